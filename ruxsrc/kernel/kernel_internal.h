@@ -1,0 +1,28 @@
+/* Helpers shared by the kernel's modules and not part of the library interface. */
+#ifndef RUX_KERNEL_INTERNAL_H
+#define RUX_KERNEL_INTERNAL_H
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace rux {
+
+/* The one float-to-int conversion of the library: truncation toward zero,
+ * NaN gives 0 and values beyond the int range saturate, so no conversion of
+ * outside data is undefined behaviour. */
+inline int32_t float_to_int(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
+/* Float to byte: truncation toward zero, low 8 bits kept (the byte wrap). */
+inline unsigned char float_to_byte(double v) {
+    return static_cast<unsigned char>(static_cast<uint32_t>(float_to_int(v)) & 0xFFu);
+}
+
+}  // namespace rux
+
+#endif

@@ -1,0 +1,40 @@
+/* Test fixture for kernel tests: captures diagnostics and counts handler calls. */
+#include "diag_capture.h"
+
+namespace ruxtest {
+
+namespace {
+int g_handler_calls = 0;
+
+void capture_printer(const char *text) { captured() += text; }
+void counting_handler(int, int) { ++g_handler_calls; }
+}  // namespace
+
+std::string &captured() {
+    static std::string text;
+    return text;
+}
+
+int handler_calls() { return g_handler_calls; }
+
+void install_capture() {
+    set_rux_errorhandler(capture_printer, counting_handler);
+    ERRORS_FOUND = 0;
+    WARNINGS_FOUND = 0;
+    RUX_TRACE = 0;
+    TRACE_ON = 0;
+    ERROR_LINE = 0;
+    ERROR_FILE = "---";
+    g_handler_calls = 0;
+    captured().clear();
+}
+
+void RuxTest::SetUp() { install_capture(); }
+
+void RuxTest::TearDown() {
+    set_rux_errorhandler(nullptr, nullptr);
+    ERRORS_FOUND = 0;
+    WARNINGS_FOUND = 0;
+}
+
+}  // namespace ruxtest
