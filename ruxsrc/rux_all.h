@@ -149,7 +149,6 @@ typedef struct fielddesc {
 /* ===================================================================== */
 
 #define UNIT_TRACE_MASK      0xFu     /* trace level 0..13, 14: -2, 15: -1  */
-#define UNIT_WALK_MARK       0x2u     /* transient mark of host-chain walks */
 #define UNIT_SKIP_EXEC       0x20u    /* skip next exec                     */
 #define UNIT_SKIP_ADAPT      0x40u    /* skip next adapt                    */
 #define UNIT_CTRL_BACKWARDS  0x100u   /* ctrl operator counts backwards     */
@@ -162,6 +161,8 @@ typedef struct fielddesc {
 #define UNIT_THREAD_SAFE     0x10000u /* may run inside a thread box        */
 #define UNIT_EXC_HANDLER     0x20000u /* exception handler                  */
 #define UNIT_DISABLED        0x40000u /* exec, adapt, ctrl return 0 at once */
+#define UNIT_WALK_MARK       0x80000u /* transient mark of host-chain walks; */
+                                      /* own bit so traces are never touched */
 
 #define FIELD_OUTPUT  0x01            /* output field                       */
 #define FIELD_CONTROL 0x02            /* pin feeds the unit's control value */
