@@ -359,8 +359,9 @@ int   rux_strcmp(const char *a, const char *b, char optional);
 char *rux_str_subst(int start, int length, const char *text,
                     const char *old_text, const char *new_text);
 char *rux_str_from_args(const char *format, ...);
-/* 2 for a date (value: day number), 1 for a time of day (value: seconds),
- * 0 when invalid (value untouched); order 1 day first, -1 month first. */
+/* 2 for a date (value: days from 1 January 1970), 1 for a time of day
+ * (value: seconds after midnight), 0 when invalid (value untouched); order
+ * 1 day first, -1 month first. */
 int   rux_is_time(const char *text, int order, double *value);
 void  RuxFree(void *pointer, const char *file, int line);
 

@@ -73,6 +73,15 @@ void free_offset_matrix(T **m, int row_low, int row_high, int col_low) {
     free_offset_vector(m, row_low);
 }
 
+/* A matrix that is not zeroed; a failure is an error naming the routine. */
+template <typename T>
+T **matrix_or_error(const char *routine, int row_low, int row_high, int col_low, int col_high) {
+    int failure;
+    T **m = offset_matrix<T>(row_low, row_high, col_low, col_high, false, failure);
+    if (failure != 0) rux_error("allocation failure %d in %s()\n", failure, routine);
+    return m;
+}
+
 }  // namespace
 
 extern "C" {
@@ -104,19 +113,11 @@ float **rux_matrix(int row_low, int row_high, int col_low, int col_high) {
 }
 
 double **rux_dmatrix(int row_low, int row_high, int col_low, int col_high) {
-    int failure;
-    double **m = offset_matrix<double>(row_low, row_high, col_low, col_high, false, failure);
-    if (failure == 1) rux_error("allocation failure 1 in dmatrix()\n");
-    if (failure == 2) rux_error("allocation failure 2 in dmatrix()\n");
-    return m;
+    return matrix_or_error<double>("dmatrix", row_low, row_high, col_low, col_high);
 }
 
 int **rux_imatrix(int row_low, int row_high, int col_low, int col_high) {
-    int failure;
-    int **m = offset_matrix<int>(row_low, row_high, col_low, col_high, false, failure);
-    if (failure == 1) rux_error("allocation failure 1 in imatrix()\n");
-    if (failure == 2) rux_error("allocation failure 2 in imatrix()\n");
-    return m;
+    return matrix_or_error<int>("imatrix", row_low, row_high, col_low, col_high);
 }
 
 float **rux_submatrix(float **matrix, int old_row_low, int old_row_high, int old_col_low,
