@@ -1,0 +1,110 @@
+/* The entry check run before exec, adapt, load, save and ctrl, the current
+ * unit, the user hook and the trace levels of units. */
+#include <cstdio>
+#include <cstdlib>
+
+#include "rux_all.h"
+
+namespace {
+
+RuxUserHook gUserHook = nullptr;
+unitptr gCurrentUnit = nullptr;
+
+const char *const gpcKindNames[] = {"exec_unit", "adapt_unit", "load_unit",
+                                    "save_unit", "ctrl_unit",  "init_unit"};
+
+const char *kind_name(int kind) {
+    return kind >= 0 && kind < 6 ? gpcKindNames[kind] : "unknown";
+}
+
+bool valid_unit(unitptr u) { return u != nullptr && u->self == u; }
+
+/* Trace levels -2 and -1 are kept as 14 and 15 in the four trace bits. */
+uint32_t encode_trace(int level) { return static_cast<uint32_t>(level < 0 ? 16 + level : level); }
+int decode_trace(uint32_t flags) {
+    const int bits = static_cast<int>(flags & UNIT_TRACE_MASK);
+    return bits >= 14 ? bits - 16 : bits;
+}
+
+void store_trace(unitptr u, int level) {
+    u->flags = (u->flags & ~UNIT_TRACE_MASK) | encode_trace(level);
+}
+
+}  // namespace
+
+extern "C" {
+
+RuxUserHook rux_set_user_hook(RuxUserHook hook) {
+    RuxUserHook previous = gUserHook;
+    gUserHook = hook;
+    return previous;
+}
+
+unitptr rux_current_unit(void) { return gCurrentUnit; }
+void rux_no_current_unit(void) { gCurrentUnit = nullptr; }
+
+int error_checking(unitptr u, int kind) {
+    gCurrentUnit = u;
+    const bool valid = valid_unit(u);
+    if (TRACE_ON == 0 && gUserHook == nullptr && valid && (u->flags & UNIT_CHECKED) &&
+        ERRORS_FOUND == 0)
+        return 0;
+
+    if (!valid) {
+        fprintf(stderr,
+                "\nError in line #%d of file %s (routine %s): \n   trying to use undefined unit "
+                "(addr=%p).\n",
+                ERROR_LINE, ERROR_FILE ? ERROR_FILE : "", kind_name(kind), static_cast<void *>(u));
+        fflush(stderr);
+        ++ERRORS_FOUND;
+    }
+
+    if (ERRORS_FOUND > 0 || WARNINGS_FOUND > 0) {
+        if (RUX_ERROR_HANDLER) {
+            RUX_ERROR_HANDLER(WARNINGS_FOUND, ERRORS_FOUND);
+        } else {
+            if (WARNINGS_FOUND > 0) {
+                fprintf(stderr, "WARNING: %d warning(s).\n", WARNINGS_FOUND);
+                WARNINGS_FOUND = 0;
+            }
+            if (ERRORS_FOUND > 0) {
+                fprintf(stderr, "\nERROR: %d error(s) found.\n", ERRORS_FOUND);
+                fflush(stderr);
+                /* Counted errors without a handler end the run as a failure. */
+                exit(1);
+            }
+        }
+    }
+
+    if (gUserHook == nullptr) {
+        if (!valid) return 0;
+        if (TRACE_ON) {
+            if (kind == 0 && (u->flags & UNIT_SKIP_EXEC)) return 0;
+            if (kind == 1 && (u->flags & UNIT_SKIP_ADAPT)) return 0;
+            fprintf(stderr, "%s %s\n", kind_name(kind), u->name);
+        }
+        u->flags |= UNIT_CHECKED;
+    } else if (valid) {
+        gUserHook(kind, u);
+    }
+    return 0;
+}
+
+int rux_trace_level_of(unitptr u) { return valid_unit(u) ? decode_trace(u->flags) : 0; }
+
+int rux_trace(int level, unitptr u) {
+    if (!valid_unit(u)) {
+        rux_warning("%S: illegal unit!", "rux_trace");
+        return 0;
+    }
+    if (level > 13) level = 13;
+    if (level < -2) level = -2;
+    const int previous = decode_trace(u->flags);
+    store_trace(u, level);
+    for (unitptr s = u->first; s != nullptr; s = s->succ) store_trace(s, level);
+    return previous;
+}
+
+void traceline(void) {}
+
+}  // extern "C"
