@@ -15,8 +15,6 @@ namespace {
 
 float gafStack[RUX_EXPR_STACK];
 
-void stack_error() { std::fputs("rux_interprete(): stack error!\n", stdout); }
-
 /* How many values an instruction takes from the stack and leaves; false
  * for a kind that is not an instruction. */
 bool stack_effect(const rux_instruc &ins, int *pops, int *pushes) {
@@ -26,16 +24,16 @@ bool stack_effect(const rux_instruc &ins, int *pops, int *pushes) {
     case RUX_INS_NOT:
     case RUX_INS_NEG:
     case RUX_INS_RECIP: *pops = 1; *pushes = 1; return true;
-    case RUX_INS_OR:
-    case RUX_INS_AND:
-    case RUX_INS_ADD:
-    case RUX_INS_MUL:
     case RUX_INS_EQ:
     case RUX_INS_LE:
     case RUX_INS_GE:
     case RUX_INS_LT:
     case RUX_INS_GT:
-    case RUX_INS_NE:
+    case RUX_INS_NE: *pops = 2; *pushes = 1; return true;
+    case RUX_INS_OR:
+    case RUX_INS_AND:
+    case RUX_INS_ADD:
+    case RUX_INS_MUL:
     case RUX_INS_REM: {
         const int s = rux::float_to_int(ins.operand);
         if (s < 0 || s == INT_MAX) return false;
@@ -86,81 +84,112 @@ extern "C" float rux_interprete(const rux_instruc *code, float **variables, floa
     long sp = 0;  // values on the stack; the top is base[sp - 1]
 
     for (const rux_instruc *ip = code;; ++ip) {
-        if (ip->kind == RUX_INS_END) {
-            if (sp != 1) {
-                stack_error();
-                return 0.0f;
-            }
-            return base[0];
-        }
-        int pops = 0, pushes = 0;
-        if (!stack_effect(*ip, &pops, &pushes) || pops > sp || sp - pops + pushes > limit) {
-            stack_error();
-            return 0.0f;
-        }
-        float *const top = base + sp - 1;   // the top value
-        float *const first = base + sp - pops;  // the first operand
         switch (ip->kind) {
-        case RUX_INS_CONST: top[1] = ip->operand; break;
+        case RUX_INS_CONST:
+            if (sp >= limit) goto stack_error;
+            base[sp++] = ip->operand;
+            break;
         case RUX_INS_VAR: {
-            const int v = rux::float_to_int(ip->operand);
-            const float *p = variables && v >= 0 && v < RUX_EXPR_NVARS ? variables[v] : nullptr;
-            top[1] = p ? *p : 0.0f;
+            if (sp >= limit) goto stack_error;
+            const float f = ip->operand;
+            const float *p = variables && f >= 0.0f && f < RUX_EXPR_NVARS ? variables[static_cast<int>(f)] : nullptr;
+            base[sp++] = p ? *p : 0.0f;
             break;
         }
-        case RUX_INS_NOT: *top = truth(*top == 0.0f); break;
-        case RUX_INS_NEG: *top = -*top; break;
+        case RUX_INS_NOT:
+            if (sp < 1) goto stack_error;
+            base[sp - 1] = truth(base[sp - 1] == 0.0f);
+            break;
+        case RUX_INS_NEG:
+            if (sp < 1) goto stack_error;
+            base[sp - 1] = -base[sp - 1];
+            break;
         case RUX_INS_RECIP:
-            if (*top == 0.0f) {
+            if (sp < 1) goto stack_error;
+            if (base[sp - 1] == 0.0f) {
                 rux_warning("division by zero attempted - illegal result! \n");
                 return 0.0f;
             }
-            *top = 1.0f / *top;
+            base[sp - 1] = 1.0f / base[sp - 1];
             break;
-        case RUX_INS_OR: {
-            bool any = false;
-            for (int i = 0; i < pops; ++i) any = any || first[i] != 0.0f;
-            *first = truth(any);
-            break;
-        }
-        case RUX_INS_AND: {
-            bool all = true;
-            for (int i = 0; i < pops; ++i) all = all && first[i] != 0.0f;
-            *first = truth(all);
-            break;
-        }
-        case RUX_INS_ADD: {
-            float s = first[0];
-            for (int i = 1; i < pops; ++i) s += first[i];
-            *first = s;
-            break;
-        }
-        case RUX_INS_MUL: {
-            float s = first[0];
-            for (int i = 1; i < pops; ++i) s *= first[i];
-            *first = s;
-            break;
-        }
-        case RUX_INS_EQ: *first = truth(first[0] == first[1]); break;
-        case RUX_INS_LE: *first = truth(first[0] <= first[1]); break;
-        case RUX_INS_GE: *first = truth(first[0] >= first[1]); break;
-        case RUX_INS_LT: *first = truth(first[0] < first[1]); break;
-        case RUX_INS_GT: *first = truth(first[0] > first[1]); break;
-        case RUX_INS_NE: *first = truth(first[0] != first[1]); break;
-        case RUX_INS_REM: {
-            // a1 % (a2 % (... % an)), folded from the top.
-            int32_t r = rux::float_to_int(first[pops - 1]);
-            for (int i = pops - 2; i >= 0; --i) {
-                if (r == 0) {
-                    rux_warning("division by zero attempted - illegal result! \n");
-                    return 0.0f;
-                }
-                r = int_remainder(rux::float_to_int(first[i]), r);
+        case RUX_INS_EQ:
+        case RUX_INS_LE:
+        case RUX_INS_GE:
+        case RUX_INS_LT:
+        case RUX_INS_GT:
+        case RUX_INS_NE: {
+            if (sp < 2 || ip->operand != 1.0f) goto stack_error;
+            const float a = base[sp - 2], b = base[sp - 1];
+            bool r = false;
+            switch (ip->kind) {
+            case RUX_INS_EQ: r = a == b; break;
+            case RUX_INS_LE: r = a <= b; break;
+            case RUX_INS_GE: r = a >= b; break;
+            case RUX_INS_LT: r = a < b; break;
+            case RUX_INS_GT: r = a > b; break;
+            default: r = a != b; break;
             }
-            *first = static_cast<float>(r);
+            base[sp - 2] = truth(r);
+            --sp;
             break;
         }
+        case RUX_INS_OR:
+        case RUX_INS_AND:
+        case RUX_INS_ADD:
+        case RUX_INS_MUL:
+        case RUX_INS_REM: {
+            // Operand s: the s + 1 top values, s a whole number below sp.
+            const float s = ip->operand;
+            if (!(s >= 0.0f && s < static_cast<float>(sp)) || s != static_cast<float>(static_cast<long>(s)))
+                goto stack_error;
+            const long n = static_cast<long>(s) + 1;
+            float *const first = base + sp - n;
+            float r = 0.0f;
+            switch (ip->kind) {
+            case RUX_INS_OR: {
+                bool any = false;
+                for (long i = 0; i < n; ++i) any |= first[i] != 0.0f;
+                r = truth(any);
+                break;
+            }
+            case RUX_INS_AND: {
+                bool all = true;
+                for (long i = 0; i < n; ++i) all &= first[i] != 0.0f;
+                r = truth(all);
+                break;
+            }
+            case RUX_INS_ADD:
+                r = first[0];
+                for (long i = 1; i < n; ++i) r += first[i];
+                break;
+            case RUX_INS_MUL:
+                r = first[0];
+                for (long i = 1; i < n; ++i) r *= first[i];
+                break;
+            default: {
+                // a1 % (a2 % (... % an)), folded from the top.
+                int32_t q = rux::float_to_int(first[n - 1]);
+                for (long i = n - 2; i >= 0; --i) {
+                    if (q == 0) {
+                        rux_warning("division by zero attempted - illegal result! \n");
+                        return 0.0f;
+                    }
+                    q = int_remainder(rux::float_to_int(first[i]), q);
+                }
+                r = static_cast<float>(q);
+            }
+            }
+            *first = r;
+            sp -= n - 1;
+            break;
         }
-        sp += pushes - pops;
+        case RUX_INS_END:
+            if (sp != 1) goto stack_error;
+            return base[0];
+        default: goto stack_error;
+        }
     }
+stack_error:
+    std::fputs("rux_interprete(): stack error!\n", stdout);
+    return 0.0f;
 }
