@@ -19,6 +19,15 @@ constexpr const char *kCondition = "x0 > 1 && x1 < 2 || !x2";
 constexpr float kInputs[8][3] = {{0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0},
                                  {0, 0, 1}, {2, 0, 1}, {0, 3, 1}, {2, 3, 1}};
 
+/* Loads the next input combination into x. */
+void next_inputs(float *x, unsigned &i) {
+    const float *in = kInputs[i++ & 7];
+    x[0] = in[0];
+    x[1] = in[1];
+    x[2] = in[2];
+    benchmark::DoNotOptimize(x);
+}
+
 void BM_Interpreter(benchmark::State &state) {
     rux_instruc *code = rux_compile_bool(kCondition);
     float *stack = rux_create_stack_for(code);
@@ -26,11 +35,7 @@ void BM_Interpreter(benchmark::State &state) {
     float *vars[] = {&x[0], &x[1], &x[2]};
     unsigned i = 0;
     for (auto _ : state) {
-        const float *in = kInputs[i++ & 7];
-        x[0] = in[0];
-        x[1] = in[1];
-        x[2] = in[2];
-        benchmark::DoNotOptimize(x);
+        next_inputs(x, i);
         benchmark::DoNotOptimize(rux_interprete(code, vars, stack));
     }
     std::free(stack);
@@ -42,11 +47,7 @@ void BM_CompiledCpp(benchmark::State &state) {
     float x[3];
     unsigned i = 0;
     for (auto _ : state) {
-        const float *in = kInputs[i++ & 7];
-        x[0] = in[0];
-        x[1] = in[1];
-        x[2] = in[2];
-        benchmark::DoNotOptimize(x);
+        next_inputs(x, i);
         const float r = ((x[0] > 1 && x[1] < 2) || x[2] == 0.0f) ? 1.0f : 0.0f;
         benchmark::DoNotOptimize(r);
     }
@@ -65,11 +66,12 @@ void BM_Lua(benchmark::State &state) {
     const int chunk = lua_gettop(L);
     unsigned i = 0;
     for (auto _ : state) {
-        const float *in = kInputs[i++ & 7];
+        float x[3];
+        next_inputs(x, i);
         lua_pushvalue(L, chunk);
-        lua_pushnumber(L, in[0]);
-        lua_pushnumber(L, in[1]);
-        lua_pushnumber(L, in[2]);
+        lua_pushnumber(L, x[0]);
+        lua_pushnumber(L, x[1]);
+        lua_pushnumber(L, x[2]);
         lua_call(L, 3, 1);
         const float r = lua_toboolean(L, -1) ? 1.0f : 0.0f;
         lua_pop(L, 1);

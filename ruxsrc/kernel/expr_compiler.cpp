@@ -134,18 +134,22 @@ bool product() {
     return true;
 }
 
-/* remainder := product { "%" product } */
-bool remainder() {
-    trace_step("remainder");
-    if (!product()) return false;
+/* A level of operands of the next level joined by op1 or op2 (may be null);
+ * two or more operands emit kind with their count. */
+bool chain(const char *rule, bool (*next)(), const char *op1, const char *op2, int kind) {
+    trace_step(rule);
+    if (!next()) return false;
     int n = 1;
-    for (; rux_is_token("%"); ++n) {
+    for (; rux_which_token(op1, op2, nullptr) >= 0; ++n) {
         rux_next_token();
-        if (!product()) return false;
+        if (!next()) return false;
     }
-    emit_nary(RUX_INS_REM, n);
+    emit_nary(kind, n);
     return true;
 }
+
+/* remainder := product { "%" product } */
+bool remainder() { return chain("remainder", product, "%", nullptr, RUX_INS_REM); }
 
 /* sum := [ "+" | "-" ] remainder { ("+" | "-") remainder } */
 bool sum() {
@@ -188,30 +192,10 @@ bool comparison() {
 }
 
 /* conjunction := comparison { ("&" | "&&") comparison } */
-bool conjunction() {
-    trace_step("conjunction");
-    if (!comparison()) return false;
-    int n = 1;
-    for (; rux_which_token("&&", "&", nullptr) >= 0; ++n) {
-        rux_next_token();
-        if (!comparison()) return false;
-    }
-    emit_nary(RUX_INS_AND, n);
-    return true;
-}
+bool conjunction() { return chain("conjunction", comparison, "&&", "&", RUX_INS_AND); }
 
 /* disjunction := conjunction { ("|" | "||") conjunction } */
-bool disjunction() {
-    trace_step("disjunction");
-    if (!conjunction()) return false;
-    int n = 1;
-    for (; rux_which_token("||", "|", nullptr) >= 0; ++n) {
-        rux_next_token();
-        if (!conjunction()) return false;
-    }
-    emit_nary(RUX_INS_OR, n);
-    return true;
-}
+bool disjunction() { return chain("disjunction", conjunction, "||", "|", RUX_INS_OR); }
 
 rux_instruc *compile(const char *text, const char **set, bool boolean) {
     const char **previous = rux_tokenset(set);

@@ -112,27 +112,20 @@ extern "C" float rux_interprete(const rux_instruc *code, float **variables, floa
             }
             base[sp - 1] = 1.0f / base[sp - 1];
             break;
-        case RUX_INS_EQ:
-        case RUX_INS_LE:
-        case RUX_INS_GE:
-        case RUX_INS_LT:
-        case RUX_INS_GT:
-        case RUX_INS_NE: {
-            if (sp < 2 || ip->operand != 1.0f) goto stack_error;
-            const float a = base[sp - 2], b = base[sp - 1];
-            bool r = false;
-            switch (ip->kind) {
-            case RUX_INS_EQ: r = a == b; break;
-            case RUX_INS_LE: r = a <= b; break;
-            case RUX_INS_GE: r = a >= b; break;
-            case RUX_INS_LT: r = a < b; break;
-            case RUX_INS_GT: r = a > b; break;
-            default: r = a != b; break;
-            }
-            base[sp - 2] = truth(r);
-            --sp;
+// Comparisons: a below the top, b the top, replaced by 1.0 or 0.0.
+#define RUX_COMPARE(kind, op)                                        \
+        case kind:                                                   \
+            if (sp < 2 || ip->operand != 1.0f) goto stack_error;     \
+            base[sp - 2] = truth(base[sp - 2] op base[sp - 1]);      \
+            --sp;                                                    \
             break;
-        }
+        RUX_COMPARE(RUX_INS_EQ, ==)
+        RUX_COMPARE(RUX_INS_LE, <=)
+        RUX_COMPARE(RUX_INS_GE, >=)
+        RUX_COMPARE(RUX_INS_LT, <)
+        RUX_COMPARE(RUX_INS_GT, >)
+        RUX_COMPARE(RUX_INS_NE, !=)
+#undef RUX_COMPARE
         case RUX_INS_OR:
         case RUX_INS_AND:
         case RUX_INS_ADD:
