@@ -82,7 +82,29 @@ pid_t spawn_gzip(const std::vector<std::string> &args, int in_fd, int out_fd) {
     return pid;
 }
 
-FILE *record(FILE *stream, pid_t pid) {
+/* Starts gzip on one end of a new pipe and returns a stream on the other
+ * end: for reading, gzip writes into the pipe; for writing, it reads from
+ * the pipe and writes into out_fd. path names the file in reports. */
+FILE *gzip_pipe(const std::vector<std::string> &args, bool reading, int out_fd, const std::string &path) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        rux_error("%S: cannot make a pipe for \"%s\"!\n", "rux_fopen", path.c_str());
+        return nullptr;
+    }
+    Fd read_end(ends[0]), write_end(ends[1]);
+    Fd &ours = reading ? read_end : write_end;
+    Fd &theirs = reading ? write_end : read_end;
+    const pid_t pid = reading ? spawn_gzip(args, -1, theirs.fd) : spawn_gzip(args, theirs.fd, out_fd);
+    if (pid < 0) return nullptr;
+    theirs.reset();
+    FILE *stream = fdopen(ours.fd, reading ? "r" : "w");
+    if (!stream) {
+        ours.reset();
+        wait_for(pid);
+        rux_error("%S: cannot open a stream on the pipe for \"%s\"!\n", "rux_fopen", path.c_str());
+        return nullptr;
+    }
+    ours.release();
     std::lock_guard<std::mutex> lock(g_children_mutex);
     children()[stream] = pid;
     return stream;
@@ -92,26 +114,7 @@ FILE *record(FILE *stream, pid_t pid) {
 
 namespace rux {
 
-FILE *gzip_read_pipe(const std::string &path) {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
-        rux_error("%S: cannot make a pipe for \"%s\"!\n", "rux_fopen", path.c_str());
-        return nullptr;
-    }
-    Fd read_end(ends[0]), write_end(ends[1]);
-    const pid_t pid = spawn_gzip({"-cd", "--", path}, -1, write_end.fd);
-    if (pid < 0) return nullptr;
-    write_end.reset();
-    FILE *stream = fdopen(read_end.fd, "r");
-    if (!stream) {
-        read_end.reset();
-        wait_for(pid);
-        rux_error("%S: cannot open a stream on the pipe for \"%s\"!\n", "rux_fopen", path.c_str());
-        return nullptr;
-    }
-    read_end.release();
-    return record(stream, pid);
-}
+FILE *gzip_read_pipe(const std::string &path) { return gzip_pipe({"-cd", "--", path}, true, -1, path); }
 
 FILE *gzip_write_pipe(const std::string &path, bool append) {
     Fd file(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666));
@@ -119,25 +122,7 @@ FILE *gzip_write_pipe(const std::string &path, bool append) {
         rux_warning("%S: Cannot open file \"%s\".\n", "rux_fopen", path.c_str());
         return nullptr;
     }
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
-        rux_error("%S: cannot make a pipe for \"%s\"!\n", "rux_fopen", path.c_str());
-        return nullptr;
-    }
-    Fd read_end(ends[0]), write_end(ends[1]);
-    const pid_t pid = spawn_gzip({}, read_end.fd, file.fd);
-    if (pid < 0) return nullptr;
-    read_end.reset();
-    file.reset();
-    FILE *stream = fdopen(write_end.fd, "w");
-    if (!stream) {
-        write_end.reset();
-        wait_for(pid);
-        rux_error("%S: cannot open a stream on the pipe for \"%s\"!\n", "rux_fopen", path.c_str());
-        return nullptr;
-    }
-    write_end.release();
-    return record(stream, pid);
+    return gzip_pipe({}, false, file.fd, path);
 }
 
 int close_stream(FILE *stream) {
