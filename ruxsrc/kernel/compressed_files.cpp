@@ -4,7 +4,7 @@
  * that no character of a name can become a command or an option. Our pipe
  * ends are close-on-exec, so a child never holds another pipe open. Every
  * stream with a child is recorded with its process id; closing the stream
- * waits for exactly that child once. */
+ * waits for exactly that child once and reports a gzip that failed. */
 #include "rux_all.h"
 
 #include <fcntl.h>
@@ -13,8 +13,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,14 @@ namespace {
 
 std::mutex g_children_mutex;
 
-std::map<FILE *, pid_t> &children() {
-    static std::map<FILE *, pid_t> table;
+/* A gzip child and the file it reads or writes. */
+struct Child {
+    pid_t pid;
+    std::string path;
+};
+
+std::map<FILE *, Child> &children() {
+    static std::map<FILE *, Child> table;
     return table;
 }
 
@@ -50,10 +58,12 @@ struct Fd {
     }
 };
 
-void wait_for(pid_t pid) {
+/* Waits for the child and returns its status, -1 when it cannot be had. */
+int wait_for(pid_t pid) {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return status;
 }
 
 /* Starts gzip with the given arguments, its standard input and output
@@ -70,8 +80,18 @@ pid_t spawn_gzip(const std::vector<std::string> &args, int in_fd, int out_fd) {
     posix_spawn_file_actions_init(&actions);
     if (in_fd >= 0) posix_spawn_file_actions_adddup2(&actions, in_fd, STDIN_FILENO);
     if (out_fd >= 0) posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+    /* A reader that stops early must end a reading child by SIGPIPE even
+     * when this process ignores that signal. */
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &pipe_signal);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, "gzip", &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid, "gzip", &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         std::string command = "gzip";
@@ -106,7 +126,7 @@ FILE *gzip_pipe(const std::vector<std::string> &args, bool reading, int out_fd, 
     }
     ours.release();
     std::lock_guard<std::mutex> lock(g_children_mutex);
-    children()[stream] = pid;
+    children()[stream] = Child{pid, path};
     return stream;
 }
 
@@ -127,17 +147,23 @@ FILE *gzip_write_pipe(const std::string &path, bool append) {
 
 int close_stream(FILE *stream) {
     if (!stream) return 0;
-    pid_t pid = -1;
+    std::optional<Child> child;
     {
         std::lock_guard<std::mutex> lock(g_children_mutex);
         auto it = children().find(stream);
         if (it != children().end()) {
-            pid = it->second;
+            child = std::move(it->second);
             children().erase(it);
         }
     }
     const int rc = fclose(stream);
-    if (pid > 0) wait_for(pid);
+    if (!child) return rc;
+    /* gzip failing means a compressed file was not fully read or written;
+     * being ended by SIGPIPE only means its reader stopped early. */
+    const int status = wait_for(child->pid);
+    if (status != -1 && ((WIFEXITED(status) && WEXITSTATUS(status) != 0) ||
+                         (WIFSIGNALED(status) && WTERMSIG(status) != SIGPIPE)))
+        rux_warning("%S: gzip failed on \"%s\" (status %d)!\n", "rux_fclose1", child->path.c_str(), status);
     return rc;
 }
 

@@ -175,6 +175,33 @@ TEST_F(CompressedFiles, ClosingWithAWrongFlagStillWaitsForTheChild) {
     EXPECT_TRUE(no_children_left());
 }
 
+TEST_F(CompressedFiles, FailedGzipIsReportedAtCloseButAnEarlyStopIsNot) {
+    dir_.write("broken.gz", std::string("\x1f\x8b\x08\x00", 4) + "not really compressed");
+    int flag = 0;
+    read_through("broken", flag);
+    EXPECT_NE(diag().find("gzip failed on \"broken.gz\""), std::string::npos) << diag();
+
+    /* A compressed write that cannot reach the disk must not pass silently. */
+    ASSERT_EQ(symlink("/dev/full", (dir_ / "full.gz").c_str()), 0);
+    clear_diag();
+    write_through("full", "w", 1, "lost\n");
+    EXPECT_NE(diag().find("gzip failed on \"full.gz\""), std::string::npos) << diag();
+
+    /* A reader that stops after the first line ends gzip by SIGPIPE. */
+    std::string big;
+    for (int i = 0; i < 200000; ++i) big += std::to_string(i) + "\n";
+    make_gz("big", big);
+    clear_diag();
+    FILE *f = rux_fopen1("big", "r", &flag);
+    ASSERT_NE(f, nullptr);
+    char line[16];
+    ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "0\n");
+    rux_fclose1(f, flag);
+    EXPECT_TRUE(diag().empty()) << diag();
+    EXPECT_TRUE(no_children_left());
+}
+
 TEST_F(CompressedFiles, MissingGzipIsReportedAsInvalidCommand) {
     make_gz("x", "zipped\n");
     ruxtest::TempDir empty;
@@ -186,6 +213,7 @@ TEST_F(CompressedFiles, MissingGzipIsReportedAsInvalidCommand) {
     EXPECT_EQ(rux_fopen1("y", "w", &flag), nullptr);
     EXPECT_NE(diag().find("Command gzip invalid."), std::string::npos) << diag();
     EXPECT_EQ(ERRORS_FOUND, 2);
+    EXPECT_TRUE(no_children_left());
 }
 
 TEST_F(CompressedFiles, UnwritableCompressedTargetIsReported) {
