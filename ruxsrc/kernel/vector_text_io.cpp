@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include <cctype>
-#include <cfloat>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -98,10 +97,13 @@ Scan read_hex_pair(FILE *fp, unsigned &out) {
     return Scan::ok;
 }
 
-/* Double to float with overflow going to infinity, as IEEE rounding does. */
+/* Double to float, rounded to nearest: values from half a unit beyond the
+ * largest float on become infinite, as IEEE rounding makes them, so the
+ * printed largest float reads back as itself. */
 float narrow(double v) {
-    if (v > FLT_MAX) return std::numeric_limits<float>::infinity();
-    if (v < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+    constexpr double kOverflow = 0x1.ffffffp+127;  // FLT_MAX + half its ulp
+    if (v >= kOverflow) return std::numeric_limits<float>::infinity();
+    if (v <= -kOverflow) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(v);
 }
 
