@@ -200,6 +200,20 @@ int scan_scalar(FILE *fp, double &value) {
     return end == word.c_str() ? 0 : 1;
 }
 
+/* Reads up to n decimal integers into v (when not null), each saturated to
+ * the range of T; stops at the first that does not convert. */
+template <typename T>
+int read_ints(FILE *fp, int n, T *v) {
+    int count = 0;
+    long long x;
+    while (count < n &&
+           read_integer(fp, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), x) == Scan::ok) {
+        if (v) v[count] = static_cast<T>(x);
+        ++count;
+    }
+    return count;
+}
+
 /* Bytes still to come in a regular file, or -1 when that cannot be known
  * (pipes, terminals, memory streams). */
 long long bytes_left(FILE *fp) {
@@ -342,29 +356,9 @@ int rux_fscanf_fltvec(FILE *stream, int n, float *v) {
     return count;
 }
 
-int rux_fscanf_intvec(FILE *stream, int n, int32_t *v) {
-    int count = 0;
-    long long x;
-    while (count < n &&
-           read_integer(stream, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), x) ==
-               Scan::ok) {
-        if (v) v[count] = static_cast<int32_t>(x);
-        ++count;
-    }
-    return count;
-}
+int rux_fscanf_intvec(FILE *stream, int n, int32_t *v) { return read_ints(stream, n, v); }
 
-int rux_fscanf_shtvec(FILE *stream, int n, int16_t *v) {
-    int count = 0;
-    long long x;
-    while (count < n &&
-           read_integer(stream, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), x) ==
-               Scan::ok) {
-        if (v) v[count] = static_cast<int16_t>(x);
-        ++count;
-    }
-    return count;
-}
+int rux_fscanf_shtvec(FILE *stream, int n, int16_t *v) { return read_ints(stream, n, v); }
 
 int rux_fscanf_bytevec(FILE *stream, int n, unsigned char *v) {
     int count = 0;

@@ -65,47 +65,32 @@ TEST(GrowableText, NullTextCountsAsEmpty) {
     free(t);
 }
 
-TEST(GrowableText, PositionedCopy) {
+TEST(GrowableText, PositionedCopyAndAppend) {
     struct Case {
+        char *(*op)(char *, const char *, int);
         const char *text;
         const char *source;
         int n;
         const char *expected;
     } cases[] = {
-        {"abcdef", "xyz", 2, "abxyz"},
-        {"abcdef", "xyz", -2, "xyzef"},
-        {"ab", "xyz", 5, "ab   xyz"},
-        {"ab", "xyz", -4, "xyz  ab"},
-        {"abc", "", 0, ""},
-        {nullptr, "x", 0, "x"},
-        {"abcdef", "xyz", -6, "xyzabcdef"},
-    };
-    for (const Case &c : cases) {
-        char *t = c.text ? RuxStrDup(c.text) : nullptr;
-        t = RuxStrCpy1(t, c.source, c.n);
-        EXPECT_STREQ(t, c.expected) << c.text << " " << c.n;
-        free(t);
-    }
-}
-
-TEST(GrowableText, PositionedAppend) {
-    struct Case {
-        const char *text;
-        const char *source;
-        int n;
-        const char *expected;
-    } cases[] = {
-        {"a", "b", 2, "a  b"},
-        {"a", "b", -1, "ba"},
-        {"abc", "X", -1, "abXc"},
-        {"abc", "X", -3, "Xabc"},
-        {"a", "XY", -3, "XY  a"},
-        {"abc", "X", 0, "abcX"},
+        {RuxStrCpy1, "abcdef", "xyz", 2, "abxyz"},
+        {RuxStrCpy1, "abcdef", "xyz", -2, "xyzef"},
+        {RuxStrCpy1, "ab", "xyz", 5, "ab   xyz"},
+        {RuxStrCpy1, "ab", "xyz", -4, "xyz  ab"},
+        {RuxStrCpy1, "abc", "", 0, ""},
+        {RuxStrCpy1, nullptr, "x", 0, "x"},
+        {RuxStrCpy1, "abcdef", "xyz", -6, "xyzabcdef"},
+        {RuxStrCat1, "a", "b", 2, "a  b"},
+        {RuxStrCat1, "a", "b", -1, "ba"},
+        {RuxStrCat1, "abc", "X", -1, "abXc"},
+        {RuxStrCat1, "abc", "X", -3, "Xabc"},
+        {RuxStrCat1, "a", "XY", -3, "XY  a"},
+        {RuxStrCat1, "abc", "X", 0, "abcX"},
     };
     for (const Case &c : cases) {
         char *t = RuxStrDup(c.text);
-        t = RuxStrCat1(t, c.source, c.n);
-        EXPECT_STREQ(t, c.expected) << c.text << " " << c.n;
+        t = c.op(t, c.source, c.n);
+        EXPECT_STREQ(t, c.expected) << (c.op == RuxStrCpy1 ? "copy " : "append ") << c.text << " " << c.n;
         free(t);
     }
 }
