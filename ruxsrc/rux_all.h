@@ -322,6 +322,49 @@ int  joinerrarg(unitptr u, fielddesc fd, int pin_index, int argument);
 /* Base utilities: random values, argument registry, terminal, strings   */
 /* ===================================================================== */
 
+struct termios;
+
+extern void *gpCheckAdr;  /* RuxFree reports freeing this address (NULL)    */
+
+/* A random value for a random-initialisation ctrl mode: I_RND and I_NOR
+ * uniform in [RND_LIMIT1, RND_LIMIT2); I_BINARY and I_SIGN RND_LIMIT2 with
+ * probability RND_PROB, else RND_LIMIT1; I_GAUSS and I_GAUSS_NOR normal with
+ * mean (L1 + L2) / 2 and deviation (L2 - L1) / 2; other modes uniform in
+ * [0, 1). */
+float rux_drand48(int mode);
+
+/* The program's command line (the caller's array, not copied). */
+void   rux_register_argv(int argc, char **argv);
+int    rux_get_argc(void);
+char **rux_get_argv(void);
+
+int  rux_set_batchmode(int mode);  /* also hides windows while mode != 0   */
+int  rux_batchmode(void);
+void rux_hide_windows(void);
+long rux_ftell(void);              /* reserved: 0                           */
+
+/* Raw, non-blocking standard input; restored by rux_normal_stdin and at
+ * process exit. Without a terminal on standard input nothing changes. */
+int  rux_noblock_stdin(void);
+int  rux_normal_stdin(void);
+int  rux_keystroke(void);          /* next byte as signed char, 0: none     */
+void rux_cfmakeraw(struct termios *attributes);
+int  rux_isprint(int character);   /* printable ASCII and a few Latin-1     */
+
+/* Strings: every result is a new heap text that the caller frees. */
+char *RuxStrDup(const char *text);  /* sized as a growable text            */
+char *rux_strdup(const char *text);
+char *rux_filtered_str(const char *text, const char *set);
+int   rux_strcmp(const char *a, const char *b, char optional);
+char *rux_str_subst(int start, int length, const char *text,
+                    const char *old_text, const char *new_text);
+char *rux_str_from_args(const char *format, ...);
+/* 2 for a date (value: days from 1 January 1970), 1 for a time of day
+ * (value: seconds after midnight), 0 when invalid (value untouched); order
+ * 1 day first, -1 month first. */
+int   rux_is_time(const char *text, int order, double *value);
+void  RuxFree(void *pointer, const char *file, int line);
+
 /* ===================================================================== */
 /* Output redirection and vector text I/O                                */
 /* ===================================================================== */
@@ -374,6 +417,57 @@ int   fscanf_l(FILE *stream, long *value);
 /* ===================================================================== */
 /* Transfer functions, index-offset vectors and matrices, sleeps         */
 /* ===================================================================== */
+
+/* One-argument transfer functions, interchangeable as function pointers. */
+float FUN_GAUSS1(float x);   /* exp(-x^2)                                   */
+float FUN_GAUSS(float x);    /* exp(-x^2 / 2)                               */
+float FUN_NORMAL(float x);   /* standard normal density                     */
+float FUN_FERMI(float x);    /* logistic function                           */
+float FUN_DFERMI(float x);   /* its derivative f (1 - f)                    */
+float FUN_TANH(float x);     /* hyperbolic tangent                          */
+float FUN_DTANH(float x);    /* its derivative 1 - t^2                      */
+float FUN_EXP(float x);      /* exp(x)                                      */
+float FUN_EXPM(float x);     /* exp(-x)                                     */
+float FUN_IDENT(float x);    /* x                                           */
+float FUN_ONE(float x);      /* 1                                           */
+float FUN_SGN(float x);      /* sign; 0 for 0 and NaN                       */
+float FUN_CLIP0(float x);    /* x above 0, else 0                           */
+float FUN_STEP(float x);     /* 1 above 0, else 0                           */
+float FUN_HAT(float x);      /* 1 for |x| <= 1, else 0                      */
+float FUN_SIN(float x);
+float FUN_COS(float x);
+float FUN_SQR(float x);      /* x^2                                         */
+float FUN_SQRT(float x);     /* NaN for negative x                          */
+float FUN_ABS(float x);
+
+/* Vectors valid from v[low] to v[high] and matrices valid from
+ * m[row_low][col_low] to m[row_high][col_high]; free them with the same
+ * bounds. rux_vector, rux_dvector and rux_matrix are zeroed. NULL after a
+ * report. */
+float   *rux_vector(int low, int high);
+double  *rux_dvector(int low, int high);
+int     *rux_ivector(int low, int high);
+float  **rux_matrix(int row_low, int row_high, int col_low, int col_high);
+double **rux_dmatrix(int row_low, int row_high, int col_low, int col_high);
+int    **rux_imatrix(int row_low, int row_high, int col_low, int col_high);
+/* Views sharing the elements: only the row array is new. */
+float  **rux_submatrix(float **matrix, int old_row_low, int old_row_high,
+                       int old_col_low, int old_col_high,
+                       int new_row_low, int new_col_low);
+float  **rux_convert_matrix(float *array, int row_low, int row_high,
+                            int col_low, int col_high);
+void rux_free_vector(float *v, int low);
+void rux_free_dvector(double *v, int low);
+void rux_free_ivector(int *v, int low);
+void rux_free_matrix(float **m, int row_low, int row_high, int col_low);
+void rux_free_dmatrix(double **m, int row_low, int row_high, int col_low);
+void rux_free_imatrix(int **m, int row_low, int row_high, int col_low);
+void rux_free_submatrix(float **m, int row_low);
+void rux_free_convert_matrix(float **m, int row_low);
+
+/* Waits without signals; zero, negative or NaN return at once. */
+int rux_sleep(float seconds);       /* the result of select                 */
+int rux_usleep(int microseconds);   /* 0                                    */
 
 /* ===================================================================== */
 /* Growable texts and printf format analysis                             */
