@@ -475,10 +475,10 @@ int rux_usleep(int microseconds);   /* 0                                    */
 
 /* A growable text of length L lives in a heap buffer of
  * 20 * (L / 20 + 1) bytes; every routine returns the (possibly moved)
- * buffer, which the caller frees with free(). A NULL text counts as empty. */
+ * buffer, which the caller frees with free(). A NULL text counts as empty.
+ * RuxStrDup (with the string helpers) makes a new one. */
 #define RUX_TEXT_STEP 20        /* growth step of growable texts            */
 
-char *RuxStrDup(const char *text);
 char *RuxStrCpy(char *text, const char *source);
 char *RuxStrCpy1(char *text, const char *source, int n);
 char *RuxStrCat(char *text, const char *source);

@@ -54,11 +54,6 @@ size_t magnitude(int n) { return static_cast<size_t>(-static_cast<long long>(n))
 
 extern "C" {
 
-char *RuxStrDup(const char *text) {
-    if (!text) return nullptr;
-    return rux::store_text(nullptr, 0, text, strlen(text));
-}
-
 char *RuxStrCpy(char *text, const char *source) {
     /* A source inside text is no longer than text, so text is not moved. */
     return rux::store_text(text, length_of(text), source ? source : "", length_of(source));

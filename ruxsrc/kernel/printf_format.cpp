@@ -176,7 +176,7 @@ int analyze(int text_width, const char *format, std::string &types, std::string 
                 float_argument(ap, c.size);
                 double prec = c.precision < 0 ? (c.letter == 'a' || c.letter == 'A' ? 13.0 : 6.0)
                                               : std::max(1.0, static_cast<double>(c.precision));
-                bound = std::max(w, prec + (c.letter == 'a' || c.letter == 'A' ? 12.0 : 8.0));
+                bound = std::max(w, prec + (c.letter == 'a' || c.letter == 'A' ? 12.0 : 8.0) + (c.size == 'L' ? 1.0 : 0.0));
             }
             break;
         }
