@@ -398,6 +398,8 @@ void printline(void);
 #define RUX_MAX_TEXT_VALUE_LEN (256 * 1024 * 1024) /* longer: corrupt length */
 
 int   rux_fprintf_str(FILE *stream, const char *text);
+/* Reads one text value into buffer, which must hold the text and its
+ * terminator; NULL buffer: a new growable text. NULL after a report. */
 char *rux_fscanf_str(FILE *stream, char *buffer);
 int   rux_fprintf_flt(FILE *stream, int n, ...);   /* n doubles (promoted) */
 int   rux_fprintf_fltvec(FILE *stream, int n, const float *v);
