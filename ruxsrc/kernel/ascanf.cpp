@@ -122,8 +122,7 @@ int report_unused(int argc, char *const *argv) {
             text += arg ? arg : "";
         }
         text += '\n';
-        std::fputs(text.c_str(), stderr);
-        std::fflush(stderr);
+        rux_fprintf(stderr, "%s", text.c_str());
     }
     g_used.clear();
     return static_cast<int>(unused.size());

@@ -66,10 +66,10 @@ void emit(int kind, float operand) {
     }
     gasInstruc[g_comp.count++] = rux_instruc{kind, operand};
     if (iTrace != 2) return;
-    if (kind == RUX_INS_CONST) std::printf("[%g] ", static_cast<double>(operand));
-    else if (kind == RUX_INS_VAR) std::printf("var%d ", static_cast<int>(operand));
-    else if (kind == RUX_INS_END) std::printf("END.\n");
-    else std::printf("%s(%d) ", symbol_of(kind), static_cast<int>(operand));
+    if (kind == RUX_INS_CONST) rux_printf("[%g] ", static_cast<double>(operand));
+    else if (kind == RUX_INS_VAR) rux_printf("var%d ", static_cast<int>(operand));
+    else if (kind == RUX_INS_END) rux_printf("END.\n");
+    else rux_printf("%s(%d) ", symbol_of(kind), static_cast<int>(operand));
 }
 
 /* Emits an n-ary kind when the level had two or more operands. */
@@ -78,7 +78,7 @@ void emit_nary(int kind, int n) {
 }
 
 void trace_step(const char *rule) {
-    if (iTrace == 1) std::printf("parse %s: \"%s\"\n", rule, rux_get_token());
+    if (iTrace == 1) rux_printf("parse %s: \"%s\"\n", rule, rux_get_token());
 }
 
 bool disjunction();

@@ -183,6 +183,6 @@ extern "C" float rux_interprete(const rux_instruc *code, float **variables, floa
         }
     }
 stack_error:
-    std::fputs("rux_interprete(): stack error!\n", stdout);
+    rux_printf("rux_interprete(): stack error!\n");
     return 0.0f;
 }

@@ -158,17 +158,10 @@ void skip_blanks_and_comments() {
     }
 }
 
-void trace_printf(const char *format, ...) {
-    va_list ap;
-    va_start(ap, format);
-    std::vprintf(format, ap);
-    va_end(ap);
-}
-
 bool no_tokenset() {
     if (g_tok.set) return false;
-    std::fputs("Error in rux_init/next_token: no tokenset defined!\n(first initialize with rux_init_tokenset()!)\n",
-               stderr);
+    rux_fprintf(stderr,
+                "Error in rux_init/next_token: no tokenset defined!\n(first initialize with rux_init_tokenset()!)\n");
     return true;
 }
 
@@ -204,8 +197,8 @@ extern "C" int rux_next_token_1(void) {
         }
     }
     if (iTrace == 1) {
-        trace_printf("status: \"%s@%s\"\n", rux_get_parsed(), rux_get_unparsed());
-        trace_printf("next token: \"%s\"  (%s) iRet=%d\n", cur.text.c_str(), cur.spec.c_str(), found);
+        rux_printf("status: \"%s@%s\"\n", rux_get_parsed(), rux_get_unparsed());
+        rux_printf("next token: \"%s\"  (%s) iRet=%d\n", cur.text.c_str(), cur.spec.c_str(), found);
     }
     return found;
 }
