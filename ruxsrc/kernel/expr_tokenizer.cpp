@@ -206,7 +206,7 @@ extern "C" int rux_next_token_1(void) {
 extern "C" int rux_next_token(void) {
     if (g_tok.pushback > 0) {
         --g_tok.pushback;
-        return 1;
+        return !g_tok.history[g_tok.pushback].text.empty();
     }
     return rux_next_token_1();
 }
