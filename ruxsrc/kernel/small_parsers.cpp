@@ -1,7 +1,6 @@
 /* Small text parsers: container interface strings, blank and number tests, window geometries and ranges. */
 #include <cctype>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
