@@ -108,6 +108,10 @@ extern GC gGC;                         /* the current graphics context         *
 extern Drawable gCurrentDrawable;      /* current window or its back buffer    */
 extern FILE *fpPostscript;             /* connected PostScript stream          */
 Rux_Wdw_t *find_window(int id);
+/* A top-level window's geometry after normalisation (record x, y, size) and
+ * its X position, from the screen size and the window-manager frame. */
+void place_top_level(int x, int y, int width, int height, int *out_x, int *out_y, int *out_w, int *out_h,
+                     int *X, int *Y);
 Rux_Wdw_t *find_window_by_xwindow(Window w);
 
 /* ---- window icon (window_icon.cpp) ---- */
