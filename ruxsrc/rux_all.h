@@ -499,7 +499,7 @@ void rux_backbuffer(void);
 void rux_gconfig(void);
 void set_colormap(void);
 void rux_readsource(void);
-#ifdef _X11_XLIB_H_                /* Visual exists only with Xlib included */
+#ifdef _X11_XLIB_H_                /* declared when <X11/Xlib.h> came first */
 Visual *rux_XCMapVisual(void);
 Visual *rux_XRGBVisual(void);
 #endif
