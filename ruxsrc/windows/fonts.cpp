@@ -131,6 +131,7 @@ int initOGLRasterFont(int size) {
     }
     glXUseXFont(f->fid, static_cast<int>(first), static_cast<int>(last - first + 1),
                 static_cast<int>(base + first));
+    XFreeFont(pDisplay, f);  /* the display lists hold the glyphs now */
     giRuxOGLFontBase = base;
     return 1;
 }

@@ -384,6 +384,7 @@ int close_window_1(const char *routine, int id, bool remove) {
             count += close_window_1(routine, child, remove);
         }
         const Window xw = w->window;
+        if (gsOGLContext && w->rgb_3d && glXGetCurrentDrawable() == xw) glXMakeCurrent(pDisplay, None, nullptr);
         XDestroyWindow(pDisplay, xw);
         if (w->backbuffer) XFreePixmap(pDisplay, w->backbuffer);
         w->backbuffer = 0;
@@ -395,8 +396,6 @@ int close_window_1(const char *routine, int id, bool remove) {
     }
     unlink_record(w);
     const bool was_current = gpRuxWdw == w;
-    if (gsOGLContext && w->rgb_3d && glXGetCurrentDrawable() == w->window)
-        glXMakeCurrent(pDisplay, None, nullptr);
     free_record(w);
     if (was_current || !gpRuxWdw) {
         clear_current();

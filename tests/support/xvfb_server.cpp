@@ -132,3 +132,8 @@ unsigned long XServerTest::rgb_at(Window w, int x, int y) {
 }
 
 }  // namespace ruxtest
+
+/* Mesa's software renderer keeps the display lists and buffers of the
+ * library's process-long OpenGL context where the leak checker cannot see
+ * them; they are not leaks of ours. */
+extern "C" const char *__lsan_default_suppressions() { return "leak:swrast_dri.so\n"; }
