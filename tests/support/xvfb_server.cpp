@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,7 +31,8 @@ bool XvfbServer::start(int depth, int width, int height) {
     const pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
-        fcntl(fds[1], F_SETFD, 0); /* the server writes its display number here */
+        prctl(PR_SET_PDEATHSIG, SIGTERM); /* a crashed test takes its server along */
+        fcntl(fds[1], F_SETFD, 0);        /* the server writes its display number here */
         const int null_fd = open("/dev/null", O_WRONLY);
         if (null_fd >= 0) {
             dup2(null_fd, 1);
