@@ -1,6 +1,8 @@
 /* The X display under Xvfb: opening, visuals, the colour table and grey ramp, on 24-bit and 8-bit screens. */
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 /* Xlib before the library header, so that it declares the Visual accessors. */
@@ -124,6 +126,74 @@ TEST_F(Display8, PseudoColourScreenKeepsColoursInItsOwnColormap) {
     EXPECT_EQ(rux_true_rgb_mode_of(id), 0);
     EXPECT_EQ(rgb_at(rux_XWindow_of(id), 30, 20), 0x0000FFul);
     EXPECT_EQ(diag(), "");
+}
+
+TEST_F(Display24, SyntaxColourFileIsReadWhenTheDisplayOpens) {
+    const std::string path = std::string(getenv("HOME")) + "/.ruxsyntaxcolors";
+    FILE *f = fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("# my colours\n\nsyntax 3 nocolor\nkeyword red\njustone\nsyntax x\nsyntax 12\ncomment #no\n", f);
+    fclose(f);
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(rux_init_X11(), 1);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string expected = "\aWhen reading syntax color file \"" + path + "\":\n"
+                                 "line #3: syntax #3 is not yet available!\n"
+                                 "line #4: no syntax id defined yet!\n"
+                                 "line #5: too few tokens (line ignored)\n"
+                                 "line #6: syntax must be integer in range 0..9 !\n"
+                                 "line #7: syntax must be integer in range 0..9 !\n"
+                                 "line #8: too few tokens (line ignored)\n";
+    EXPECT_NE(err.find(expected), std::string::npos) << err;
+}
+
+TEST_F(Display24, WidgetFontLoadsAndFontIndicesAreChecked) {
+    ASSERT_EQ(rux_init_X11(), 1);
+    ASSERT_GE(open_window(10, 10, 40, 40, "font"), 0);
+    EXPECT_EQ(giRuxCurrentFont, giRuxWidgetFont);
+    EXPECT_EQ(rux_setfont(giRuxWidgetFont), 1);
+    EXPECT_EQ(rux_setfont(40), 0);
+    EXPECT_EQ(rux_setfont(-1), 0);
+    EXPECT_EQ(giRuxCurrentFont, giRuxWidgetFont);
+    EXPECT_EQ(diag(), "");
+}
+
+TEST_F(Display24, FrameOfAWindowManagerIsMeasuredFromTheParentChain) {
+    ASSERT_EQ(rux_init_X11(), 1);
+    setenv("WINDOWMANAGER", "/usr/local/bin/mwm", 1);
+    /* a frame of our own making: the client sits at (4, 20) inside it */
+    Display *d = rux_XDisplay();
+    const Window frame = XCreateSimpleWindow(d, rux_Rootwindow(), 100, 100, 300, 300, 0, 0, 0);
+    const Window client = XCreateSimpleWindow(d, frame, 4, 20, 200, 200, 0, 0, 0);
+    XSync(d, False);
+    find_border_and_titlebar_width(client);
+    EXPECT_EQ(giRuxWdwBorderwidth, 4);
+    EXPECT_EQ(giRuxWdwTitlebarwidth, 16);
+    EXPECT_EQ(giXOffsetForOuterCorner, 0);
+    EXPECT_EQ(giWindowManager, 9);
+    /* measured once: a later window changes nothing */
+    rux_XWindow_border_width(5);
+    ASSERT_GE(open_window(10, 10, 40, 40, "later"), 0);
+    EXPECT_EQ(giRuxWdwBorderwidth, 5);
+    unsetenv("WINDOWMANAGER");
+}
+
+TEST_F(Display8, RgbToPixelTableFindsTheNearestColourMapEntry) {
+    ASSERT_EQ(rux_init_X11(), 1);
+    init_rgb2pixel_table(rux_XCMap_colormap(), 256);
+    auto colour_of = [&](int r, int g, int b) {
+        XColor c{};
+        c.pixel = gaiRGB2Pixel[(b >> 5) * 256 + (g >> 4) * 16 + (r >> 4)];
+        XQueryColor(probe(), rux_XCMap_colormap(), &c);
+        return c;
+    };
+    const XColor red = colour_of(255, 0, 0);
+    EXPECT_GE(red.red >> 8, 200);
+    EXPECT_LE(red.green >> 8, 60);
+    EXPECT_LE(red.blue >> 8, 60);
+    const XColor white = colour_of(255, 255, 255);
+    EXPECT_GE(white.red >> 8, 200);
+    EXPECT_GE(white.blue >> 8, 200);
 }
 
 }  // namespace
