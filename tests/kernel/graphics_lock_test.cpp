@@ -17,15 +17,20 @@ int cancel_state() {
     return state;
 }
 
-TEST(GraphicsLock, NestedGetsNeedAsManyReleasesBeforeAnotherThreadGetsIt) {
-    rux_get_graphics();
-    rux_get_graphics();
-    std::atomic<bool> taken{false};
-    std::thread other([&] {
+/* A thread that takes the lock, marks that it got it and lets it go. */
+std::thread contender(std::atomic<bool> &taken) {
+    return std::thread([&taken] {
         rux_get_graphics();
         taken = true;
         rux_release_graphics();
     });
+}
+
+TEST(GraphicsLock, NestedGetsNeedAsManyReleasesBeforeAnotherThreadGetsIt) {
+    rux_get_graphics();
+    rux_get_graphics();
+    std::atomic<bool> taken{false};
+    std::thread other = contender(taken);
     rux_release_graphics();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(taken) << "the lock was free after one of two releases";
@@ -79,11 +84,7 @@ TEST(GraphicsLock, ResetFreesALockLeftHeldByAnotherThread) {
     std::thread([] { rux_get_graphics(); }).join();  /* ends holding it */
     rux_reset_graphics();
     std::atomic<bool> taken{false};
-    std::thread other([&] {
-        rux_get_graphics();
-        taken = true;
-        rux_release_graphics();
-    });
+    std::thread other = contender(taken);
     other.join();
     EXPECT_TRUE(taken);
 }
@@ -92,11 +93,7 @@ TEST(GraphicsLock, UnmatchedReleaseChangesNothing) {
     rux_release_graphics();
     rux_get_graphics();
     std::atomic<bool> taken{false};
-    std::thread other([&] {
-        rux_get_graphics();
-        taken = true;
-        rux_release_graphics();
-    });
+    std::thread other = contender(taken);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(taken);
     rux_release_graphics();
