@@ -60,7 +60,7 @@ bool XvfbServer::start(int depth, int width, int height) {
     }
     pid_ = pid;
     owner_ = getpid();
-    display_ = ":" + number.substr(0, number.find('\n'));
+    display_ = std::string(":").append(number, 0, number.find('\n'));
     setenv("DISPLAY", display_.c_str(), 1);
     char home[] = "/tmp/ruxtest-home-XXXXXX";
     if (mkdtemp(home)) {
