@@ -105,7 +105,7 @@ void set_color_table(int from, int to, Colormap colormap) {
             gaiRux_XColorGreen[slot] = static_cast<int16_t>(exact.green >> 8);
             gaiRux_XColorBlue[slot] = static_cast<int16_t>(exact.blue >> 8);
         } else {
-            fprintf(stderr, "rux_X11: could not allocate color \"%s\"!", apcColor[slot]);
+            rux_dbg_printf("rux_X11: could not allocate color \"%s\"!", apcColor[slot]);
         }
     }
 }

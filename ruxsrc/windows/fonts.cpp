@@ -66,8 +66,8 @@ bool loadfont(int index) {
         gaiRuxFontSize[index] = height;
         return true;
     }
-    fprintf(stderr, "unable to load font #%d. Was trying:\n", index);
-    for (const char *const *name = apcRuxFont[index]; *name; ++name) fprintf(stderr, "  %s\n", *name);
+    rux_dbg_printf("unable to load font #%d. Was trying:\n", index);
+    for (const char *const *name = apcRuxFont[index]; *name; ++name) rux_dbg_printf("  %s\n", *name);
     return false;
 }
 

@@ -21,28 +21,19 @@ constexpr int kWordLen = 100;     /* words of up to 99 characters  */
 bool g_syntax_available[kMaxSyntax + 1] = {};
 bool g_syntax_disabled[kMaxSyntax + 1] = {};
 
-std::string expanded_name(const char *name) {
-    while (*name == ' ') ++name;
-    if (name[0] == '~') {
-        const char *home = getenv("HOME");
-        return std::string(home ? home : "") + (name + 1);
-    }
-    return name;
-}
-
 /* The reader's messages: the file's name goes first, once. */
 struct Reporter {
     std::string file;
     bool named = false;
     void operator()(const char *format, int line, const char *arg = nullptr, int value = 0) {
         if (!named) {
-            fprintf(stderr, "\aWhen reading syntax color file \"%s\":\n", file.c_str());
+            rux_dbg_printf("\aWhen reading syntax color file \"%s\":\n", file.c_str());
             named = true;
         }
         if (arg)
-            fprintf(stderr, format, line, arg);
+            rux_dbg_printf(format, line, arg);
         else
-            fprintf(stderr, format, line, value);
+            rux_dbg_printf(format, line, value);
     }
 };
 
@@ -56,10 +47,12 @@ bool whole_int(const char *text, long *value) {
 
 extern "C" void rux_read_syntaxfile(const char *name) {
     if (!name) return;
-    const std::string path = expanded_name(name);
+    char expanded[RUX_FILENAME_MAX];
+    if (!rux_expand_file_name(expanded, name)) return;
+    const std::string path = expanded;
     FILE *f = fopen(path.c_str(), "r");
     if (!f) {
-        if (TRACE_ON) fprintf(stderr, "\aCannot open syntax file \"%s\" for reading\n", path.c_str());
+        if (TRACE_ON) rux_dbg_printf("\aCannot open syntax file \"%s\" for reading\n", path.c_str());
         return;
     }
     Reporter report{path};

@@ -93,10 +93,10 @@ XWMHints *g_hints = nullptr;
 
 void report_xpm_result(int result) {
     switch (result) {
-    case -2: fprintf(stderr, "Error in pixmap file \"rux_logo.xpm\"\n"); break;
-    case -3: fprintf(stderr, "Out of memorey error when processing pixmap file \"rux_logo.xpm\"\n"); break;
-    case 1: fprintf(stderr, "Color error when processing pixmap file \"rux_logo.xpm\"\n"); break;
-    default: fprintf(stderr, "Error when processing pixmap file \"rux_logo.xpm\"\n"); break;
+    case -2: rux_dbg_printf("Error in pixmap file \"rux_logo.xpm\"\n"); break;
+    case -3: rux_dbg_printf("Out of memorey error when processing pixmap file \"rux_logo.xpm\"\n"); break;
+    case 1: rux_dbg_printf("Color error when processing pixmap file \"rux_logo.xpm\"\n"); break;
+    default: rux_dbg_printf("Error when processing pixmap file \"rux_logo.xpm\"\n"); break;
     }
 }
 
@@ -106,7 +106,7 @@ void make_logo(Drawable drawable) {
     if (!lib) lib = dlopen("libXpm.so", RTLD_LAZY);
     auto create = lib ? reinterpret_cast<XpmCreate>(dlsym(lib, "XpmCreatePixmapFromData")) : nullptr;
     if (!create) {
-        fprintf(stderr, "No function XpmCreatePixmapFromData!\n[no bitmap for iconized windows]\n");
+        rux_dbg_printf("No function XpmCreatePixmapFromData!\n[no bitmap for iconized windows]\n");
         if (lib) dlclose(lib);
         return;
     }

@@ -481,7 +481,7 @@ int rux_open_subwindow(int type, int x, int y, int width, int height, int host_i
 
 int open_RGB_window(int x, int y, int width, int height, const char *title) {
     if (!rux_init_X11()) {
-        fprintf(stderr, "open_RGB_window(): unable to initialize display!\n");
+        rux_dbg_printf("open_RGB_window(): unable to initialize display!\n");
         return -1;
     }
     const unsigned long black = gBlackPixel;

@@ -23,10 +23,6 @@
 #include "windows_internal.h"
 #include "x_display.h"
 
-/* The verbose flag belongs to the output module; this default stands in
- * until that module is linked in and its definition takes precedence. */
-extern "C" __attribute__((weak)) int rux_verbose(void) { return 1; }
-
 namespace {
 void flush_nothing(void) {}
 }  // namespace
@@ -142,7 +138,7 @@ void rux_XFindVisuals() {
         set_color_table(58, kNColors, gColormap);
         copy_named_colors_to_table();
     } else {
-        fprintf(stderr, "rux_XFindVisuals: couldn't find color map visual!");
+        rux_dbg_printf("rux_XFindVisuals: couldn't find color map visual!");
     }
     XFree(list);
 }
@@ -163,7 +159,7 @@ int rux_XUseRGB3DVisual() {
             if (!chosen) chosen = glXChooseVisual(pDisplay, screen, single_buffered);
         }
         if (!chosen) {
-            fprintf(stderr, "\aNo RGB visual with depth buffer\n");
+            rux_dbg_printf("\aNo RGB visual with depth buffer\n");
             return 0;
         }
         g_gl_info = *chosen;
@@ -181,7 +177,7 @@ int rux_XUseRGB3DVisual() {
         }
     }
     if (!gsOGLContext) {
-        fprintf(stderr, "\aNo RGB visual with depth buffer\n");
+        rux_dbg_printf("\aNo RGB visual with depth buffer\n");
         return 0;
     }
     g_have_gl_info = true;
@@ -217,10 +213,12 @@ const XVisualInfo *better_visual(const XVisualInfo *best, const XVisualInfo *can
 
 void verbose(const char *format, ...) {
     if (!rux_verbose() || rux_nonlocal_entry) return;
+    char text[512];
     va_list ap;
     va_start(ap, format);
-    vfprintf(stderr, format, ap);
+    vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
+    rux_fprintf(stderr, "%s", text);
 }
 
 int window_manager_kind(const char *value) {
@@ -313,12 +311,12 @@ int rux_init_X11(void) {
         if (!aiColorSet[slot]) snprintf(apcColor[slot], RUX_COLOR_NAME_LEN, "%s", apcDefaultColor[slot]);
     static bool threads_initialised = false;
     if (!threads_initialised) {
-        if (!XInitThreads()) fprintf(stderr, "warning: no thread support for Xlib!\n");
+        if (!XInitThreads()) rux_dbg_printf("warning: no thread support for Xlib!\n");
         threads_initialised = true;
     }
     if (!pDisplay) pDisplay = XOpenDisplay(nullptr);
     if (!pDisplay) {
-        fprintf(stderr, "rux_init_X11: can't open display!\n");
+        rux_dbg_printf("rux_init_X11: can't open display!\n");
         return 0;
     }
     const int screen = DefaultScreen(pDisplay);

@@ -297,4 +297,23 @@ TEST_F(Windows, HooksRedrawAndHandlerSetters) {
     rux_set_window_delete_hook(nullptr);
 }
 
+TEST_F(Windows, FocusReturnsToThePointerRootWhenThePointerLeavesTheMainWindow) {
+    const int main_window = open_window(100, 500, 200, 200, "main");
+    const int other = open_window(600, 500, 200, 200, "other");
+    const Window mw = rux_XWindow_of(main_window), ow = rux_XWindow_of(other);
+    auto focus_after = [&](Window pointer_in) {
+        XWarpPointer(probe(), None, pointer_in, 0, 0, 0, 0, 50, 50);
+        XSetInputFocus(probe(), ow, RevertToPointerRoot, CurrentTime);
+        XSync(probe(), False);
+        rux_restrict_focus_to_main_window();
+        rux_XSync0();
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(probe(), &focus, &revert);
+        return focus;
+    };
+    EXPECT_EQ(focus_after(mw), ow);                  /* pointer in the main window: focus kept */
+    EXPECT_EQ(focus_after(ow), Window{PointerRoot}); /* elsewhere: back to the pointer root */
+}
+
 }  // namespace
