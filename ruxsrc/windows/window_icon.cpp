@@ -118,7 +118,12 @@ void make_logo(Drawable drawable) {
     std::vector<char *> data;
     for (std::string &l : lines) data.push_back(l.data());
     Pixmap picture = 0, mask = 0;
-    const int result = create(pDisplay, drawable, data.data(), &picture, &mask, nullptr);
+    int result = 0;
+    {
+        XErrorTrap trap; /* a window of another depth than the default visual's */
+        result = create(pDisplay, drawable, data.data(), &picture, &mask, nullptr);
+        if (trap.caught() && result == 0) result = -4;
+    }
     dlclose(lib);
     if (result != 0) {
         report_xpm_result(result);

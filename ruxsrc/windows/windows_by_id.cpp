@@ -209,13 +209,14 @@ int make_window(const NewWindow &nw) {
         return -1;
     }
 
-    XSizeHints *hints = gpSizeHints;
-    hints->flags = (rgb ? 0 : USSize) | USPosition | PPosition | PMinSize | PMaxSize;
-    hints->x = X;
-    hints->y = Y;
-    hints->width = hints->min_width = hints->max_width = nw.place.width;
-    hints->height = hints->min_height = hints->max_height = nw.place.height;
-    XSetWMNormalHints(pDisplay, xw, hints);
+    if (XSizeHints *hints = gpSizeHints) {
+        hints->flags = (rgb ? 0 : USSize) | USPosition | PPosition | PMinSize | PMaxSize;
+        hints->x = X;
+        hints->y = Y;
+        hints->width = hints->min_width = hints->max_width = nw.place.width;
+        hints->height = hints->min_height = hints->max_height = nw.place.height;
+        XSetWMNormalHints(pDisplay, xw, hints);
+    }
     XSelectInput(pDisplay, xw, kWindowEvents);
 
     auto *w = new Rux_Wdw_t{};
@@ -584,9 +585,10 @@ void rux_map_window(int id) {
     Rux_Wdw_t *w = find_window(id);
     if (!w || w->subwindow == -1) return;
     long supplied = 0;
-    XGetWMNormalHints(pDisplay, w->window, gpSizeHints, &supplied);
-    gpSizeHints->flags |= USPosition | PPosition;
-    XSetWMNormalHints(pDisplay, w->window, gpSizeHints);
+    if (gpSizeHints && XGetWMNormalHints(pDisplay, w->window, gpSizeHints, &supplied)) {
+        gpSizeHints->flags |= USPosition | PPosition;
+        XSetWMNormalHints(pDisplay, w->window, gpSizeHints);
+    }
     XSelectInput(pDisplay, w->window, kWindowEvents);
     XMapWindow(pDisplay, w->window);
     w->mapped = 1;

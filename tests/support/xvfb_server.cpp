@@ -101,6 +101,7 @@ std::string run_command(const std::string &command) {
 
 void XServerTest::SetUp() {
     RuxTest::SetUp();
+    XInitThreads();  /* before the first connection of the process, as the library does */
     XvfbServer &server = XvfbServer::of_process(depth());
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     probe_ = XOpenDisplay(server.display().c_str());

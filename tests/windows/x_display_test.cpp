@@ -69,6 +69,14 @@ TEST_F(Display24, OpensOnceWithTheScreenSizeKnown) {
     }
 }
 
+TEST_F(Display24, VerboseMessagesFollowTheVerboseFlag) {
+    const int previous = rux_set_verbose(0);
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(rux_init_X11(), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    rux_set_verbose(previous);
+}
+
 TEST_F(Display24, RgbShiftsFollowTheVisualMasks) {
     ASSERT_EQ(rux_init_X11(), 1);
     EXPECT_EQ(giRShift, 16);
