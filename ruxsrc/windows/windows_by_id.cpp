@@ -33,7 +33,7 @@ namespace {
 int giNextWdwId = 0;
 RuxXWindowHook g_create_hook = nullptr;
 RuxXWindowHook g_delete_hook = nullptr;
-bool giCreateWindowOffscreen = false;
+bool giCreateWindowOffscreen = false; /* off-screen mode: windows stay where made (moves ask it) */
 int giRemainingOffscreenWindows = 0;
 constexpr int kOffscreenPosition = 12345;
 
