@@ -110,11 +110,14 @@ int exec_walk(unitptr u) {
         }
     }
     if (refused_in_thread_box(u)) {
+        const int r = rux_throw("thread:badop",
+                                "illegal attempt to execute subunit in thread: \n   subunit %s is "
+                                "not thread-safe! \n",
+                                u->name);
+        /* After the throw, which clears the failing unit, so that this unit
+         * and not its box is the one recorded. */
         rux_set_errunit(u);
-        return rux_throw("thread:badop",
-                         "illegal attempt to execute subunit in thread: \n   subunit %s is not "
-                         "thread-safe! \n",
-                         u->name);
+        return r;
     }
     convert_inputs(u);
 
