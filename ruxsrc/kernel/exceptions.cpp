@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel_internal.h"
 #include "rux_all.h"
 
 extern "C" {
@@ -30,14 +31,6 @@ std::string gType;
 bool gbHasType = false;
 char gpcText[RUX_EXC_TEXT_LEN] = "";
 unitptr guErrUnit = nullptr;
-
-class ExceptionLock {
-public:
-    ExceptionLock() { pthread_mutex_lock(&sExceptionMutex); }
-    ~ExceptionLock() { pthread_mutex_unlock(&sExceptionMutex); }
-    ExceptionLock(const ExceptionLock &) = delete;
-    ExceptionLock &operator=(const ExceptionLock &) = delete;
-};
 
 char *copy_text(const char *text) {
     const size_t n = strlen(text) + 1;
@@ -102,7 +95,7 @@ int rux_throw(const char *type, const char *format, ...) {
     va_end(ap);
 
     {
-        ExceptionLock lock;
+        rux::MutexLock lock(&sExceptionMutex);
         memcpy(gpcText, text, sizeof text);
         guErrUnit = nullptr; /* the units returning -252 record the innermost */
         if (hook == nullptr) {
@@ -116,7 +109,7 @@ int rux_throw(const char *type, const char *format, ...) {
 }
 
 void rux_clear_exception(void) {
-    ExceptionLock lock;
+    rux::MutexLock lock(&sExceptionMutex);
     guErrUnit = nullptr;
     gpcText[0] = '\0';
     gType.clear();
@@ -127,17 +120,17 @@ const char *rux_errtype(void) { return gbHasType ? gType.c_str() : nullptr; }
 const char *rux_errtext(void) { return gpcText; }
 
 char *rux_errtype_r(void) {
-    ExceptionLock lock;
+    rux::MutexLock lock(&sExceptionMutex);
     return gbHasType ? copy_text(gType.c_str()) : nullptr;
 }
 
 char *rux_errtext_r(void) {
-    ExceptionLock lock;
+    rux::MutexLock lock(&sExceptionMutex);
     return copy_text(gpcText);
 }
 
 const char *rux_errmatch(const char *pattern) {
-    ExceptionLock lock;
+    rux::MutexLock lock(&sExceptionMutex);
     if (pattern == nullptr || !gbHasType) return nullptr;
     return match(pattern, gType.c_str()) ? gType.c_str() : nullptr;
 }
@@ -152,7 +145,7 @@ int rux_errmatch2(const char *pattern, const char *type) {
 }
 
 void rux_set_errunit(unitptr u) {
-    ExceptionLock lock;
+    rux::MutexLock lock(&sExceptionMutex);
     if (guErrUnit == nullptr) guErrUnit = u; /* the innermost unit wins */
 }
 
@@ -161,7 +154,7 @@ unitptr rux_errunit(void) { return guErrUnit; }
 void rux_errtrace(FILE *stream) {
     std::string trace;
     {
-        ExceptionLock lock;
+        rux::MutexLock lock(&sExceptionMutex);
         if (!is_unit(guErrUnit)) return;
         const char *format = "origin: %-30s\n";
         for (unitptr u = guErrUnit; is_unit(u); u = u->host) {

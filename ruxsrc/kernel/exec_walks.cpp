@@ -57,6 +57,21 @@ inline bool refused_in_thread_box(unitptr u) {
     return !(u->flags & UNIT_THREAD_SAFE) && rux_is_thread_box(u->host);
 }
 
+/* The slow gate of exec and adapt, for a unit with a gate bit set: true
+ * when the unit is passed over (a handler outside a throw, a one-shot skip,
+ * a disabled unit); otherwise the unit's trace level becomes current. */
+bool passed_over(unitptr u, uint32_t skip_bit) {
+    const uint32_t flags = u->flags;
+    if (flags & UNIT_EXC_HANDLER) return true;
+    if (flags & skip_bit) {
+        u->flags &= ~skip_bit;
+        return true;
+    }
+    if (flags & UNIT_DISABLED) return true;
+    RUX_TRACE = rux_trace_level_of(u);
+    return false;
+}
+
 int exec_walk(unitptr u);
 
 /* The queue part of exec: subunits in order, keeping the last result. */
@@ -95,15 +110,8 @@ int exec_walk(unitptr u) {
     error_checking(u, 0);
     if (!is_unit(u)) return kInvalidUnit;
 
-    const uint32_t flags = u->flags;
-    if (flags & RUX_GATE_MASK) {
-        if (flags & UNIT_EXC_HANDLER) return 0; /* handlers run only after a throw */
-        if (flags & UNIT_SKIP_EXEC) {
-            u->flags &= ~UNIT_SKIP_EXEC;
-            return 0;
-        }
-        if (flags & UNIT_DISABLED) return 0;
-        RUX_TRACE = rux_trace_level_of(u);
+    if (u->flags & RUX_GATE_MASK) {
+        if (passed_over(u, UNIT_SKIP_EXEC)) return 0;
         if (u->dbx != 0 && rux::unit_debugger_hook != nullptr) {
             rux::unit_debugger_hook(u);
             return 0;
@@ -145,16 +153,7 @@ int adapt_walk(unitptr u) {
     error_checking(u, 1);
     if (!is_unit(u)) return kInvalidUnit;
 
-    const uint32_t flags = u->flags;
-    if (flags & RUX_GATE_MASK) {
-        if (flags & UNIT_EXC_HANDLER) return 0;
-        if (flags & UNIT_SKIP_ADAPT) {
-            u->flags &= ~UNIT_SKIP_ADAPT;
-            return 0;
-        }
-        if (flags & UNIT_DISABLED) return 0;
-        RUX_TRACE = rux_trace_level_of(u);
-    }
+    if ((u->flags & RUX_GATE_MASK) && passed_over(u, UNIT_SKIP_ADAPT)) return 0;
     convert_inputs(u);
 
     /* Subunits first, from the last back to the first. */
@@ -185,6 +184,23 @@ int adapt_walk(unitptr u) {
     return r;
 }
 
+/* Weighs one ctrl result of `who` (u itself or a subunit) inside u's walk:
+ * errors are reported and passed over, flow codes passed over; true when an
+ * exception ends the walk. */
+bool ctrl_throws(unitptr u, unitptr who, const char *what, int r) {
+    if (r == RUX_RC_THROWN) {
+        rux_set_errunit(who);
+        convert_outputs(u);
+        return true;
+    }
+    if (r < 0 && !is_flow_code(r)) {
+        rux_error("%S: %s %s: return value (%d)\n indicates error condition!\n", "ctrl_unit", what,
+                  who->name, r);
+        RUX_TRACE = 0;
+    }
+    return false;
+}
+
 int ctrl_walk(int mode, unitptr u) {
     error_checking(u, 4);
     if (!is_unit(u)) return kInvalidUnit;
@@ -196,29 +212,11 @@ int ctrl_walk(int mode, unitptr u) {
     int r = 0;
     if (u->ctrl != nullptr && (mode != RUX_CTRL_CANCEL_THREADS || rux_is_thread_box(u)))
         r = u->ctrl(mode, u);
-    if (r == RUX_RC_THROWN) {
-        rux_set_errunit(u);
-        convert_outputs(u);
-        return RUX_RC_THROWN;
-    }
-    if (r < 0 && !is_flow_code(r)) {
-        rux_error("%S: ctrl unit %s: return value (%d)\n indicates error condition!\n",
-                  "ctrl_unit", u->name, r);
-        RUX_TRACE = 0;
-    }
+    if (ctrl_throws(u, u, "ctrl unit", r)) return RUX_RC_THROWN;
 
     for (unitptr s = u->first; s != nullptr; s = s->succ) {
         r = ctrl_walk(mode, s);
-        if (r == RUX_RC_THROWN) {
-            rux_set_errunit(s);
-            convert_outputs(u);
-            return RUX_RC_THROWN;
-        }
-        if (r < 0 && !is_flow_code(r)) {
-            rux_error("%S: ctrl subunit %s: return value (%d)\n indicates error condition!\n",
-                      "ctrl_unit", s->name, r);
-            RUX_TRACE = 0;
-        }
+        if (ctrl_throws(u, s, "ctrl subunit", r)) return RUX_RC_THROWN;
     }
     convert_outputs(u);
     RUX_TRACE = 0;

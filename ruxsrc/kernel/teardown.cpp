@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exec_core.h"
+#include "kernel_internal.h"
 #include "rux_all.h"
 
 namespace {
@@ -14,20 +15,12 @@ namespace {
 pthread_mutex_t sTeardownMutex = PTHREAD_MUTEX_INITIALIZER;
 std::vector<RuxFiniFunction> gTeardown;
 
-class TeardownLock {
-public:
-    TeardownLock() { pthread_mutex_lock(&sTeardownMutex); }
-    ~TeardownLock() { pthread_mutex_unlock(&sTeardownMutex); }
-    TeardownLock(const TeardownLock &) = delete;
-    TeardownLock &operator=(const TeardownLock &) = delete;
-};
-
 }  // namespace
 
 extern "C" {
 
 void rux_register_fini_function(RuxFiniFunction function) {
-    TeardownLock lock;
+    rux::MutexLock lock(&sTeardownMutex);
     if (function == nullptr ||
         std::find(gTeardown.begin(), gTeardown.end(), function) != gTeardown.end())
         return;
@@ -38,7 +31,7 @@ void rux_register_fini_function(RuxFiniFunction function) {
 }
 
 void rux_unregister_fini_function(RuxFiniFunction function) {
-    TeardownLock lock;
+    rux::MutexLock lock(&sTeardownMutex);
     if (function == nullptr) return;
     std::replace(gTeardown.begin(), gTeardown.end(), function, RuxFiniFunction{nullptr});
 }
@@ -51,7 +44,7 @@ void run_teardown() {
     std::vector<RuxFiniFunction> functions;
     {
         /* Taken out first: a teardown function may unregister itself. */
-        TeardownLock lock;
+        rux::MutexLock lock(&sTeardownMutex);
         functions.swap(gTeardown);
     }
     for (RuxFiniFunction f : functions)

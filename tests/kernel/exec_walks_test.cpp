@@ -127,13 +127,18 @@ TEST_F(ExecWalks, AdaptAndCtrlReportAndPassOver) {
 
     log().clear();
     clear_diag();
-    script(a).ctrl = -6; /* reported, and the walk goes on */
+    script(a2).ctrl = -6; /* reported at each level, and the walk goes on */
     script(a1).ctrl = RUX_RC_STOP_OK;
     EXPECT_EQ(ctrl_unit(RESET, r), 0);
     EXPECT_EQ(calls(), "ctrl -21 R ctrl -21 A ctrl -21 A1 ctrl -21 A2 ctrl -21 B");
     EXPECT_EQ(diag(),
-              "Error in line #0 of file \"---\" (in \"ctrl_unit\"): ctrl unit A: return value "
-              "(-6)\n indicates error condition!\n");
+              "Error in line #0 of file \"---\" (in \"ctrl_unit\"): ctrl unit A2: return value "
+              "(-6)\n indicates error condition!\n"
+              "Error in line #0 of file \"---\" (in \"ctrl_unit\"): ctrl subunit A2: return "
+              "value (-6)\n indicates error condition!\n"
+              "Error in line #0 of file \"---\" (in \"ctrl_unit\"): ctrl subunit A: return "
+              "value (-6)\n indicates error condition!\n");
+    script(a2).ctrl = 0;
 
     log().clear();
     script(a2).ctrl = RUX_RC_THROWN;
