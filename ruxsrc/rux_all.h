@@ -322,17 +322,182 @@ int  joinerrarg(unitptr u, fielddesc fd, int pin_index, int argument);
 /* Base utilities: random values, argument registry, terminal, strings   */
 /* ===================================================================== */
 
+struct termios;
+
+extern void *gpCheckAdr;  /* RuxFree reports freeing this address (NULL)    */
+
+/* A random value for a random-initialisation ctrl mode: I_RND and I_NOR
+ * uniform in [RND_LIMIT1, RND_LIMIT2); I_BINARY and I_SIGN RND_LIMIT2 with
+ * probability RND_PROB, else RND_LIMIT1; I_GAUSS and I_GAUSS_NOR normal with
+ * mean (L1 + L2) / 2 and deviation (L2 - L1) / 2; other modes uniform in
+ * [0, 1). */
+float rux_drand48(int mode);
+
+/* The program's command line (the caller's array, not copied). */
+void   rux_register_argv(int argc, char **argv);
+int    rux_get_argc(void);
+char **rux_get_argv(void);
+
+int  rux_set_batchmode(int mode);  /* also hides windows while mode != 0   */
+int  rux_batchmode(void);
+void rux_hide_windows(void);
+long rux_ftell(void);              /* reserved: 0                           */
+
+/* Raw, non-blocking standard input; restored by rux_normal_stdin and at
+ * process exit. Without a terminal on standard input nothing changes. */
+int  rux_noblock_stdin(void);
+int  rux_normal_stdin(void);
+int  rux_keystroke(void);          /* next byte as signed char, 0: none     */
+void rux_cfmakeraw(struct termios *attributes);
+int  rux_isprint(int character);   /* printable ASCII and a few Latin-1     */
+
+/* Strings: every result is a new heap text that the caller frees. */
+char *RuxStrDup(const char *text);  /* sized as a growable text            */
+char *rux_strdup(const char *text);
+char *rux_filtered_str(const char *text, const char *set);
+int   rux_strcmp(const char *a, const char *b, char optional);
+char *rux_str_subst(int start, int length, const char *text,
+                    const char *old_text, const char *new_text);
+char *rux_str_from_args(const char *format, ...);
+/* 2 for a date (value: days from 1 January 1970), 1 for a time of day
+ * (value: seconds after midnight), 0 when invalid (value untouched); order
+ * 1 day first, -1 month first. */
+int   rux_is_time(const char *text, int order, double *value);
+void  RuxFree(void *pointer, const char *file, int line);
+
 /* ===================================================================== */
 /* Output redirection and vector text I/O                                */
 /* ===================================================================== */
+
+/* Print hooks: a vprintf-like function for standard output and
+ * vfprintf-like functions for other streams and for standard error. */
+typedef int (*RuxVPrintfFn)(const char *format, va_list ap);
+typedef int (*RuxVFPrintfFn)(FILE *stream, const char *format, va_list ap);
+
+#define RUX_LINE_LEN 256        /* 255 characters and a terminator          */
+extern char RUX_LINE[RUX_LINE_LEN]; /* trace lines, printed by printline    */
+
+int  rux_printf(const char *format, ...);
+int  rux_fprintf(FILE *stream, const char *format, ...);
+int  rux_dbg_printf(const char *format, ...);
+RuxVPrintfFn  rux_set_vprintf(RuxVPrintfFn fn);          /* NULL: default */
+RuxVFPrintfFn rux_set_vfprintf(RuxVFPrintfFn fn);
+RuxVFPrintfFn rux_set_vfprintf_for_stderr(RuxVFPrintfFn fn);
+int  rux_set_verbose(int flag);
+int  rux_verbose(void);
+int  rux_noprintf(const char *format, ...);
+int  rux_nofprintf(FILE *stream, const char *format, ...);
+int  rux_noprintf0(void);
+int  rux_nofprintf0(void);
+void printline(void);
+
+/* Plain values of data sections: floats " % 15.8e" five a line, ints and
+ * shorts " %7d" ten a line, bytes "%02x" forty a line, texts
+ * "%u {\"%s\"}\n". Writers return the characters written, negative when
+ * the stream failed; readers return the count of values read. */
+#define RUX_MAX_TEXT_VALUE_LEN (256 * 1024 * 1024) /* longer: corrupt length */
+
+int   rux_fprintf_str(FILE *stream, const char *text);
+/* Reads one text value into buffer, which must hold the text and its
+ * terminator; NULL buffer: a new growable text. NULL after a report. */
+char *rux_fscanf_str(FILE *stream, char *buffer);
+int   rux_fprintf_flt(FILE *stream, int n, ...);   /* n doubles (promoted) */
+int   rux_fprintf_fltvec(FILE *stream, int n, const float *v);
+int   rux_fprintf_int(FILE *stream, int n, ...);   /* n ints               */
+int   rux_fprintf_intvec(FILE *stream, int n, const int32_t *v);
+int   rux_fprintf_shtvec(FILE *stream, int n, const int16_t *v);
+int   rux_fprintf_bytevec(FILE *stream, int n, const unsigned char *v);
+int   rux_fscanf_fltvec(FILE *stream, int n, float *v);
+int   rux_fscanf_intvec(FILE *stream, int n, int32_t *v);
+int   rux_fscanf_shtvec(FILE *stream, int n, int16_t *v);
+int   rux_fscanf_bytevec(FILE *stream, int n, unsigned char *v);
+int   rux_fscanf_flt(FILE *stream, int n, ...);    /* n float pointers     */
+int   fscanf_f(FILE *stream, float *value);
+int   fscanf_i(FILE *stream, int *value);
+int   fscanf_l(FILE *stream, long *value);
 
 /* ===================================================================== */
 /* Transfer functions, index-offset vectors and matrices, sleeps         */
 /* ===================================================================== */
 
+/* One-argument transfer functions, interchangeable as function pointers. */
+float FUN_GAUSS1(float x);   /* exp(-x^2)                                   */
+float FUN_GAUSS(float x);    /* exp(-x^2 / 2)                               */
+float FUN_NORMAL(float x);   /* standard normal density                     */
+float FUN_FERMI(float x);    /* logistic function                           */
+float FUN_DFERMI(float x);   /* its derivative f (1 - f)                    */
+float FUN_TANH(float x);     /* hyperbolic tangent                          */
+float FUN_DTANH(float x);    /* its derivative 1 - t^2                      */
+float FUN_EXP(float x);      /* exp(x)                                      */
+float FUN_EXPM(float x);     /* exp(-x)                                     */
+float FUN_IDENT(float x);    /* x                                           */
+float FUN_ONE(float x);      /* 1                                           */
+float FUN_SGN(float x);      /* sign; 0 for 0 and NaN                       */
+float FUN_CLIP0(float x);    /* x above 0, else 0                           */
+float FUN_STEP(float x);     /* 1 above 0, else 0                           */
+float FUN_HAT(float x);      /* 1 for |x| <= 1, else 0                      */
+float FUN_SIN(float x);
+float FUN_COS(float x);
+float FUN_SQR(float x);      /* x^2                                         */
+float FUN_SQRT(float x);     /* NaN for negative x                          */
+float FUN_ABS(float x);
+
+/* Vectors valid from v[low] to v[high] and matrices valid from
+ * m[row_low][col_low] to m[row_high][col_high]; free them with the same
+ * bounds. rux_vector, rux_dvector and rux_matrix are zeroed. NULL after a
+ * report. */
+float   *rux_vector(int low, int high);
+double  *rux_dvector(int low, int high);
+int     *rux_ivector(int low, int high);
+float  **rux_matrix(int row_low, int row_high, int col_low, int col_high);
+double **rux_dmatrix(int row_low, int row_high, int col_low, int col_high);
+int    **rux_imatrix(int row_low, int row_high, int col_low, int col_high);
+/* Views sharing the elements: only the row array is new. */
+float  **rux_submatrix(float **matrix, int old_row_low, int old_row_high,
+                       int old_col_low, int old_col_high,
+                       int new_row_low, int new_col_low);
+float  **rux_convert_matrix(float *array, int row_low, int row_high,
+                            int col_low, int col_high);
+void rux_free_vector(float *v, int low);
+void rux_free_dvector(double *v, int low);
+void rux_free_ivector(int *v, int low);
+void rux_free_matrix(float **m, int row_low, int row_high, int col_low);
+void rux_free_dmatrix(double **m, int row_low, int row_high, int col_low);
+void rux_free_imatrix(int **m, int row_low, int row_high, int col_low);
+void rux_free_submatrix(float **m, int row_low);
+void rux_free_convert_matrix(float **m, int row_low);
+
+/* Waits without signals; zero, negative or NaN return at once. */
+int rux_sleep(float seconds);       /* the result of select                 */
+int rux_usleep(int microseconds);   /* 0                                    */
+
 /* ===================================================================== */
 /* Growable texts and printf format analysis                             */
 /* ===================================================================== */
+
+/* A growable text of length L lives in a heap buffer of
+ * 20 * (L / 20 + 1) bytes; every routine returns the (possibly moved)
+ * buffer, which the caller frees with free(). A NULL text counts as empty.
+ * RuxStrDup (with the string helpers) makes a new one. */
+#define RUX_TEXT_STEP 20        /* growth step of growable texts            */
+
+char *RuxStrCpy(char *text, const char *source);
+char *RuxStrCpy1(char *text, const char *source, int n);
+char *RuxStrCat(char *text, const char *source);
+char *RuxStrCat1(char *text, const char *source, int n);
+char *RuxSprintf(char *text, const char *format, ...);
+char *RuxVSprintf(char *text, const char *format, va_list ap);
+int   analyze_printf_fmt(int text_width, const char *format, char **copy,
+                         char **types, char **letters, int *length,
+                         int *estimate, int have_arguments, va_list arguments);
+
+/* Small text transformations; the copies are new texts owned by the caller. */
+char *strdup_without_verts(const char *text);
+char *RemoveSpaces(const char *text);
+char *restore_newlines(char *text);                 /* in place */
+char *rux_explicit_newlines(const char *text);
+int   rux_str_has_unquoted_special_chars(const char *text);
+char *rux_process_quoted_chars_of(char *text);      /* in place */
 
 /* ===================================================================== */
 /* Units, fields and pins                                                */
@@ -426,6 +591,50 @@ extern char *(*vyr_window_placement)(char *buffer, const char *title, int x,
 /* ===================================================================== */
 /* File names, search paths, compressed files, dynamic loading           */
 /* ===================================================================== */
+
+#define RUX_FILENAME_MAX   200   /* expanded file name: 199 characters + NUL */
+#define RUX_SEARCHPATH_MAX 500   /* directory, "/", name and suffix: 499     */
+#define RUX_SOPATH_MAX     1000  /* shared-object path: 999 characters + NUL */
+
+/* Replaces HOME for a leading "~" of file names when set (NULL). */
+extern char *gpcRuxAlternateHomePath;
+
+/* Substitutions applied to every file name, in the order of definition. */
+char *rux_define_filename_substitution(const char *old_text, const char *new_text);
+char *rux_exists_filename_substitution(const char *old_text);
+char *rux_filename_substitutions(const char *name);
+/* Writes in with "$var" replaced by the variable's value into out, which
+ * holds size bytes; NULL (out untouched) when the result does not fit. */
+char *substEnv(char *out, size_t size, const char *var, const char *in);
+/* buffer NULL: the result is a new string; else buffer must hold
+ * RUX_FILENAME_MAX bytes. NULL when the expansion is longer than that. */
+char *rux_expand_file_name(char *buffer, const char *name);
+/* Joins the components up to a NULL into out, which holds size bytes;
+ * NULL when the path does not fit. */
+char *rux_dircat(char *out, size_t size, ...);
+int   rux_paths_are_equal(const char *a, const char *b);
+char *rux_set_homepath(const char *path);
+void  rux_set_additional_path(const char *list);
+const char *rux_additional_path(void);
+
+/* Versioned names: base "." major "." minor suffix [".gz"]. */
+int   rux_suffix_and_version(const char *name, const char *suffix, int *base_length,
+                             int *major, int *minor);
+int   rux_sscanf_version(const char *name, int *major, int *minor);
+int   strreq(const char *text, const char *end);
+char *rux_find_file_version(const char *directory, const char *base, const char *suffixes,
+                            char **version);
+
+/* Opening files along RUXPATH; *pipe_flag: the stream is a gzip pipe. */
+FILE *rux_fopen(const char *name, const char *mode);
+int   rux_fclose(FILE *stream);
+FILE *rux_fopen1(const char *name, const char *mode, int *pipe_flag);
+int   rux_fclose1(FILE *stream, int pipe_flag);
+
+/* Shared objects along RUX_LD_LIBRARY_PATH, else LD_LIBRARY_PATH. */
+void *rux_dlopen(const char *name, int flags);
+const char *rux_dlopen_path(void);
+int   rux_dlcall(const char *text);
 
 /* ===================================================================== */
 /* Command-line scanning, option fields, expression strings              */
