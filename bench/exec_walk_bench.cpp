@@ -5,8 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
-#include <deque>
 #include <vector>
 
 #include "rux_all.h"
@@ -15,52 +13,41 @@ namespace {
 
 constexpr int kUnits = 10000;
 
-/* One unit and its output value; its control pointer reads the previous
- * unit's output (a plain pointer chain standing in for a join). */
-struct ChainUnit {
-    def_unittype u; /* first member: the record's address is the unit's */
-    float y;
-};
+/* y = 2x from the previous unit's output. Until joins land the output data
+ * is reached by a plain pointer chain: each unit's control pointer holds
+ * the address of its output pin's data, and the unit reads its
+ * predecessor's. */
+float gX0 = 1.0f;
 
-int double_input(unitptr u) {
-    reinterpret_cast<ChainUnit *>(u)->y = 2.0f * *u->ctl;
+int double_previous(unitptr u) {
+    *u->ctl = 2.0f * *u->pred->ctl;
     return 0;
 }
 
-int do_nothing(unitptr) { return 0; }
+int double_first(unitptr u) {
+    *u->ctl = 2.0f * gX0;
+    return 0;
+}
 
-/* The container and its queue of units, built once. */
+/* A container of primitive units made by the library, built once. */
 class Chain {
 public:
     Chain() {
-        ERRORS_FOUND = 0; /* initialised library: the entry check's fast path */
-        std::memset(&host_, 0, sizeof host_);
-        host_.self = &host_;
-        host_.exec = do_nothing;
-        std::strcpy(host_.name, "chain");
-        float *previous = &x0_;
+        init_rux();
+        host_ = void_unit(RUX_HOST, ROOT);
         for (int i = 0; i < kUnits; ++i) {
-            ChainUnit &c = units_.emplace_back();
-            std::memset(&c, 0, sizeof c);
-            c.u.self = &c.u;
-            c.u.flags = UNIT_PRIMITIVE | UNIT_THREAD_SAFE | UNIT_CHECKED;
-            c.u.exec = double_input;
-            c.u.ctl = previous;
-            c.u.host = &host_;
-            c.u.pred = host_.last;
-            if (host_.last != nullptr) host_.last->succ = &c.u;
-            else host_.first = &c.u;
-            host_.last = &c.u;
-            previous = &c.y;
+            unitptr u = primitive_unit(1, 1, 1, 1, host_); /* one scalar in and out */
+            u->exec = i == 0 ? double_first : double_previous;
+            u->flags |= UNIT_THREAD_SAFE;
+            u->ctl = static_cast<float *>(u->out[0]->p[0]->adr);
         }
+        exec_unit(host_); /* the entry check's first, full pass */
     }
-    unitptr host() { return &host_; }
-    void start(float x) { x0_ = x; }
+    unitptr host() { return host_; }
+    void start(float x) { gX0 = x; }
 
 private:
-    def_unittype host_;
-    float x0_ = 1.0f;
-    std::deque<ChainUnit> units_;
+    unitptr host_ = nullptr;
 };
 
 /* The hand-written reference: one function pointer per element. */
