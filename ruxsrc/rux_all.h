@@ -895,7 +895,6 @@ extern int giRuxWdwBorderwidth;    /* window-manager border width (5)           
 extern int giRuxWdwTitlebarwidth;  /* window-manager title-bar height (16)         */
 extern int giRuxCurrentColorNum;   /* colour table slot in effect                  */
 extern struct __GLXcontextRec *gsOGLContext; /* OpenGL context of RGB-3D windows   */
-extern void (*rux_XFlush)(void);   /* flushes the X connection once it is open     */
 extern int  (*rux_nonlocal_entry)(void); /* set: window-layer chatter is silent    */
 
 /* display, visuals and colours */

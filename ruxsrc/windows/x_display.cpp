@@ -23,10 +23,6 @@
 #include "windows_internal.h"
 #include "x_display.h"
 
-namespace {
-void flush_nothing(void) {}
-}  // namespace
-
 extern "C" {
 int giRuxScreenDx = 1280;
 int giRuxScreenDy = 1024;
@@ -34,9 +30,6 @@ int giRuxScreenDepth = 0;
 int giRuxWdwBorderwidth = 5;
 int giRuxWdwTitlebarwidth = 16;
 GLXContext gsOGLContext = nullptr;
-/* The flush hook is also part of the execution core's state; this
- * definition yields to that one when both are linked. */
-__attribute__((weak)) void (*rux_XFlush)(void) = flush_nothing;
 int (*rux_nonlocal_entry)(void) = nullptr;
 }
 
