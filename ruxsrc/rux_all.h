@@ -452,6 +452,50 @@ int rux_usleep(int microseconds);   /* 0                                    */
 /* File names, search paths, compressed files, dynamic loading           */
 /* ===================================================================== */
 
+#define RUX_FILENAME_MAX   200   /* expanded file name: 199 characters + NUL */
+#define RUX_SEARCHPATH_MAX 500   /* directory, "/", name and suffix: 499     */
+#define RUX_SOPATH_MAX     1000  /* shared-object path: 999 characters + NUL */
+
+/* Replaces HOME for a leading "~" of file names when set (NULL). */
+extern char *gpcRuxAlternateHomePath;
+
+/* Substitutions applied to every file name, in the order of definition. */
+char *rux_define_filename_substitution(const char *old_text, const char *new_text);
+char *rux_exists_filename_substitution(const char *old_text);
+char *rux_filename_substitutions(const char *name);
+/* Writes in with "$var" replaced by the variable's value into out, which
+ * holds size bytes; NULL (out untouched) when the result does not fit. */
+char *substEnv(char *out, size_t size, const char *var, const char *in);
+/* buffer NULL: the result is a new string; else buffer must hold
+ * RUX_FILENAME_MAX bytes. NULL when the expansion is longer than that. */
+char *rux_expand_file_name(char *buffer, const char *name);
+/* Joins the components up to a NULL into out, which holds size bytes;
+ * NULL when the path does not fit. */
+char *rux_dircat(char *out, size_t size, ...);
+int   rux_paths_are_equal(const char *a, const char *b);
+char *rux_set_homepath(const char *path);
+void  rux_set_additional_path(const char *list);
+const char *rux_additional_path(void);
+
+/* Versioned names: base "." major "." minor suffix [".gz"]. */
+int   rux_suffix_and_version(const char *name, const char *suffix, int *base_length,
+                             int *major, int *minor);
+int   rux_sscanf_version(const char *name, int *major, int *minor);
+int   strreq(const char *text, const char *end);
+char *rux_find_file_version(const char *directory, const char *base, const char *suffixes,
+                            char **version);
+
+/* Opening files along RUXPATH; *pipe_flag: the stream is a gzip pipe. */
+FILE *rux_fopen(const char *name, const char *mode);
+int   rux_fclose(FILE *stream);
+FILE *rux_fopen1(const char *name, const char *mode, int *pipe_flag);
+int   rux_fclose1(FILE *stream, int pipe_flag);
+
+/* Shared objects along RUX_LD_LIBRARY_PATH, else LD_LIBRARY_PATH. */
+void *rux_dlopen(const char *name, int flags);
+const char *rux_dlopen_path(void);
+int   rux_dlcall(const char *text);
+
 /* ===================================================================== */
 /* Command-line scanning, option fields, expression strings              */
 /* ===================================================================== */
