@@ -369,6 +369,53 @@ void  RuxFree(void *pointer, const char *file, int line);
 /* Output redirection and vector text I/O                                */
 /* ===================================================================== */
 
+/* Print hooks: a vprintf-like function for standard output and
+ * vfprintf-like functions for other streams and for standard error. */
+typedef int (*RuxVPrintfFn)(const char *format, va_list ap);
+typedef int (*RuxVFPrintfFn)(FILE *stream, const char *format, va_list ap);
+
+#define RUX_LINE_LEN 256        /* 255 characters and a terminator          */
+extern char RUX_LINE[RUX_LINE_LEN]; /* trace lines, printed by printline    */
+
+int  rux_printf(const char *format, ...);
+int  rux_fprintf(FILE *stream, const char *format, ...);
+int  rux_dbg_printf(const char *format, ...);
+RuxVPrintfFn  rux_set_vprintf(RuxVPrintfFn fn);          /* NULL: default */
+RuxVFPrintfFn rux_set_vfprintf(RuxVFPrintfFn fn);
+RuxVFPrintfFn rux_set_vfprintf_for_stderr(RuxVFPrintfFn fn);
+int  rux_set_verbose(int flag);
+int  rux_verbose(void);
+int  rux_noprintf(const char *format, ...);
+int  rux_nofprintf(FILE *stream, const char *format, ...);
+int  rux_noprintf0(void);
+int  rux_nofprintf0(void);
+void printline(void);
+
+/* Plain values of data sections: floats " % 15.8e" five a line, ints and
+ * shorts " %7d" ten a line, bytes "%02x" forty a line, texts
+ * "%u {\"%s\"}\n". Writers return the characters written, negative when
+ * the stream failed; readers return the count of values read. */
+#define RUX_MAX_TEXT_VALUE_LEN (256 * 1024 * 1024) /* longer: corrupt length */
+
+int   rux_fprintf_str(FILE *stream, const char *text);
+/* Reads one text value into buffer, which must hold the text and its
+ * terminator; NULL buffer: a new growable text. NULL after a report. */
+char *rux_fscanf_str(FILE *stream, char *buffer);
+int   rux_fprintf_flt(FILE *stream, int n, ...);   /* n doubles (promoted) */
+int   rux_fprintf_fltvec(FILE *stream, int n, const float *v);
+int   rux_fprintf_int(FILE *stream, int n, ...);   /* n ints               */
+int   rux_fprintf_intvec(FILE *stream, int n, const int32_t *v);
+int   rux_fprintf_shtvec(FILE *stream, int n, const int16_t *v);
+int   rux_fprintf_bytevec(FILE *stream, int n, const unsigned char *v);
+int   rux_fscanf_fltvec(FILE *stream, int n, float *v);
+int   rux_fscanf_intvec(FILE *stream, int n, int32_t *v);
+int   rux_fscanf_shtvec(FILE *stream, int n, int16_t *v);
+int   rux_fscanf_bytevec(FILE *stream, int n, unsigned char *v);
+int   rux_fscanf_flt(FILE *stream, int n, ...);    /* n float pointers     */
+int   fscanf_f(FILE *stream, float *value);
+int   fscanf_i(FILE *stream, int *value);
+int   fscanf_l(FILE *stream, long *value);
+
 /* ===================================================================== */
 /* Transfer functions, index-offset vectors and matrices, sleeps         */
 /* ===================================================================== */
@@ -427,6 +474,30 @@ int rux_usleep(int microseconds);   /* 0                                    */
 /* ===================================================================== */
 /* Growable texts and printf format analysis                             */
 /* ===================================================================== */
+
+/* A growable text of length L lives in a heap buffer of
+ * 20 * (L / 20 + 1) bytes; every routine returns the (possibly moved)
+ * buffer, which the caller frees with free(). A NULL text counts as empty.
+ * RuxStrDup (with the string helpers) makes a new one. */
+#define RUX_TEXT_STEP 20        /* growth step of growable texts            */
+
+char *RuxStrCpy(char *text, const char *source);
+char *RuxStrCpy1(char *text, const char *source, int n);
+char *RuxStrCat(char *text, const char *source);
+char *RuxStrCat1(char *text, const char *source, int n);
+char *RuxSprintf(char *text, const char *format, ...);
+char *RuxVSprintf(char *text, const char *format, va_list ap);
+int   analyze_printf_fmt(int text_width, const char *format, char **copy,
+                         char **types, char **letters, int *length,
+                         int *estimate, int have_arguments, va_list arguments);
+
+/* Small text transformations; the copies are new texts owned by the caller. */
+char *strdup_without_verts(const char *text);
+char *RemoveSpaces(const char *text);
+char *restore_newlines(char *text);                 /* in place */
+char *rux_explicit_newlines(const char *text);
+int   rux_str_has_unquoted_special_chars(const char *text);
+char *rux_process_quoted_chars_of(char *text);      /* in place */
 
 /* ===================================================================== */
 /* Units, fields and pins                                                */

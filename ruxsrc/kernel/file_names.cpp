@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -39,23 +41,16 @@ std::deque<Substitution> &substitution_table() {
  * a pointer stored in gpcRuxAlternateHomePath by others is not ours to free. */
 char *g_owned_home = nullptr;
 
-/* text with every occurrence of old replaced by new, left to right and
- * without overlap. */
-std::string replace_all(const std::string &text, const std::string &old_text,
-                        const std::string &new_text) {
-    if (old_text.empty()) return text;
-    std::string out;
-    size_t from = 0;
-    for (size_t at; (at = text.find(old_text, from)) != std::string::npos; from = at + old_text.size())
-        out.append(text, from, at - from).append(new_text);
-    out.append(text, from, std::string::npos);
-    return out;
-}
-
 std::string apply_substitutions(const char *name) {
     std::string text = name;
-    for (const Substitution &s : substitution_table())
-        if (!s.old_text.empty()) text = replace_all(text, s.old_text, s.new_text);
+    for (const Substitution &s : substitution_table()) {
+        if (s.old_text.empty()) continue;
+        const int length = static_cast<int>(std::min<size_t>(text.size(), INT_MAX));
+        char *replaced = rux_str_subst(0, length, text.c_str(), s.old_text.c_str(), s.new_text.c_str());
+        if (!replaced) continue;
+        text = replaced;
+        std::free(replaced);
+    }
     return text;
 }
 
@@ -85,12 +80,6 @@ std::string home_directory() {
 }  // namespace
 
 namespace rux {
-
-char *new_c_string(const std::string &text) {
-    char *copy = static_cast<char *>(std::malloc(text.size() + 1));
-    if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
-    return copy;
-}
 
 std::vector<std::string> split_list(const std::string &list, char separator) {
     std::vector<std::string> entries;
@@ -163,7 +152,7 @@ char *rux_exists_filename_substitution(const char *old_text) {
 
 char *rux_filename_substitutions(const char *name) {
     if (!name) return nullptr;
-    return rux::new_c_string(apply_substitutions(name));
+    return rux_strdup(apply_substitutions(name).c_str());
 }
 
 char *substEnv(char *out, size_t size, const char *var, const char *in) {
@@ -181,7 +170,7 @@ char *substEnv(char *out, size_t size, const char *var, const char *in) {
 char *rux_expand_file_name(char *buffer, const char *name) {
     const std::optional<std::string> text = rux::expand_file_name(name);
     if (!text) return nullptr;
-    if (!buffer) return rux::new_c_string(*text);
+    if (!buffer) return rux_strdup(text->c_str());
     std::memcpy(buffer, text->c_str(), text->size() + 1);
     return buffer;
 }
@@ -222,9 +211,9 @@ int rux_paths_are_equal(const char *a, const char *b) {
 }
 
 char *rux_set_homepath(const char *path) {
-    char *previous = gpcRuxAlternateHomePath ? rux::new_c_string(gpcRuxAlternateHomePath) : nullptr;
+    char *previous = gpcRuxAlternateHomePath ? rux_strdup(gpcRuxAlternateHomePath) : nullptr;
     std::free(g_owned_home);
-    g_owned_home = path ? rux::new_c_string(path) : nullptr;
+    g_owned_home = path ? rux_strdup(path) : nullptr;
     gpcRuxAlternateHomePath = g_owned_home;
     return previous;
 }

@@ -13,10 +13,6 @@ namespace rux {
  * empty entry between two colons is kept. */
 std::vector<std::string> split_list(const std::string &list, char separator = ':');
 
-/* A copy of text in a buffer from malloc, for results that C callers free;
- * NULL when memory runs out. */
-char *new_c_string(const std::string &text);
-
 /* The full expansion of a file name, or nothing (already reported) when it
  * is longer than RUX_FILENAME_MAX - 1 characters. */
 std::optional<std::string> expand_file_name(const char *name);

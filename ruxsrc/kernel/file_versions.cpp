@@ -242,9 +242,9 @@ char *rux_find_file_version(const char *directory, const char *base, const char 
     if (version) {
         char text[32];
         std::snprintf(text, sizeof text, "%d.%d", best_major, best_minor);
-        *version = rux::new_c_string(text);
+        *version = rux_strdup(text);
     }
-    return chosen.empty() ? nullptr : rux::new_c_string(chosen);
+    return chosen.empty() ? nullptr : rux_strdup(chosen.c_str());
 }
 
 }  // extern "C"
