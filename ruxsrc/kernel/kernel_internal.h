@@ -23,6 +23,14 @@ inline unsigned char float_to_byte(double v) {
     return static_cast<unsigned char>(static_cast<uint32_t>(float_to_int(v)) & 0xFFu);
 }
 
+/* A double as a float without an out-of-range conversion: values beyond
+ * the float range become infinities, NaN stays NaN. */
+inline float double_to_float(double v) {
+    if (v > static_cast<double>(std::numeric_limits<float>::max())) return std::numeric_limits<float>::infinity();
+    if (v < -static_cast<double>(std::numeric_limits<float>::max())) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
+
 }  // namespace rux
 
 #endif
