@@ -40,6 +40,12 @@ float gfPsLineWidthMin = 0;
 float gfPsLineWidthScale = 1.0f;
 bool giPsRectInvert = false;          /* option "I"                         */
 bool giPsOrigColors = false;          /* option "O"                         */
+bool gbPsFontSet = false;             /* a font was selected for this page  */
+
+/* PostScript has no current font of its own: the first text of a page
+ * selects one of about the height of the window layer's text, in world
+ * units (pixels of the window). */
+constexpr const char *kTextFont = "/Courier findfont 12 scalefont setfont\n";
 
 /* Writes the pending move, or a move to the tracked point when the page has
  * no current point there. */
@@ -322,6 +328,7 @@ void rux_ps_init(FILE *stream, float x0, float y0, float x1, float y1, float w, 
     giDashed = false;
     giLastCmd = 0;
     gbPsHasPoint = false;
+    gbPsFontSet = false;
     float frame = -1, grey = -1;
     bool dash_mode = false;
 
@@ -508,6 +515,8 @@ void rux_ps_cmov2i(FILE *stream, int x, int y) { rux_ps_cmov(stream, x, y); }
 
 void rux_ps_charstr(FILE *stream, const char *text) {
     if (!stream || !text) return;
+    if (!gbPsFontSet) std::fputs(kTextFont, stream);
+    gbPsFontSet = true;
     std::fprintf(stream, "%g %g M\n", gfPsCX, gfPsCY);
     std::fprintf(stream, "(%s) show\n", ps_string(text).c_str());
     std::fprintf(stream, "%g %g M\n", gfPsX, gfPsY);
