@@ -468,8 +468,9 @@ char *expand_scan_fmt_str(const char *format) {
         const char *pct = std::strchr(p, '%');
         if (!pct) break;
         out.append(p, pct);
-        if (pct[1] == '%') {
-            out += "%%";
+        if (pct[1] == '%' || pct[1] == '*') {
+            /* "%%" and conversions that assign nothing stay as they are. */
+            out.append(pct, 2);
             p = pct + 2;
             continue;
         }
