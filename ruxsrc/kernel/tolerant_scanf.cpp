@@ -133,6 +133,7 @@ struct Source {
     FILE *stream = nullptr;
     const char *text = nullptr;
     long consumed = 0;
+    bool complete = false;  /* the last piece was matched to its end */
 
     /* Runs literal "%n" conversion "%n" with the given pointers; the input
      * advances past what was consumed. */
@@ -145,6 +146,7 @@ struct Source {
             r = std::fscanf(stream, fmt.c_str(), &n1, ptr..., &n2);
         else
             r = std::sscanf(text, fmt.c_str(), &n1, ptr..., &n2);
+        complete = n2 >= 0;
         const int advance = n2 >= 0 ? n2 : (n1 >= 0 ? n1 : 0);
         if (text) text += advance;
         consumed += advance;
@@ -193,18 +195,18 @@ struct Source {
 /* How one conversion ended. */
 enum class Step { Next, Stop, End };
 
-Step step_of(int r, int expected) {
+Step step_of(const Source &src, int r) {
     if (r == EOF) return Step::End;
-    return r == expected ? Step::Next : Step::Stop;
+    return src.complete ? Step::Next : Step::Stop;
 }
 
 template <typename T>
 Step scan_one(Source &src, const std::string &literal, const Conversion &cv, va_list *ap, int &count) {
-    if (cv.suppress) return step_of(src.run(literal, platform_conversion(cv, true)), 0);
+    if (cv.suppress) return step_of(src, src.run(literal, platform_conversion(cv, true)));
     T *target = va_arg(*ap, T *);
     const int r = src.run(literal, platform_conversion(cv, true), target);
     if (r == 1) ++count;
-    return step_of(r, 1);
+    return step_of(src, r);
 }
 
 /* Integer conversions: the pointer type follows the length modifier. */
@@ -232,7 +234,7 @@ Step scan_vector_value(Source &src, float *target, int &count) {
         r = src.run("", " Na%1[N]", n);
         v = gfRuxNaN;
     }
-    if (r != 1) return step_of(r, 1);
+    if (r != 1) return step_of(src, r);
     if (target) {
         *target = v;
         ++count;
@@ -311,7 +313,7 @@ int vxscanf(Source &src, const char *format, va_list arguments, const char *rout
         /* The extended conversions read on their own after the literal. */
         const bool extended = cv.letter == '#' || cv.letter == 'v' || cv.letter == 'V' || cv.is_image();
         if (extended || cv.letter == 'n') {
-            step = step_of(src.run(literal, ""), 0);
+            step = step_of(src, src.run(literal, ""));
             literal.clear();
             if (step != Step::Next) break;
         }
@@ -375,7 +377,9 @@ int vxscanf(Source &src, const char *format, va_list arguments, const char *rout
         }
         if (!extended && cv.letter != 'n') literal.clear();
     }
-    if (step == Step::Next && !literal.empty()) step = step_of(src.run(literal, ""), 0);
+    /* Trailing literal text is consumed where it matches; it assigns
+     * nothing, so it cannot change the result. */
+    if (step == Step::Next && !literal.empty()) src.run(literal, "");
     va_end(ap);
     if (step == Step::End && count == 0) return -1;
     return count;
@@ -385,12 +389,6 @@ int vxscanf(Source &src, const char *format, va_list arguments, const char *rout
 void add_pin(std::string &pins, char type, long n) {
     pins += type;
     pins += std::to_string(n);
-}
-
-char *new_c_string(const std::string &s) {
-    char *copy = static_cast<char *>(std::malloc(s.size() + 1));
-    if (copy) std::memcpy(copy, s.c_str(), s.size() + 1);
-    return copy;
 }
 
 }  // namespace
@@ -492,7 +490,7 @@ char *expand_scan_fmt_str(const char *format) {
         p = at + 1;
     }
     out += p;
-    return new_c_string(out);
+    return rux_strdup(out.c_str());
 }
 
 int analyze_scanf_fmt(int text_width, const char *format, char **rewritten, char **pins) {
@@ -553,8 +551,8 @@ int analyze_scanf_fmt(int text_width, const char *format, char **rewritten, char
             return -1; /* a conversion no pin can receive */
         }
     }
-    if (rewritten) *rewritten = new_c_string(out);
-    if (pins) *pins = new_c_string(fields);
+    if (rewritten) *rewritten = rux_strdup(out.c_str());
+    if (pins) *pins = rux_strdup(fields.c_str());
     return values;
 }
 

@@ -692,9 +692,7 @@ char *rux_escape_charset(const char *text, const char *set, char escape) {
         if (in_set && (i == 0 || text[i - 1] != escape)) out += escape;
         out += ch;
     }
-    char *copy = static_cast<char *>(std::malloc(out.size() + 1));
-    if (copy) std::memcpy(copy, out.c_str(), out.size() + 1);
-    return copy;
+    return rux_strdup(out.c_str());
 }
 
 }  // extern "C"

@@ -128,6 +128,11 @@ TEST_F(TolerantScanfTest, OrdinaryConversionsTakeOnePointerOfTheirOwnType) {
     EXPECT_EQ(2, sscan("a=1%, b=2", "a=%d%%, b=%d", &a, &b));
     EXPECT_EQ(2, b);
     EXPECT_EQ(1, sscan("a=1; b=2", "a=%d, b=%d", &a, &b));
+    /* A mismatch stops the scan also before extended and suppressed conversions. */
+    float v[2];
+    EXPECT_EQ(0, sscan("y= 2 3", "x=%2V", v));
+    EXPECT_EQ(0, sscan("x 5", "%*d %d", &a));
+    EXPECT_EQ(0, sscan("5", "%*d\n"));
 }
 
 TEST_F(TolerantScanfTest, MalformedFormatsAreReportedNotRun) {
