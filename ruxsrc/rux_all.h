@@ -805,6 +805,67 @@ int   rux_dlcall(const char *text);
 /* ===================================================================== */
 
 /* ===================================================================== */
+/* Unit data files                                                       */
+/* ===================================================================== */
+
+/* A section runs from "!BeginOfUnit: name#[n] {" to
+ * "#EndOfUnit:name#[n]}DoNotEdit!#" (without "#[n]" when the name holds a
+ * "#"); a container's section holds those of its subunits. Results: 0 or
+ * more success; load: -1 end of file or a failed slot, -2 the section
+ * belongs to another unit. */
+#define RUX_SECTION_NAME_MAX 199  /* characters of a section name          */
+
+extern int giRuxNamesUsed;        /* section numbers taken (from 0)         */
+
+int   save_unit(FILE *fp, unitptr u);
+int   load_unit(FILE *fp, unitptr u);
+int   load_container(FILE *fp, unitptr u);        /* own data only        */
+int   rux_skip_data_section(FILE *fp, unitptr u);
+/* The lines up to the end mark of the section as a new growable text;
+ * NULL when there were none or at end of file. */
+char *rux_read_until_endmark(FILE *fp, const char *name);
+const char *rux_actual_load_section(void);       /* the pending section  */
+
+/* Default contents: format line, field formats, scalar and text input
+ * values. ivwrite gives 1 (-1 for a bad unit or float format); ivread 1,
+ * 0 when nothing had to be read, -1 on failure. */
+int   ivwrite(FILE *fp, const char *float_format, unitptr u);
+int   ivread(FILE *fp, const char *float_format, unitptr u);
+int   rux_read_datafile(FILE *fp, unitptr u);    /* current layout       */
+int   rux_read_datafile0(FILE *fp, unitptr u);   /* first layout         */
+
+/* The vqueue entry at the cursor as "name[count]: values"; the format's
+ * letters choose float, int or long values. 1; -3 the format names no
+ * value kind; fvget -1 end of file, -2 no name word. */
+int   fvput(FILE *fp, const char *format, const char *name, unitptr u);
+int   fvget(FILE *fp, const char *format, unitptr u);
+
+/* Comments: white space and lines whose first non-blank character is c. */
+int   skip_comments(FILE *fp, int c);             /* lines skipped        */
+char *str_skip_comments(const char *text, int c); /* position after them  */
+int   iCopyComments(FILE *out, char *buffer, int size, FILE *in, int c);
+
+/* Field format words ("s3t20", "f10", "<F>", old dimension numbers). */
+int   has_scalar_or_string_pin(const char *format);
+int   t_of_p_from_fmt(int j, const char *format); /* 0: fewer pins        */
+int   is_compatible_fmt(field *f, const char *format);
+
+/* ===================================================================== */
+/* Window-position records                                               */
+/* ===================================================================== */
+
+/* Records are freed with free(). Text form: "\nNoPosInfo\n", or
+ * "\nStatus: Open|Closed count " with the stored entries "%c%d %d %d " and
+ * the current one "%c%d %ld %ld\n" (width class letter, font, x, y). */
+posinfo *rux_make_posinfo(void);                            /* {1, 0}   */
+posinfo *rux_copy_posinfo(const posinfo *record);
+int      rux_write_posinfo(FILE *fp, long x, long y, long width, long height,
+                           int open, const posinfo *record);  /* 0      */
+/* NULL for "NoPosInfo" (x and y untouched); else a new record. */
+posinfo *rux_read_posinfo(FILE *fp, long *x, long *y, long *width, long *height,
+                          int *open);
+
+/* ===================================================================== */
 /* Eigenvalues, linear equations, singular value decomposition           */
 /* ===================================================================== */
 
