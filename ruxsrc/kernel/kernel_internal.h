@@ -2,6 +2,8 @@
 #ifndef RUX_KERNEL_INTERNAL_H
 #define RUX_KERNEL_INTERNAL_H
 
+#include <pthread.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -30,6 +32,18 @@ inline float double_to_float(double v) {
     if (v < -static_cast<double>(std::numeric_limits<float>::max())) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(v);
 }
+
+/* Holds a pthread mutex for the lifetime of a scope. */
+class MutexLock {
+public:
+    explicit MutexLock(pthread_mutex_t *m) : m_(m) { pthread_mutex_lock(m_); }
+    ~MutexLock() { pthread_mutex_unlock(m_); }
+    MutexLock(const MutexLock &) = delete;
+    MutexLock &operator=(const MutexLock &) = delete;
+
+private:
+    pthread_mutex_t *m_;
+};
 
 }  // namespace rux
 
