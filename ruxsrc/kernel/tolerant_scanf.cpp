@@ -16,7 +16,6 @@
 #include <cstring>
 #include <string>
 
-#include "comment_lines.h"
 #include "kernel_internal.h"
 
 extern "C" {
@@ -166,9 +165,9 @@ struct Source {
 
     void skip_comments() {
         if (stream) {
-            rux::skip_comment_lines(stream, '#');
+            ::skip_comments(stream, '#');
         } else {
-            const char *after = rux::str_skip_comment_lines(text, '#');
+            const char *after = str_skip_comments(text, '#');
             consumed += after - text;
             text = after;
         }

@@ -16,7 +16,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "kernel/comment_lines.h"
 #include "kernel/kernel_internal.h"
 
 namespace {
@@ -113,9 +112,9 @@ int64_t bytes_left(FILE *stream) {
 bool read_header(FILE *stream, PnmHeader &hd) {
     if (!stream) return false;
     char magic[16] = {0};
-    rux::skip_comment_lines(stream, '#');
+    skip_comments(stream, '#');
     if (std::fscanf(stream, "%15s", magic) != 1) return false;
-    rux::skip_comment_lines(stream, '#');
+    skip_comments(stream, '#');
     int consumed = -1;
     if (std::fscanf(stream, "%d %d %*d%n", &hd.width, &hd.height, &consumed) != 2 || consumed < 0) return false;
     if (std::getc(stream) != '\n') return false;
