@@ -978,8 +978,9 @@ posinfo *rux_read_posinfo(FILE *fp, long *x, long *y, long *width, long *height,
  * stores the file name into a growable text given as char** before the
  * planes. The token NaN reads as NaN in the vector conversions. Each
  * conversion is handed to the platform scanf alone with one pointer of the
- * type its letter and length modifier name. Result: the values assigned, or
- * -1 when input ended before any was. */
+ * type its letter and length modifier name ("s", "c" and "[" always take a
+ * char buffer; "L" on integers means long long). Result: the values
+ * assigned, or -1 when input ended before any was. */
 #define RUX_SCANF_XLL_LEN 255   /* image conversions of one call with offsets */
 extern int gaiRuxScanfXll[RUX_SCANF_XLL_LEN]; /* x offsets of "%W:AM" images */
 extern int gaiRuxScanfYll[RUX_SCANF_XLL_LEN]; /* y offsets, in the same order */
