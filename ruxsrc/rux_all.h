@@ -503,21 +503,177 @@ char *rux_process_quoted_chars_of(char *text);      /* in place */
 /* Units, fields and pins                                                */
 /* ===================================================================== */
 
+/* Field descriptors, filled by rux_init: in_k {k, 0}, out_k {k, 1}, X/Y/Z
+ * the fields 0, 1, 2, CTL_in the last input field, EPS_in the one before. */
+extern fielddesc in_0, in_1, in_2, in_3, in_4, in_5, in_6, in_7, in_8, in_9;
+extern fielddesc out_0, out_1, out_2, out_3, out_4, out_5, out_6, out_7, out_8, out_9;
+extern fielddesc X_in, Y_in, Z_in, X_out, Y_out, Z_out;
+extern fielddesc in_[RUX_MAX_FIELDS];   /* element k is {k, 0}               */
+extern fielddesc out_[RUX_MAX_FIELDS];  /* element k is {k, 1}               */
+extern fielddesc CTL_in;                /* {-1, -2}                          */
+extern fielddesc EPS_in;                /* {-1, -3}                          */
+
+extern pin  VPIN;               /* writer of pins bound to program variables */
+extern pin *RUX_DUMMY_PIN;      /* spare pins with a one-float data cell     */
+extern pin *RUX_DUMMY_PIN1;
+extern int32_t RUX_UNITS_CREATED; /* running number of default unit names   */
+extern int32_t RUX_PINS_CREATED;  /* pins made by mk_p                      */
+extern int32_t RUX_TOTAL_PINS;    /* pins given data by alloc_f             */
+
+/* Units */
+unitptr mk_u(int *in_dims, int *out_dims, unitptr host);
+void    rm_u(unitptr u);
+int     is_not_unit(unitptr p);
+int     is_container_unit(unitptr u);
+void    rux_indicate_export_of_methods(unitptr u);
+int     eq_u(unitptr a, unitptr b);
+unitptr u_of_f(field *f);
+unitptr u_of_p(pin *p);
+int     id_of_f(field *f);
+int     legalfield(unitptr u, fielddesc d);
+int     legalpin(unitptr u, fielddesc d, int j);
+int     IsLegalX(unitptr u, int i, int j);
+int     IsLegalY(unitptr u, int i, int j);
+int     IsLegalCtl(unitptr u, int j);
+int     IsLegalEps(unitptr u, int j);
+void    zero_X(unitptr u, int i);
+void    zero_Y(unitptr u, int i);
+int     add_pins_to_normal_field(int n, int at, int index, int direction, unitptr u);
+
+/* Fields */
+field *mk_f(int n, int direction, unitptr u);
+field *mk_typed_f(unitptr u, int direction, int type);
+void   rm_f(field *f);
+int    alloc_f(field *f);
+int    dim_of(field *f);
+int    is_packed(field *f);
+int    npins_of(field *f);
+int    is_out_f(field *f);
+int    is_out_p(pin *p);
+int    size_of_p(pin *p);
+int    not_restrictable(field *f);
+int    eq_f(field *a, field *b);
+int    has_only_scalar_pins(field *f);
+int    is_legal_sv(field *f, pin *p);
+int    rux_is_connected_f(field *f);
+char  *fmt_of_f(field *f);               /* new text, freed by the caller  */
+char  *rux_borrowed_fmt_of_f(field *f);  /* void pins by their borrowed type */
+
+/* Pins */
+pin   *mk_p(field *f);
+pin   *mk_typed_p(field *f, int type, int count);
+pin   *alloc_p(pin *p, int type, int count);
+int    define_pin(int type, int count, field *f, int index);
+int    resize_pin(int type, int count, field *f, int index);
+void   rm_p(pin *p);
+int    t_of_p(pin *p);
+int    dim_of_p(pin *p);
+int    rux_dim_of_p(pin *p);
+int    bytesize_of_p(pin *p);
+int    rux_size_of_p(pin *p);
+int    rux_string_dim(int n);
+int    rux_type_of_p(pin *p);
+int    rux_is_scalar_float_pair(pin *p, pin *q);
+void  *get_adr(pin *p);
+void   set_adr(pin *p, void *adr);
+pin   *w_of(pin *p);
+pin   *headr_of(pin *p);
+pin   *succr_of(pin *p);
+pin   *rgrp_of(pin *p);
+int    is_rdr(pin *p, pin *q);
+pin   *source_of_p(pin *p);
+int    source_is_free_input(pin *p);
+int    rux_is_connected_inp_p(pin *p);
+int    rux_is_connected_out_p(pin *p);
+int    rux_is_connected_p(pin *p);
+field *f_of_p(pin *p);
+int    id_of_p(pin *p);
+void   rux_set_host_of_p(pin *p, field *f);
+int    is_pin0(pin *p);
+void   notify_typechange(void);
+int    promote_scalar_p(pin *p);
+int    restore_scalar_p(pin *p);
+
 /* ===================================================================== */
 /* Unit creation                                                         */
 /* ===================================================================== */
+
+unitptr primitive_unit(int first, ...);
+unitptr void_unit(int first, ...);
+unitptr primitive_unit1(int *in_list, int *out_list, unitptr host);
+unitptr void_unit1(int *in_list, int *out_list, unitptr host);
+unitptr primitive_unit2(int n_in, ...);
+unitptr void_unit2(int n_in, ...);
+unitptr primitive_unit3(int n_in, const char **in_specs, int n_out,
+                        const char **out_specs, unitptr host);
+unitptr void_unit3(int n_in, const char **in_specs, int n_out,
+                   const char **out_specs, unitptr host);
+unitptr neutral_unit2(const char *routine, int n_in, const char **in_specs,
+                      int n_out, const char **out_specs, unitptr host);
+int     expand_field(field *f, const char *type_string, ...);
+void    set_defaults(unitptr u);
+const char *TranslateToken(int token);
+int    *pinfield(int n);               /* {1, n} or {0, 0}; caller frees   */
 
 /* ===================================================================== */
 /* Queues, hosts and unit names                                          */
 /* ===================================================================== */
 
+extern int32_t glRuxQueueChanges;      /* grows with every queue insertion */
+
+int     queue_unit(unitptr u, int n);
+void    unqueue(unitptr u);
+unitptr rux_successor_of(unitptr u, int n);
+unitptr nth_successor_of(unitptr u, int n);
+int     queue(unitptr u, int n);       /* obsolete: use queue_unit         */
+void    rux_disable_operands_of(unitptr u);
+void    label(unitptr u, const char *text);
+void    name_unit(unitptr u, const char *name);
+int     rux_is_named_unit(unitptr u);
+int     rux_is_name(const char *text);
+
 /* ===================================================================== */
 /* Execution core                                                        */
 /* ===================================================================== */
 
+extern unitptr ROOT;        /* the visible top container                    */
+extern unitptr SECRETROOT;  /* the hidden top container                     */
+
+void rux_init(void);
+void init_rux(void);
+void rux_fini(void);
+int  remove_unit(unitptr u);
+
+/* Do-nothing behaviours. Unit kinds are told apart by slot identity, so
+ * each of these is a function of its own. */
+int rux_exec0(unitptr u);
+int rux_exec_void_unit(unitptr u);   /* exec slot of void units             */
+int rux_exec_container(unitptr u);   /* exec slot of containers proper      */
+int rux_adapt0(unitptr u);
+int rux_ctrl0(int mode, unitptr u);
+int rux_load00(FILE *fp, unitptr u); /* load and save slots of the roots    */
+int rux_save00(FILE *fp, unitptr u);
+int rux_remove0(unitptr u);          /* unname, free vqueue, unqueue, free  */
+int rux_load0(FILE *fp, unitptr u);  /* default data section of a unit      */
+int rux_save0(FILE *fp, unitptr u);
+
+/* The slots that set_defaults installs. */
+#define EXEC_DEFAULT   rux_exec0
+#define DELETE_DEFAULT rux_remove0
+#define ADAPT_DEFAULT  rux_adapt0
+#define CTRL_DEFAULT   rux_ctrl0
+#define LOAD_DEFAULT   rux_load0
+#define SAVE_DEFAULT   rux_save0
+
 /* ===================================================================== */
 /* Unit variable queue                                                   */
 /* ===================================================================== */
+
+void *v_put(unitptr u, int size, const void *data);
+void *vp_get(unitptr u);
+void *v_rotate(unitptr u, int size, const void *data);
+void  erasevars(unitptr u);
+void  rux_print_vqueue(unitptr u);
 
 /* ===================================================================== */
 /* File names, search paths, compressed files, dynamic loading           */
