@@ -1,0 +1,21 @@
+/* Kernel-internal entry points of the execution core that the library's
+ * start and end call. */
+#ifndef RUX_EXEC_CORE_H
+#define RUX_EXEC_CORE_H
+
+namespace rux {
+
+/* Called by rux_init: records the calling thread as the main thread and
+ * resets the X flush hook to the routine that does nothing. */
+void start_execution_core();
+
+/* Records the calling thread as the main thread (part of the start). */
+void record_main_thread();
+
+/* Called by rux_fini: runs the registered teardown functions in slot order
+ * and empties their list. */
+void run_teardown();
+
+}  // namespace rux
+
+#endif
