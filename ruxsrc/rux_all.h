@@ -664,7 +664,6 @@ int rux_save0(FILE *fp, unitptr u);
 #define CTRL_DEFAULT   rux_ctrl0
 #define LOAD_DEFAULT   rux_load0
 #define SAVE_DEFAULT   rux_save0
-
 /* running units, exceptions, thread safety, hooks */
 
 /* Flag bits that send exec and adapt through the slow gate: trace level,
