@@ -30,24 +30,11 @@ pin *text_owner(pin *p) {
     return cur;
 }
 
-/* Gives every text reader below p the buffer and its capacity. */
-void pass_to_readers(pin *p, char *buffer, int capacity) {
-    for (pin *r = headr_of(p); r != nullptr; r = succr_of(r)) {
-        pinext *e = ext_of(r);
-        if (e == nullptr || e->type != 't') continue;
-        r->adr = buffer;
-        e->n = capacity;
-        pass_to_readers(r, buffer, capacity);
-    }
-}
-
-/* Records a buffer and capacity on the owner when either changed. */
+/* Records a buffer and capacity on the owner when either changed and
+ * passes them down to all its text readers. */
 void publish(pin *owner, char *buffer, int capacity) {
-    pinext *e = ext_of(owner);
-    if (owner->adr == buffer && e->n == capacity) return;
-    owner->adr = buffer;
-    e->n = capacity;
-    pass_to_readers(owner, buffer, capacity);
+    if (owner->adr == buffer && ext_of(owner)->n == capacity) return;
+    update_rdrs(owner, buffer, capacity, "t");
 }
 
 /* The owner of a text pin, or null after the wrong-type report. */
