@@ -28,6 +28,14 @@ void set_region(field *f, Region r) {
     f->roi[3] = r.h;
 }
 
+/* Stores a region through the pointers that are given. */
+void write_region(Region r, int *xll, int *yll, int *dx, int *dy) {
+    if (xll) *xll = r.x;
+    if (yll) *yll = r.y;
+    if (dx) *dx = r.w;
+    if (dy) *dy = r.h;
+}
+
 /* The smallest rectangle covering both. */
 Region cover(Region a, Region b) {
     const long x0 = std::min(a.x, b.x);
@@ -53,6 +61,18 @@ field *described_field(unitptr u, fielddesc d) {
     case -3: return rux::field_of(u, u->ninp - 2, 0);
     default: return rux::field_of(u, d.idx, d.dir);
     }
+}
+
+/* The field of a call naming it by unit and descriptor, or null after
+ * message 2 with the argument position of the unit or of the descriptor. */
+field *checked_field(unitptr u, fielddesc d, const char *routine, int unit_arg, int field_arg) {
+    if (is_not_unit(u)) {
+        error_msg(2, routine, unit_arg, nullptr);
+        return nullptr;
+    }
+    field *f = described_field(u, d);
+    if (f == nullptr) error_msg(2, routine, field_arg, nullptr);
+    return f;
 }
 
 /* Raises a region to cover all reader fields of the writer w that have a
@@ -158,15 +178,8 @@ int make_rectangular(int width, int height, field *f, const char *routine) {
 extern "C" {
 
 int set_field_rectangular(int width, int height, fielddesc d, unitptr u) {
-    if (is_not_unit(u)) {
-        error_msg(2, "set_field_rectangular", 4, nullptr);
-        return -1;
-    }
-    field *f = described_field(u, d);
-    if (f == nullptr) {
-        error_msg(2, "set_field_rectangular", 3, nullptr);
-        return -1;
-    }
+    field *f = checked_field(u, d, "set_field_rectangular", 4, 3);
+    if (f == nullptr) return -1;
     return make_rectangular(width, height, f, "set_field_rectangular");
 }
 
@@ -179,15 +192,8 @@ int rux_init_roi(int width, int height, field *f) {
 }
 
 int set_restriction(int xll, int yll, int dx, int dy, fielddesc d, unitptr u) {
-    if (is_not_unit(u)) {
-        error_msg(2, "set_restriction", 6, nullptr);
-        return -1;
-    }
-    field *f = described_field(u, d);
-    if (f == nullptr) {
-        error_msg(2, "set_restriction", 5, nullptr);
-        return -1;
-    }
+    field *f = checked_field(u, d, "set_restriction", 6, 5);
+    if (f == nullptr) return -1;
     return restrict_field(f, {xll, yll, dx, dy}, "set_restriction");
 }
 
@@ -200,15 +206,8 @@ int rux_set_roi(int xll, int yll, int dx, int dy, field *f) {
 }
 
 int get_restriction(int *xll, int *yll, int *dx, int *dy, fielddesc d, unitptr u) {
-    if (is_not_unit(u)) {
-        error_msg(2, "get_restriction", 6, nullptr);
-        return -1;
-    }
-    field *f = described_field(u, d);
-    if (f == nullptr) {
-        error_msg(2, "get_restriction", 5, nullptr);
-        return -1;
-    }
+    field *f = checked_field(u, d, "get_restriction", 6, 5);
+    if (f == nullptr) return -1;
     if (f->dim < 0 && f->imgwidth == 0) {
         error_msg(37, "get_restriction", 5, nullptr);
         return -1;
@@ -219,10 +218,7 @@ int get_restriction(int *xll, int *yll, int *dx, int *dy, fielddesc d, unitptr u
                     id_of_f(f), unit_name_of(f));
         rux_fprintf(stderr, "  Xll=%d Yll=%d Width=%d Height=%d \n", r.x, r.y, r.w, r.h);
     }
-    if (xll) *xll = r.x;
-    if (yll) *yll = r.y;
-    if (dx) *dx = r.w;
-    if (dy) *dy = r.h;
+    write_region(r, xll, yll, dx, dy);
     return 1;
 }
 
@@ -242,10 +238,7 @@ int rux_get_roi(int *xll, int *yll, int *dx, int *dy, int *width, int *height, f
         rux_warning("%S:\ninconsistent image size: image of %d pixels cannot have width %d!\n",
                     "rux_get_roi", pixels, f->imgwidth);
     const Region r = region_of(f);
-    if (xll) *xll = r.x;
-    if (yll) *yll = r.y;
-    if (dx) *dx = r.w;
-    if (dy) *dy = r.h;
+    write_region(r, xll, yll, dx, dy);
     if (width) *width = f->imgwidth;
     if (height) *height = pixels / f->imgwidth;
     return 1;
