@@ -800,13 +800,105 @@ int   rux_dlcall(const char *text);
 /* Command-line scanning, option fields, expression strings              */
 /* ===================================================================== */
 
+#define RUX_ASCANF_WORDLEN 80  /* "%s" values of ascanf: 79 characters and  */
+                               /* a terminator, the editor's option texts   */
+
+/* Scans argv[1..argc-1] for the option spec describes and converts its
+ * value into result; ascanf(argc, argv, NULL, NULL) reports and clears the
+ * arguments no spec took. "%s" values are cut to RUX_ASCANF_WORDLEN - 1
+ * characters; rux_ascanf_n bounds them by the caller's result_size. */
+int   ascanf(int argc, char *const *argv, const char *spec, void *result);
+int   rux_ascanf_n(int argc, char *const *argv, const char *spec,
+                   void *result, size_t result_size);
+/* Option fields %a:b:c:dX: the position of the letter, of the "%" when the
+ * field is not one of letters, NULL when no "%" is left. */
+char *parsefield(const char *text, const char *letters, int *count,
+                 float *a, float *b, float *c, float *d);
+char *rux_options(const char *text, const char *letters, int *count,
+                  float *a, float *b, float *c, float *d);
+int   rux_sscanf4(const char *text, float *a, float *b, float *c, float *d,
+                  const char *separators);
+float rux_expr_to_double(const char *text, char **end, const char *separators);
+int   rux_eval_expr(const char *text, float *result);
+char *rux_extract_name(const char *text);  /* new string, caller frees  */
+
 /* ===================================================================== */
 /* Wildcards, tokens and small text parsers                              */
 /* ===================================================================== */
 
+int   rux_strmatch(const char *text, const char *pattern);
+int   rux_strmatch1(const char *text, const char *pattern);
+int   rux_trailing_len(void);
+/* *tokens: a new array of new strings (count of them), caller frees. */
+int   rux_tokenize_str(const char *text, const char *separators,
+                       const char *kept, char ***tokens);
+char *ParseRuxIOStr(const char *text, int *input_count, char ***inputs,
+                    int *output_count, char ***outputs);
+int   isBlankField(const char *text);
+int   isIntNum(const char *text);
+int   isFloatNum(const char *text);
+int   getRectCoord(int *width, int *height, int *x, int *y, const char *text);
+int   getRange(float *low, float *high, const char *text, const char *letters);
+
 /* ===================================================================== */
 /* Expression compiler and interpreter                                   */
 /* ===================================================================== */
+
+#define RUX_EXPR_MAX_INSTRUC 1000  /* instructions of one compiled expression */
+#define RUX_EXPR_STACK       1000  /* floats of the default evaluation stack  */
+#define RUX_EXPR_NVARS       10    /* the variables x0 .. x9                  */
+
+/* Instruction kinds; a and b are the value below the top and the top. */
+#define RUX_INS_OR     1   /* 1.0 when any of n values is nonzero; n - 1    */
+#define RUX_INS_AND    2   /* 1.0 when all n values are nonzero; n - 1      */
+#define RUX_INS_NOT    3   /* 1.0 when the value is 0.0, else 0.0; 0        */
+#define RUX_INS_NEG    4   /* negation; 0                                   */
+#define RUX_INS_ADD    5   /* sum of n values; n - 1                        */
+#define RUX_INS_MUL    6   /* product of n values; n - 1                    */
+#define RUX_INS_RECIP  7   /* reciprocal; 0                                 */
+#define RUX_INS_EQ     8   /* a == b; 1                                     */
+#define RUX_INS_LE     9   /* a <= b; 1                                     */
+#define RUX_INS_GE     10  /* a >= b; 1                                     */
+#define RUX_INS_LT     11  /* a < b; 1                                      */
+#define RUX_INS_GT     12  /* a > b; 1                                      */
+#define RUX_INS_NE     13  /* a != b; 1                                     */
+#define RUX_INS_REM    14  /* a1 % (a2 % (... % an)) on integers; n - 1     */
+#define RUX_INS_CONST  20  /* push the operand                              */
+#define RUX_INS_VAR    21  /* push variable number operand (0..9)           */
+#define RUX_INS_END    99  /* the value left is the result; -1              */
+
+/* One instruction of compiled expression code. */
+typedef struct rux_instruc {
+    int32_t kind;     /* RUX_INS_*                                          */
+    float   operand;  /* n - 1, the constant or the variable index          */
+} rux_instruc;
+
+extern int iTrace;                     /* 1: parser steps, 2: emitted code  */
+extern const char *gapcBoolTokenSet[];   /* tokens of boolean expressions   */
+extern const char *gapcArithTokenSet[];  /* tokens of arithmetic ones       */
+
+/* Compiled code is a new array ending in RUX_INS_END; the caller frees it. */
+rux_instruc *rux_compile_bool(const char *text);
+rux_instruc *rux_compile_arith(const char *text);
+rux_instruc *rux_end_compile(void);
+const char  *rux_get_parsed(void);
+const char  *rux_get_unparsed(void);
+void         rux_set_parse_errinfo(const char *format, ...);
+const char  *rux_get_parse_errinfo(void);
+int          rux_numvar_of_code(const rux_instruc *code);
+float       *rux_create_stack_for(const rux_instruc *code);  /* caller frees */
+float        rux_interprete(const rux_instruc *code, float **variables,
+                            float *stack);
+
+/* The tokenizer: one text at a time, tokens of the installed set. */
+const char **rux_tokenset(const char **set);
+int          rux_init_token(const char *text);
+int          rux_next_token(void);
+int          rux_next_token_1(void);
+const char  *rux_get_token(void);
+int          rux_is_token(const char *t);
+int          rux_which_token(const char *t, ...);
+void         rux_unget_token(void);
 
 /* ===================================================================== */
 /* Pin connections and type conversions                                  */
