@@ -962,6 +962,162 @@ posinfo *rux_read_posinfo(FILE *fp, long *x, long *y, long *width, long *height,
                           int *open);
 
 /* ===================================================================== */
+/* Pin connections and type conversions                                  */
+/* ===================================================================== */
+
+/* Conversion routines: n elements from src into dst. Float to int and to
+ * byte truncate toward zero (NaN gives 0, values beyond the int range
+ * saturate); bytes keep the low 8 bits. For the "s" sources src is the
+ * first pin of a scalar field (a pin *): the floats of its pins in order,
+ * at most n of them. */
+void Conv_c_to_c(int n, void *src, void *dst);
+void Conv_i_to_i(int n, void *src, void *dst);
+void Conv_f_to_f(int n, void *src, void *dst);
+void Conv_f_to_s(int n, void *src, void *dst);
+void Conv_c_to_f(int n, void *src, void *dst);
+void Conv_c_to_s(int n, void *src, void *dst);
+void Conv_c_to_i(int n, void *src, void *dst);
+void Conv_i_to_f(int n, void *src, void *dst);
+void Conv_i_to_s(int n, void *src, void *dst);
+void Conv_f_to_i(int n, void *src, void *dst);
+void Conv_f_to_c(int n, void *src, void *dst);
+void Conv_i_to_c(int n, void *src, void *dst);
+void Conv_s_to_f(int n, void *src, void *dst);
+void Conv_s_to_i(int n, void *src, void *dst);
+void Conv_s_to_c(int n, void *src, void *dst);
+/* The routine for target and source types "c", "i", "f", "s"; NULL after a
+ * report for any other pair (and for "s" from "s"). */
+RuxConvFn ConversionRoutinePtr(int target, int source);
+
+/* Converted buffers of a writer, one per reader type ("s" readers use the
+ * float buffer). The buffers are made by the library, with their size in
+ * front: never free or replace them outside these calls. */
+int   install_type(pin *p, int type);          /* 1: served (or plain)     */
+void  uninstall_type(pin *p, int type);        /* unless a reader needs it */
+int   conversion_not_needed(pin *p, int type);
+void  do_type_conversions(pin *p, const char *types);  /* NULL or "*": all */
+void  install_type_and_do_type_conversions(pin *writer, pin *reader);
+void  rux_disable_type_conversions(void);
+void  rux_enable_type_conversions(void);
+int   set_up_conversions(pin *writer, pin *reader);
+int   uses_conversion(pin *p);
+int   uses_input_conversion(unitptr u);
+int   uses_output_conversion(unitptr u);
+void  remove_conversions(pin *p);              /* only once no reader reads */
+void *get_adr_for_ctype(int k, pin *p, int type);
+void *get_adr_for_type(int k, pin *p, pin *reader);
+int   change_t_of_p(pin *p, int type);
+int   copy_values_of_p(pin *source, pin *target);
+int   copy_values_of_f(field *source, field *target);
+int   copy_vector_pin_to_scalar_field(pin *p, field *f);
+void  pp_to_ff_for_vs_pair(pin *writer, pin *reader);
+int   unjoin_vs_pair(pin *writer, pin *reader);
+
+/* Connections: a reader reads its writer's data, or the writer's buffer
+ * for the reader's type. The joins return 1, or 0 when refused. */
+int  join_pq(pin *reader, pin *writer);
+int  join_pq_0(pin *reader, pin *writer);
+int  join_pq_1(pin *reader, pin *writer);
+int  unjoin_pq(pin *reader, pin *writer);
+int  join_pv(pin *p, void *adr);
+void update_rdrs(pin *p, void *adr, int count, const char *types);
+void update_scalar_rdr_q_of_vector_p(pin *reader, pin *vector);
+void del_from_rgrp(pin *p);
+int  compatible_pp(pin *a, pin *b);            /* a the writer, b the reader */
+int  rux_compatible_ff(field *a, field *b);
+int  rux_compatible_ff_0(field *a, field *b);
+
+/* ===================================================================== */
+/* Text pins                                                             */
+/* ===================================================================== */
+
+/* A text pin's element count is its capacity: a text of length L needs
+ * 20 * (L / 20 + 1) characters. The buffer of a connected pin belongs to
+ * the writer at the end of its writer chain; every routine that moves the
+ * buffer or changes the capacity records it there and passes it to all the
+ * text readers. Each returns the pin's buffer, or NULL after a report (the
+ * old text is then kept). */
+char *RuxPinStrCpy(pin *p, const char *text);
+char *RuxPinStrCpy1(pin *p, const char *text, int n);
+char *RuxPinStrCat(pin *p, const char *text);
+char *RuxPinStrCat1(pin *p, const char *text, int n);
+/* Pin j of input (Inp) or output (Out) field i of a unit. */
+char *RuxInpStrCpy(unitptr u, int i, int j, const char *text);
+char *RuxInpStrCpy1(unitptr u, int i, int j, const char *text, int n);
+char *RuxInpStrCat(unitptr u, int i, int j, const char *text);
+char *RuxInpStrCat1(unitptr u, int i, int j, const char *text, int n);
+char *RuxOutStrCpy(unitptr u, int i, int j, const char *text);
+char *RuxOutStrCpy1(unitptr u, int i, int j, const char *text, int n);
+char *RuxOutStrCat(unitptr u, int i, int j, const char *text);
+char *RuxOutStrCat1(unitptr u, int i, int j, const char *text, int n);
+/* Makes the buffer hold a text of length characters (the text is kept). */
+char *RuxPinStrRealloc(pin *p, int length);
+/* Gives the pin buffer (a malloc'ed block of at least capacity + 1 bytes,
+ * owned by the pin from now on) as its data, freeing the old buffer. */
+char *RuxPinStrReassign(pin *p, int capacity, char *buffer);
+/* Formats into output text pin j of field i; NULL for a malformed format. */
+char *RuxOutPrintf(unitptr u, int i, int j, const char *format, ...);
+char *RuxOutVPrintf(unitptr u, int i, int j, const char *format, va_list ap);
+
+/* ===================================================================== */
+/* Control pins, scalar-vector copies, reflect units                     */
+/* ===================================================================== */
+
+/* Control pins: input field field (negative: counted from the end, -1 the
+ * last) becomes the control field and the current data address of its pin
+ * becomes the unit's control value. 1, or 0 after a warning. */
+int rux_def_ctlpin(unitptr u, int field, int pin_index);
+int rux_init_ctlpin(unitptr u, int field, int pin_index);  /* value 1.0 too */
+
+/* n values between pins first .. first + n - 1 of a field of scalar pins
+ * and an array ("inp": input field, "out": output field); ints and bytes
+ * are truncated toward zero, bytes keep the low 8 bits. A unit, field or
+ * range that does not fit is reported and nothing is copied. */
+void rux_scalar_inp_to_float_vec(unitptr u, int field, int first, int n, float *v);
+void rux_scalar_out_to_float_vec(unitptr u, int field, int first, int n, float *v);
+void rux_scalar_inp_to_int_vec(unitptr u, int field, int first, int n, int *v);
+void rux_scalar_out_to_int_vec(unitptr u, int field, int first, int n, int *v);
+void rux_scalar_inp_to_byte_vec(unitptr u, int field, int first, int n, unsigned char *v);
+void rux_scalar_out_to_byte_vec(unitptr u, int field, int first, int n, unsigned char *v);
+void rux_float_vec_to_scalar_inp(int n, const float *v, unitptr u, int field, int first);
+void rux_float_vec_to_scalar_out(int n, const float *v, unitptr u, int field, int first);
+void rux_int_vec_to_scalar_inp(int n, const int *v, unitptr u, int field, int first);
+void rux_int_vec_to_scalar_out(int n, const int *v, unitptr u, int field, int first);
+void rux_byte_vec_to_scalar_inp(int n, const unsigned char *v, unitptr u, int field, int first);
+void rux_byte_vec_to_scalar_out(int n, const unsigned char *v, unitptr u, int field, int first);
+/* All pins of the field. */
+void rux_scalar_inp_to_vec(unitptr u, int field, float *v);
+void rux_scalar_out_to_vec(unitptr u, int field, float *v);
+void rux_vec_to_scalar_inp(const float *v, unitptr u, int field);
+void rux_vec_to_scalar_out(const float *v, unitptr u, int field);
+
+/* Reflect units combine input field 0 into input field 1 (which shares its
+ * writer's data) on exec ("e" in options) and adapt ("a"): "=" copy, "+"
+ * add, "*" multiply, "m" minimum, "M" maximum, "v" running mean, while
+ * the control (field 2) is not 0. reflect: n > 0 scalar pins, n < 0 a
+ * float vector of -n; reflect8 byte and reflect16 int vectors of n. */
+unitptr reflect(int n, const char *options, unitptr host);
+unitptr reflect8(int n, const char *options, unitptr host);
+unitptr reflect16(int n, const char *options, unitptr host);
+
+/* ===================================================================== */
+/* Restrictions and regions of interest                                  */
+/* ===================================================================== */
+
+/* A packed field can be an image of a given width; its region of interest
+ * (x, y of the lower-left corner, width, height) propagates to the
+ * producers as the smallest rectangle covering what all their readers need,
+ * and to the readers unchanged. Results: 1, or -1 after a report. */
+int  set_field_rectangular(int width, int height, fielddesc d, unitptr u);
+int  rux_init_roi(int width, int height, field *f);
+int  set_restriction(int xll, int yll, int dx, int dy, fielddesc d, unitptr u);
+int  rux_set_roi(int xll, int yll, int dx, int dy, field *f);
+int  get_restriction(int *xll, int *yll, int *dx, int *dy, fielddesc d, unitptr u);
+/* Also the image width and height; 0 for an image of width 0. */
+int  rux_get_roi(int *xll, int *yll, int *dx, int *dy, int *width, int *height, field *f);
+void set_restriction_priority(void);
+
+/* ===================================================================== */
 /* Eigenvalues, linear equations, singular value decomposition           */
 /* ===================================================================== */
 
