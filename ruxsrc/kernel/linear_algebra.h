@@ -15,23 +15,27 @@
 namespace rux::la {
 
 /* Dot products with several independent vector accumulators: without them
- * a floating-point reduction stays scalar. */
+ * a floating-point reduction stays scalar. The vectors are 16 bytes wide,
+ * the width of the baseline instruction set. */
 template <typename T>
 inline T dot(const T *a, const T *b, int n) {
-    typedef T vec __attribute__((vector_size(32)));
-    constexpr int W = 32 / sizeof(T);
-    vec s0 = {}, s1 = {};
+    typedef T vec __attribute__((vector_size(16)));
+    constexpr int W = 16 / sizeof(T);
+    vec s0 = {}, s1 = {}, s2 = {}, s3 = {};
     int i = 0;
-    for (; i + 2 * W <= n; i += 2 * W) {
-        vec x0, y0, x1, y1;
-        std::memcpy(&x0, a + i, sizeof x0);
-        std::memcpy(&y0, b + i, sizeof y0);
-        std::memcpy(&x1, a + i + W, sizeof x1);
-        std::memcpy(&y1, b + i + W, sizeof y1);
-        s0 += x0 * y0;
-        s1 += x1 * y1;
+    auto load = [](const T *p) {
+        vec v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    for (; i + 4 * W <= n; i += 4 * W) {
+        s0 += load(a + i) * load(b + i);
+        s1 += load(a + i + W) * load(b + i + W);
+        s2 += load(a + i + 2 * W) * load(b + i + 2 * W);
+        s3 += load(a + i + 3 * W) * load(b + i + 3 * W);
     }
-    s0 += s1;
+    for (; i + W <= n; i += W) s0 += load(a + i) * load(b + i);
+    s0 += s1 + s2 + s3;
     T sum = 0;
     for (int k = 0; k < W; ++k) sum += s0[k];
     for (; i < n; ++i) sum += a[i] * b[i];
