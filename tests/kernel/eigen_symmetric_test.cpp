@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -71,28 +72,39 @@ TEST(SymmetricEigen, OrderOneReturnsAtOnce) {
 }
 
 /* tred2 with an offset base reads only rows and columns low..n-1 and only
- * their upper triangle; z may be a itself. */
-TEST(SymmetricEigen, Tred2WithOffsetAndInPlace) {
+ * their upper triangle; z may be a itself or separate rows (a then stays). */
+TEST(SymmetricEigen, Tred2WithOffsetInPlaceOrSeparate) {
     const int n = 6, low = 2;
     std::vector<float> sym = latest::random_symmetric(n - low, 11);
-    std::vector<float> store(n * n, std::numeric_limits<float>::quiet_NaN());
-    std::vector<float *> a(n);
-    for (int i = 0; i < n; ++i) a[i] = &store[i * n];
-    for (int i = low; i < n; ++i)
-        for (int j = i; j < n; ++j) a[i][j] = sym[(i - low) * (n - low) + (j - low)];
-    std::vector<float> d(n), e(n);
-    rux_tred2(low, n, a.data(), d.data(), e.data(), a.data());
-    ASSERT_EQ(rux_tql2(low, n, d.data(), e.data(), a.data()), 0);
-
     std::vector<float> ref(n - low);
     ASSERT_EQ(rux_diagonalize(n - low, sym.data(), 1, ref.data(), nullptr), 0);
     RowMatrixXd S = latest::to_eigen(sym, n - low, n - low);
-    for (int k = low; k < n; ++k) {
-        EXPECT_NEAR(d[k], ref[k - low], 1e-5);
-        Eigen::VectorXd v(n - low);
-        for (int j = low; j < n; ++j) v(j - low) = a[k][j];
-        EXPECT_NEAR(v.norm(), 1, 1e-5);
-        EXPECT_LT((S * v - d[k] * v).norm(), 1e-5);
+    for (bool in_place : {true, false}) {
+        SCOPED_TRACE(in_place ? "in place" : "separate");
+        std::vector<float> store(n * n, std::numeric_limits<float>::quiet_NaN());
+        std::vector<float> zstore(n * n, 0.0f);
+        std::vector<float *> a(n), zrows(n);
+        for (int i = 0; i < n; ++i) {
+            a[i] = &store[i * n];
+            zrows[i] = &zstore[i * n];
+        }
+        for (int i = low; i < n; ++i)
+            for (int j = i; j < n; ++j) a[i][j] = sym[(i - low) * (n - low) + (j - low)];
+        std::vector<float> before = store;
+        float **z = in_place ? a.data() : zrows.data();
+        std::vector<float> d(n), e(n);
+        rux_tred2(low, n, a.data(), d.data(), e.data(), z);
+        ASSERT_EQ(rux_tql2(low, n, d.data(), e.data(), z), 0);
+        if (!in_place) {
+            EXPECT_EQ(0, std::memcmp(before.data(), store.data(), store.size() * sizeof(float)));
+        }
+        for (int k = low; k < n; ++k) {
+            EXPECT_NEAR(d[k], ref[k - low], 1e-5);
+            Eigen::VectorXd v(n - low);
+            for (int j = low; j < n; ++j) v(j - low) = z[k][j];
+            EXPECT_NEAR(v.norm(), 1, 1e-5);
+            EXPECT_LT((S * v - d[k] * v).norm(), 1e-5);
+        }
     }
 }
 
@@ -144,12 +156,15 @@ TEST(SymmetricEigen, NaNInputEndsWithFailure) {
         std::vector<float> A = latest::random_symmetric(n, 7);
         A[0] = nan;
         std::vector<float> values(n), vectors(n * n);
-        int r = rux_diagonalize(n, A.data(), 1, values.data(), vectors.data());
-        EXPECT_NE(r, 0) << n;
-        EXPECT_NE(rux_diagonalize(n, A.data(), 1, values.data(), nullptr), 0) << n;
+        /* It fails at the first eigenvalue, whose index 0 is reported as n. */
+        EXPECT_EQ(rux_diagonalize(n, A.data(), 1, values.data(), vectors.data()), n);
+        EXPECT_EQ(rux_diagonalize(n, A.data(), 1, values.data(), nullptr), n);
     }
     float d[3] = {1, nan, 2}, e[3] = {0.5f, 0.5f, 0};
-    EXPECT_NE(rux_tql2(0, 3, d, e, nullptr), 0);
+    EXPECT_EQ(rux_tql2(0, 3, d, e, nullptr), 3);
+    /* A failure further down keeps its index. */
+    float d2[4] = {1, 0, 5, nan}, e2[4] = {0, 0, 0.5f, 0};
+    EXPECT_EQ(rux_tql2(0, -4, d2, e2, nullptr), 2);
 }
 
 }  // namespace
