@@ -322,53 +322,583 @@ int  joinerrarg(unitptr u, fielddesc fd, int pin_index, int argument);
 /* Base utilities: random values, argument registry, terminal, strings   */
 /* ===================================================================== */
 
+struct termios;
+
+extern void *gpCheckAdr;  /* RuxFree reports freeing this address (NULL)    */
+
+/* A random value for a random-initialisation ctrl mode: I_RND and I_NOR
+ * uniform in [RND_LIMIT1, RND_LIMIT2); I_BINARY and I_SIGN RND_LIMIT2 with
+ * probability RND_PROB, else RND_LIMIT1; I_GAUSS and I_GAUSS_NOR normal with
+ * mean (L1 + L2) / 2 and deviation (L2 - L1) / 2; other modes uniform in
+ * [0, 1). */
+float rux_drand48(int mode);
+
+/* The program's command line (the caller's array, not copied). */
+void   rux_register_argv(int argc, char **argv);
+int    rux_get_argc(void);
+char **rux_get_argv(void);
+
+int  rux_set_batchmode(int mode);  /* also hides windows while mode != 0   */
+int  rux_batchmode(void);
+void rux_hide_windows(void);
+long rux_ftell(void);              /* reserved: 0                           */
+
+/* Raw, non-blocking standard input; restored by rux_normal_stdin and at
+ * process exit. Without a terminal on standard input nothing changes. */
+int  rux_noblock_stdin(void);
+int  rux_normal_stdin(void);
+int  rux_keystroke(void);          /* next byte as signed char, 0: none     */
+void rux_cfmakeraw(struct termios *attributes);
+int  rux_isprint(int character);   /* printable ASCII and a few Latin-1     */
+
+/* Strings: every result is a new heap text that the caller frees. */
+char *RuxStrDup(const char *text);  /* sized as a growable text            */
+char *rux_strdup(const char *text);
+char *rux_filtered_str(const char *text, const char *set);
+int   rux_strcmp(const char *a, const char *b, char optional);
+char *rux_str_subst(int start, int length, const char *text,
+                    const char *old_text, const char *new_text);
+char *rux_str_from_args(const char *format, ...);
+/* 2 for a date (value: days from 1 January 1970), 1 for a time of day
+ * (value: seconds after midnight), 0 when invalid (value untouched); order
+ * 1 day first, -1 month first. */
+int   rux_is_time(const char *text, int order, double *value);
+void  RuxFree(void *pointer, const char *file, int line);
+
 /* ===================================================================== */
 /* Output redirection and vector text I/O                                */
 /* ===================================================================== */
+
+/* Print hooks: a vprintf-like function for standard output and
+ * vfprintf-like functions for other streams and for standard error. */
+typedef int (*RuxVPrintfFn)(const char *format, va_list ap);
+typedef int (*RuxVFPrintfFn)(FILE *stream, const char *format, va_list ap);
+
+#define RUX_LINE_LEN 256        /* 255 characters and a terminator          */
+extern char RUX_LINE[RUX_LINE_LEN]; /* trace lines, printed by printline    */
+
+int  rux_printf(const char *format, ...);
+int  rux_fprintf(FILE *stream, const char *format, ...);
+int  rux_dbg_printf(const char *format, ...);
+RuxVPrintfFn  rux_set_vprintf(RuxVPrintfFn fn);          /* NULL: default */
+RuxVFPrintfFn rux_set_vfprintf(RuxVFPrintfFn fn);
+RuxVFPrintfFn rux_set_vfprintf_for_stderr(RuxVFPrintfFn fn);
+int  rux_set_verbose(int flag);
+int  rux_verbose(void);
+int  rux_noprintf(const char *format, ...);
+int  rux_nofprintf(FILE *stream, const char *format, ...);
+int  rux_noprintf0(void);
+int  rux_nofprintf0(void);
+void printline(void);
+
+/* Plain values of data sections: floats " % 15.8e" five a line, ints and
+ * shorts " %7d" ten a line, bytes "%02x" forty a line, texts
+ * "%u {\"%s\"}\n". Writers return the characters written, negative when
+ * the stream failed; readers return the count of values read. */
+#define RUX_MAX_TEXT_VALUE_LEN (256 * 1024 * 1024) /* longer: corrupt length */
+
+int   rux_fprintf_str(FILE *stream, const char *text);
+/* Reads one text value into buffer, which must hold the text and its
+ * terminator; NULL buffer: a new growable text. NULL after a report. */
+char *rux_fscanf_str(FILE *stream, char *buffer);
+int   rux_fprintf_flt(FILE *stream, int n, ...);   /* n doubles (promoted) */
+int   rux_fprintf_fltvec(FILE *stream, int n, const float *v);
+int   rux_fprintf_int(FILE *stream, int n, ...);   /* n ints               */
+int   rux_fprintf_intvec(FILE *stream, int n, const int32_t *v);
+int   rux_fprintf_shtvec(FILE *stream, int n, const int16_t *v);
+int   rux_fprintf_bytevec(FILE *stream, int n, const unsigned char *v);
+int   rux_fscanf_fltvec(FILE *stream, int n, float *v);
+int   rux_fscanf_intvec(FILE *stream, int n, int32_t *v);
+int   rux_fscanf_shtvec(FILE *stream, int n, int16_t *v);
+int   rux_fscanf_bytevec(FILE *stream, int n, unsigned char *v);
+int   rux_fscanf_flt(FILE *stream, int n, ...);    /* n float pointers     */
+int   fscanf_f(FILE *stream, float *value);
+int   fscanf_i(FILE *stream, int *value);
+int   fscanf_l(FILE *stream, long *value);
 
 /* ===================================================================== */
 /* Transfer functions, index-offset vectors and matrices, sleeps         */
 /* ===================================================================== */
 
+/* One-argument transfer functions, interchangeable as function pointers. */
+float FUN_GAUSS1(float x);   /* exp(-x^2)                                   */
+float FUN_GAUSS(float x);    /* exp(-x^2 / 2)                               */
+float FUN_NORMAL(float x);   /* standard normal density                     */
+float FUN_FERMI(float x);    /* logistic function                           */
+float FUN_DFERMI(float x);   /* its derivative f (1 - f)                    */
+float FUN_TANH(float x);     /* hyperbolic tangent                          */
+float FUN_DTANH(float x);    /* its derivative 1 - t^2                      */
+float FUN_EXP(float x);      /* exp(x)                                      */
+float FUN_EXPM(float x);     /* exp(-x)                                     */
+float FUN_IDENT(float x);    /* x                                           */
+float FUN_ONE(float x);      /* 1                                           */
+float FUN_SGN(float x);      /* sign; 0 for 0 and NaN                       */
+float FUN_CLIP0(float x);    /* x above 0, else 0                           */
+float FUN_STEP(float x);     /* 1 above 0, else 0                           */
+float FUN_HAT(float x);      /* 1 for |x| <= 1, else 0                      */
+float FUN_SIN(float x);
+float FUN_COS(float x);
+float FUN_SQR(float x);      /* x^2                                         */
+float FUN_SQRT(float x);     /* NaN for negative x                          */
+float FUN_ABS(float x);
+
+/* Vectors valid from v[low] to v[high] and matrices valid from
+ * m[row_low][col_low] to m[row_high][col_high]; free them with the same
+ * bounds. rux_vector, rux_dvector and rux_matrix are zeroed. NULL after a
+ * report. */
+float   *rux_vector(int low, int high);
+double  *rux_dvector(int low, int high);
+int     *rux_ivector(int low, int high);
+float  **rux_matrix(int row_low, int row_high, int col_low, int col_high);
+double **rux_dmatrix(int row_low, int row_high, int col_low, int col_high);
+int    **rux_imatrix(int row_low, int row_high, int col_low, int col_high);
+/* Views sharing the elements: only the row array is new. */
+float  **rux_submatrix(float **matrix, int old_row_low, int old_row_high,
+                       int old_col_low, int old_col_high,
+                       int new_row_low, int new_col_low);
+float  **rux_convert_matrix(float *array, int row_low, int row_high,
+                            int col_low, int col_high);
+void rux_free_vector(float *v, int low);
+void rux_free_dvector(double *v, int low);
+void rux_free_ivector(int *v, int low);
+void rux_free_matrix(float **m, int row_low, int row_high, int col_low);
+void rux_free_dmatrix(double **m, int row_low, int row_high, int col_low);
+void rux_free_imatrix(int **m, int row_low, int row_high, int col_low);
+void rux_free_submatrix(float **m, int row_low);
+void rux_free_convert_matrix(float **m, int row_low);
+
+/* Waits without signals; zero, negative or NaN return at once. */
+int rux_sleep(float seconds);       /* the result of select                 */
+int rux_usleep(int microseconds);   /* 0                                    */
+
 /* ===================================================================== */
 /* Growable texts and printf format analysis                             */
 /* ===================================================================== */
+
+/* A growable text of length L lives in a heap buffer of
+ * 20 * (L / 20 + 1) bytes; every routine returns the (possibly moved)
+ * buffer, which the caller frees with free(). A NULL text counts as empty.
+ * RuxStrDup (with the string helpers) makes a new one. */
+#define RUX_TEXT_STEP 20        /* growth step of growable texts            */
+
+char *RuxStrCpy(char *text, const char *source);
+char *RuxStrCpy1(char *text, const char *source, int n);
+char *RuxStrCat(char *text, const char *source);
+char *RuxStrCat1(char *text, const char *source, int n);
+char *RuxSprintf(char *text, const char *format, ...);
+char *RuxVSprintf(char *text, const char *format, va_list ap);
+int   analyze_printf_fmt(int text_width, const char *format, char **copy,
+                         char **types, char **letters, int *length,
+                         int *estimate, int have_arguments, va_list arguments);
+
+/* Small text transformations; the copies are new texts owned by the caller. */
+char *strdup_without_verts(const char *text);
+char *RemoveSpaces(const char *text);
+char *restore_newlines(char *text);                 /* in place */
+char *rux_explicit_newlines(const char *text);
+int   rux_str_has_unquoted_special_chars(const char *text);
+char *rux_process_quoted_chars_of(char *text);      /* in place */
 
 /* ===================================================================== */
 /* Units, fields and pins                                                */
 /* ===================================================================== */
 
+/* Field descriptors, filled by rux_init: in_k {k, 0}, out_k {k, 1}, X/Y/Z
+ * the fields 0, 1, 2, CTL_in the last input field, EPS_in the one before. */
+extern fielddesc in_0, in_1, in_2, in_3, in_4, in_5, in_6, in_7, in_8, in_9;
+extern fielddesc out_0, out_1, out_2, out_3, out_4, out_5, out_6, out_7, out_8, out_9;
+extern fielddesc X_in, Y_in, Z_in, X_out, Y_out, Z_out;
+extern fielddesc in_[RUX_MAX_FIELDS];   /* element k is {k, 0}               */
+extern fielddesc out_[RUX_MAX_FIELDS];  /* element k is {k, 1}               */
+extern fielddesc CTL_in;                /* {-1, -2}                          */
+extern fielddesc EPS_in;                /* {-1, -3}                          */
+
+extern pin  VPIN;               /* writer of pins bound to program variables */
+extern pin *RUX_DUMMY_PIN;      /* spare pins with a one-float data cell     */
+extern pin *RUX_DUMMY_PIN1;
+extern int32_t RUX_UNITS_CREATED; /* running number of default unit names   */
+extern int32_t RUX_PINS_CREATED;  /* pins made by mk_p                      */
+extern int32_t RUX_TOTAL_PINS;    /* pins given data by alloc_f             */
+
+/* Units */
+unitptr mk_u(int *in_dims, int *out_dims, unitptr host);
+void    rm_u(unitptr u);
+int     is_not_unit(unitptr p);
+int     is_container_unit(unitptr u);
+void    rux_indicate_export_of_methods(unitptr u);
+int     eq_u(unitptr a, unitptr b);
+unitptr u_of_f(field *f);
+unitptr u_of_p(pin *p);
+int     id_of_f(field *f);
+int     legalfield(unitptr u, fielddesc d);
+int     legalpin(unitptr u, fielddesc d, int j);
+int     IsLegalX(unitptr u, int i, int j);
+int     IsLegalY(unitptr u, int i, int j);
+int     IsLegalCtl(unitptr u, int j);
+int     IsLegalEps(unitptr u, int j);
+void    zero_X(unitptr u, int i);
+void    zero_Y(unitptr u, int i);
+int     add_pins_to_normal_field(int n, int at, int index, int direction, unitptr u);
+
+/* Fields */
+field *mk_f(int n, int direction, unitptr u);
+field *mk_typed_f(unitptr u, int direction, int type);
+void   rm_f(field *f);
+int    alloc_f(field *f);
+int    dim_of(field *f);
+int    is_packed(field *f);
+int    npins_of(field *f);
+int    is_out_f(field *f);
+int    is_out_p(pin *p);
+int    size_of_p(pin *p);
+int    not_restrictable(field *f);
+int    eq_f(field *a, field *b);
+int    has_only_scalar_pins(field *f);
+int    is_legal_sv(field *f, pin *p);
+int    rux_is_connected_f(field *f);
+char  *fmt_of_f(field *f);               /* new text, freed by the caller  */
+char  *rux_borrowed_fmt_of_f(field *f);  /* void pins by their borrowed type */
+
+/* Pins */
+pin   *mk_p(field *f);
+pin   *mk_typed_p(field *f, int type, int count);
+pin   *alloc_p(pin *p, int type, int count);
+int    define_pin(int type, int count, field *f, int index);
+int    resize_pin(int type, int count, field *f, int index);
+void   rm_p(pin *p);
+int    t_of_p(pin *p);
+int    dim_of_p(pin *p);
+int    rux_dim_of_p(pin *p);
+int    bytesize_of_p(pin *p);
+int    rux_size_of_p(pin *p);
+int    rux_string_dim(int n);
+int    rux_type_of_p(pin *p);
+int    rux_is_scalar_float_pair(pin *p, pin *q);
+void  *get_adr(pin *p);
+void   set_adr(pin *p, void *adr);
+pin   *w_of(pin *p);
+pin   *headr_of(pin *p);
+pin   *succr_of(pin *p);
+pin   *rgrp_of(pin *p);
+int    is_rdr(pin *p, pin *q);
+pin   *source_of_p(pin *p);
+int    source_is_free_input(pin *p);
+int    rux_is_connected_inp_p(pin *p);
+int    rux_is_connected_out_p(pin *p);
+int    rux_is_connected_p(pin *p);
+field *f_of_p(pin *p);
+int    id_of_p(pin *p);
+void   rux_set_host_of_p(pin *p, field *f);
+int    is_pin0(pin *p);
+void   notify_typechange(void);
+int    promote_scalar_p(pin *p);
+int    restore_scalar_p(pin *p);
+
 /* ===================================================================== */
 /* Unit creation                                                         */
 /* ===================================================================== */
+
+unitptr primitive_unit(int first, ...);
+unitptr void_unit(int first, ...);
+unitptr primitive_unit1(int *in_list, int *out_list, unitptr host);
+unitptr void_unit1(int *in_list, int *out_list, unitptr host);
+unitptr primitive_unit2(int n_in, ...);
+unitptr void_unit2(int n_in, ...);
+unitptr primitive_unit3(int n_in, const char **in_specs, int n_out,
+                        const char **out_specs, unitptr host);
+unitptr void_unit3(int n_in, const char **in_specs, int n_out,
+                   const char **out_specs, unitptr host);
+unitptr neutral_unit2(const char *routine, int n_in, const char **in_specs,
+                      int n_out, const char **out_specs, unitptr host);
+int     expand_field(field *f, const char *type_string, ...);
+void    set_defaults(unitptr u);
+const char *TranslateToken(int token);
+int    *pinfield(int n);               /* {1, n} or {0, 0}; caller frees   */
 
 /* ===================================================================== */
 /* Queues, hosts and unit names                                          */
 /* ===================================================================== */
 
+extern int32_t glRuxQueueChanges;      /* grows with every queue insertion */
+
+int     queue_unit(unitptr u, int n);
+void    unqueue(unitptr u);
+unitptr rux_successor_of(unitptr u, int n);
+unitptr nth_successor_of(unitptr u, int n);
+int     queue(unitptr u, int n);       /* obsolete: use queue_unit         */
+void    rux_disable_operands_of(unitptr u);
+void    label(unitptr u, const char *text);
+void    name_unit(unitptr u, const char *name);
+int     rux_is_named_unit(unitptr u);
+int     rux_is_name(const char *text);
+
 /* ===================================================================== */
 /* Execution core                                                        */
 /* ===================================================================== */
+
+extern unitptr ROOT;        /* the visible top container                    */
+extern unitptr SECRETROOT;  /* the hidden top container                     */
+
+void rux_init(void);
+void init_rux(void);
+void rux_fini(void);
+int  remove_unit(unitptr u);
+
+/* Do-nothing behaviours. Unit kinds are told apart by slot identity, so
+ * each of these is a function of its own. */
+int rux_exec0(unitptr u);
+int rux_exec_void_unit(unitptr u);   /* exec slot of void units             */
+int rux_exec_container(unitptr u);   /* exec slot of containers proper      */
+int rux_adapt0(unitptr u);
+int rux_ctrl0(int mode, unitptr u);
+int rux_load00(FILE *fp, unitptr u); /* load and save slots of the roots    */
+int rux_save00(FILE *fp, unitptr u);
+int rux_remove0(unitptr u);          /* unname, free vqueue, unqueue, free  */
+int rux_load0(FILE *fp, unitptr u);  /* default data section of a unit      */
+int rux_save0(FILE *fp, unitptr u);
+
+/* The slots that set_defaults installs. */
+#define EXEC_DEFAULT   rux_exec0
+#define DELETE_DEFAULT rux_remove0
+#define ADAPT_DEFAULT  rux_adapt0
+#define CTRL_DEFAULT   rux_ctrl0
+#define LOAD_DEFAULT   rux_load0
+#define SAVE_DEFAULT   rux_save0
+/* running units, exceptions, thread safety, hooks */
+
+/* Flag bits that send exec and adapt through the slow gate: trace level,
+ * skip exec, skip adapt, the reserved bit 0x200, handler and disabled. */
+#define RUX_GATE_MASK 0x6026Fu
+#define RUX_EXC_TEXT_LEN 2000  /* exception text with its terminator        */
+
+int     exec_unit(unitptr u);
+int     adapt_unit(unitptr u);
+int     ctrl_unit(int mode, unitptr u);
+int     init_unit(unitptr u);             /* ctrl_unit(INIT, u)             */
+int     clr_unit(unitptr u);              /* ctrl_unit(W_CLEAR, u)          */
+unitptr skip_exec_of(unitptr u);
+unitptr skip_adapt_of(unitptr u);
+void    rux_do_all_input_type_conversions(unitptr u);
+void    rux_do_all_output_type_conversions(unitptr u);
+
+/* Exceptions: a type of ":"-separated words, a text, the failing unit. */
+typedef void (*RuxThrowHook)(const char *type, const char *text);
+/* Per thread: a throw on the installing thread goes to the hook instead of
+ * the exception state; other threads are never diverted. NULL at start. */
+extern __thread RuxThrowHook rux_throw_hook;
+
+int         rux_throw(const char *type, const char *format, ...);
+void        rux_clear_exception(void);
+const char *rux_errtype(void);            /* NULL before the first throw    */
+const char *rux_errtext(void);
+char       *rux_errtype_r(void);          /* caller frees; NULL: no type    */
+char       *rux_errtext_r(void);          /* caller frees                   */
+const char *rux_errmatch(const char *pattern);
+int         rux_errmatch2(const char *pattern, const char *type);
+void        rux_set_errunit(unitptr u);   /* kept when one is recorded      */
+unitptr     rux_errunit(void);
+void        rux_errtrace(FILE *stream);
+void        rux_mark_as_exception_handler(unitptr u);
+int         rux_is_exception_handler(unitptr u);
+
+/* Threads. */
+typedef int (*RuxUnitPredicate)(unitptr u);
+void rux_register_thread_box_indicators(RuxUnitPredicate is_thread_box,
+                                        RuxUnitPredicate is_active_thread_box);
+int  rux_is_thread_box(unitptr u);
+int  rux_is_active_thread_box(unitptr u);
+int  rux_is_main_thread(void);
+int  rux_infer_thread_safety_for(unitptr u);
+void pthread_wait(long microseconds);     /* a sleep that can be cancelled  */
+
+/* Hooks and switches. */
+typedef int (*RuxExitRoutine)(int code);
+typedef void (*RuxFiniFunction)(void);
+extern RuxExitRoutine rux_exit_routine;   /* asked by dialog wait loops     */
+extern int   giRuxExitFlag;               /* 1: the user asked to end       */
+extern void (*rux_XFlush)(void);          /* flushes the X connection       */
+void set_rux_exit_routine(RuxExitRoutine routine);
+void rux_abort_execution(void);
+int  rux_plugin_mode(void);
+void rux_set_plugin_mode(int value);
+void rux_register_fini_function(RuxFiniFunction function);
+void rux_unregister_fini_function(RuxFiniFunction function);
+
+/* Hook variables the editor fills at start-up; NULL at load. The library
+ * itself calls only rux_usrbreak (nonzero: the user asked to break). */
+extern int   (*rux_usrbreak)(void);
+extern char *(*SRCLINE)(const char *format, ...);
+extern char *(*pcTVAL)(unitptr window, int i);
+extern FILE *(*VyrOpenFile)(const char *name, char **found, const char *mode);
+extern char *(*vyr_window_placement)(char *buffer, const char *title, int x,
+                                     int y, int width, int height);
+
+/* graphics lock */
+void rux_get_graphics(void);      /* take it; nests for its owner          */
+void rux_release_graphics(void);  /* one release per get                   */
+void rux_reset_graphics(void);    /* drop it whoever holds it              */
 
 /* ===================================================================== */
 /* Unit variable queue                                                   */
 /* ===================================================================== */
 
+void *v_put(unitptr u, int size, const void *data);
+void *vp_get(unitptr u);
+void *v_rotate(unitptr u, int size, const void *data);
+void  erasevars(unitptr u);
+void  rux_print_vqueue(unitptr u);
+
 /* ===================================================================== */
 /* File names, search paths, compressed files, dynamic loading           */
 /* ===================================================================== */
+
+#define RUX_FILENAME_MAX   200   /* expanded file name: 199 characters + NUL */
+#define RUX_SEARCHPATH_MAX 500   /* directory, "/", name and suffix: 499     */
+#define RUX_SOPATH_MAX     1000  /* shared-object path: 999 characters + NUL */
+
+/* Replaces HOME for a leading "~" of file names when set (NULL). */
+extern char *gpcRuxAlternateHomePath;
+
+/* Substitutions applied to every file name, in the order of definition. */
+char *rux_define_filename_substitution(const char *old_text, const char *new_text);
+char *rux_exists_filename_substitution(const char *old_text);
+char *rux_filename_substitutions(const char *name);
+/* Writes in with "$var" replaced by the variable's value into out, which
+ * holds size bytes; NULL (out untouched) when the result does not fit. */
+char *substEnv(char *out, size_t size, const char *var, const char *in);
+/* buffer NULL: the result is a new string; else buffer must hold
+ * RUX_FILENAME_MAX bytes. NULL when the expansion is longer than that. */
+char *rux_expand_file_name(char *buffer, const char *name);
+/* Joins the components up to a NULL into out, which holds size bytes;
+ * NULL when the path does not fit. */
+char *rux_dircat(char *out, size_t size, ...);
+int   rux_paths_are_equal(const char *a, const char *b);
+char *rux_set_homepath(const char *path);
+void  rux_set_additional_path(const char *list);
+const char *rux_additional_path(void);
+
+/* Versioned names: base "." major "." minor suffix [".gz"]. */
+int   rux_suffix_and_version(const char *name, const char *suffix, int *base_length,
+                             int *major, int *minor);
+int   rux_sscanf_version(const char *name, int *major, int *minor);
+int   strreq(const char *text, const char *end);
+char *rux_find_file_version(const char *directory, const char *base, const char *suffixes,
+                            char **version);
+
+/* Opening files along RUXPATH; *pipe_flag: the stream is a gzip pipe. */
+FILE *rux_fopen(const char *name, const char *mode);
+int   rux_fclose(FILE *stream);
+FILE *rux_fopen1(const char *name, const char *mode, int *pipe_flag);
+int   rux_fclose1(FILE *stream, int pipe_flag);
+
+/* Shared objects along RUX_LD_LIBRARY_PATH, else LD_LIBRARY_PATH. */
+void *rux_dlopen(const char *name, int flags);
+const char *rux_dlopen_path(void);
+int   rux_dlcall(const char *text);
 
 /* ===================================================================== */
 /* Command-line scanning, option fields, expression strings              */
 /* ===================================================================== */
 
+#define RUX_ASCANF_WORDLEN 80  /* "%s" values of ascanf: 79 characters and  */
+                               /* a terminator, the editor's option texts   */
+
+/* Scans argv[1..argc-1] for the option spec describes and converts its
+ * value into result; ascanf(argc, argv, NULL, NULL) reports and clears the
+ * arguments no spec took. "%s" values are cut to RUX_ASCANF_WORDLEN - 1
+ * characters; rux_ascanf_n bounds them by the caller's result_size. */
+int   ascanf(int argc, char *const *argv, const char *spec, void *result);
+int   rux_ascanf_n(int argc, char *const *argv, const char *spec,
+                   void *result, size_t result_size);
+/* Option fields %a:b:c:dX: the position of the letter, of the "%" when the
+ * field is not one of letters, NULL when no "%" is left. */
+char *parsefield(const char *text, const char *letters, int *count,
+                 float *a, float *b, float *c, float *d);
+char *rux_options(const char *text, const char *letters, int *count,
+                  float *a, float *b, float *c, float *d);
+int   rux_sscanf4(const char *text, float *a, float *b, float *c, float *d,
+                  const char *separators);
+float rux_expr_to_double(const char *text, char **end, const char *separators);
+int   rux_eval_expr(const char *text, float *result);
+char *rux_extract_name(const char *text);  /* new string, caller frees  */
+
 /* ===================================================================== */
 /* Wildcards, tokens and small text parsers                              */
 /* ===================================================================== */
 
+int   rux_strmatch(const char *text, const char *pattern);
+int   rux_strmatch1(const char *text, const char *pattern);
+int   rux_trailing_len(void);
+/* *tokens: a new array of new strings (count of them), caller frees. */
+int   rux_tokenize_str(const char *text, const char *separators,
+                       const char *kept, char ***tokens);
+char *ParseRuxIOStr(const char *text, int *input_count, char ***inputs,
+                    int *output_count, char ***outputs);
+int   isBlankField(const char *text);
+int   isIntNum(const char *text);
+int   isFloatNum(const char *text);
+int   getRectCoord(int *width, int *height, int *x, int *y, const char *text);
+int   getRange(float *low, float *high, const char *text, const char *letters);
+
 /* ===================================================================== */
 /* Expression compiler and interpreter                                   */
 /* ===================================================================== */
+
+#define RUX_EXPR_MAX_INSTRUC 1000  /* instructions of one compiled expression */
+#define RUX_EXPR_STACK       1000  /* floats of the default evaluation stack  */
+#define RUX_EXPR_NVARS       10    /* the variables x0 .. x9                  */
+
+/* Instruction kinds; a and b are the value below the top and the top. */
+#define RUX_INS_OR     1   /* 1.0 when any of n values is nonzero; n - 1    */
+#define RUX_INS_AND    2   /* 1.0 when all n values are nonzero; n - 1      */
+#define RUX_INS_NOT    3   /* 1.0 when the value is 0.0, else 0.0; 0        */
+#define RUX_INS_NEG    4   /* negation; 0                                   */
+#define RUX_INS_ADD    5   /* sum of n values; n - 1                        */
+#define RUX_INS_MUL    6   /* product of n values; n - 1                    */
+#define RUX_INS_RECIP  7   /* reciprocal; 0                                 */
+#define RUX_INS_EQ     8   /* a == b; 1                                     */
+#define RUX_INS_LE     9   /* a <= b; 1                                     */
+#define RUX_INS_GE     10  /* a >= b; 1                                     */
+#define RUX_INS_LT     11  /* a < b; 1                                      */
+#define RUX_INS_GT     12  /* a > b; 1                                      */
+#define RUX_INS_NE     13  /* a != b; 1                                     */
+#define RUX_INS_REM    14  /* a1 % (a2 % (... % an)) on integers; n - 1     */
+#define RUX_INS_CONST  20  /* push the operand                              */
+#define RUX_INS_VAR    21  /* push variable number operand (0..9)           */
+#define RUX_INS_END    99  /* the value left is the result; -1              */
+
+/* One instruction of compiled expression code. */
+typedef struct rux_instruc {
+    int32_t kind;     /* RUX_INS_*                                          */
+    float   operand;  /* n - 1, the constant or the variable index          */
+} rux_instruc;
+
+extern int iTrace;                     /* 1: parser steps, 2: emitted code  */
+extern const char *gapcBoolTokenSet[];   /* tokens of boolean expressions   */
+extern const char *gapcArithTokenSet[];  /* tokens of arithmetic ones       */
+
+/* Compiled code is a new array ending in RUX_INS_END; the caller frees it. */
+rux_instruc *rux_compile_bool(const char *text);
+rux_instruc *rux_compile_arith(const char *text);
+rux_instruc *rux_end_compile(void);
+const char  *rux_get_parsed(void);
+const char  *rux_get_unparsed(void);
+void         rux_set_parse_errinfo(const char *format, ...);
+const char  *rux_get_parse_errinfo(void);
+int          rux_numvar_of_code(const rux_instruc *code);
+float       *rux_create_stack_for(const rux_instruc *code);  /* caller frees */
+float        rux_interprete(const rux_instruc *code, float **variables,
+                            float *stack);
+
+/* The tokenizer: one text at a time, tokens of the installed set. */
+const char **rux_tokenset(const char **set);
+int          rux_init_token(const char *text);
+int          rux_next_token(void);
+int          rux_next_token_1(void);
+const char  *rux_get_token(void);
+int          rux_is_token(const char *t);
+int          rux_which_token(const char *t, ...);
+void         rux_unget_token(void);
 
 /* ===================================================================== */
 /* Eigenvalues, linear equations, singular value decomposition           */
@@ -431,6 +961,200 @@ int   rux_lbg_step(int dim, int K, float *codebook, void *reserved, int N,
 
 float pythag(float a, float b);  /* sqrt(a*a + b*b) without overflow        */
 float fsign(float a, float b);   /* abs(a) with the sign of b               */
+
+/* ===================================================================== */
+/* Windows: display, visuals, colours, windows by id                     */
+/* ===================================================================== */
+
+/* X identifiers appear as their plain C types so that this header does not
+ * pull in Xlib's macros: an X Window, Pixmap, Colormap or Cursor is an
+ * unsigned long, a Display is struct _XDisplay, a GC is struct _XGC *, an
+ * XEvent is union _XEvent and a GLXContext is struct __GLXcontextRec *. */
+struct _XDisplay;
+struct _XGC;
+union _XEvent;
+struct __GLXcontextRec;
+struct winfo;
+
+#define RUX_NCOLORS 66          /* colour indices -46 to 19                */
+#define RUX_COLOR_OFFSET 46     /* slot of colour index c is c + 46        */
+#define RUX_COLOR_NAME_LEN 32   /* colour names hold at most 31 characters */
+#define RUX_NO_WINDOW (-999)    /* "no window" in window id results        */
+#define RUX_UNKNOWN_COLOR 99999 /* rux_colorname_to_id of an unknown name  */
+
+/* window kinds */
+#define RUX_CMAP_WINDOW   1     /* draws with colour indices               */
+#define RUX_RGB_WINDOW    2     /* draws with red, green and blue          */
+#define RUX_RGB3D_WINDOW  3     /* RGB window with the OpenGL context      */
+
+typedef void (*RuxRedrawFunction)(int window_id);
+typedef int  (*RuxEventHandler)(union _XEvent *event, void *argument);
+typedef void (*RuxXWindowHook)(unsigned long xwindow);
+
+/* The window layer's record of one X window. */
+typedef struct Rux_Wdw_t {
+    int   id;                   /* window id                                  */
+    int   cursor;               /* cursor shape 1 to 5, 0 until set           */
+    int   x, y;                 /* lower-left corner on screen or in parent   */
+    int   width, height;        /* size used to turn y upwards                */
+    int   xoffset, yoffset;     /* added to every drawn pixel position (0)    */
+    int   window_width;         /* the X window's width                       */
+    int   window_height;        /* the X window's height                      */
+    int   depth;                /* the window's depth                         */
+    float xmin, ymin;           /* lower-left corner of the world window      */
+    float xcur, ycur;           /* where the next line starts                 */
+    float xchar, ychar;         /* where the next text starts                 */
+    float xscale, yscale;       /* pixels per world unit                      */
+    float xrange, yrange;       /* size of the world window                   */
+    struct _XGC *gc;            /* the window's own graphics context          */
+    int   font;                 /* index into the font table                  */
+    int   rgb_3d;               /* 1 for an RGB-3D window                     */
+    unsigned long window;       /* the X window                               */
+    unsigned long backbuffer;   /* the back buffer pixmap, 0 until used       */
+    int   backbuffer_active;    /* 1 while drawing goes to the back buffer    */
+    unsigned long parent;       /* the parent X window                        */
+    int   rgb;                  /* 1: draws with red, green and blue          */
+    int   true_rgb;             /* 1: lives on the RGB visual                 */
+    int   linewidth;            /* line width, 0 until set                    */
+    int   subwindow;            /* 0 top-level, 1 subwindow, -1 imported      */
+    int   mapped;               /* 1 while shown                              */
+    int   foreground;           /* colour index that 9 stands for here        */
+    int   background;           /* colour index that 8 stands for here        */
+    RuxRedrawFunction redraw;   /* called with the id after a size change     */
+    RuxEventHandler event_handler; /* takes every X event of the window      */
+    void *handler_argument;     /* second argument of the event handler       */
+    struct Rux_Wdw_t *next;     /* next record of the window list             */
+    char *title;                /* the title with "~" turned into blanks      */
+    int   replaced;             /* 1: closing leaves the X window alone       */
+} Rux_Wdw_t;
+
+/* The saved drawing state of rux_save_graphics_state. */
+typedef struct graphics_state {
+    int   color_num;            /* colour table slot in effect                */
+    int   color_num0;           /* colour index as last requested (8, 9 kept) */
+    int   window;               /* current window id                          */
+    struct winfo *winfo;        /* active window information                  */
+    int   widget_font;          /* font of dialog widgets                     */
+    FILE *psfile;               /* connected PostScript stream or NULL        */
+} graphics_state;
+
+extern int giRuxScreenDx;          /* screen width (1280 until the display opens)  */
+extern int giRuxScreenDy;          /* screen height (1024 until then)              */
+extern int giRuxScreenDepth;       /* depth of colour-map windows (0 until set)    */
+extern int giRuxWdwBorderwidth;    /* window-manager border width (5)              */
+extern int giRuxWdwTitlebarwidth;  /* window-manager title-bar height (16)         */
+extern int giRuxCurrentColorNum;   /* colour table slot in effect                  */
+extern struct __GLXcontextRec *gsOGLContext; /* OpenGL context of RGB-3D windows   */
+extern int  (*rux_nonlocal_entry)(void); /* set: window-layer chatter is silent    */
+
+/* display, visuals and colours */
+int  rux_init_X11(void);
+int  rux_colorname_to_id(const char *name);
+void rux_set_widget_color(int index, const char *name);
+void rux_RGBcolor(int red, int green, int blue);
+int  rux_cmap_to_red(int index);
+int  rux_cmap_to_green(int index);
+int  rux_cmap_to_blue(int index);
+int  rux_set_cursor(int window_id, int shape);
+int  rux_XWindow_border_width(int n);
+int  rux_XWindow_titlebar_width(int n);
+void rux_shift_by_corner_distance(char *geometry);
+struct _XDisplay *rux_XDisplay(void);
+void rux_set_XDisplay(struct _XDisplay *display);
+unsigned long rux_Rootwindow(void);
+void rux_SetXRootWindow(unsigned long window);
+unsigned long rux_XBlackpixel(void);
+unsigned long rux_XWhitepixel(void);
+struct _XGC **rux_XGC(void);
+int  rux_XRGB_depth(void);
+unsigned long rux_XRGB_colormap(void);
+int  rux_XCMap_depth(void);
+unsigned long rux_XCMap_colormap(void);
+void rux_XFlush0(void);
+void rux_XSync0(void);
+void rux_XSync(void);
+void rux_singlebuffer(void);       /* compatibility entries: they do nothing */
+void rux_doublebuffer(void);
+void rux_swapbuffers(void);
+void rux_frontbuffer(void);
+void rux_backbuffer(void);
+void rux_gconfig(void);
+void set_colormap(void);
+void rux_readsource(void);
+#ifdef _X11_XLIB_H_                /* declared when <X11/Xlib.h> came first */
+Visual *rux_XCMapVisual(void);
+Visual *rux_XRGBVisual(void);
+#endif
+
+/* creating and opening windows: the new id, or -1 */
+int  open_window(int x, int y, int width, int height, const char *title);
+int  rux_create_window(int type, const char *routine, const char *title, int x, int y,
+                       int width, int height, int host_id, int forced_id);
+int  rux_open_window(int x, int y, int width, int height, const char *title);
+int  rux_reopen_window(int id, int x, int y, int width, int height, const char *title);
+int  rux_reopen_rgb_window(int id, int x, int y, int width, int height, const char *title);
+int  rux_reopen_rgb_3d_window(int id, int x, int y, int width, int height, const char *title);
+int  rux_create_subwindow(int type, const char *routine, int x, int y, int width, int height,
+                          int host_id, int forced_id);
+int  rux_open_subwindow(int type, int x, int y, int width, int height, int host_id);
+int  open_RGB_window(int x, int y, int width, int height, const char *title);
+int  open_RGB_3D_window(int x, int y, int width, int height, const char *title);
+int  rux_reserve_window_id(void);
+void rux_offscreen_windows(int n);
+
+/* using and querying windows */
+void rux_winset(int id);
+int  rux_winget(void);
+int  rux_window_type(int id);
+int  rux_is_rgb_3d_window(void);
+int  rux_true_rgb_mode_of(int id);
+int  rux_rgb_3d_mode_of(int id);
+unsigned long *rux_get_X_wdw(void);
+unsigned long *rux_XWindow(void);
+void rux_set_XWindow(unsigned long drawable);
+unsigned long rux_XWindow_of(int id);
+int  rux_XWindow_belongs_to_circuit(unsigned long xwindow, unitptr unit);
+void rux_set_window_ground(int id, int foreground, int background);
+void rux_set_window_background(int id, int background);
+int  rux_set_redraw_method(int id, RuxRedrawFunction function);
+int  rux_set_event_handler(int id, RuxEventHandler handler, void *argument);
+void rux_set_window_create_hook(RuxXWindowHook hook);
+void rux_set_window_delete_hook(RuxXWindowHook hook);
+void rux_map_window(int id);
+void rux_unmap_window(int id);
+void rux_raise_window(int id);
+void rux_restrict_focus_to_main_window(void);
+
+/* closing: the number of registry entries removed */
+int  rux_winclose(int id);
+int  rux_winremove(int id);
+int  close_window(int id);
+
+/* back buffers */
+int  rux_use_backbuffer(int id, int mode);
+int  rux_use_frontbuffer(int id, int mode);
+int  rux_backbuffer_enabled(int id);
+
+/* PostScript connection and graphics state */
+int  rux_connect_psfile_to_wdw(FILE *stream, int id);
+void rux_disconnect_psfile(void);
+FILE *rux_connected_psfile(void);
+graphics_state *rux_save_graphics_state(graphics_state *record);
+void rux_restore_graphics_state(graphics_state *record);
+
+/* the calls the window layer makes into the window registry, the per-unit
+ * window information, fonts and syntax colours */
+int  rm_wdw_qentry(int window);
+void rux_set_window_status(int window, int open);
+int  rux_is_subwindow(int window);
+unitptr rux_find_u_from_window(int window);
+struct winfo *rux_get_winfo(void);
+void rux_set_winfo(struct winfo *info);
+extern int giRuxWidgetFont;        /* font of dialog widgets and new windows (3) */
+extern int giRuxCurrentFont;       /* current font entry, -1 until selected      */
+int  rux_setfont(int index);
+int  initOGLRasterFont(int size);
+void rux_read_syntaxfile(const char *name);
 
 #ifdef __cplusplus
 }

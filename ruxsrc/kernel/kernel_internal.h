@@ -2,6 +2,8 @@
 #ifndef RUX_KERNEL_INTERNAL_H
 #define RUX_KERNEL_INTERNAL_H
 
+#include <pthread.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -21,6 +23,26 @@ inline int32_t float_to_int(double v) {
 /* Float to byte: truncation toward zero, low 8 bits kept (the byte wrap). */
 inline unsigned char float_to_byte(double v) {
     return static_cast<unsigned char>(static_cast<uint32_t>(float_to_int(v)) & 0xFFu);
+}
+
+/* Holds a pthread mutex for the lifetime of a scope. */
+class MutexLock {
+public:
+    explicit MutexLock(pthread_mutex_t *m) : m_(m) { pthread_mutex_lock(m_); }
+    ~MutexLock() { pthread_mutex_unlock(m_); }
+    MutexLock(const MutexLock &) = delete;
+    MutexLock &operator=(const MutexLock &) = delete;
+
+private:
+    pthread_mutex_t *m_;
+};
+
+/* A double as a float without an out-of-range conversion: values beyond
+ * the float range become infinities, NaN stays NaN. */
+inline float double_to_float(double v) {
+    if (v > static_cast<double>(std::numeric_limits<float>::max())) return std::numeric_limits<float>::infinity();
+    if (v < -static_cast<double>(std::numeric_limits<float>::max())) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
 }
 
 }  // namespace rux

@@ -19,7 +19,7 @@ int handler_calls() { return g_handler_calls; }
 
 void install_capture() {
     set_rux_errorhandler(capture_printer, counting_handler);
-    ERRORS_FOUND = 0;
+    init_rux(); /* the library starts counting errors from 0 */
     WARNINGS_FOUND = 0;
     RUX_TRACE = 0;
     TRACE_ON = 0;
@@ -32,6 +32,15 @@ void install_capture() {
 void RuxTest::SetUp() { install_capture(); }
 
 void RuxTest::TearDown() {
+    /* Each test leaves the roots empty, whatever it built in them. */
+    for (unitptr root : {ROOT, SECRETROOT}) {
+        if (root == nullptr) continue;
+        for (unitptr u = root->first; u != nullptr;) {
+            unitptr next = u->succ;
+            remove_unit(u);
+            u = next;
+        }
+    }
     set_rux_errorhandler(nullptr, nullptr);
     ERRORS_FOUND = 0;
     WARNINGS_FOUND = 0;

@@ -1,0 +1,31 @@
+/* Entry points by which subsystems built on the kernel take part in its
+ * work, and library state that they read.
+ *
+ * Each hook is null until its subsystem installs it (from a static
+ * initialiser of its own module); the kernel calls a hook only when set. */
+#ifndef RUX_KERNEL_HOOKS_H
+#define RUX_KERNEL_HOOKS_H
+
+#include <pthread.h>
+
+#include "rux_all.h"
+
+namespace rux {
+
+/* The window registry keeps its client lists in circuit order: told after
+ * a unit's place in a queue changed. */
+extern void (*reorder_window_clients_hook)(unitptr u);
+
+/* The name registry forgets a unit that is being removed. */
+extern void (*unname_unit_hook)(unitptr u);
+
+/* The type registry gives a special pin made from a type string its named
+ * type; without it the pin stays untyped. */
+extern void (*typedef_for_p_hook)(pin *p, const char *type_name);
+
+/* The thread that ran rux_init. */
+extern pthread_t main_thread;
+
+}  // namespace rux
+
+#endif

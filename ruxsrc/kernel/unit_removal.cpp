@@ -1,0 +1,22 @@
+/* Removing a unit tree: subunits first, then the unit's own remove slot. */
+#include "rux_all.h"
+#include "unit_records.h"
+
+extern "C" {
+
+int remove_unit(unitptr u) {
+    if (u == ROOT || is_not_unit(u)) {
+        error_msg(2, "remove_unit", 1, nullptr);
+        return -1;
+    }
+    if (TRACE_ON && u->first != nullptr)
+        rux::trace_printf("remove_unit(%s) sub-units first...\n", u->name);
+    for (unitptr s = u->first; s != nullptr;) {
+        unitptr next = s->succ;
+        remove_unit(s);
+        s = next;
+    }
+    return u->remove != nullptr ? u->remove(u) : rux_remove0(u);
+}
+
+}  // extern "C"
