@@ -39,6 +39,8 @@ public:
         if (n > kFixed) heap_.resize(n);
         data_ = n > kFixed ? heap_.data() : fixed_.data();
     }
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
     T *data() { return data_; }
     T &operator[](int i) { return data_[i]; }
 
