@@ -1121,6 +1121,64 @@ void set_restriction_priority(void);
 /* Eigenvalues, linear equations, singular value decomposition           */
 /* ===================================================================== */
 
+/* Dense linear algebra on float matrices. A flat matrix is row-major
+ * (element (i, j) of an n x n matrix at i*n + j); a row-pointer matrix is an
+ * array of n row pointers. Routines that return a message text return NULL
+ * on success and otherwise a newly allocated text that the caller frees. */
+
+extern int giDouble;            /* rux_lineqs solves in double when set (0) */
+void    rux_double(void);       /* sets giDouble                            */
+void    rux_single(void);       /* clears giDouble                          */
+/* Conversions into dst, or into a new array (freed by the caller) when dst
+ * is NULL; they return the array written. */
+double *rux_ftod(int n, const float *src, double *dst);
+float  *rux_dtof(int n, const double *src, float *dst);
+
+/* Symmetric eigenproblem. rux_tred2 reads rows and columns low..n-1 of a, on
+ * and above the diagonal, and leaves the transformation in z (may be a) with
+ * its vectors as rows; rux_tql2 (n = abs(s)) returns 0, or the index of the
+ * eigenvalue that failed to converge in 30 iterations (n when it is the
+ * first one), and sorts ascending for s > 0, descending for s < 0. */
+void  rux_tred2(int low, int n, float **a, float *d, float *e, float **z);
+int   rux_tql2(int low, int s, float *d, float *e, float **z);
+int   rux_diagonalize(int n, const float *A, int ascending, float *values,
+                      float *vectors);
+
+/* General real eigenproblem. */
+void  rux_elmhes(int n, float **a);
+char *rux_hqr(int n, float **a, float *wr, float *wi);
+char *rux_eigv(int n, float *A, float *wr, float *wi, int order);
+
+/* Linear equations by LU decomposition with scaled partial pivoting. A is
+ * overwritten by its decomposition; row i of it is row index[i] of A. */
+char *rux_lineqs_1(int n, float *A, float *b, float *x, float *d, int *index,
+                   int reuse, int improve);
+char *rux_dlineqs_1(int n, double *A, double *b, double *x, double *d,
+                    int *index, int reuse, int improve);
+void  rux_improve_lineqs(int n, float *A, int *index, float *x);
+void  rux_improve_dlineqs(int n, double *A, int *index, double *x);
+char *rux_lineqs(int n, float *A, float *b, float *x, float *d, int *index,
+                 int reuse);
+char *rux_lineqs1(int n, float *A, float *b, float *x, float *d, int *index,
+                  int reuse);
+char *invert_matrix1(int n, const float *A, float *Ainv, float *det);
+float invert_matrix0(int n, const float *A, float *Ainv);
+
+/* Singular value decomposition A = U diag(W) V^T of an m x n matrix, m >= n;
+ * returns 0, or -1 for m < n or non-finite elements of A. */
+int   rux_svd(int m, int n, const float *A, float *U, float *W, float *V);
+
+/* Weighted least-squares affine fit y ~ C [x; 1]; C is q x (p + 1). */
+double rux_wlsq_fit(int N, int p, int q, const float *X, const float *Y,
+                    const float *w, float *C);
+/* One LBG (k-means) step; the fourth argument is not read. */
+int   rux_lbg_step(int dim, int K, float *codebook, void *reserved, int N,
+                   const float *data, int *counts, int *assignment,
+                   const float *weights);
+
+float pythag(float a, float b);  /* sqrt(a*a + b*b) without overflow        */
+float fsign(float a, float b);   /* abs(a) with the sign of b               */
+
 /* ===================================================================== */
 /* Tolerant scanf                                                        */
 /* ===================================================================== */
