@@ -46,7 +46,10 @@ int width_of_class(char letter) {
     return 1280;
 }
 
-constexpr int kFontStep = 255; /* key = class index + 255 * font */
+constexpr int kFontStep = 255;   /* key = class index + 255 * font         */
+constexpr long kFontMax = 100000; /* keeps every key inside an int32       */
+
+bool fits_int32(long v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 int32_t key_of(char letter, int font) { return (letter - 'a') + kFontStep * font; }
 
@@ -111,10 +114,13 @@ posinfo *read_entries(FILE *fp, long *x, long *y) {
                 ok = parse_long(word, &fields[m]);
             }
         }
+        /* Fonts and coordinates beyond these cannot come from a window. */
+        ok = ok && std::labs(fields[0]) <= kFontMax && fits_int32(fields[1]) && fits_int32(fields[2]);
         if (!ok) {
             rux_warning("Unexpected token: \"%s\" (was expecting window position)!\n", word);
             break;
         }
+        if (letter < 'a' || letter > 'z') letter = 'v';
         const long entry_font = fields[0];
         const long d = std::labs(static_cast<long>(width_of_class(letter)) - screen);
         if (best_d < 0 || d < best_d) best_f = -1;
