@@ -6,6 +6,7 @@ packages=(
   cmake g++ gcc make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   gzip
+  clang libclang-rt-dev
 )
 
 missing=()
