@@ -184,19 +184,12 @@ posinfo *rux_read_posinfo(FILE *fp, long *x, long *y, long *width, long *height,
     char word[rux::kWordMax + 1];
     const rux::WordResult r = rux::read_word(fp, word, rux::kWordMax);
     if (r == rux::kWordRead && std::strcmp(word, "NoPosInfo") == 0) return nullptr;
-    if (r == rux::kWordRead && std::strcmp(word, "Status:") == 0) {
-        if (rux::read_word(fp, word, rux::kWordMax) == rux::kWordRead && open != nullptr) {
+    const bool status = r == rux::kWordRead && std::strcmp(word, "Status:") == 0;
+    if (status || (r == rux::kWordRead && std::strcmp(word, "Pos:") == 0)) {
+        if (status && rux::read_word(fp, word, rux::kWordMax) == rux::kWordRead && open != nullptr) {
             if (std::strcmp(word, "Open") == 0) *open = 1;
             else if (std::strcmp(word, "Closed") == 0) *open = 0;
         }
-        sx = x != nullptr ? *x : 0;
-        sy = y != nullptr ? *y : 0;
-        posinfo *record = read_entries(fp, &sx, &sy);
-        if (x != nullptr) *x = sx;
-        if (y != nullptr) *y = sy;
-        return record;
-    }
-    if (r == rux::kWordRead && std::strcmp(word, "Pos:") == 0) {
         sx = x != nullptr ? *x : 0;
         sy = y != nullptr ? *y : 0;
         posinfo *record = read_entries(fp, &sx, &sy);
