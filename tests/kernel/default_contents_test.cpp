@@ -158,6 +158,19 @@ TEST_F(DefaultContents, FirstLayoutRejectsAnIncompatibleOutputField) {
     EXPECT_NE(diag().find("incompatible dimension of output field!"), std::string::npos);
 }
 
+TEST_F(DefaultContents, TraceShowsTheReadingProgress) {
+    unitptr u = unit("adder", {"s3"}, {"f4"}, ROOT);
+    TRACE_ON = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(load(fixture("unit_scalars.rux"), u), 0);
+    fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    TRACE_ON = 0;
+    EXPECT_EQ(out, "loading data for unit adder#[0]\n\n   1 ifields of dim: \"s3\" "
+                   "\nreading 3 scalar and 0 text variables for field 0..   1 ofields of dim: "
+                   "\"f4\" \n");
+}
+
 TEST_F(DefaultContents, UnsafeFloatFormatIsRefused) {
     unitptr u = unit("u", {"s2"}, {}, ROOT);
     for (const char *format : {"%s", " %e %e", "%*e", "%d"}) {
