@@ -2,6 +2,7 @@
  * and the editor, and the argument check of join calls. */
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "rux_all.h"
@@ -11,8 +12,15 @@ namespace {
 
 using rux::trace_printf;
 
-/* The one place where describe and trace text leaves the library. */
-void put_text(const char *text) { fputs(text, stdout); }
+/* The one place where describe and trace text leaves the library: through
+ * the shared line buffer, a long text in pieces so nothing is cut. */
+void put_text(const std::string &text) {
+    for (size_t at = 0; at < text.size(); at += RUX_LINE_LEN - 1) {
+        const std::string piece = text.substr(at, RUX_LINE_LEN - 1);
+        std::memcpy(RUX_LINE, piece.c_str(), piece.size() + 1);
+        printline();
+    }
+}
 
 const char *side_of(pin *p) { return is_out_p(p) == 1 ? "out" : "inp"; }
 
@@ -53,7 +61,7 @@ void trace_printf(const char *format, ...) {
         std::string text(static_cast<size_t>(n) + 1, '\0');
         vsnprintf(text.data(), text.size(), format, again);
         text.resize(static_cast<size_t>(n));
-        put_text(text.c_str());
+        put_text(text);
     }
     va_end(again);
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kernel_internal.h"
 #include "rux_all.h"
@@ -152,19 +153,15 @@ void rux_set_errunit(unitptr u) {
 unitptr rux_errunit(void) { return guErrUnit; }
 
 void rux_errtrace(FILE *stream) {
-    std::string trace;
+    /* Names are collected under the lock and printed after it, so that a
+     * print hook may look at the exception itself. */
+    std::vector<std::string> names;
     {
         rux::MutexLock lock(&sExceptionMutex);
-        if (!is_unit(guErrUnit)) return;
-        const char *format = "origin: %-30s\n";
-        for (unitptr u = guErrUnit; is_unit(u); u = u->host) {
-            char line[64];
-            snprintf(line, sizeof line, format, u->name);
-            trace += line;
-            format = "inside: %-30s\n";
-        }
+        for (unitptr u = guErrUnit; is_unit(u); u = u->host) names.emplace_back(u->name);
     }
-    fputs(trace.c_str(), stream != nullptr ? stream : stderr);
+    for (size_t k = 0; k < names.size(); ++k)
+        rux_fprintf(stream, k == 0 ? "origin: %-30s\n" : "inside: %-30s\n", names[k].c_str());
 }
 
 void rux_mark_as_exception_handler(unitptr u) {

@@ -5,12 +5,9 @@
 
 namespace rux {
 
-/* Called by rux_init: records the calling thread as the main thread and
- * resets the X flush hook to the routine that does nothing. */
+/* Called by rux_init: resets the X flush hook to the routine that does
+ * nothing. */
 void start_execution_core();
-
-/* Records the calling thread as the main thread (part of the start). */
-void record_main_thread();
 
 /* Called by rux_fini: runs the registered teardown functions in slot order
  * and empties their list. */

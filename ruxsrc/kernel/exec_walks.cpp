@@ -2,11 +2,12 @@
  * conversions around converting units and the result-code protocol.
  *
  * exec and ctrl run the unit's own slot and then its queue in order; adapt
- * runs the queue backwards and then the unit. A unit with no gate bit set
- * costs the entry check, one thread-safety test and its slot call: the walks
- * take no lock and allocate nothing. Results below 0 follow the protocol:
- * -252 exception, -253 stop and pass up, -254 break, -255 stop with success,
- * anything else an error reported once by the container that sees it. */
+ * runs the queue backwards and then the unit. A thread-safe unit with no
+ * gate bit set and no conversions costs the entry check, one flag test and
+ * its slot call: the walks take no lock and allocate nothing. Results below
+ * 0 follow the protocol: -252 exception, -253 stop and pass up, -254 break,
+ * -255 stop with success, anything else an error that each walk meeting it
+ * reports with the unit's name. */
 #include "exec_walks.h"
 
 #include "rux_all.h"
@@ -72,10 +73,10 @@ bool passed_over(unitptr u, uint32_t skip_bit) {
     return false;
 }
 
-int exec_walk(unitptr u);
+inline int exec_walk(unitptr u);
 
 /* The queue part of exec: subunits in order, keeping the last result. */
-int exec_queue(unitptr u, int r) {
+[[gnu::noinline]] int exec_queue(unitptr u, int r) {
     for (unitptr s = u->first; s != nullptr; s = s->succ) {
         r = exec_walk(s);
         if (r == RUX_RC_THROWN) {
@@ -105,41 +106,57 @@ int exec_queue(unitptr u, int r) {
     return r;
 }
 
-/* exec_unit without the public entry, so that queues call it directly. */
-int exec_walk(unitptr u) {
-    error_checking(u, 0);
-    if (!is_unit(u)) return kInvalidUnit;
-
+/* The part of exec before the slot for a unit that has a gate bit set, is
+ * not thread-safe or converts types. True when exec ends here with *r. */
+[[gnu::noinline]] bool exec_stops_before_slot(unitptr u, int *r) {
+    *r = 0;
     if (u->flags & RUX_GATE_MASK) {
-        if (passed_over(u, UNIT_SKIP_EXEC)) return 0;
+        if (passed_over(u, UNIT_SKIP_EXEC)) return true;
         if (u->dbx != 0 && rux::unit_debugger_hook != nullptr) {
             rux::unit_debugger_hook(u);
-            return 0;
+            return true;
         }
     }
     if (refused_in_thread_box(u)) {
-        const int r = rux_throw("thread:badop",
-                                "illegal attempt to execute subunit in thread: \n   subunit %s is "
-                                "not thread-safe! \n",
-                                u->name);
+        *r = rux_throw("thread:badop",
+                       "illegal attempt to execute subunit in thread: \n   subunit %s is not "
+                       "thread-safe! \n",
+                       u->name);
         /* After the throw, which clears the failing unit, so that this unit
          * and not its box is the one recorded. */
         rux_set_errunit(u);
-        return r;
+        return true;
     }
     convert_inputs(u);
+    return false;
+}
 
-    int r = u->exec != nullptr ? u->exec(u) : 0;
-    if (r < 0) {
-        if (r == RUX_RC_THROWN) rux_set_errunit(u);
-        if (is_flow_code(r)) {
-            convert_outputs(u);
-            return r;
-        }
-        error_msg(34, "exec_unit_self", 0, nullptr);
-        RUX_TRACE = 0;
+/* A negative result of the unit's own exec slot. */
+[[gnu::noinline]] int exec_own_failure(unitptr u, int r) {
+    if (r == RUX_RC_THROWN) rux_set_errunit(u);
+    if (is_flow_code(r)) {
+        convert_outputs(u); /* the subunits do not run */
         return r;
     }
+    error_msg(34, "exec_unit_self", 0, nullptr);
+    RUX_TRACE = 0;
+    return r;
+}
+
+/* exec_unit without the public entry. Inlined into the queue walk, so that
+ * the common unit costs the entry check, one flag test and its slot; all
+ * else is out of line, and containers recurse through the queue walk. */
+[[gnu::always_inline]] inline int exec_walk(unitptr u) {
+    error_checking(u, 0);
+    if (!is_unit(u)) return kInvalidUnit;
+
+    /* One test for: a gate bit, not thread-safe, or converting. */
+    constexpr uint32_t kSlowBits = RUX_GATE_MASK | UNIT_THREAD_SAFE | UNIT_USES_CONVERSION;
+    int r;
+    if (((u->flags ^ UNIT_THREAD_SAFE) & kSlowBits) != 0 && exec_stops_before_slot(u, &r)) return r;
+
+    r = u->exec != nullptr ? u->exec(u) : 0;
+    if (r < 0) return exec_own_failure(u, r);
     if (u->first != nullptr) {
         r = exec_queue(u, r);
         if (r < 0 && !is_flow_code(r)) return r; /* reported, no conversions */

@@ -41,9 +41,6 @@ void rux_set_plugin_mode(int value) { giPluginMode = value; }
 
 namespace rux {
 
-void start_execution_core() {
-    record_main_thread();
-    rux_XFlush = no_flush;
-}
+void start_execution_core() { rux_XFlush = no_flush; }
 
 }  // namespace rux

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "exec_core.h"
+#include "kernel_hooks.h"
 #include "rux_all.h"
 
 namespace {
@@ -15,9 +15,6 @@ namespace {
 std::atomic<RuxUnitPredicate> gIsThreadBox{nullptr};
 std::atomic<RuxUnitPredicate> gIsActiveThreadBox{nullptr};
 
-pthread_t gMainThread;
-std::atomic<bool> gbMainThreadKnown{false};
-
 pthread_mutex_t sWaitMutex = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t sWaitCondition = PTHREAD_COND_INITIALIZER; /* never signalled */
 
@@ -26,15 +23,6 @@ bool is_unit(unitptr u) { return u != nullptr && u->self == u; }
 void unlock_wait_mutex(void *) { pthread_mutex_unlock(&sWaitMutex); }
 
 }  // namespace
-
-namespace rux {
-
-void record_main_thread() {
-    gMainThread = pthread_self();
-    gbMainThreadKnown.store(true, std::memory_order_release);
-}
-
-}  // namespace rux
 
 extern "C" {
 
@@ -55,10 +43,8 @@ int rux_is_active_thread_box(unitptr u) {
 }
 
 int rux_is_main_thread(void) {
-    return gbMainThreadKnown.load(std::memory_order_acquire) &&
-                   pthread_equal(pthread_self(), gMainThread)
-               ? 1
-               : 0;
+    /* The main thread is recorded by rux_init, which makes ROOT. */
+    return ROOT != nullptr && pthread_equal(pthread_self(), rux::main_thread) ? 1 : 0;
 }
 
 /* A primitive unit answers with its own flag; a container is safe when all

@@ -17,7 +17,7 @@ inline pinext *ext_of(const pin *p) {
 bool is_float_dynarray(const pin *p);
 
 /* Text output of traces and describe printers, one formatted piece at a
- * time; standard output until the line-buffer module takes it over. */
+ * time, through the shared line buffer RUX_LINE and printline. */
 void trace_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 /* The input (direction 0) or output field index of a unit, or null. */

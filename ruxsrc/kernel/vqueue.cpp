@@ -28,6 +28,19 @@ void free_block(vqueue *node) {
     node->data = nullptr;
 }
 
+/* A valid unit and a size of 0 or more; else reported. */
+bool storable(unitptr u, int size, const char *routine) {
+    if (is_not_unit(u)) {
+        error_msg(2, routine, 1, nullptr);
+        return false;
+    }
+    if (size < 0) {
+        error_msg(2, routine, 2, nullptr);
+        return false;
+    }
+    return true;
+}
+
 /* Links a detached node in before the cursor c of unit u. */
 void link_before(unitptr u, vqueue *node, vqueue *c) {
     node->next = c;
@@ -60,14 +73,7 @@ void link_last(unitptr u, vqueue *node) {
 extern "C" {
 
 void *v_put(unitptr u, int size, const void *data) {
-    if (is_not_unit(u)) {
-        error_msg(2, "v_put", 1, nullptr);
-        return nullptr;
-    }
-    if (size < 0) {
-        error_msg(2, "v_put", 2, nullptr);
-        return nullptr;
-    }
+    if (!storable(u, size, "v_put")) return nullptr;
     auto *node = static_cast<vqueue *>(calloc(1, sizeof(vqueue)));
     void *block = copy_block(size, data);
     if (node == nullptr || block == nullptr) {
@@ -95,14 +101,7 @@ void *vp_get(unitptr u) {
 }
 
 void *v_rotate(unitptr u, int size, const void *data) {
-    if (is_not_unit(u)) {
-        error_msg(2, "v_rotate", 1, nullptr);
-        return nullptr;
-    }
-    if (size < 0) {
-        error_msg(2, "v_rotate", 2, nullptr);
-        return nullptr;
-    }
+    if (!storable(u, size, "v_rotate")) return nullptr;
     if (u->vq == nullptr || !(u->flags & UNIT_HAS_VQUEUE)) return nullptr;
     vqueue *last = u->vq->prev;
     void *block = copy_block(size, data);

@@ -275,4 +275,39 @@ TEST_F(Pins, FreeingAReaderLeavesItsWriterList) {
     rm_f(out);
 }
 
+TEST_F(Pins, VoidPinsBorrowTheirWritersType) {
+    char name[] = "thing";
+    typedescr td = {};
+    td.name = name;
+    field *out = mk_f(0, 1, nullptr);
+    field *in = mk_f(0, 0, nullptr);
+    ASSERT_EQ(define_pin('v', 0, out, 0), 1);
+    ASSERT_EQ(define_pin('v', 0, in, 0), 1);
+    ASSERT_EQ(define_pin('<', 0, in, 1), 1);
+    static_cast<pinext *>(out->p[0]->owner)->td = &td;
+    link_reader(in->p[0], out->p[0]);
+    auto text = [](char *s) {
+        std::string t = s;
+        free(s);
+        return t;
+    };
+    EXPECT_EQ(text(fmt_of_f(in)), "v0<>");
+    EXPECT_EQ(text(rux_borrowed_fmt_of_f(in)), "<thing><>");
+    EXPECT_EQ(text(rux_borrowed_fmt_of_f(out)), "<thing>");
+    rm_f(in);
+    rm_f(out);
+}
+
+TEST_F(Pins, PinBoundToAVariableLeavesItAlone) {
+    float variable = 2.0f;
+    pin *p = mk_typed_p(f, 's', 1);
+    free(p->adr);
+    p->adr = &variable;
+    p->link = &VPIN;
+    EXPECT_EQ(w_of(p), &VPIN);
+    EXPECT_EQ(source_of_p(p), nullptr);
+    rm_p(p); /* freeing the variable would be caught by ASan */
+    EXPECT_EQ(variable, 2.0f);
+}
+
 }  // namespace

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <thread>
 
-#include "kernel/exec_core.h"
 #include "walk_fixture.h"
 
 namespace {
@@ -50,8 +49,8 @@ TEST(ThreadIndicators, ZeroUntilRegistered) {
     rux_register_thread_box_indicators(nullptr, nullptr);
 }
 
-TEST(MainThread, IsTheThreadThatStartedTheCore) {
-    rux::start_execution_core();
+TEST(MainThread, IsTheThreadThatRanInit) {
+    rux_init();
     EXPECT_EQ(rux_is_main_thread(), 1);
     int other = -1;
     std::thread t([&] { other = rux_is_main_thread(); });
