@@ -13,8 +13,6 @@ namespace rux {
 
 namespace {
 
-bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 /* Skips white space, counting newlines; returns the first other character
  * (consumed) or EOF. */
 int skip_blanks(FILE *fp) {

@@ -19,6 +19,10 @@ constexpr size_t kWordMax = 255;        /* field formats and label words        
 constexpr size_t kValueWordMax = 79;    /* value words and names of vectors     */
 constexpr size_t kMarkPiece = 1024;     /* lines are tested in pieces this long */
 
+inline bool is_blank(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 /* The process-wide state of reading sections: used by one thread at a time. */
 struct ReadingState {
     std::string section;      /* the pending section name (gacSection)      */

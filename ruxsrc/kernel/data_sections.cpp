@@ -19,6 +19,7 @@ int giRuxNamesUsed = 0;
 
 namespace {
 
+using rux::is_blank;
 using rux::reading_state;
 using rux::ReadingState;
 
@@ -33,8 +34,6 @@ struct Mark {
 bool starts_with(const char *text, const char *prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 /* The name of a begin mark: the second word of the line, one trailing ":"
  * dropped (current layout) or its last character dropped (first layout).

@@ -46,7 +46,10 @@ int width_of_class(char letter) {
     return 1280;
 }
 
-constexpr int kFontStep = 255; /* key = class index + 255 * font */
+constexpr int kFontStep = 255;   /* key = class index + 255 * font         */
+constexpr long kFontMax = 100000; /* keeps every key inside an int32       */
+
+bool fits_int32(long v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 int32_t key_of(char letter, int font) { return (letter - 'a') + kFontStep * font; }
 
@@ -111,10 +114,13 @@ posinfo *read_entries(FILE *fp, long *x, long *y) {
                 ok = parse_long(word, &fields[m]);
             }
         }
+        /* Fonts and coordinates beyond these cannot come from a window. */
+        ok = ok && std::labs(fields[0]) <= kFontMax && fits_int32(fields[1]) && fits_int32(fields[2]);
         if (!ok) {
             rux_warning("Unexpected token: \"%s\" (was expecting window position)!\n", word);
             break;
         }
+        if (letter < 'a' || letter > 'z') letter = 'v';
         const long entry_font = fields[0];
         const long d = std::labs(static_cast<long>(width_of_class(letter)) - screen);
         if (best_d < 0 || d < best_d) best_f = -1;
@@ -178,19 +184,12 @@ posinfo *rux_read_posinfo(FILE *fp, long *x, long *y, long *width, long *height,
     char word[rux::kWordMax + 1];
     const rux::WordResult r = rux::read_word(fp, word, rux::kWordMax);
     if (r == rux::kWordRead && std::strcmp(word, "NoPosInfo") == 0) return nullptr;
-    if (r == rux::kWordRead && std::strcmp(word, "Status:") == 0) {
-        if (rux::read_word(fp, word, rux::kWordMax) == rux::kWordRead && open != nullptr) {
+    const bool status = r == rux::kWordRead && std::strcmp(word, "Status:") == 0;
+    if (status || (r == rux::kWordRead && std::strcmp(word, "Pos:") == 0)) {
+        if (status && rux::read_word(fp, word, rux::kWordMax) == rux::kWordRead && open != nullptr) {
             if (std::strcmp(word, "Open") == 0) *open = 1;
             else if (std::strcmp(word, "Closed") == 0) *open = 0;
         }
-        sx = x != nullptr ? *x : 0;
-        sy = y != nullptr ? *y : 0;
-        posinfo *record = read_entries(fp, &sx, &sy);
-        if (x != nullptr) *x = sx;
-        if (y != nullptr) *y = sy;
-        return record;
-    }
-    if (r == rux::kWordRead && std::strcmp(word, "Pos:") == 0) {
         sx = x != nullptr ? *x : 0;
         sy = y != nullptr ? *y : 0;
         posinfo *record = read_entries(fp, &sx, &sy);
