@@ -28,49 +28,10 @@ std::string format_of(field *f) {
     return s;
 }
 
-void set_text_capacity(pin *p, void *adr, int capacity) {
-    for (pin *r = p->rdr; r != nullptr; r = succr_of(r)) {
-        if (r->adr != adr) continue;
-        if (pinext *e = rux::ext_of(r); e != nullptr && e->type == 't') e->n = capacity;
-        set_text_capacity(r, adr, capacity);
-    }
-}
-
-/* Writes a text into a text input pin. The buffer belongs to the writer at
- * the end of the pin's chain; when it must grow, the new buffer and
- * capacity pass to every reader that shared the old one. (A stand-in until
- * the text-pin routines are part of the library.) */
+/* Writes a text into a text input pin; the text-pin routines grow the
+ * buffer and pass a moved one on to the pin's readers. */
 bool store_input_text(pin *p, const std::string &text) {
-    pin *owner = source_of_p(p);
-    pinext *e = rux::ext_of(owner);
-    if (owner == nullptr || e == nullptr || e->type != 't') {
-        /* Bound to a program variable, or fed by a pin of another type:
-         * only what fits the pin's own buffer can be written. */
-        pinext *own = rux::ext_of(p);
-        if (own == nullptr || p->adr == nullptr || text.size() > static_cast<size_t>(own->n)) {
-            rux_warning("%S: text of %d characters does not fit pin %d!\n", "load_unit",
-                        static_cast<int>(text.size()), id_of_p(p));
-            return false;
-        }
-        std::memcpy(p->adr, text.data(), text.size());
-        static_cast<char *>(p->adr)[text.size()] = '\0';
-        return true;
-    }
-    char *buffer = static_cast<char *>(owner->adr);
-    if (buffer == nullptr || e->n < 0 || text.size() > static_cast<size_t>(e->n)) {
-        const size_t capacity = rux::text_capacity(text.size());
-        auto *grown = static_cast<char *>(malloc(capacity + 1));
-        if (grown == nullptr) return false;
-        void *old = owner->adr;
-        set_adr(owner, grown);
-        e->n = static_cast<int32_t>(capacity);
-        set_text_capacity(owner, grown, e->n);
-        free(old);
-        buffer = grown;
-    }
-    std::memcpy(buffer, text.data(), text.size());
-    buffer[text.size()] = '\0';
-    return true;
+    return RuxPinStrCpy(p, text.c_str()) != nullptr;
 }
 
 int64_t leading_int(const char *word, bool *ok) {

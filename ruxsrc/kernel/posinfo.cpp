@@ -13,17 +13,11 @@
 
 #include "data_reader.h"
 
-/* The window layer's current screen width and font. Read weakly: a library
- * built without the window layer reads them as an unopened display. */
-extern "C" {
-extern int giRuxScreenDx __attribute__((weak));
-extern int giRuxCurrentFont __attribute__((weak));
-}
-
 namespace {
 
-int current_screen_width() { return &giRuxScreenDx != nullptr ? giRuxScreenDx : 1280; }
-int current_font() { return &giRuxCurrentFont != nullptr ? giRuxCurrentFont : -1; }
+/* The window layer's current screen width and font. */
+int current_screen_width() { return giRuxScreenDx; }
+int current_font() { return giRuxCurrentFont; }
 
 /* Screen-width classes: letter and width; every other letter reads as 1280. */
 struct WidthClass {

@@ -6,13 +6,6 @@
 
 #include "data_file_fixtures.h"
 
-/* The window layer's screen width and font as the tests set them (weak: the
- * window layer's own definitions take their place where they exist). */
-extern "C" {
-__attribute__((weak)) int giRuxScreenDx = 1280;
-__attribute__((weak)) int giRuxCurrentFont = 0;
-}
-
 namespace {
 
 using ruxtest::Bytes;
