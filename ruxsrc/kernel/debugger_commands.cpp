@@ -20,18 +20,30 @@ namespace {
 using rux::dbx_out;
 using rux::sDbxContext;
 
+/* Printed unchanged; it names letters (L, c, t, f) that are no commands. */
 const char kHelp[] =
-    "?     display help info\nL     toggle logging\nu     display information about current "
-    "unit\nU     display more information about current unit\nl     display list of subunits "
-    "of current unit\n<n>u  change current unit to n-th subunit\nh     change current unit to "
-    "its host unit\n<n>h  iterate h-command n times\nb     set break for entering current "
-    "unit\nB     set break for leaving current unit\nw     set watch for entering current "
-    "unit\nW     set watch for leaving current unit\n<n>b, <n>B, <n>w, <n>W  as b,B,w,W but "
-    "referring to n-th subunit\ns     display status, i.e. all defined watch/break points\n<n>d  "
-    "delete n-th break/watch point (<n> may be replaced by range)\n<n>n, <n>N execute n "
-    "steps\n<n>c  iterate continue n timesi\n<n>t  set trace level to value n.\nr     run\nx     "
-    "quit .rux_dbx\n<n.m>f display format for float values.\n<n>f   display format for int "
-    "values.\n";
+    "?     display help info\n"
+    "L     toggle logging\n"
+    "u     display information about current unit\n"
+    "U     display more information about current unit\n"
+    "l     display list of subunits of current unit\n"
+    "<n>u  change current unit to n-th subunit\n"
+    "h     change current unit to its host unit\n"
+    "<n>h  iterate h-command n times\n"
+    "b     set break for entering current unit\n"
+    "B     set break for leaving current unit\n"
+    "w     set watch for entering current unit\n"
+    "W     set watch for leaving current unit\n"
+    "<n>b, <n>B, <n>w, <n>W  as b,B,w,W but referring to n-th subunit\n"
+    "s     display status, i.e. all defined watch/break points\n"
+    "<n>d  delete n-th break/watch point (<n> may be replaced by range)\n"
+    "<n>n, <n>N execute n steps\n"
+    "<n>c  iterate continue n timesi\n"
+    "<n>t  set trace level to value n.\n"
+    "r     run\n"
+    "x     quit .rux_dbx\n"
+    "<n.m>f display format for float values.\n"
+    "<n>f   display format for int values.\n";
 
 struct Range {
     bool given = false;  /* the word had this range                         */
@@ -157,7 +169,8 @@ int list_subunits(const Command &, unitptr cur) {
     }
     rux_fprintf(out, "subunits of unit %s:\n", cur->name);
     int k = 0;
-    for (unitptr s = cur->first; s != nullptr; s = s->succ) rux_fprintf(out, "  [%3d] %s\n", k++, s->name);
+    for (unitptr s = cur->first; s != nullptr; s = s->succ)
+        rux_fprintf(out, "  [%3d] %s\n", k++, s->name);
     return 1;
 }
 
@@ -184,6 +197,7 @@ bool element_of(pin *p, int64_t j, double *value) {
 /* The i and o commands: side is 'X' for inputs and 'Y' for outputs. A
  * packed field's "pins" are the elements of its one vector pin. */
 int print_pins(const Command &c, field **fields, int count, char side) {
+    if (fields == nullptr) return 1;
     FILE *out = dbx_out();
     const int64_t first = c.r1.given ? c.r1.first : 0;
     const int64_t last = std::min<int64_t>(c.r1.given ? c.r1.last : 0, int64_t{count} - 1);
@@ -191,7 +205,8 @@ int print_pins(const Command &c, field **fields, int count, char side) {
         field *f = fields[k];
         if (f == nullptr || f->p == nullptr) continue;
         const bool packed = f->dim < 0;
-        const int64_t n = !packed ? f->np : f->np > 0 ? std::min(-int64_t{f->dim}, int64_t{dim_of_p(f->p[0])}) : 0;
+        int64_t n = f->np;
+        if (packed) n = f->np > 0 ? std::min(-int64_t{f->dim}, int64_t{dim_of_p(f->p[0])}) : 0;
         int64_t lo = 0;
         int64_t hi = n - 1;
         if (c.r2.given) {

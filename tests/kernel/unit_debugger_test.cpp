@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "diag_capture.h"
@@ -15,20 +17,13 @@
 
 namespace {
 
-const char kHelp[] =
-    "?     display help info\nL     toggle logging\nu     display information about current "
-    "unit\nU     display more information about current unit\nl     display list of subunits "
-    "of current unit\n<n>u  change current unit to n-th subunit\nh     change current unit to "
-    "its host unit\n<n>h  iterate h-command n times\nb     set break for entering current "
-    "unit\nB     set break for leaving current unit\nw     set watch for entering current "
-    "unit\nW     set watch for leaving current unit\n<n>b, <n>B, <n>w, <n>W  as b,B,w,W but "
-    "referring to n-th subunit\ns     display status, i.e. all defined watch/break points\n<n>d  "
-    "delete n-th break/watch point (<n> may be replaced by range)\n<n>n, <n>N execute n "
-    "steps\n<n>c  iterate continue n timesi\n<n>t  set trace level to value n.\nr     run\nx     "
-    "quit .rux_dbx\n<n.m>f display format for float values.\n<n>f   display format for int "
-    "values.\n";
+/* The help text, byte for byte. */
+std::string help_text() {
+    std::ifstream file(RUX_TEST_DATA "/ruxdbx_help.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
-const char kPrompt[] = "\nruxdbx>";
+const std::string kPrompt = "\nruxdbx>";
 
 /* Runs body in a child process whose standard input is a pipe holding
  * input, and returns what the child wrote to standard output. A crash, a
@@ -65,7 +60,8 @@ std::string transcript(const std::string &input, const std::function<void()> &bo
     std::string text;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(n));
     close(out[0]);
     int status = 0;
     EXPECT_EQ(waitpid(pid, &status, 0), pid);
@@ -160,22 +156,18 @@ TEST_F(UnitDebugger, HelpTextAndIllegalWords) {
                               "i\nw\n";
     const std::string text = transcript(input, [&] { rux_printf("ruxdbx: %d\n", ruxdbx(box)); });
     const std::string subcommand = "enter subcommand: illegal subcommand!\n";
-    EXPECT_EQ(text, std::string(kPrompt) + kHelp +                                   //
-                        kPrompt + "illegal command: t\n" +                           //
-                        kPrompt + "illegal command: L\n" +                           //
-                        kPrompt + "illegal command: c\n" +                           //
-                        kPrompt + "illegal command: f\n" +                           //
-                        kPrompt + "illegal command: 3-n\n" +                         //
-                        kPrompt + "illegal command: :i\n" +                          //
-                        kPrompt + "illegal command: 2:\n" +                          //
-                        kPrompt + "illegal command: 99999999999n\n" +                //
-                        kPrompt + "illegal command: nx\n" +                          //
-                        kPrompt + kPrompt + kPrompt +                                /* ranges only */
-                        kPrompt + "illegal command: " + std::string(79, 'a') + "\n" +  //
-                        kPrompt + subcommand +                                       /* W 3n */
-                        kPrompt + subcommand +                                       /* too long */
-                        kPrompt + subcommand +                                       /* input ends */
-                        kPrompt + "ruxdbx: 1\n");
+    const std::string help = help_text();
+    ASSERT_EQ(help.size(), 861u);  /* the fixture is there, whole */
+    std::string expected = kPrompt + help;
+    for (const char *word : {"t", "L", "c", "f", "3-n", ":i", "2:", "99999999999n", "nx"})
+        expected += kPrompt + ("illegal command: " + std::string(word) + "\n");
+    expected += kPrompt + kPrompt + kPrompt;  /* words of ranges only do nothing */
+    expected += kPrompt + ("illegal command: " + std::string(79, 'a') + "\n");
+    expected += kPrompt + subcommand;  /* W with 3n */
+    expected += kPrompt + subcommand;  /* w with a word too long */
+    expected += kPrompt + subcommand;  /* w as the input ends */
+    expected += kPrompt + "ruxdbx: 1\n";
+    EXPECT_EQ(text, expected);
 }
 
 /* 3n counts box, a and b; the prompt opens after b and, as the count is
@@ -194,7 +186,7 @@ TEST_F(UnitDebugger, CountedStepsAndWalkingTheTree) {
     const std::string watch = "do 0i\n X[0][0] = 9.000000\n";
     const std::string root = ROOT->name; /* the label with its number */
     EXPECT_EQ(text,
-              std::string(kPrompt) + "enter subcommand: setting watch for unit box\n" +  //
+              kPrompt + "enter subcommand: setting watch for unit box\n" +  //
                   kPrompt + "3 steps:\n" +
                   /* run 1 */
                   watch + "method 0: unit box steps: 3\n" +               //
@@ -242,7 +234,7 @@ TEST_F(UnitDebugger, BreakThenRunThenPrintPinsAndDelete) {
         rux_printf("dbx %d flag %d\n", a->dbx, (a->flags & UNIT_DEBUGGER) != 0);
     });
     EXPECT_EQ(text,
-              std::string(kPrompt) + "changed to unit a\n" +  //
+              kPrompt + "changed to unit a\n" +  //
                   kPrompt + "setting break for unit a\n" +    //
                   kPrompt +                                   /* r */
                   "do 1n\n1 steps:\nmethod 0: unit a steps: 1\na runs\n" +
