@@ -152,6 +152,7 @@ typedef struct fielddesc {
 #define UNIT_SKIP_EXEC       0x20u    /* skip next exec                     */
 #define UNIT_SKIP_ADAPT      0x40u    /* skip next adapt                    */
 #define UNIT_CTRL_BACKWARDS  0x100u   /* ctrl operator counts backwards     */
+#define UNIT_DEBUGGER        0x200u   /* has break or watch points          */
 #define UNIT_USES_CONVERSION 0x400u   /* pins of the unit convert types     */
 #define UNIT_HAS_VQUEUE      0x800u   /* the unit has vqueue data           */
 #define UNIT_OWNS_WINDOW     0x1000u  /* the unit owns a window             */
@@ -667,7 +668,7 @@ int rux_save0(FILE *fp, unitptr u);
 /* running units, exceptions, thread safety, hooks */
 
 /* Flag bits that send exec and adapt through the slow gate: trace level,
- * skip exec, skip adapt, the reserved bit 0x200, handler and disabled. */
+ * skip exec, skip adapt, debugger entries, handler and disabled. */
 #define RUX_GATE_MASK 0x6026Fu
 #define RUX_EXC_TEXT_LEN 2000  /* exception text with its terminator        */
 
@@ -1116,6 +1117,30 @@ int  get_restriction(int *xll, int *yll, int *dx, int *dy, fielddesc d, unitptr 
 /* Also the image width and height; 0 for an image of width 0. */
 int  rux_get_roi(int *xll, int *yll, int *dx, int *dy, int *width, int *height, field *f);
 void set_restriction_priority(void);
+
+/* ===================================================================== */
+/* Interactive unit debugger                                             */
+/* ===================================================================== */
+
+#define RUX_DBX_MAX_ENTRIES 100 /* break and watch points of the process    */
+#define RUX_DBX_CMD_LEN 30      /* an entry's command: 29 characters and    */
+                                /* a terminator                             */
+#define RUX_DBX_WORD_LEN 80     /* a word at the prompt: 79 characters and  */
+                                /* a terminator                             */
+
+/* The prompt "\nruxdbx>" on standard output, commands read from standard
+ * input with u as the current unit, until a command leaves it or the input
+ * ends. Returns 1 (0 after a report for an invalid unit). */
+int ruxdbx(unitptr u);
+/* Runs u, its entries and its whole queue under the debugger; exec hands
+ * units with entries here and returns its result, 0. */
+int ruxdbx_method(unitptr u, int method, void *arg);
+/* Adds a break (kind 'b' entering, 'B' leaving) or watch ('w', 'W') point
+ * on u that runs command (cut to 29 characters) when it fires. Returns the
+ * new entry count, 0 when the table is full or the kind illegal. */
+int mk_ruxdbx_entry(unitptr u, int kind, const char *command);
+int del_ruxdbx_entry(int i);             /* 1, or 0 for a bad index        */
+int do_ruxdbx_cmd(const char *text);     /* 0: the prompt is to be left    */
 
 /* ===================================================================== */
 /* Eigenvalues, linear equations, singular value decomposition           */

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "rux_all.h"
+#include "unit_debugger.h"
 #include "unit_records.h"
 
 namespace {
@@ -175,6 +176,7 @@ void rm_u(unitptr u) {
     u->inp = u->out = nullptr;
     u->ninp = u->nout = 0;
     if (rux_current_unit() == u) rux_no_current_unit();
+    rux::forget_debugger_unit(u);
     give_back_record(u);
 }
 
