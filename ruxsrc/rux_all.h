@@ -865,6 +865,72 @@ int rux_expand_vector_p(pin *p, int n);         /* 1: n elements now       */
 int rux_is_vector_p(pin *p);
 
 /* ===================================================================== */
+/* Pin connections and type conversions                                  */
+/* ===================================================================== */
+
+/* Conversion routines: n elements from src into dst. Float to int and to
+ * byte truncate toward zero (NaN gives 0, values beyond the int range
+ * saturate); bytes keep the low 8 bits. For the "s" sources src is the
+ * first pin of a scalar field (a pin *): the floats of its pins in order,
+ * at most n of them. */
+void Conv_c_to_c(int n, void *src, void *dst);
+void Conv_i_to_i(int n, void *src, void *dst);
+void Conv_f_to_f(int n, void *src, void *dst);
+void Conv_f_to_s(int n, void *src, void *dst);
+void Conv_c_to_f(int n, void *src, void *dst);
+void Conv_c_to_s(int n, void *src, void *dst);
+void Conv_c_to_i(int n, void *src, void *dst);
+void Conv_i_to_f(int n, void *src, void *dst);
+void Conv_i_to_s(int n, void *src, void *dst);
+void Conv_f_to_i(int n, void *src, void *dst);
+void Conv_f_to_c(int n, void *src, void *dst);
+void Conv_i_to_c(int n, void *src, void *dst);
+void Conv_s_to_f(int n, void *src, void *dst);
+void Conv_s_to_i(int n, void *src, void *dst);
+void Conv_s_to_c(int n, void *src, void *dst);
+/* The routine for target and source types "c", "i", "f", "s"; NULL after a
+ * report for any other pair (and for "s" from "s"). */
+RuxConvFn ConversionRoutinePtr(int target, int source);
+
+/* Converted buffers of a writer, one per reader type ("s" readers use the
+ * float buffer). The buffers are made by the library, with their size in
+ * front: never free or replace them outside these calls. */
+int   install_type(pin *p, int type);          /* 1: served (or plain)     */
+void  uninstall_type(pin *p, int type);        /* unless a reader needs it */
+int   conversion_not_needed(pin *p, int type);
+void  do_type_conversions(pin *p, const char *types);  /* NULL or "*": all */
+void  install_type_and_do_type_conversions(pin *writer, pin *reader);
+void  rux_disable_type_conversions(void);
+void  rux_enable_type_conversions(void);
+int   set_up_conversions(pin *writer, pin *reader);
+int   uses_conversion(pin *p);
+int   uses_input_conversion(unitptr u);
+int   uses_output_conversion(unitptr u);
+void  remove_conversions(pin *p);              /* only once no reader reads */
+void *get_adr_for_ctype(int k, pin *p, int type);
+void *get_adr_for_type(int k, pin *p, pin *reader);
+int   change_t_of_p(pin *p, int type);
+int   copy_values_of_p(pin *source, pin *target);
+int   copy_values_of_f(field *source, field *target);
+int   copy_vector_pin_to_scalar_field(pin *p, field *f);
+void  pp_to_ff_for_vs_pair(pin *writer, pin *reader);
+int   unjoin_vs_pair(pin *writer, pin *reader);
+
+/* Connections: a reader reads its writer's data, or the writer's buffer
+ * for the reader's type. The joins return 1, or 0 when refused. */
+int  join_pq(pin *reader, pin *writer);
+int  join_pq_0(pin *reader, pin *writer);
+int  join_pq_1(pin *reader, pin *writer);
+int  unjoin_pq(pin *reader, pin *writer);
+int  join_pv(pin *p, void *adr);
+void update_rdrs(pin *p, void *adr, int count, const char *types);
+void update_scalar_rdr_q_of_vector_p(pin *reader, pin *vector);
+void del_from_rgrp(pin *p);
+int  compatible_pp(pin *a, pin *b);            /* a the writer, b the reader */
+int  rux_compatible_ff(field *a, field *b);
+int  rux_compatible_ff_0(field *a, field *b);
+
+/* ===================================================================== */
 /* Eigenvalues, linear equations, singular value decomposition           */
 /* ===================================================================== */
 

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <utility>
 
-#include "pin_api_pending.h"
 #include "rux_all.h"
 #include "unit_records.h"
 

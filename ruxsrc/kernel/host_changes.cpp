@@ -2,7 +2,6 @@
  * joins of its own pins. The unit's subunits move with it and keep their
  * joins among themselves and with the unit's fields. */
 #include "kernel_hooks.h"
-#include "pin_api_pending.h"
 #include "rux_all.h"
 
 namespace rux {

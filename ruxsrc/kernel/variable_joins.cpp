@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "pin_api_pending.h"
 #include "rux_all.h"
 #include "unit_records.h"
 
