@@ -23,13 +23,16 @@ int32_t RUX_PINS_CREATED = 0;
 
 namespace rux {
 
-void free_own_data(pin *p) {
-    if (p->adr == nullptr) return;
+DataFreeFn data_free_fn(const pin *p) {
     const pinext *e = ext_of(p);
     if (e != nullptr && is_void_or_special(e->type) && e->td != nullptr && e->td->freefn != nullptr)
-        e->td->freefn(p->adr);
-    else
-        free(p->adr);
+        return e->td->freefn;
+    return free;
+}
+
+void free_own_data(pin *p) {
+    if (p->adr == nullptr) return;
+    data_free_fn(p)(p->adr);
     p->adr = nullptr;
 }
 
