@@ -248,6 +248,47 @@ TEST_F(FieldJoins, SubunitScalarsGrowAnOpenContainerOutput) {
     EXPECT_TRUE(said("(cannot expand destination field to match source field! [2])")) << diag();
 }
 
+TEST_F(FieldJoins, ContainerAndSubunitRefusals) {
+    struct Case {
+        const char *what;
+        const char *outer, *inner; /* field types of the container and subunit */
+        bool outputs;              /* join the output fields, else the inputs   */
+        bool open_outer, open_inner;
+        int outer_pin, inner_pin; /* -1: whole fields */
+        const char *text;
+    } cases[] = {
+        {"subunit vector on a source too small", "s1", "s1f3", false, true, false, -1, -1,
+         "(pins 1 and 1: incompatible types ('s' and 'f'))!"},
+        {"missing destination pin", "s1", "s1", false, false, true, 0, 5,
+         "(pin 5 of destination field does not exist)!"},
+        {"vector on scalars of another count", "f2", "s3", false, false, false, 0, 0,
+         "(incompatible dimensions (2 and 3))!"},
+        {"text on scalars", "t", "s1", false, false, false, 0, 0,
+         "(pin 0 of field inp0 is not expandable)"},
+        {"vector larger than a closed field", "f2", "f5", false, false, false, 0, 0,
+         "(pins 0 and 0: incompatible dimensions (2 and 5))!"},
+        {"missing source pin", "s3", "s1", true, false, true, 0, 4,
+         "(pin 4 of source field does not exist)!"},
+    };
+    for (const Case &k : cases) {
+        clear_diag();
+        unitptr c = k.outputs ? container({}, {k.outer}) : container({k.outer}, {});
+        unitptr sub = k.outputs ? make({}, {k.inner}, c) : make({k.inner}, {}, c);
+        field *fc = k.outputs ? c->out[0] : c->inp[0];
+        field *fs = k.outputs ? sub->out[0] : sub->inp[0];
+        if (k.open_outer) fc->flags |= FIELD_OPEN;
+        if (k.open_inner) fs->flags |= FIELD_OPEN;
+        const fielddesc d = k.outputs ? out_0 : in_0;
+        const int got = k.outer_pin < 0 ? joinfields(c, sub, d, d)
+                                        : join(c, sub, d, d, k.outer_pin, k.inner_pin);
+        EXPECT_EQ(got, -1) << k.what;
+        EXPECT_TRUE(said(k.text)) << k.what << ": " << diag();
+        EXPECT_FALSE(connected(fc)) << k.what;
+        EXPECT_FALSE(connected(fs)) << k.what;
+        remove_unit(c);
+    }
+}
+
 TEST_F(FieldJoins, FailedMultiPinJoinKeepsTheEarlierPairs) {
     unitptr a = make({}, {"s2t"});
     unitptr b = make({"s3"}, {});
