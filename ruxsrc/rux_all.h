@@ -632,9 +632,10 @@ void    name_unit(unitptr u, const char *name);
 int     rux_is_named_unit(unitptr u);
 int     rux_is_name(const char *text);
 
-/* Moving a unit to the end of another host's queue (or of its own). The
- * unit gets ctrl RUX_CTRL_BEFORE_RUN when its host changes. 1, or -1 after
- * a report when the unit or the host is not acceptable. */
+/* Moving a unit to the end of another host's queue: the disconnecting
+ * forms undo the joins of its pins first, and the unit gets ctrl
+ * RUX_CTRL_BEFORE_RUN. Within its own host the unit only goes to the end.
+ * 1, or -1 after a report when the unit or the host is not acceptable. */
 int     change_host(unitptr u, unitptr host);       /* disconnects its pins */
 int     rux_change_host(unitptr u, unitptr host);   /* the same             */
 int     rux_change_host0(unitptr u, unitptr host);  /* keeps its joins      */

@@ -1,6 +1,7 @@
 /* Moving a unit into another host's queue, with or without undoing the
  * joins of its own pins. The unit's subunits move with it and keep their
- * joins among themselves and with the unit's fields. */
+ * joins among themselves and with the unit's fields; a unit moved within
+ * its own host only goes to the end of the queue. */
 #include "kernel_hooks.h"
 #include "rux_all.h"
 
@@ -54,12 +55,13 @@ int change_host1(unitptr u, unitptr host, int disconnect) {
         return error_msg(2, "change_host", 1, nullptr);
     /* A unit inside itself would make the tree a cycle. */
     if (is_not_unit(host) || is_inside(host, u)) return error_msg(2, "change_host", 2, nullptr);
-    if (disconnect) {
+    /* Within its own host the unit only goes to the end of the queue. */
+    const bool moved = host != u->host;
+    if (disconnect && moved) {
         disconnect_inputs(u);
         disconnect_outputs(u);
     }
     unqueue(u);
-    const bool moved = host != u->host;
     if (moved) {
         u->host = host;
         ctrl_unit(RUX_CTRL_BEFORE_RUN, u);

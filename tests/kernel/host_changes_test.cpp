@@ -65,6 +65,8 @@ TEST_F(HostChanges, SameHostOnlyMovesToTheEnd) {
     EXPECT_EQ(mover->pred, last);
     EXPECT_EQ(mover->host, ROOT);
     EXPECT_EQ(ctrl_calls(RUX_CTRL_BEFORE_RUN), 0);
+    EXPECT_EQ(w_of(in(mover, 0, 0)), out(feeder, 0, 0));
+    EXPECT_EQ(w_of(in(reader, 0, 0)), out(mover, 0, 0));
 }
 
 TEST_F(HostChanges, MoveWithoutDisconnectingKeepsTheJoins) {
