@@ -1,7 +1,10 @@
 /* Joins between fields: the writer side, the three relations and their
  * refusals, vector and scalar-field bridges, growth of open fields. */
+#include <cstdarg>
 #include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "join_fixture.h"
 
@@ -309,6 +312,81 @@ TEST_F(FieldJoins, PairwiseTypeRules) {
     EXPECT_TRUE(said("(cannot connect scalar pin 0 to non-scalar pin 0!)")) << diag();
     EXPECT_EQ(joinfields(a, b, out_3, in_3), 1) << diag(); /* int to float */
     EXPECT_EQ(w_of(in(b, 3, 0)), out(a, 3, 0));
+}
+
+int quiet(const char *, va_list) { return 0; }
+
+/* Every reader of a pin names it as its writer, and every pin with a
+ * writer other than a variable is among that writer's readers. */
+void expect_sound_lists(unitptr u) {
+    for (int side = 0; side < 2; ++side) {
+        const int n = side == 0 ? u->ninp : u->nout;
+        for (int i = 0; i < n; ++i) {
+            field *f = side == 0 ? u->inp[i] : u->out[i];
+            for (int k = 0; k < f->np; ++k) {
+                pin *p = f->p[k];
+                for (pin *r = headr_of(p); r != nullptr; r = succr_of(r)) ASSERT_EQ(w_of(r), p);
+                pin *w = w_of(p);
+                if (w == nullptr || w == &VPIN) continue;
+                bool listed = false;
+                for (pin *r = headr_of(w); r != nullptr; r = succr_of(r)) listed |= r == p;
+                ASSERT_TRUE(listed);
+            }
+        }
+    }
+    for (unitptr s = u->first; s != nullptr; s = s->succ) expect_sound_lists(s);
+}
+
+TEST_F(FieldJoins, RandomJoinsMovesAndRemovalsStaySound) {
+    std::mt19937 random(20261217);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const char *types[] = {"s1", "s3", "f3", "i3", "s3", "t", "s2"};
+    unitptr boxes[2] = {container({"s3"}, {"s3"}), container({"f3"}, {"s1"})};
+    boxes[0]->inp[0]->flags |= FIELD_OPEN;
+    boxes[1]->out[0]->flags |= FIELD_OPEN;
+    auto host = [&](int k) { return k < 2 ? boxes[k] : ROOT; };
+    std::vector<unitptr> units;
+    auto fresh = [&] {
+        return make({types[pick(7)], types[pick(7)]}, {types[pick(7)], types[pick(7)]}, host(pick(3)));
+    };
+    for (int k = 0; k < 8; ++k) units.push_back(fresh());
+    int ok = 0;
+    rux_set_vprintf(quiet);
+    for (int step = 0; step < 600; ++step) {
+        std::vector<unitptr> all(units);
+        all.push_back(boxes[0]);
+        all.push_back(boxes[1]);
+        /* Mostly pairs in a legal relation, so that many joins are made. */
+        unitptr a = all[pick(static_cast<int>(all.size()))];
+        std::vector<unitptr> near;
+        for (unitptr u : all)
+            if (u->host == a->host || u->host == a || a->host == u) near.push_back(u);
+        unitptr b = pick(4) == 0 || near.empty() ? all[pick(static_cast<int>(all.size()))]
+                                                 : near[pick(static_cast<int>(near.size()))];
+        const fielddesc da{pick(2), pick(2)};
+        const int same = b->host == a->host ? 1 - da.dir : da.dir;
+        const fielddesc db{pick(2), pick(4) == 0 ? pick(2) : same};
+        switch (pick(10)) {
+        case 0:
+        case 1:
+        case 2:
+        case 3: ok += join(a, b, da, db, pick(4), pick(4)) == 1; break;
+        case 4:
+        case 5: ok += joinfields(a, b, da, db) == 1; break;
+        case 6: change_host(units[pick(8)], host(pick(3))); break;
+        case 7: rux_change_host0(units[pick(8)], host(pick(3))); break;
+        case 8: exec_unit(ROOT); break;
+        default: {
+            const int k = pick(8);
+            remove_unit(units[k]);
+            units[k] = fresh();
+        }
+        }
+        expect_sound_lists(ROOT);
+        if (HasFatalFailure()) break;
+    }
+    rux_set_vprintf(nullptr);
+    EXPECT_GT(ok, 40); /* the sequence does join */
 }
 
 TEST_F(FieldJoins, ExpansionQueries) {
