@@ -223,7 +223,8 @@ int join_out_of_subunit(const Join &j, int w0, int r0, int n) {
     if (r0 >= 0 && n > 0 && static_cast<int64_t>(r0) + n > dst->np) {
         bool scalars = true;
         for (int k = 0; k < n && scalars; ++k) scalars = t_of_p(pin_at(src, w0 + k)) == 's';
-        if (!scalars || !rux_is_expandable_scalar_field(dst) || !rux_expand_scalar_field(dst, r0 + n))
+        if (!scalars || !rux_is_expandable_scalar_field(dst) ||
+            !rux_expand_scalar_field(dst, r0 + n))
             return refuse(j, "(cannot expand destination field to match source field! [2])");
         return join_pairwise(j.routine, RUX_JOIN_OUT_OF_SUBUNIT, src, dst, w0, r0, n);
     }
@@ -233,7 +234,8 @@ int join_out_of_subunit(const Join &j, int w0, int r0, int n) {
 
     if (n == 1) {
         /* A vector to the head of a field of scalars of its size. */
-        if (r0 == 0 && rux_is_vector_p(s) && is_legal_sv(dst, s)) return join_converted(j, s, d, w0, 0);
+        if (r0 == 0 && rux_is_vector_p(s) && is_legal_sv(dst, s))
+            return join_converted(j, s, d, w0, 0);
         /* A field of scalars to one vector pin, which grows when empty. */
         if (w0 == 0 && src->np > 0 && has_only_scalar_pins(src)) {
             if (rux::is_float_dynarray(d)) return joined(d, s);
@@ -435,7 +437,8 @@ int rux_expand_vector_p(pin *p, int n) {
     if (!rux_is_expandable_vector_p(p) || n < 1 || w_of(p) != nullptr) return 0;
     field *f = f_of_p(p);
     const int index = id_of_p(p);
-    const int ok = index >= 0 ? define_pin(t_of_p(p), n, f, index) : alloc_p(p, t_of_p(p), n) != nullptr;
+    const int ok =
+        index >= 0 ? define_pin(t_of_p(p), n, f, index) : alloc_p(p, t_of_p(p), n) != nullptr;
     if (!ok || dim_of_p(p) != n) return 0;
     if (p->rdr != nullptr) update_rdrs(p, p->adr, n, "sciftv<");
     return 1;
@@ -449,7 +452,9 @@ int rux_is_expandable_scalar_tail_of_field(field *f, int from) {
     return 1;
 }
 
-int rux_is_expandable_scalar_field(field *f) { return rux_is_expandable_scalar_tail_of_field(f, 0); }
+int rux_is_expandable_scalar_field(field *f) {
+    return rux_is_expandable_scalar_tail_of_field(f, 0);
+}
 
 int rux_expand_scalar_field(field *f, int n) {
     if (f == nullptr) return 0;

@@ -49,8 +49,9 @@ int joinarrbystr(unitptr u, fielddesc d, const char *letters, float *values, con
         if (at == nullptr) continue;
         const int j = static_cast<int>(at - names);
         if (joinvar(u, d, i, values != nullptr ? values + j : nullptr) != 1) {
-            rux_error("joinarrbystr %dth match %c='%s'[%d]='%s'.%d.%s but failed to connect\n", i, c,
-                      names, j, is_not_unit(u) ? "" : u->name, d.idx, d.dir == 1 ? "out" : "in");
+            rux_error("joinarrbystr %dth match %c='%s'[%d]='%s'.%d.%s but failed to connect\n", i,
+                      c, names, j, is_not_unit(u) ? "" : u->name, d.idx,
+                      d.dir == 1 ? "out" : "in");
             return -1 - bound;
         }
         ++bound;

@@ -347,7 +347,8 @@ TEST_F(FieldJoins, RandomJoinsMovesAndRemovalsStaySound) {
     auto host = [&](int k) { return k < 2 ? boxes[k] : ROOT; };
     std::vector<unitptr> units;
     auto fresh = [&] {
-        return make({types[pick(7)], types[pick(7)]}, {types[pick(7)], types[pick(7)]}, host(pick(3)));
+        return make({types[pick(7)], types[pick(7)]}, {types[pick(7)], types[pick(7)]},
+                    host(pick(3)));
     };
     for (int k = 0; k < 8; ++k) units.push_back(fresh());
     int ok = 0;
