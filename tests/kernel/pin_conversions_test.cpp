@@ -4,7 +4,9 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "kernel/kernel_internal.h"
 #include "pin_fixture.h"
 
 namespace {
@@ -56,6 +58,29 @@ TEST_F(PinConversions, RoutinesTruncateAndWrap) {
     Conv_s_to_f(1, sf->p[0], only); /* never past the count given */
     EXPECT_EQ(only[1], 9.0f);
     rm_f(sf);
+}
+
+/* Long vectors take the grouped path: every odd value, wherever it sits
+ * in a group, gives the kernel's one defined conversion. */
+TEST_F(PinConversions, LongVectorsConvertLikeTheScalarRule) {
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), 2147483648.0f, -2147483904.0f,
+                         -2147483648.0f, 3e38f, -0.99f, 255.9f, -1.5f, 2147483520.0f,
+                         std::numeric_limits<float>::infinity()};
+    for (int n : {37, 64}) {
+        for (int at = 0; at < n; at += 5) {
+            std::vector<float> x(static_cast<size_t>(n));
+            for (int k = 0; k < n; ++k) x[k] = static_cast<float>(k) * 13.7f - 300.0f;
+            for (int j = 0; j < 10 && at + j < n; j += 3) x[at + j] = odd[(at + j) % 10];
+            std::vector<int32_t> i(static_cast<size_t>(n));
+            std::vector<unsigned char> c(static_cast<size_t>(n));
+            Conv_f_to_i(n, x.data(), i.data());
+            Conv_f_to_c(n, x.data(), c.data());
+            for (int k = 0; k < n; ++k) {
+                ASSERT_EQ(i[k], rux::float_to_int(x[k])) << n << " " << k << " " << x[k];
+                ASSERT_EQ(c[k], rux::float_to_byte(x[k])) << n << " " << k << " " << x[k];
+            }
+        }
+    }
 }
 
 TEST_F(PinConversions, RoutineTableAndIllegalPairs) {
