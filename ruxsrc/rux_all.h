@@ -633,6 +633,15 @@ void    name_unit(unitptr u, const char *name);
 int     rux_is_named_unit(unitptr u);
 int     rux_is_name(const char *text);
 
+/* Moving a unit to the end of another host's queue: the disconnecting
+ * forms undo the joins of its pins first, and the unit gets ctrl
+ * RUX_CTRL_BEFORE_RUN. Within its own host the unit only goes to the end.
+ * 1, or -1 after a report when the unit or the host is not acceptable. */
+int     change_host(unitptr u, unitptr host);       /* disconnects its pins */
+int     rux_change_host(unitptr u, unitptr host);   /* the same             */
+int     rux_change_host0(unitptr u, unitptr host);  /* keeps its joins      */
+int     change_host1(unitptr u, unitptr host, int disconnect);
+
 /* ===================================================================== */
 /* Execution core                                                        */
 /* ===================================================================== */
@@ -900,6 +909,59 @@ const char  *rux_get_token(void);
 int          rux_is_token(const char *t);
 int          rux_which_token(const char *t, ...);
 void         rux_unget_token(void);
+
+/* ===================================================================== */
+/* Joins between fields                                                  */
+/* ===================================================================== */
+
+/* Relations in which two fields may be joined; the writer comes first. */
+#define RUX_JOIN_SIBLINGS       0  /* output of a unit to a sibling's input  */
+#define RUX_JOIN_INTO_SUBUNIT   1  /* container input to a subunit input     */
+#define RUX_JOIN_OUT_OF_SUBUNIT 2  /* subunit output to a container output   */
+
+/* Tells whether a unit is a reference whose target is not known yet: the
+ * unit itself when it is, else NULL. Installed by the reference machinery;
+ * NULL while every unit counts as resolved. */
+typedef unitptr (*RuxUnresolvedReferenceFn)(unitptr u);
+extern RuxUnresolvedReferenceFn rux_unresolved_reference_hook;
+
+/* Field joins, the writer side found from directions and hosts. join and
+ * joinfields are queued (result 1) while joins are deferred or either unit
+ * is an unresolved reference; the forced forms join at once. 1 on success,
+ * -1 on failure (0 for an illegal field order of joinfields); a multi-pin
+ * join that fails keeps the pairs joined before the failure. */
+int join(unitptr u1, unitptr u2, fielddesc d1, fielddesc d2, int p1, int p2);
+int joinfields(unitptr u1, unitptr u2, fielddesc d1, fielddesc d2);
+int forced_join(unitptr u1, unitptr u2, fielddesc d1, fielddesc d2, int p1, int p2);
+int forced_joinfields(unitptr u1, unitptr u2, fielddesc d1, fielddesc d2);
+/* Performs the queued joins in request order with the hosts the units had
+ * when each was requested; the result of the last one, 0 when none. */
+int rux_immediate_join(void);
+
+/* 1 when f1 writes, 2 when f2 writes, 0 (after a report under routine)
+ * when the two fields are in none of the three relations. */
+int diagnose_field_order(const char *routine, unitptr u1, unitptr u2, field *f1, field *f2);
+/* n pin pairs from writer pin w0 and reader pin r0 on, by relation. */
+int join_pin_sets(const char *routine, field *writer, field *reader, int w0, int r0, int n);
+int join_pairwise(const char *routine, int relation, field *writer, field *reader, int w0,
+                  int r0, int n);
+
+/* Binding pins to float variables of the calling program. joinarrbystr
+ * binds pin i to values[j] where letters[i] is names[j] ("#" skips a pin);
+ * the count bound, or -1 minus that count after a failure. */
+int joinvar(unitptr u, fielddesc d, int pin_index, float *variable);
+int joinarrbystr(unitptr u, fielddesc d, const char *letters, float *values,
+                 const char *names);
+int E_joinarrbystr(int line, const char *file, unitptr u, fielddesc d, const char *letters,
+                   float *values, const char *names);
+
+/* Growth of open scalar fields and of vectors without elements. */
+int rux_is_expandable_scalar_field(field *f);
+int rux_is_expandable_scalar_tail_of_field(field *f, int from);
+int rux_expand_scalar_field(field *f, int n);   /* 1: at least n pins now  */
+int rux_is_expandable_vector_p(pin *p);
+int rux_expand_vector_p(pin *p, int n);         /* 1: n elements now       */
+int rux_is_vector_p(pin *p);
 
 /* ===================================================================== */
 /* Unit data files                                                       */

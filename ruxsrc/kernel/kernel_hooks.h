@@ -26,6 +26,9 @@ extern void (*typedef_for_p_hook)(pin *p, const char *type_name);
 /* The thread that ran rux_init. */
 extern pthread_t main_thread;
 
+/* References to units by path follow a unit that moved to another host. */
+extern void (*update_refs_after_move_hook)(unitptr u);
+
 }  // namespace rux
 
 #endif

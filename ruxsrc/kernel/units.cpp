@@ -151,6 +151,8 @@ field *field_of(unitptr u, int index, int direction) {
     return nullptr;
 }
 
+field *field_of_desc(unitptr u, fielddesc d) { return resolve(u, d); }
+
 }  // namespace rux
 
 extern "C" {
