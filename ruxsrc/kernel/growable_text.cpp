@@ -29,9 +29,11 @@ char *store_text(char *text, size_t old_length, const char *data, size_t len) {
     return text;
 }
 
-char *new_plain_text(const std::string &s) {
+char *new_plain_text(std::string_view s) {
     char *t = static_cast<char *>(malloc(s.size() + 1));
-    if (t) memcpy(t, s.c_str(), s.size() + 1);
+    if (!t) return nullptr;
+    memcpy(t, s.data(), s.size());
+    t[s.size()] = '\0';
     return t;
 }
 

@@ -1,9 +1,10 @@
-/* Kernel-internal helpers of growable texts, shared with the readers that return them. */
+/* Kernel-internal helpers for the heap texts the library hands out: growable texts, plain copies and arrays of copies. */
 #ifndef RUX_GROWABLE_TEXT_H
 #define RUX_GROWABLE_TEXT_H
 
 #include <cstddef>
-#include <string>
+#include <cstdlib>
+#include <string_view>
 
 #include "rux_all.h"
 
@@ -23,7 +24,20 @@ char *store_text(char *text, size_t old_length, const char *data, size_t len);
 
 /* A plain heap copy of s (exact size, freed with free()); NULL when the
  * allocation failed. */
-char *new_plain_text(const std::string &s);
+char *new_plain_text(std::string_view s);
+
+/* A new array of exactly texts.size() new plain copies (room for one
+ * pointer when there are none), as returned to callers that free each text
+ * and then the array; NULL when the array cannot be allocated. */
+template <typename Texts>
+char **new_text_array(const Texts &texts) {
+    const size_t n = texts.size();
+    char **list = static_cast<char **>(std::calloc(n == 0 ? 1 : n, sizeof(char *)));
+    if (list == nullptr) return nullptr;
+    size_t i = 0;
+    for (const auto &t : texts) list[i++] = new_plain_text(t);
+    return list;
+}
 
 }  // namespace rux
 

@@ -37,11 +37,14 @@ private:
     pthread_mutex_t *m_;
 };
 
-/* A double as a float without an out-of-range conversion: values beyond
- * the float range become infinities, NaN stays NaN. */
+/* A double as a float without an out-of-range conversion, rounded to
+ * nearest: values from half a unit beyond the largest float on become
+ * infinities, as IEEE rounding makes them, so that the printed largest
+ * float reads back as itself. NaN stays NaN. */
 inline float double_to_float(double v) {
-    if (v > static_cast<double>(std::numeric_limits<float>::max())) return std::numeric_limits<float>::infinity();
-    if (v < -static_cast<double>(std::numeric_limits<float>::max())) return -std::numeric_limits<float>::infinity();
+    constexpr double kOverflow = 0x1.ffffffp+127;  // FLT_MAX + half its ulp
+    if (v >= kOverflow) return std::numeric_limits<float>::infinity();
+    if (v <= -kOverflow) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(v);
 }
 

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "growable_text.h"
 #include "rux_all.h"
 
 namespace {
@@ -75,9 +77,5 @@ extern "C" char *rux_extract_name(const char *text) {
     if (!text) return nullptr;
     size_t n = 0;
     while (text[n] && text[n] != '%' && !std::isspace(static_cast<unsigned char>(text[n]))) ++n;
-    char *name = static_cast<char *>(std::malloc(n + 1));
-    if (!name) return nullptr;
-    std::memcpy(name, text, n);
-    name[n] = '\0';
-    return name;
+    return rux::new_plain_text(std::string_view(text, n));
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "growable_text.h"
 #include "kernel_internal.h"
 #include "rux_all.h"
 
@@ -46,15 +47,6 @@ const char *parse_group(const char *p, std::vector<std::string> &items) {
     return p;
 }
 
-char **new_string_array(const std::vector<std::string> &items) {
-    char **list = static_cast<char **>(std::calloc(items.empty() ? 1 : items.size(), sizeof(char *)));
-    for (size_t i = 0; list && i < items.size(); ++i) {
-        list[i] = static_cast<char *>(std::malloc(items[i].size() + 1));
-        if (list[i]) std::memcpy(list[i], items[i].c_str(), items[i].size() + 1);
-    }
-    return list;
-}
-
 /* An int read by strtol, saturated to the int range; false when no digits. */
 bool read_int(const char *s, int *value) {
     char *e = nullptr;
@@ -78,8 +70,8 @@ extern "C" char *ParseRuxIOStr(const char *text, int *input_count, char ***input
     if (!out.empty() && out[0].empty()) out.clear();
     if (input_count) *input_count = static_cast<int>(in.size());
     if (output_count) *output_count = static_cast<int>(out.size());
-    if (inputs) *inputs = new_string_array(in);
-    if (outputs) *outputs = new_string_array(out);
+    if (inputs) *inputs = rux::new_text_array(in);
+    if (outputs) *outputs = rux::new_text_array(out);
     return const_cast<char *>(p);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "growable_text.h"
 #include "rux_all.h"
 
 extern "C" {
@@ -17,16 +18,6 @@ void *gpCheckAdr = nullptr;
 }
 
 namespace {
-
-/* A heap copy of the bytes of s, in a buffer of at least capacity bytes. */
-char *heap_copy(std::string_view s, size_t capacity) {
-    if (capacity < s.size() + 1) capacity = s.size() + 1;
-    char *p = static_cast<char *>(std::malloc(capacity));
-    if (p == nullptr) return nullptr;
-    std::memcpy(p, s.data(), s.size());
-    p[s.size()] = '\0';
-    return p;
-}
 
 /* Extra room a formatted string may take beyond its format. */
 constexpr size_t kFormatSlack = 5000;
@@ -37,13 +28,12 @@ extern "C" {
 
 char *RuxStrDup(const char *text) {
     if (text == nullptr) return nullptr;
-    const size_t len = std::strlen(text);
-    return heap_copy(text, 20 * (len / 20 + 1));  /* the growable-text capacity */
+    return rux::store_text(nullptr, 0, text, std::strlen(text));
 }
 
 char *rux_strdup(const char *text) {
     if (text == nullptr) return nullptr;
-    return heap_copy(text, 0);
+    return rux::new_plain_text(text);
 }
 
 char *rux_filtered_str(const char *text, const char *set) {
@@ -51,7 +41,7 @@ char *rux_filtered_str(const char *text, const char *set) {
     std::string kept;
     for (const char *c = text; *c != '\0'; ++c)
         if (set == nullptr || std::strchr(set, *c) == nullptr) kept += *c;
-    return heap_copy(kept, 0);
+    return rux::new_plain_text(kept);
 }
 
 int rux_strcmp(const char *a, const char *b, char optional) {
@@ -76,7 +66,7 @@ char *rux_str_subst(int start, int length, const char *text, const char *old_tex
                     const char *new_text) {
     if (text == nullptr) return nullptr;
     std::string_view in(text);
-    if (old_text == nullptr || *old_text == '\0') return heap_copy(in, 0);
+    if (old_text == nullptr || *old_text == '\0') return rux::new_plain_text(in);
     std::string_view from(old_text);
     std::string_view to(new_text == nullptr ? "" : new_text);
     const long long first = start;
@@ -94,7 +84,7 @@ char *rux_str_subst(int start, int length, const char *text, const char *old_tex
         done = pos;
     }
     out.append(in.substr(done));
-    return heap_copy(out, 0);
+    return rux::new_plain_text(out);
 }
 
 char *rux_str_from_args(const char *format, ...) {

@@ -1,5 +1,4 @@
 /* Small text transformations: escapes, newlines, separators and blanks. */
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -8,17 +7,6 @@
 #include "rux_all.h"
 
 namespace {
-
-/* A copy of text without the characters that drop() selects. */
-template <typename Drop>
-char *copy_without(const char *text, Drop drop) {
-    if (!text) return nullptr;
-    std::string kept;
-    for (const char *p = text; *p; ++p) {
-        if (!drop(static_cast<unsigned char>(*p))) kept += *p;
-    }
-    return rux::new_plain_text(kept);
-}
 
 /* The character that a backslash followed by c stands for. */
 char unescaped(char c) {
@@ -39,13 +27,10 @@ char unescaped(char c) {
 
 extern "C" {
 
-char *strdup_without_verts(const char *text) {
-    return copy_without(text, [](unsigned char c) { return c == '|'; });
-}
+char *strdup_without_verts(const char *text) { return rux_filtered_str(text, "|"); }
 
-char *RemoveSpaces(const char *text) {
-    return copy_without(text, [](unsigned char c) { return isspace(c) != 0; });
-}
+/* The white space of the C locale. */
+char *RemoveSpaces(const char *text) { return rux_filtered_str(text, " \t\n\v\f\r"); }
 
 char *restore_newlines(char *text) {
     if (!text) return nullptr;

@@ -97,16 +97,6 @@ Scan read_hex_pair(FILE *fp, unsigned &out) {
     return Scan::ok;
 }
 
-/* Double to float, rounded to nearest: values from half a unit beyond the
- * largest float on become infinite, as IEEE rounding makes them, so the
- * printed largest float reads back as itself. */
-float narrow(double v) {
-    constexpr double kOverflow = 0x1.ffffffp+127;  // FLT_MAX + half its ulp
-    if (v >= kOverflow) return std::numeric_limits<float>::infinity();
-    if (v <= -kOverflow) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(v);
-}
-
 long double_to_long(double v) {
     const double limit = std::ldexp(1.0, std::numeric_limits<long>::digits);
     if (std::isnan(v)) return 0;
@@ -130,7 +120,7 @@ bool float_word(const std::string &w, float &out) {
     char *end = nullptr;
     double v = strtod(s, &end);
     if (end != s && *end == '\0') {
-        out = narrow(v);
+        out = rux::double_to_float(v);
         return true;
     }
     const double beginning = end != s ? v : 0.0;
@@ -141,16 +131,16 @@ bool float_word(const std::string &w, float &out) {
         if (w == "NaN" || w.compare(0, 3, "NAN") == 0 || w.compare(0, 3, "nan") == 0) {
             out = gfRuxNaN;
         } else {
-            out = narrow(beginning);
+            out = rux::double_to_float(beginning);
         }
         return true;
     case 'i':
     case 'I':
-        out = is_one_of(w, infinities) ? std::numeric_limits<float>::infinity() : narrow(beginning);
+        out = is_one_of(w, infinities) ? std::numeric_limits<float>::infinity() : rux::double_to_float(beginning);
         return true;
     case '-':
         out = is_one_of(w.substr(1), infinities) ? -std::numeric_limits<float>::infinity()
-                                                 : narrow(beginning);
+                                                 : rux::double_to_float(beginning);
         return true;
     default:
         return false;
@@ -397,7 +387,7 @@ int rux_fscanf_flt(FILE *stream, int n, ...) {
 int fscanf_f(FILE *stream, float *value) {
     double v = 0.0;
     int r = scan_scalar(stream, v);
-    if (r == 1) *value = narrow(v);
+    if (r == 1) *value = rux::double_to_float(v);
     return r;
 }
 

@@ -1,4 +1,5 @@
 /* Arithmetic expression strings: precedence, grouping, the sign rule and invalid texts. */
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -57,6 +58,12 @@ TEST(ExprStrings, DivisionByZeroFollowsFloatingPoint) {
     EXPECT_TRUE(std::isnan(v));
     ASSERT_EQ(rux_eval_expr("1e300", &v), 1);  // beyond float: infinity
     EXPECT_TRUE(std::isinf(v));
+    // The largest float as " % 15.8e" prints it lies just above it and
+    // rounds back to it; only half a unit beyond does it become infinite.
+    ASSERT_EQ(rux_eval_expr("3.40282347e+38", &v), 1);
+    EXPECT_EQ(v, FLT_MAX);
+    ASSERT_EQ(rux_eval_expr("-3.40282357e+38", &v), 1);
+    EXPECT_EQ(v, -INFINITY);
 }
 
 TEST(ExprStrings, DeepNestingIsRefusedNotACrash) {
