@@ -664,6 +664,143 @@ int rux_save0(FILE *fp, unitptr u);
 #define CTRL_DEFAULT   rux_ctrl0
 #define LOAD_DEFAULT   rux_load0
 #define SAVE_DEFAULT   rux_save0
+/* running units, exceptions, thread safety, hooks */
+
+/* Flag bits that send exec and adapt through the slow gate: trace level,
+ * skip exec, skip adapt, the reserved bit 0x200, handler and disabled. */
+#define RUX_GATE_MASK 0x6026Fu
+#define RUX_EXC_TEXT_LEN 2000  /* exception text with its terminator        */
+
+int     exec_unit(unitptr u);
+int     adapt_unit(unitptr u);
+int     ctrl_unit(int mode, unitptr u);
+int     init_unit(unitptr u);             /* ctrl_unit(INIT, u)             */
+int     clr_unit(unitptr u);              /* ctrl_unit(W_CLEAR, u)          */
+unitptr skip_exec_of(unitptr u);
+unitptr skip_adapt_of(unitptr u);
+void    rux_do_all_input_type_conversions(unitptr u);
+void    rux_do_all_output_type_conversions(unitptr u);
+
+/* Exceptions: a type of ":"-separated words, a text, the failing unit. */
+typedef void (*RuxThrowHook)(const char *type, const char *text);
+/* Per thread: a throw on the installing thread goes to the hook instead of
+ * the exception state; other threads are never diverted. NULL at start. */
+extern __thread RuxThrowHook rux_throw_hook;
+
+int         rux_throw(const char *type, const char *format, ...);
+void        rux_clear_exception(void);
+const char *rux_errtype(void);            /* NULL before the first throw    */
+const char *rux_errtext(void);
+char       *rux_errtype_r(void);          /* caller frees; NULL: no type    */
+char       *rux_errtext_r(void);          /* caller frees                   */
+const char *rux_errmatch(const char *pattern);
+int         rux_errmatch2(const char *pattern, const char *type);
+void        rux_set_errunit(unitptr u);   /* kept when one is recorded      */
+unitptr     rux_errunit(void);
+void        rux_errtrace(FILE *stream);
+void        rux_mark_as_exception_handler(unitptr u);
+int         rux_is_exception_handler(unitptr u);
+
+/* Threads. */
+typedef int (*RuxUnitPredicate)(unitptr u);
+void rux_register_thread_box_indicators(RuxUnitPredicate is_thread_box,
+                                        RuxUnitPredicate is_active_thread_box);
+int  rux_is_thread_box(unitptr u);
+int  rux_is_active_thread_box(unitptr u);
+int  rux_is_main_thread(void);
+int  rux_infer_thread_safety_for(unitptr u);
+void pthread_wait(long microseconds);     /* a sleep that can be cancelled  */
+
+/* Hooks and switches. */
+typedef int (*RuxExitRoutine)(int code);
+typedef void (*RuxFiniFunction)(void);
+extern RuxExitRoutine rux_exit_routine;   /* asked by dialog wait loops     */
+extern int   giRuxExitFlag;               /* 1: the user asked to end       */
+extern void (*rux_XFlush)(void);          /* flushes the X connection       */
+void set_rux_exit_routine(RuxExitRoutine routine);
+void rux_abort_execution(void);
+int  rux_plugin_mode(void);
+void rux_set_plugin_mode(int value);
+void rux_register_fini_function(RuxFiniFunction function);
+void rux_unregister_fini_function(RuxFiniFunction function);
+
+/* Hook variables the editor fills at start-up; NULL at load. The library
+ * itself calls only rux_usrbreak (nonzero: the user asked to break). */
+extern int   (*rux_usrbreak)(void);
+extern char *(*SRCLINE)(const char *format, ...);
+extern char *(*pcTVAL)(unitptr window, int i);
+extern FILE *(*VyrOpenFile)(const char *name, char **found, const char *mode);
+extern char *(*vyr_window_placement)(char *buffer, const char *title, int x,
+                                     int y, int width, int height);
+
+/* running units, exceptions, thread safety, hooks */
+
+/* Flag bits that send exec and adapt through the slow gate: trace level,
+ * skip exec, skip adapt, the reserved bit 0x200, handler and disabled. */
+#define RUX_GATE_MASK 0x6026Fu
+#define RUX_EXC_TEXT_LEN 2000  /* exception text with its terminator        */
+
+int     exec_unit(unitptr u);
+int     adapt_unit(unitptr u);
+int     ctrl_unit(int mode, unitptr u);
+int     init_unit(unitptr u);             /* ctrl_unit(INIT, u)             */
+int     clr_unit(unitptr u);              /* ctrl_unit(W_CLEAR, u)          */
+unitptr skip_exec_of(unitptr u);
+unitptr skip_adapt_of(unitptr u);
+void    rux_do_all_input_type_conversions(unitptr u);
+void    rux_do_all_output_type_conversions(unitptr u);
+
+/* Exceptions: a type of ":"-separated words, a text, the failing unit. */
+typedef void (*RuxThrowHook)(const char *type, const char *text);
+/* Per thread: a throw on the installing thread goes to the hook instead of
+ * the exception state; other threads are never diverted. NULL at start. */
+extern __thread RuxThrowHook rux_throw_hook;
+
+int         rux_throw(const char *type, const char *format, ...);
+void        rux_clear_exception(void);
+const char *rux_errtype(void);            /* NULL before the first throw    */
+const char *rux_errtext(void);
+char       *rux_errtype_r(void);          /* caller frees; NULL: no type    */
+char       *rux_errtext_r(void);          /* caller frees                   */
+const char *rux_errmatch(const char *pattern);
+int         rux_errmatch2(const char *pattern, const char *type);
+void        rux_set_errunit(unitptr u);   /* kept when one is recorded      */
+unitptr     rux_errunit(void);
+void        rux_errtrace(FILE *stream);
+void        rux_mark_as_exception_handler(unitptr u);
+int         rux_is_exception_handler(unitptr u);
+
+/* Threads. */
+typedef int (*RuxUnitPredicate)(unitptr u);
+void rux_register_thread_box_indicators(RuxUnitPredicate is_thread_box,
+                                        RuxUnitPredicate is_active_thread_box);
+int  rux_is_thread_box(unitptr u);
+int  rux_is_active_thread_box(unitptr u);
+int  rux_is_main_thread(void);
+int  rux_infer_thread_safety_for(unitptr u);
+void pthread_wait(long microseconds);     /* a sleep that can be cancelled  */
+
+/* Hooks and switches. */
+typedef int (*RuxExitRoutine)(int code);
+typedef void (*RuxFiniFunction)(void);
+extern RuxExitRoutine rux_exit_routine;   /* asked by dialog wait loops     */
+extern int   giRuxExitFlag;               /* 1: the user asked to end       */
+extern void (*rux_XFlush)(void);          /* flushes the X connection       */
+void set_rux_exit_routine(RuxExitRoutine routine);
+void rux_abort_execution(void);
+int  rux_plugin_mode(void);
+void rux_set_plugin_mode(int value);
+void rux_register_fini_function(RuxFiniFunction function);
+void rux_unregister_fini_function(RuxFiniFunction function);
+
+/* Hook variables the editor fills at start-up; NULL at load. The library
+ * itself calls only rux_usrbreak (nonzero: the user asked to break). */
+extern int   (*rux_usrbreak)(void);
+extern char *(*SRCLINE)(const char *format, ...);
+extern char *(*pcTVAL)(unitptr window, int i);
+extern FILE *(*VyrOpenFile)(const char *name, char **found, const char *mode);
+extern char *(*vyr_window_placement)(char *buffer, const char *title, int x,
+                                     int y, int width, int height);
 
 /* ===================================================================== */
 /* Unit variable queue                                                   */

@@ -43,13 +43,11 @@ RuxUserHook rux_set_user_hook(RuxUserHook hook) {
 unitptr rux_current_unit(void) { return gCurrentUnit; }
 void rux_no_current_unit(void) { gCurrentUnit = nullptr; }
 
-int error_checking(unitptr u, int kind) {
-    gCurrentUnit = u;
+/* The full check: the first entry of a unit, traces, hooks, pending
+ * counts and invalid units. Kept out of line so that the common case of
+ * error_checking sets up no frame. */
+[[gnu::noinline]] static int check_fully(unitptr u, int kind) {
     const bool valid = valid_unit(u);
-    if (TRACE_ON == 0 && gUserHook == nullptr && valid && (u->flags & UNIT_CHECKED) &&
-        ERRORS_FOUND == 0)
-        return 0;
-
     if (!valid) {
         fprintf(stderr,
                 "\nError in line #%d of file %s (routine %s): \n   trying to use undefined unit "
@@ -88,6 +86,14 @@ int error_checking(unitptr u, int kind) {
         gUserHook(kind, u);
     }
     return 0;
+}
+
+int error_checking(unitptr u, int kind) {
+    gCurrentUnit = u;
+    if (TRACE_ON == 0 && gUserHook == nullptr && valid_unit(u) && (u->flags & UNIT_CHECKED) &&
+        ERRORS_FOUND == 0)
+        return 0;
+    return check_fully(u, kind);
 }
 
 int rux_trace_level_of(unitptr u) { return valid_unit(u) ? decode_trace(u->flags) : 0; }

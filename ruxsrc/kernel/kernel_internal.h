@@ -2,6 +2,8 @@
 #ifndef RUX_KERNEL_INTERNAL_H
 #define RUX_KERNEL_INTERNAL_H
 
+#include <pthread.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -22,6 +24,18 @@ inline int32_t float_to_int(double v) {
 inline unsigned char float_to_byte(double v) {
     return static_cast<unsigned char>(static_cast<uint32_t>(float_to_int(v)) & 0xFFu);
 }
+
+/* Holds a pthread mutex for the lifetime of a scope. */
+class MutexLock {
+public:
+    explicit MutexLock(pthread_mutex_t *m) : m_(m) { pthread_mutex_lock(m_); }
+    ~MutexLock() { pthread_mutex_unlock(m_); }
+    MutexLock(const MutexLock &) = delete;
+    MutexLock &operator=(const MutexLock &) = delete;
+
+private:
+    pthread_mutex_t *m_;
+};
 
 }  // namespace rux
 

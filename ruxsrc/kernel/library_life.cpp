@@ -12,6 +12,7 @@
 #include <limits>
 #include <mutex>
 
+#include "exec_core.h"
 #include "kernel_hooks.h"
 #include "rux_all.h"
 
@@ -112,6 +113,7 @@ void rux_init(void) {
     std::lock_guard<std::recursive_mutex> lock(gLifeMutex);
     if (ROOT != nullptr) return; /* done meanwhile, or under way on this thread */
     rux::main_thread = pthread_self();
+    rux::start_execution_core();
     fill_descriptors();
     gfRuxNaN = std::numeric_limits<float>::quiet_NaN();
     RUX_DUMMY_PIN = make_dummy_pin();
@@ -136,6 +138,7 @@ void init_rux(void) { rux_init(); }
 void rux_fini(void) {
     std::lock_guard<std::recursive_mutex> lock(gLifeMutex);
     if (!gReady.load(std::memory_order_acquire)) return;
+    rux::run_teardown();
     free_dummy_pin(RUX_DUMMY_PIN);
     free_dummy_pin(RUX_DUMMY_PIN1);
     remove_subunits(ROOT);

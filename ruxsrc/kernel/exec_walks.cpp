@@ -1,0 +1,294 @@
+/* The exec, adapt and ctrl walks over a unit tree, with the flag gate, type
+ * conversions around converting units and the result-code protocol.
+ *
+ * exec and ctrl run the unit's own slot and then its queue in order; adapt
+ * runs the queue backwards and then the unit. A unit with no gate bit set
+ * costs the entry check, one thread-safety test and its slot call: the walks
+ * take no lock and allocate nothing. Results below 0 follow the protocol:
+ * -252 exception, -253 stop and pass up, -254 break, -255 stop with success,
+ * anything else an error reported once by the container that sees it. */
+#include "exec_walks.h"
+
+#include "rux_all.h"
+
+namespace rux {
+
+PinConversionFn pin_conversion_hook = nullptr;
+UnitDebuggerFn unit_debugger_hook = nullptr;
+
+}  // namespace rux
+
+namespace {
+
+/* Returned for a pointer that is no unit; the record is never touched. */
+constexpr int kInvalidUnit = -1;
+
+const char *const kBreakOutsideLoop =
+    "%S: illegal attempt to execute break_unit outside of loop (ignored)!\n";
+const char *const kSubunitError = "%S: subunit %s: return value (%d)\n indicates error condition!\n";
+
+bool is_unit(unitptr u) { return u != nullptr && u->self == u; }
+
+bool is_flow_code(int r) { return r <= RUX_RC_THROWN && r >= RUX_RC_STOP_OK; }
+
+/* Reruns every conversion of the pins of one side of a unit: fields in
+ * order, the pins of each field from last to first. */
+void convert_fields(field **fields, int count) {
+    const rux::PinConversionFn convert = rux::pin_conversion_hook;
+    if (convert == nullptr || fields == nullptr) return;
+    for (int i = 0; i < count; ++i) {
+        field *f = fields[i];
+        if (f == nullptr || f->p == nullptr) continue;
+        for (int k = f->np - 1; k >= 0; --k)
+            if (f->p[k] != nullptr) convert(f->p[k], "*");
+    }
+}
+
+inline void convert_inputs(unitptr u) {
+    if (u->flags & UNIT_USES_CONVERSION) convert_fields(u->inp, u->ninp);
+}
+
+inline void convert_outputs(unitptr u) {
+    if (u->flags & UNIT_USES_CONVERSION) convert_fields(u->out, u->nout);
+}
+
+/* A unit that may not run on a thread box's thread. */
+inline bool refused_in_thread_box(unitptr u) {
+    return !(u->flags & UNIT_THREAD_SAFE) && rux_is_thread_box(u->host);
+}
+
+/* The slow gate of exec and adapt, for a unit with a gate bit set: true
+ * when the unit is passed over (a handler outside a throw, a one-shot skip,
+ * a disabled unit); otherwise the unit's trace level becomes current. */
+bool passed_over(unitptr u, uint32_t skip_bit) {
+    const uint32_t flags = u->flags;
+    if (flags & UNIT_EXC_HANDLER) return true;
+    if (flags & skip_bit) {
+        u->flags &= ~skip_bit;
+        return true;
+    }
+    if (flags & UNIT_DISABLED) return true;
+    RUX_TRACE = rux_trace_level_of(u);
+    return false;
+}
+
+inline int exec_walk(unitptr u);
+
+/* The queue part of exec: subunits in order, keeping the last result. */
+[[gnu::noinline]] int exec_queue(unitptr u, int r) {
+    for (unitptr s = u->first; s != nullptr; s = s->succ) {
+        r = exec_walk(s);
+        if (r == RUX_RC_THROWN) {
+            unitptr handler = nullptr;
+            rux_set_errunit(u);
+            r = rux::run_exception_handlers(s, &handler);
+            if (handler == nullptr) return RUX_RC_THROWN;
+            /* Normal execution goes on after the handler, with its result. */
+            s = handler;
+        }
+        if (r >= 0) continue;
+        switch (r) {
+        case RUX_RC_BREAK:
+            rux_error(kBreakOutsideLoop, "exec_unit");
+            /* An ignored break is no result of the container: passing it up
+             * would report it again or end a loop further out. */
+            r = 0;
+            break;
+        case RUX_RC_STOP_OK: return 0;
+        case RUX_RC_STOP: return RUX_RC_STOP;
+        default:
+            rux_error(kSubunitError, "exec_unit", s->name, r);
+            RUX_TRACE = 0;
+            return r;
+        }
+    }
+    return r;
+}
+
+/* The part of exec before the slot for a unit that has a gate bit set, is
+ * not thread-safe or converts types. True when exec ends here with *r. */
+[[gnu::noinline]] bool exec_stops_before_slot(unitptr u, int *r) {
+    *r = 0;
+    if (u->flags & RUX_GATE_MASK) {
+        if (passed_over(u, UNIT_SKIP_EXEC)) return true;
+        if (u->dbx != 0 && rux::unit_debugger_hook != nullptr) {
+            rux::unit_debugger_hook(u);
+            return true;
+        }
+    }
+    if (refused_in_thread_box(u)) {
+        *r = rux_throw("thread:badop",
+                       "illegal attempt to execute subunit in thread: \n   subunit %s is not "
+                       "thread-safe! \n",
+                       u->name);
+        /* After the throw, which clears the failing unit, so that this unit
+         * and not its box is the one recorded. */
+        rux_set_errunit(u);
+        return true;
+    }
+    convert_inputs(u);
+    return false;
+}
+
+/* A negative result of the unit's own exec slot. */
+[[gnu::noinline]] int exec_own_failure(unitptr u, int r) {
+    if (r == RUX_RC_THROWN) rux_set_errunit(u);
+    if (is_flow_code(r)) {
+        convert_outputs(u); /* the subunits do not run */
+        return r;
+    }
+    error_msg(34, "exec_unit_self", 0, nullptr);
+    RUX_TRACE = 0;
+    return r;
+}
+
+/* exec_unit without the public entry. Inlined into the queue walk, so that
+ * the common unit costs the entry check, one flag test and its slot; all
+ * else is out of line, and containers recurse through the queue walk. */
+[[gnu::always_inline]] inline int exec_walk(unitptr u) {
+    error_checking(u, 0);
+    if (!is_unit(u)) return kInvalidUnit;
+
+    /* One test for: a gate bit, not thread-safe, or converting. */
+    constexpr uint32_t kSlowBits = RUX_GATE_MASK | UNIT_THREAD_SAFE | UNIT_USES_CONVERSION;
+    int r;
+    if (((u->flags ^ UNIT_THREAD_SAFE) & kSlowBits) != 0 && exec_stops_before_slot(u, &r)) return r;
+
+    r = u->exec != nullptr ? u->exec(u) : 0;
+    if (r < 0) return exec_own_failure(u, r);
+    if (u->first != nullptr) {
+        r = exec_queue(u, r);
+        if (r < 0 && !is_flow_code(r)) return r; /* reported, no conversions */
+    }
+    convert_outputs(u);
+    RUX_TRACE = 0;
+    return r;
+}
+
+int adapt_walk(unitptr u) {
+    error_checking(u, 1);
+    if (!is_unit(u)) return kInvalidUnit;
+
+    if ((u->flags & RUX_GATE_MASK) && passed_over(u, UNIT_SKIP_ADAPT)) return 0;
+    convert_inputs(u);
+
+    /* Subunits first, from the last back to the first. */
+    for (unitptr s = u->last; s != nullptr; s = s->pred) {
+        const int r = adapt_walk(s);
+        if (r >= 0 || r == RUX_RC_STOP || r == RUX_RC_BREAK || r == RUX_RC_STOP_OK) continue;
+        if (r == RUX_RC_THROWN) {
+            rux_set_errunit(s);
+            convert_outputs(u);
+            return RUX_RC_THROWN;
+        }
+        rux_error(kSubunitError, "adapt_unit", s->name, r);
+        RUX_TRACE = 0;
+        return r;
+    }
+
+    const int r = u->adapt != nullptr ? u->adapt(u) : 0;
+    if (r < 0) {
+        if (r == RUX_RC_THROWN) rux_set_errunit(u);
+        else if (!is_flow_code(r))
+            rux_error("%S: unit %s: return value (%d)\n indicates error condition!\n",
+                      "adapt_unit", u->name, r);
+        convert_outputs(u);
+        return r;
+    }
+    convert_outputs(u);
+    RUX_TRACE = 0;
+    return r;
+}
+
+/* Weighs one ctrl result of `who` (u itself or a subunit) inside u's walk:
+ * errors are reported and passed over, flow codes passed over; true when an
+ * exception ends the walk. */
+bool ctrl_throws(unitptr u, unitptr who, const char *what, int r) {
+    if (r == RUX_RC_THROWN) {
+        rux_set_errunit(who);
+        convert_outputs(u);
+        return true;
+    }
+    if (r < 0 && !is_flow_code(r)) {
+        rux_error("%S: %s %s: return value (%d)\n indicates error condition!\n", "ctrl_unit", what,
+                  who->name, r);
+        RUX_TRACE = 0;
+    }
+    return false;
+}
+
+int ctrl_walk(int mode, unitptr u) {
+    error_checking(u, 4);
+    if (!is_unit(u)) return kInvalidUnit;
+    if (u->flags & UNIT_DISABLED) return 0;
+    convert_inputs(u);
+    RUX_TRACE = rux_trace_level_of(u);
+
+    /* Cancelling travels down the whole tree but only thread boxes act. */
+    int r = 0;
+    if (u->ctrl != nullptr && (mode != RUX_CTRL_CANCEL_THREADS || rux_is_thread_box(u)))
+        r = u->ctrl(mode, u);
+    if (ctrl_throws(u, u, "ctrl unit", r)) return RUX_RC_THROWN;
+
+    for (unitptr s = u->first; s != nullptr; s = s->succ) {
+        r = ctrl_walk(mode, s);
+        if (ctrl_throws(u, s, "ctrl subunit", r)) return RUX_RC_THROWN;
+    }
+    convert_outputs(u);
+    RUX_TRACE = 0;
+    return r;
+}
+
+}  // namespace
+
+namespace rux {
+
+int run_exception_handlers(unitptr failed, unitptr *resume) {
+    *resume = nullptr;
+    unitptr h = failed->succ;
+    while (h != nullptr && !rux_is_exception_handler(h)) h = h->succ;
+    while (h != nullptr) {
+        /* Lifting the mark lets the handler through its own gate. */
+        h->flags &= ~UNIT_EXC_HANDLER;
+        const int r = exec_walk(h);
+        h->flags |= UNIT_EXC_HANDLER;
+        if (r != RUX_RC_THROWN) {
+            rux_clear_exception();
+            *resume = h;
+            return r;
+        }
+        h = h->succ;
+        if (h != nullptr && !rux_is_exception_handler(h)) break;
+    }
+    return RUX_RC_THROWN;
+}
+
+}  // namespace rux
+
+extern "C" {
+
+int exec_unit(unitptr u) { return exec_walk(u); }
+int adapt_unit(unitptr u) { return adapt_walk(u); }
+int ctrl_unit(int mode, unitptr u) { return ctrl_walk(mode, u); }
+int init_unit(unitptr u) { return ctrl_walk(INIT, u); }
+int clr_unit(unitptr u) { return ctrl_walk(W_CLEAR, u); }
+
+unitptr skip_exec_of(unitptr u) {
+    if (is_unit(u)) u->flags |= UNIT_SKIP_EXEC;
+    return u;
+}
+
+unitptr skip_adapt_of(unitptr u) {
+    if (is_unit(u)) u->flags |= UNIT_SKIP_ADAPT;
+    return u;
+}
+
+void rux_do_all_input_type_conversions(unitptr u) {
+    if (is_unit(u)) convert_fields(u->inp, u->ninp);
+}
+
+void rux_do_all_output_type_conversions(unitptr u) {
+    if (is_unit(u)) convert_fields(u->out, u->nout);
+}
+
+}  // extern "C"
