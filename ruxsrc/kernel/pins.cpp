@@ -22,11 +22,7 @@ int32_t RUX_PINS_CREATED = 0;
 
 namespace rux {
 
-bool is_float_dynarray(const pin *p) {
-    const pinext *e = ext_of(p);
-    return e != nullptr && e->type == '<' && e->td != nullptr && e->td->name != nullptr &&
-           std::strcmp(e->td->name, "F") == 0;
-}
+bool is_float_dynarray(const pin *p) { return rux_is_dynarray_p(const_cast<pin *>(p), 'f') != 0; }
 
 }  // namespace rux
 
@@ -52,16 +48,7 @@ void free_ext(pinext *e) {
 }
 
 /* Frees data the pin owns: void and special data through their type. */
-void free_own_data(pin *p) {
-    if (p->adr == nullptr) return;
-    const pinext *e = ext_of(p);
-    if (e != nullptr && (e->type == 'v' || e->type == '<') && e->td != nullptr &&
-        e->td->freefn != nullptr)
-        e->td->freefn(p->adr);
-    else
-        free(p->adr);
-    p->adr = nullptr;
-}
+void free_own_data(pin *p) { rux_free_pindata(p); }
 
 bool owns_data(const pin *p) { return w_of(const_cast<pin *>(p)) == nullptr; }
 
@@ -240,7 +227,7 @@ pin *alloc_p(pin *p, int type, int count) {
     }
     e->type = static_cast<char>(t);
     e->n = n;
-    if (t == 'v') e->td = nullptr;
+    if (t == 'v') rux_typedef_for_p(p, nullptr);
     return p;
 }
 

@@ -1,0 +1,24 @@
+/* Kernel-internal helpers of the type registry for the joins of void and
+ * special pins. */
+#ifndef RUX_TYPE_REGISTRY_H
+#define RUX_TYPE_REGISTRY_H
+
+#include "rux_all.h"
+
+namespace rux {
+
+/* The type of untyped void pins: an empty name, no functions, not listed. */
+typedescr *untyped_void_type();
+
+/* A pin's own type entry; a void pin without one counts as untyped. */
+typedescr *own_type(const pin *p);
+
+/* Sets a void or special pin's own type entry (null: untyped void). */
+void set_own_type(pin *p, typedescr *t);
+
+/* A void or special pin. */
+bool is_named_type_pin(const pin *p);
+
+}  // namespace rux
+
+#endif
