@@ -733,75 +733,6 @@ extern FILE *(*VyrOpenFile)(const char *name, char **found, const char *mode);
 extern char *(*vyr_window_placement)(char *buffer, const char *title, int x,
                                      int y, int width, int height);
 
-/* running units, exceptions, thread safety, hooks */
-
-/* Flag bits that send exec and adapt through the slow gate: trace level,
- * skip exec, skip adapt, the reserved bit 0x200, handler and disabled. */
-#define RUX_GATE_MASK 0x6026Fu
-#define RUX_EXC_TEXT_LEN 2000  /* exception text with its terminator        */
-
-int     exec_unit(unitptr u);
-int     adapt_unit(unitptr u);
-int     ctrl_unit(int mode, unitptr u);
-int     init_unit(unitptr u);             /* ctrl_unit(INIT, u)             */
-int     clr_unit(unitptr u);              /* ctrl_unit(W_CLEAR, u)          */
-unitptr skip_exec_of(unitptr u);
-unitptr skip_adapt_of(unitptr u);
-void    rux_do_all_input_type_conversions(unitptr u);
-void    rux_do_all_output_type_conversions(unitptr u);
-
-/* Exceptions: a type of ":"-separated words, a text, the failing unit. */
-typedef void (*RuxThrowHook)(const char *type, const char *text);
-/* Per thread: a throw on the installing thread goes to the hook instead of
- * the exception state; other threads are never diverted. NULL at start. */
-extern __thread RuxThrowHook rux_throw_hook;
-
-int         rux_throw(const char *type, const char *format, ...);
-void        rux_clear_exception(void);
-const char *rux_errtype(void);            /* NULL before the first throw    */
-const char *rux_errtext(void);
-char       *rux_errtype_r(void);          /* caller frees; NULL: no type    */
-char       *rux_errtext_r(void);          /* caller frees                   */
-const char *rux_errmatch(const char *pattern);
-int         rux_errmatch2(const char *pattern, const char *type);
-void        rux_set_errunit(unitptr u);   /* kept when one is recorded      */
-unitptr     rux_errunit(void);
-void        rux_errtrace(FILE *stream);
-void        rux_mark_as_exception_handler(unitptr u);
-int         rux_is_exception_handler(unitptr u);
-
-/* Threads. */
-typedef int (*RuxUnitPredicate)(unitptr u);
-void rux_register_thread_box_indicators(RuxUnitPredicate is_thread_box,
-                                        RuxUnitPredicate is_active_thread_box);
-int  rux_is_thread_box(unitptr u);
-int  rux_is_active_thread_box(unitptr u);
-int  rux_is_main_thread(void);
-int  rux_infer_thread_safety_for(unitptr u);
-void pthread_wait(long microseconds);     /* a sleep that can be cancelled  */
-
-/* Hooks and switches. */
-typedef int (*RuxExitRoutine)(int code);
-typedef void (*RuxFiniFunction)(void);
-extern RuxExitRoutine rux_exit_routine;   /* asked by dialog wait loops     */
-extern int   giRuxExitFlag;               /* 1: the user asked to end       */
-extern void (*rux_XFlush)(void);          /* flushes the X connection       */
-void set_rux_exit_routine(RuxExitRoutine routine);
-void rux_abort_execution(void);
-int  rux_plugin_mode(void);
-void rux_set_plugin_mode(int value);
-void rux_register_fini_function(RuxFiniFunction function);
-void rux_unregister_fini_function(RuxFiniFunction function);
-
-/* Hook variables the editor fills at start-up; NULL at load. The library
- * itself calls only rux_usrbreak (nonzero: the user asked to break). */
-extern int   (*rux_usrbreak)(void);
-extern char *(*SRCLINE)(const char *format, ...);
-extern char *(*pcTVAL)(unitptr window, int i);
-extern FILE *(*VyrOpenFile)(const char *name, char **found, const char *mode);
-extern char *(*vyr_window_placement)(char *buffer, const char *title, int x,
-                                     int y, int width, int height);
-
 /* ===================================================================== */
 /* Unit variable queue                                                   */
 /* ===================================================================== */
@@ -871,6 +802,72 @@ int   rux_dlcall(const char *text);
 /* ===================================================================== */
 /* Expression compiler and interpreter                                   */
 /* ===================================================================== */
+
+/* ===================================================================== */
+/* Pin connections and type conversions                                  */
+/* ===================================================================== */
+
+/* Conversion routines: n elements from src into dst. Float to int and to
+ * byte truncate toward zero (NaN gives 0, values beyond the int range
+ * saturate); bytes keep the low 8 bits. For the "s" sources src is the
+ * first pin of a scalar field (a pin *): the floats of its pins in order,
+ * at most n of them. */
+void Conv_c_to_c(int n, void *src, void *dst);
+void Conv_i_to_i(int n, void *src, void *dst);
+void Conv_f_to_f(int n, void *src, void *dst);
+void Conv_f_to_s(int n, void *src, void *dst);
+void Conv_c_to_f(int n, void *src, void *dst);
+void Conv_c_to_s(int n, void *src, void *dst);
+void Conv_c_to_i(int n, void *src, void *dst);
+void Conv_i_to_f(int n, void *src, void *dst);
+void Conv_i_to_s(int n, void *src, void *dst);
+void Conv_f_to_i(int n, void *src, void *dst);
+void Conv_f_to_c(int n, void *src, void *dst);
+void Conv_i_to_c(int n, void *src, void *dst);
+void Conv_s_to_f(int n, void *src, void *dst);
+void Conv_s_to_i(int n, void *src, void *dst);
+void Conv_s_to_c(int n, void *src, void *dst);
+/* The routine for target and source types "c", "i", "f", "s"; NULL after a
+ * report for any other pair (and for "s" from "s"). */
+RuxConvFn ConversionRoutinePtr(int target, int source);
+
+/* Converted buffers of a writer, one per reader type ("s" readers use the
+ * float buffer). The buffers are made by the library, with their size in
+ * front: never free or replace them outside these calls. */
+int   install_type(pin *p, int type);          /* 1: served (or plain)     */
+void  uninstall_type(pin *p, int type);        /* unless a reader needs it */
+int   conversion_not_needed(pin *p, int type);
+void  do_type_conversions(pin *p, const char *types);  /* NULL or "*": all */
+void  install_type_and_do_type_conversions(pin *writer, pin *reader);
+void  rux_disable_type_conversions(void);
+void  rux_enable_type_conversions(void);
+int   set_up_conversions(pin *writer, pin *reader);
+int   uses_conversion(pin *p);
+int   uses_input_conversion(unitptr u);
+int   uses_output_conversion(unitptr u);
+void  remove_conversions(pin *p);              /* only once no reader reads */
+void *get_adr_for_ctype(int k, pin *p, int type);
+void *get_adr_for_type(int k, pin *p, pin *reader);
+int   change_t_of_p(pin *p, int type);
+int   copy_values_of_p(pin *source, pin *target);
+int   copy_values_of_f(field *source, field *target);
+int   copy_vector_pin_to_scalar_field(pin *p, field *f);
+void  pp_to_ff_for_vs_pair(pin *writer, pin *reader);
+int   unjoin_vs_pair(pin *writer, pin *reader);
+
+/* Connections: a reader reads its writer's data, or the writer's buffer
+ * for the reader's type. The joins return 1, or 0 when refused. */
+int  join_pq(pin *reader, pin *writer);
+int  join_pq_0(pin *reader, pin *writer);
+int  join_pq_1(pin *reader, pin *writer);
+int  unjoin_pq(pin *reader, pin *writer);
+int  join_pv(pin *p, void *adr);
+void update_rdrs(pin *p, void *adr, int count, const char *types);
+void update_scalar_rdr_q_of_vector_p(pin *reader, pin *vector);
+void del_from_rgrp(pin *p);
+int  compatible_pp(pin *a, pin *b);            /* a the writer, b the reader */
+int  rux_compatible_ff(field *a, field *b);
+int  rux_compatible_ff_0(field *a, field *b);
 
 /* ===================================================================== */
 /* Type registry and the cast unit                                       */

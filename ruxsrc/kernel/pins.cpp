@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "kernel_hooks.h"
+#include "pin_sharing.h"
 #include "rux_all.h"
 #include "unit_records.h"
 
@@ -22,6 +23,8 @@ int32_t RUX_PINS_CREATED = 0;
 
 namespace rux {
 
+void free_own_data(pin *p) { rux_free_pindata(p); }
+
 bool is_float_dynarray(const pin *p) { return rux_is_dynarray_p(const_cast<pin *>(p), 'f') != 0; }
 
 }  // namespace rux
@@ -29,6 +32,7 @@ bool is_float_dynarray(const pin *p) { return rux_is_dynarray_p(const_cast<pin *
 namespace {
 
 using rux::ext_of;
+using rux::free_own_data;
 
 pinext *new_ext(field *f, int type) {
     auto *e = static_cast<pinext *>(calloc(1, sizeof(pinext)));
@@ -41,76 +45,16 @@ pinext *new_ext(field *f, int type) {
 
 void free_ext(pinext *e) {
     if (e == nullptr) return;
-    free(e->fbuf);
-    free(e->ibuf);
-    free(e->cbuf);
+    rux::free_conversion_buffer(e->fbuf);
+    rux::free_conversion_buffer(e->ibuf);
+    rux::free_conversion_buffer(e->cbuf);
     free(e);
 }
 
-/* Frees data the pin owns: void and special data through their type. */
-void free_own_data(pin *p) { rux_free_pindata(p); }
-
 bool owns_data(const pin *p) { return w_of(const_cast<pin *>(p)) == nullptr; }
-
-/* Bytes a reader sees at its data address; 0 for void, special, "x". */
-size_t visible_bytes(pin *p) {
-    const pinext *e = ext_of(p);
-    if (e != nullptr && e->type == 't') return static_cast<size_t>(rux_string_dim(e->n)) + 1;
-    return static_cast<size_t>(bytesize_of_p(p));
-}
-
-/* Takes a reader out of its writer's list and gives it a private copy of
- * what it read, so that freeing the writer leaves it sound. Its own readers
- * shared its old address and follow it. */
-void detach_reader(pin *r) {
-    r->link = nullptr;
-    r->flags &= ~PIN_LINK_IS_READER;
-    void *copy = nullptr;
-    const pinext *e = ext_of(r);
-    if (r->adr != nullptr) {
-        if (e != nullptr && e->type == 't') {
-            const char *text = static_cast<const char *>(r->adr);
-            const int cap = rux_string_dim(static_cast<int>(strnlen(text, INT32_MAX / 2)));
-            copy = calloc(static_cast<size_t>(cap) + 1, 1);
-            if (copy != nullptr) {
-                std::memcpy(copy, text, strnlen(text, static_cast<size_t>(cap)));
-                ext_of(r)->n = cap;
-            }
-        } else if (size_t bytes = visible_bytes(r); bytes > 0) {
-            copy = malloc(bytes);
-            if (copy != nullptr) std::memcpy(copy, r->adr, bytes);
-        }
-    }
-    set_adr(r, copy);
-}
-
-/* Takes p out of the reader list of its writer. */
-void leave_writer(pin *p) {
-    pin *w = w_of(p);
-    if (w == nullptr || w == &VPIN) return;
-    pin *prev = nullptr;
-    for (pin *cur = w->rdr; cur != nullptr;) {
-        pin *next = (cur->flags & PIN_LINK_IS_READER) ? cur->link : nullptr;
-        if (cur == p) {
-            if (prev == nullptr) {
-                w->rdr = next;
-            } else {
-                prev->link = p->link;
-                prev->flags = (prev->flags & ~PIN_LINK_IS_READER) |
-                              (p->flags & PIN_LINK_IS_READER);
-            }
-            break;
-        }
-        prev = cur;
-        cur = next;
-    }
-    p->link = nullptr;
-    p->flags &= ~PIN_LINK_IS_READER;
-}
 
 int lower(int c) { return std::tolower(static_cast<unsigned char>(c)); }
 bool is_upper(int c) { return std::isupper(static_cast<unsigned char>(c)) != 0; }
-bool is_vector_type(int t) { return t == 'c' || t == 'i' || t == 'f'; }
 
 }  // namespace
 
@@ -233,18 +177,21 @@ pin *alloc_p(pin *p, int type, int count) {
 
 void rm_p(pin *p) {
     if (p == nullptr) return;
-    while (p->rdr != nullptr) {
-        pin *r = p->rdr;
-        p->rdr = (r->flags & PIN_LINK_IS_READER) ? r->link : nullptr;
-        detach_reader(r);
+    /* Every reader leaves with its own copy of the values; the scalars of a
+     * field fed by a vector leave together with the field's first pin. */
+    while (pin *r = p->rdr) {
+        if (!unjoin_pq(r, p)) {
+            /* A broken list: drop the reader rather than loop. */
+            p->rdr = succr_of(r);
+            r->link = nullptr;
+            r->flags &= ~PIN_LINK_IS_READER;
+            r->adr = nullptr;
+        }
     }
-    if (p->link == &VPIN) {
-        p->link = nullptr; /* the data belong to the program's variable */
-    } else if (w_of(p) != nullptr) {
-        leave_writer(p);
-    } else {
+    if (w_of(p) != nullptr)
+        rux::leave_writer(p); /* a variable's data belong to the program */
+    else
         free_own_data(p);
-    }
     free_ext(ext_of(p));
     free(p);
 }
@@ -287,7 +234,7 @@ int define_pin(int type, int count, field *f, int index) {
     } else {
         return 0;
     }
-    if (index == 0 && is_vector_type(t_of_p(f->p[0])))
+    if (index == 0 && rux::is_vector_type(t_of_p(f->p[0])))
         f->dim = -dim_of_p(f->p[0]);
     else if (f->dim < index + 1)
         f->dim = index + 1;
@@ -376,17 +323,9 @@ void *get_adr(pin *p) { return p != nullptr ? p->adr : nullptr; }
 
 void set_adr(pin *p, void *adr) {
     if (p == nullptr) return;
-    if (ext_of(p) == nullptr) {
-        p->adr = adr;
-        for (pin *r = p->rdr; r != nullptr; r = succr_of(r)) set_adr(r, adr);
-        return;
-    }
-    if (p->adr == adr) return;
-    /* Readers that shared the old address follow to the new one. */
-    void *old = p->adr;
-    p->adr = adr;
-    for (pin *r = p->rdr; r != nullptr; r = succr_of(r))
-        if (r->adr == old) set_adr(r, adr);
+    /* A typed pin whose address stays has nothing to refresh. */
+    if (ext_of(p) != nullptr && p->adr == adr) return;
+    update_rdrs(p, adr, dim_of_p(p), rux::kAllPinTypes);
 }
 
 /* ---- reader lists ----------------------------------------------------- */

@@ -223,6 +223,7 @@ TEST_F(ExecWalks, ConversionsAroundConvertingUnits) {
     a1->out = outputs;
     a1->nout = 1;
 
+    const rux::PinConversionFn installed = rux::pin_conversion_hook;
     rux::pin_conversion_hook = log_conversion;
     gConversions.clear();
     exec_unit(a1);
@@ -232,7 +233,7 @@ TEST_F(ExecWalks, ConversionsAroundConvertingUnits) {
     exec_unit(a1);
     adapt_unit(a1);
     ctrl_unit(INIT, a1);
-    rux::pin_conversion_hook = nullptr;
+    rux::pin_conversion_hook = installed;
     const std::vector<std::string> once = {"* i01", "* i00", "* i10", "* o00"};
     std::vector<std::string> expected;
     for (int k = 0; k < 3; ++k) expected.insert(expected.end(), once.begin(), once.end());
