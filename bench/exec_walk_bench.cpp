@@ -43,8 +43,10 @@ public:
         }
         exec_unit(host_); /* the entry check's first, full pass */
     }
-    unitptr host() { return host_; }
-    void start(float x) { gX0 = x; }
+    void run() {
+        gX0 = 1.0f;
+        benchmark::DoNotOptimize(exec_unit(host_));
+    }
 
 private:
     unitptr host_ = nullptr;
@@ -58,35 +60,29 @@ struct HandLoop {
     std::vector<Step> steps = std::vector<Step>(kUnits, double_next);
     std::vector<float> data = std::vector<float>(kUnits + 1, 0.0f);
     void run() {
+        data[0] = 1.0f;
         float *x = data.data();
         for (int i = 0; i < kUnits; ++i) steps[i](x + i);
     }
 };
 
-void BM_ExecWalk(benchmark::State &state) {
-    Chain chain;
+/* Runs one pass of the work per iteration and reports the cost per unit. */
+template <class Work>
+void per_unit(benchmark::State &state) {
+    Work work;
     for (auto _ : state) {
-        chain.start(1.0f);
-        benchmark::DoNotOptimize(exec_unit(chain.host()));
+        work.run();
         benchmark::ClobberMemory();
     }
     state.counters["ns_per_unit"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kUnits,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
+
+void BM_ExecWalk(benchmark::State &state) { per_unit<Chain>(state); }
 BENCHMARK(BM_ExecWalk);
 
-void BM_HandWritten(benchmark::State &state) {
-    HandLoop loop;
-    for (auto _ : state) {
-        loop.data[0] = 1.0f;
-        loop.run();
-        benchmark::ClobberMemory();
-    }
-    state.counters["ns_per_unit"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kUnits,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
-}
+void BM_HandWritten(benchmark::State &state) { per_unit<HandLoop>(state); }
 BENCHMARK(BM_HandWritten);
 
 /* Both in one loop, interleaved, so that the ratio sees the same machine
@@ -98,11 +94,9 @@ void BM_WalkOverHandWritten(benchmark::State &state) {
     double walk_ns = 0.0, hand_ns = 0.0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        chain.start(1.0f);
-        benchmark::DoNotOptimize(exec_unit(chain.host()));
+        chain.run();
         benchmark::ClobberMemory();
         const auto t1 = Clock::now();
-        loop.data[0] = 1.0f;
         loop.run();
         benchmark::ClobberMemory();
         const auto t2 = Clock::now();

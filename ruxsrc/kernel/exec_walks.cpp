@@ -2,11 +2,12 @@
  * conversions around converting units and the result-code protocol.
  *
  * exec and ctrl run the unit's own slot and then its queue in order; adapt
- * runs the queue backwards and then the unit. A unit with no gate bit set
- * costs the entry check, one thread-safety test and its slot call: the walks
- * take no lock and allocate nothing. Results below 0 follow the protocol:
- * -252 exception, -253 stop and pass up, -254 break, -255 stop with success,
- * anything else an error reported once by the container that sees it. */
+ * runs the queue backwards and then the unit. A thread-safe unit with no
+ * gate bit set and no conversions costs the entry check, one flag test and
+ * its slot call: the walks take no lock and allocate nothing. Results below
+ * 0 follow the protocol: -252 exception, -253 stop and pass up, -254 break,
+ * -255 stop with success, anything else an error that each walk meeting it
+ * reports with the unit's name. */
 #include "exec_walks.h"
 
 #include "rux_all.h"
