@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dynamic_arrays.h"
+#include "pin_sharing.h"
 #include "rux_all.h"
 #include "unit_records.h"
 
@@ -160,6 +162,37 @@ void share_record(pin *p, void *record, int depth) {
     }
 }
 
+/* The first pin of w's field: a float array over a scalar field views
+ * that pin's float buffer, which holds the field's scalars in order. */
+pin *scalar_head(pin *w) {
+    field *f = f_of_p(w);
+    return f != nullptr && f->p != nullptr && f->np > 0 ? f->p[0] : nullptr;
+}
+
+/* Puts r, which has no writer, first in w's reader list. */
+void link_first_reader(pin *r, pin *w) {
+    r->link = w->rdr != nullptr ? w->rdr : w;
+    if (w->rdr != nullptr)
+        r->flags |= PIN_LINK_IS_READER;
+    else
+        r->flags &= ~PIN_LINK_IS_READER;
+    w->rdr = r;
+}
+
+/* Points r's record at w's data: the vector itself, or the float buffer
+ * of w's scalar field. */
+bool view(pin *r, pin *w) {
+    if (t_of_p(w) != 's') return rux_set_dynarray_p(r, w) != 0;
+    return rux_set_dynarray_p_from_scalar(r, w) != 0;
+}
+
+/* After a view of w's scalar field went, its float buffer goes too unless
+ * another reader still needs it. */
+void release_scalar_buffer(pin *w) {
+    if (t_of_p(w) != 's') return;
+    if (pin *head = scalar_head(w)) uninstall_type(head, 'f');
+}
+
 }  // namespace
 
 extern "C" {
@@ -289,11 +322,15 @@ int rux_set_dynarray_p_from_scalar(pin *p, pin *source) {
     if (rux_is_dynarray_p(p, 'f') == 0 || f == nullptr) return 0;
     dynarray_t *a = record_of(p);
     if (a == nullptr) return 0;
-    const int32_t n = f->np;
+    const pinext *e = f->np > 0 ? rux::ext_of(f->p[0]) : nullptr;
+    float *buffer = e != nullptr ? e->fbuf : nullptr;
+    /* Never more elements than the buffer holds. */
+    int32_t n = f->np > 0 ? f->np : 0;
+    if (buffer == nullptr) n = 0;
+    else if (rux::conversion_buffer_count(buffer) < n) n = rux::conversion_buffer_count(buffer);
     if (!set_dims(a, 1, &n)) return 0;
     a->nbytes = 4 * n;
-    const pinext *e = rux::ext_of(f->p[0]);
-    a->data = e != nullptr ? e->fbuf : nullptr;
+    a->data = buffer;
     return 1;
 }
 
@@ -402,3 +439,104 @@ void update_dynarray_rdrs(pin *p) {
 }
 
 }  // extern "C"
+
+namespace rux {
+
+bool is_array_view_pair(pin *w, pin *r) {
+    if (w == nullptr || w == &VPIN || r == nullptr) return false;
+    const int tw = t_of_p(w);
+    if (tw == 'c' || tw == 'i' || tw == 'f') return rux_is_dynarray_p(r, tw) != 0;
+    return tw == 's' && rux_is_dynarray_p(r, 'f') != 0;
+}
+
+bool join_array_view(pin *r, pin *w) {
+    if (!is_array_view_pair(w, r)) return false;
+    pin *old = w_of(r);
+    void *record = nullptr;
+    if (old != nullptr && is_array_view_pair(old, r)) {
+        record = r->adr; /* its own record serves the new view */
+        del_from_rgrp(r);
+        if (old != w) release_scalar_buffer(old);
+    } else if (old != nullptr) {
+        del_from_rgrp(r);
+    } else {
+        rux_free_pindata(r);
+    }
+    if (record == nullptr) record = new_array();
+    if (record == nullptr) {
+        update_dynarray_rdrs(r);
+        return false;
+    }
+    if (t_of_p(w) == 's') {
+        /* The scalar field converts its values into its float buffer. */
+        pin *head = scalar_head(w);
+        if (head == nullptr || !promote_scalar_p(head) || !install_type(head, 'f')) {
+            rux_free_dynarray_t(record);
+            update_dynarray_rdrs(r);
+            return false;
+        }
+        do_type_conversions(head, "f");
+    }
+    link_first_reader(r, w);
+    r->adr = record;
+    view(r, w);
+    update_dynarray_rdrs(r);
+    return true;
+}
+
+bool refresh_array_view(pin *w, pin *r) {
+    if (!is_array_view_pair(w, r)) return false;
+    if (r->adr == nullptr) r->adr = new_array();
+    if (r->adr != nullptr) view(r, w);
+    update_dynarray_rdrs(r);
+    return true;
+}
+
+void keep_array_view_copy(pin *r, pin *w, void *record) {
+    auto *a = static_cast<dynarray_t *>(record);
+    if (a != nullptr) {
+        void *copy = nullptr;
+        if (a->data != nullptr && a->nbytes > 0) {
+            copy = malloc(static_cast<size_t>(a->nbytes));
+            if (copy != nullptr) std::memcpy(copy, a->data, static_cast<size_t>(a->nbytes));
+        }
+        if (copy == nullptr) {
+            const int32_t zero = 0;
+            set_dims(a, 1, &zero);
+            a->nbytes = 0;
+        }
+        a->data = copy;
+    }
+    r->adr = record;
+    update_dynarray_rdrs(r);
+    release_scalar_buffer(w);
+}
+
+void drop_array_view(pin *r) {
+    pin *w = w_of(r);
+    auto *a = static_cast<dynarray_t *>(r->adr);
+    del_from_rgrp(r);
+    if (a != nullptr) {
+        free(a->dims);
+        free(a);
+    }
+    release_scalar_buffer(w);
+}
+
+bool array_view_reads(pin *w, const void *buffer) {
+    if (w == nullptr || buffer == nullptr) return false;
+    auto views = [buffer](pin *p) {
+        for (pin *r = p->rdr; r != nullptr; r = succr_of(r)) {
+            const auto *a = static_cast<const dynarray_t *>(r->adr);
+            if (is_array_view_pair(p, r) && a != nullptr && a->data == buffer) return true;
+        }
+        return false;
+    };
+    field *f = f_of_p(w);
+    if (t_of_p(w) != 's' || f == nullptr || f->p == nullptr) return views(w);
+    for (int k = 0; k < f->np; ++k)
+        if (f->p[k] != nullptr && views(f->p[k])) return true;
+    return false;
+}
+
+}  // namespace rux

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dynamic_arrays.h"
 #include "exec_walks.h"
 #include "kernel_internal.h"
 #include "pin_sharing.h"
@@ -269,7 +270,7 @@ int conversion_not_needed(pin *p, int type) {
         const char *a = static_cast<const char *>(r->adr);
         if (a != nullptr && a >= begin && (a < end || a == begin)) return 0;
     }
-    return 1;
+    return rux::array_view_reads(p, begin) ? 0 : 1;
 }
 
 void uninstall_type(pin *p, int type) {

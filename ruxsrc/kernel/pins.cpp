@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dynamic_arrays.h"
 #include "kernel_hooks.h"
 #include "pin_sharing.h"
 #include "rux_all.h"
@@ -188,7 +189,9 @@ void rm_p(pin *p) {
             r->adr = nullptr;
         }
     }
-    if (w_of(p) != nullptr)
+    if (rux::is_array_view_pair(w_of(p), p))
+        rux::drop_array_view(p); /* its record views the writer's data */
+    else if (w_of(p) != nullptr)
         rux::leave_writer(p); /* a variable's data belong to the program */
     else
         free_own_data(p);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "dynamic_arrays.h"
 #include "rux_all.h"
 #include "type_registry.h"
 #include "unit_records.h"
@@ -132,6 +133,28 @@ void replace_own_data(pin *p, void *data) {
     set_adr(p, data);
 }
 
+/* The empty value of a void pin whose chain lost its type: a zeroed block. */
+constexpr size_t kEmptyValueSize = 4;
+
+/* Frees data of type t (plainly when t has no free function). */
+void free_typed(void *data, typedescr *t) {
+    if (data == nullptr) return;
+    if (t != nullptr && t->freefn != nullptr)
+        t->freefn(data);
+    else
+        free(data);
+}
+
+/* Puts r, which has no writer, first in w's reader list. */
+void link_first(pin *r, pin *w) {
+    r->link = w->rdr != nullptr ? w->rdr : w;
+    if (w->rdr != nullptr)
+        r->flags |= PIN_LINK_IS_READER;
+    else
+        r->flags &= ~PIN_LINK_IS_READER;
+    w->rdr = r;
+}
+
 }  // namespace
 
 namespace rux {
@@ -154,6 +177,75 @@ void set_own_type(pin *p, typedescr *t) {
 bool is_named_type_pin(const pin *p) {
     const pinext *e = ext_of(p);
     return e != nullptr && is_named(e->type);
+}
+
+bool join_named_reader(pin *r, pin *w) {
+    if (!is_named(t_of_p(w))) return join_array_view(r, w);
+    /* A reader that owns its data keeps them until the types are settled:
+     * they may go to the writer's chain instead. */
+    void *own = nullptr;
+    typedescr *own_type_entry = nullptr;
+    if (pin *old = w_of(r)) {
+        if (is_array_view_pair(old, r))
+            drop_array_view(r);
+        else
+            del_from_rgrp(r);
+    } else {
+        own = r->adr;
+        own_type_entry = rux_borrowed_type_of(r);
+        r->adr = nullptr;
+    }
+    pin *start = chain_start(w);
+    if (own != nullptr && rux_is_typeless_void(w)) {
+        /* An untyped chain takes the reader's data at its start. */
+        free_typed(start->adr, &gUntypedVoid);
+        link_first(r, w);
+        update_rdrs(start, own, dim_of_p(start), "v<");
+        rux_typedef_for_join(w, r);
+        return true;
+    }
+    void *start_data = start->adr;
+    typedescr *start_type = rux_borrowed_type_of(w);
+    link_first(r, w);
+    const int agreed = rux_typedef_for_join(w, r);
+    if (agreed == 0) {
+        del_from_rgrp(r);
+        update_rdrs(r, own, dim_of_p(r), nullptr);
+        return false;
+    }
+    if (agreed < 0 && own != nullptr && own_type_entry != nullptr &&
+        own_type_entry->copy != nullptr) {
+        /* The writer's chain takes a copy of the reader's value. */
+        void *copy = own_type_entry->copy(nullptr, own);
+        free_typed(start_data, start_type);
+        update_rdrs(start, copy, dim_of_p(start), "v<");
+    }
+    free_typed(own, own_type_entry);
+    update_rdrs(r, w->adr, dim_of_p(w), nullptr);
+    return true;
+}
+
+void unjoin_named_reader(pin *r, pin *w, void *old) {
+    if (is_array_view_pair(w, r)) {
+        keep_array_view_copy(r, w, old);
+        return;
+    }
+    const int kept = rux_typedef_for_unjoin(w, r);
+    if (kept > 0) {
+        /* The reader keeps the data; the writer's chain starts empty. */
+        pin *start = chain_start(w);
+        r->adr = old;
+        update_rdrs(start, calloc(1, kEmptyValueSize), dim_of_p(start), nullptr);
+        update_rdrs(r, old, dim_of_p(r), nullptr);
+        return;
+    }
+    void *data = nullptr;
+    typedescr *t = rux_borrowed_type_of(r);
+    if (kept == 0 && t != nullptr && t->copy != nullptr && old != nullptr)
+        data = t->copy(nullptr, old);
+    else if (t_of_p(r) == 'v' && (kept < 0 || t == &gUntypedVoid))
+        data = calloc(1, kEmptyValueSize);
+    update_rdrs(r, data, dim_of_p(r), nullptr);
 }
 
 }  // namespace rux

@@ -19,6 +19,15 @@ void set_own_type(pin *p, typedescr *t);
 /* A void or special pin. */
 bool is_named_type_pin(const pin *p);
 
+/* Joins a void or special reader to its writer: a dynamic array to the
+ * vector or scalar field it views, or a named pin to a named writer with
+ * the types reconciled. False when the pair cannot be joined. */
+bool join_named_reader(pin *r, pin *w);
+
+/* Gives a void or special reader, just taken out of w's reader list, data
+ * of its own; old is the address it read. */
+void unjoin_named_reader(pin *r, pin *w, void *old);
+
 }  // namespace rux
 
 #endif

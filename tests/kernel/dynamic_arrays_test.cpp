@@ -176,13 +176,17 @@ TEST_F(DynArrays, ViewsOfVectorsScalarFieldsAndMappedData) {
     EXPECT_EQ(array_of(dyn)->nbytes, 16);
 
     pin *first = u->inp[1]->p[0];
+    EXPECT_EQ(rux_set_dynarray_p_from_scalar(dyn, first), 1);
+    EXPECT_EQ(rux_dim_of_dynarray_p(dyn), 0); /* no float buffer yet */
     ASSERT_EQ(promote_scalar_p(first), 1);
+    ASSERT_EQ(install_type(first, 'f'), 1);
     EXPECT_EQ(rux_set_dynarray_p_from_scalar(dyn, first), 1);
     EXPECT_EQ(rux_dim_of_dynarray_p(dyn), 3);
     EXPECT_EQ(array_of(dyn)->nbytes, 12);
+    EXPECT_EQ(array_of(dyn)->data, static_cast<pinext *>(first->owner)->fbuf);
     EXPECT_EQ(rux_set_dynarray_p_from_scalar(bytes, first), 0); /* floats only */
-    restore_scalar_p(first);
     array_of(dyn)->data = nullptr; /* the view owned nothing */
+    uninstall_type(first, 'f');
 
     const int dims[2] = {2, 2};
     rux_reshape_dynarray_p(bytes, 2, dims);
