@@ -47,41 +47,6 @@ TEST_F(DynArrays, CopyMakesEmptyArraysAndDeepCopies) {
     rux_free_dynarray_t(nullptr);
 }
 
-TEST_F(DynArrays, ResizeIsSeenByAllReadersAndZeroFreesTheData) {
-    unitptr w = primitive_unit2(0, 1, "<F>", ROOT);
-    unitptr r = primitive_unit2(1, "<F>", 1, "<F>", ROOT);
-    pin *out = w->out[0]->p[0];
-    void *own[2] = {r->inp[0]->p[0]->adr, r->out[0]->p[0]->adr};
-    link_reader(r->inp[0]->p[0], out);
-    link_reader(r->out[0]->p[0], r->inp[0]->p[0]);
-    EXPECT_EQ(rux_dim_of_dyn_out(w, 0, 0), 0);
-
-    auto *data = static_cast<float *>(rux_resize(w, 0, 0, 5));
-    ASSERT_NE(data, nullptr);
-    data[4] = 2.5f;
-    EXPECT_EQ(array_of(out)->nbytes, 20);
-    EXPECT_EQ(rux_dim_of_dyn_inp(r, 0, 0), 5);
-    EXPECT_EQ(rux_dim_of_dyn_out(r, 0, 0), 5);
-    EXPECT_EQ(static_cast<float *>(array_of(r->out[0]->p[0])->data)[4], 2.5f);
-    EXPECT_STREQ(rux_description_of_typed_pin(r->inp[0]->p[0]), " 0  0  0  0  2.5  (5 els)");
-
-    EXPECT_EQ(rux_resize(w, 0, 0, 0), nullptr);
-    EXPECT_EQ(array_of(out)->data, nullptr);
-    EXPECT_EQ(array_of(out)->nbytes, 0);
-    EXPECT_EQ(rux_dim_of_dyn_inp(r, 0, 0), 0);
-    EXPECT_EQ(diag(), "");
-
-    /* Readers hand their data back before removal; the writer frees its own. */
-    r->inp[0]->p[0]->link = nullptr;
-    r->out[0]->p[0]->link = nullptr;
-    r->inp[0]->p[0]->flags = r->out[0]->p[0]->flags = PIN_HAS_EXTENSION;
-    out->rdr = r->inp[0]->p[0]->rdr = nullptr;
-    r->inp[0]->p[0]->adr = own[0];
-    r->out[0]->p[0]->adr = own[1];
-    remove_unit(w);
-    remove_unit(r);
-}
-
 TEST_F(DynArrays, ReshapeReassignAndIllegalTypes) {
     ruxtest::define_box_type("DynBox");
     unitptr u = primitive_unit2(0, 2, "<I>", "<DynBox>", ROOT);
@@ -231,6 +196,88 @@ TEST_F(DynArrays, UpdateGivesEveryNamedReaderTheRecord) {
     a->adr = own[0];
     c->adr = own[1];
     remove_unit(w);
+    remove_unit(r);
+}
+
+}  // namespace
+
+namespace {
+
+using ArrayJoins = ruxtest::RuxTest;
+
+float element(pin *p, int k) { return static_cast<float *>(array_of(p)->data)[k]; }
+
+TEST_F(ArrayJoins, FloatArrayInputFollowsAScalarOutputField) {
+    unitptr w = primitive_unit(0, 1, 3, ROOT);
+    unitptr r = primitive_unit2(1, "<F>", 0, ROOT);
+    pin *dyn = r->inp[0]->p[0];
+    field *scalars = w->out[0];
+    ASSERT_EQ(join_pq(dyn, scalars->p[0]), 1);
+    EXPECT_EQ(rux_dim_of_dyn_inp(r, 0, 0), 3);
+    EXPECT_TRUE(w->flags & UNIT_USES_CONVERSION);
+    for (int k = 0; k < 3; ++k) *static_cast<float *>(scalars->p[k]->adr) = 1.5f * (k + 1);
+    exec_unit(w);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(element(dyn, k), 1.5f * (k + 1)) << k;
+
+    ASSERT_EQ(unjoin_pq(dyn, scalars->p[0]), 1);
+    EXPECT_FALSE(w->flags & UNIT_USES_CONVERSION); /* the float buffer is gone */
+    *static_cast<float *>(scalars->p[2]->adr) = 0.0f;
+    exec_unit(w);
+    EXPECT_EQ(rux_dim_of_dyn_inp(r, 0, 0), 3);
+    EXPECT_EQ(element(dyn, 2), 4.5f); /* its own copy of the last values */
+    remove_unit(w);
+    remove_unit(r);
+}
+
+TEST_F(ArrayJoins, ArrayInputOfAContainerViewsAVectorDownToItsSubunits) {
+    unitptr w = primitive_unit(0, 1, -4, ROOT);
+    unitptr box = void_unit2(1, "<F>", 0, ROOT);
+    unitptr sub = primitive_unit2(1, "<F>", 0, box);
+    pin *vec = w->out[0]->p[0];
+    pin *outer = box->inp[0]->p[0];
+    pin *inner = sub->inp[0]->p[0];
+    ASSERT_EQ(join_pq(inner, outer), 1);
+    ASSERT_EQ(join_pq(outer, vec), 1);
+    EXPECT_EQ(inner->adr, outer->adr); /* one record for all readers */
+    EXPECT_EQ(array_of(inner)->data, vec->adr);
+    EXPECT_EQ(rux_dim_of_dynarray_p(inner), 4);
+
+    /* A new vector address reaches the record. */
+    auto *fresh = static_cast<float *>(calloc(4, sizeof(float)));
+    fresh[3] = 7.0f;
+    void *old = vec->adr;
+    set_adr(vec, fresh);
+    free(old);
+    EXPECT_EQ(array_of(inner)->data, fresh);
+    EXPECT_EQ(element(inner, 3), 7.0f);
+
+    ASSERT_EQ(unjoin_pq(outer, vec), 1);
+    EXPECT_NE(array_of(inner)->data, fresh); /* a copy of its own */
+    EXPECT_EQ(element(inner, 3), 7.0f);
+    EXPECT_EQ(inner->adr, outer->adr);
+    /* Removing the vector's unit while joined leaves the reader sound. */
+    ASSERT_EQ(join_pq(outer, vec), 1);
+    remove_unit(w);
+    EXPECT_EQ(element(inner, 3), 7.0f);
+    remove_unit(box);
+}
+
+TEST_F(ArrayJoins, ReadersSeeAResizeAndAnEmptyArray) {
+    unitptr w = primitive_unit2(0, 1, "<I>", ROOT);
+    unitptr r = primitive_unit2(1, "<I>", 1, "<I>", ROOT);
+    pin *out = w->out[0]->p[0];
+    ASSERT_EQ(join_pq(r->inp[0]->p[0], out), 1);
+    ASSERT_EQ(join_pq(r->out[0]->p[0], r->inp[0]->p[0]), 1);
+    auto *data = static_cast<int *>(rux_resize(w, 0, 0, 5));
+    ASSERT_NE(data, nullptr);
+    data[4] = -3;
+    EXPECT_EQ(rux_dim_of_dyn_out(r, 0, 0), 5);
+    EXPECT_STREQ(rux_description_of_typed_pin(r->out[0]->p[0]), " 0  0  0  0 -3  (5 els)");
+    EXPECT_EQ(rux_resize(w, 0, 0, 0), nullptr);
+    EXPECT_EQ(rux_dim_of_dyn_inp(r, 0, 0), 0);
+    EXPECT_EQ(array_of(r->out[0]->p[0])->data, nullptr);
+    remove_unit(w); /* the readers keep copies */
+    EXPECT_EQ(rux_dim_of_dyn_out(r, 0, 0), 0);
     remove_unit(r);
 }
 

@@ -258,3 +258,85 @@ TEST_F(TypeRegistry, FreeingAndCopyingPinData) {
 }
 
 }  // namespace
+
+namespace {
+
+using TypedJoins = ruxtest::RuxTest;
+
+TEST_F(TypedJoins, VoidInputTakesTheTypeOnJoinAndDropsItOnUnjoin) {
+    ruxtest::define_box_type("VoidBox");
+    const int boxes = live_boxes();
+    unitptr w = primitive_unit2(0, 1, "<VoidBox>", ROOT);
+    unitptr r = primitive_unit2(1, "v", 0, ROOT);
+    pin *writer = w->out[0]->p[0];
+    pin *reader = r->inp[0]->p[0];
+    static_cast<Box *>(writer->adr)->value = 4;
+    ASSERT_EQ(join_pq(reader, writer), 1);
+    EXPECT_EQ(type_of(reader), "VoidBox");
+    EXPECT_EQ(reader->adr, writer->adr);
+    EXPECT_STREQ(rux_description_of_typed_pin(reader), "box 4");
+
+    ASSERT_EQ(unjoin_pq(reader, writer), 1);
+    EXPECT_EQ(type_of(reader), "");
+    EXPECT_NE(reader->adr, writer->adr); /* an empty value of its own */
+    EXPECT_EQ(live_boxes(), boxes + 1);
+    remove_unit(w);
+    remove_unit(r);
+    EXPECT_EQ(live_boxes(), boxes);
+}
+
+TEST_F(TypedJoins, UntypedChainTakesTheReadersDataAndGivesItBack) {
+    ruxtest::define_box_type("ChainData");
+    const int boxes = live_boxes();
+    unitptr w = primitive_unit2(0, 1, "v", ROOT);
+    unitptr r = primitive_unit2(1, "<ChainData>", 0, ROOT);
+    pin *writer = w->out[0]->p[0];
+    pin *reader = r->inp[0]->p[0];
+    void *value = reader->adr;
+    static_cast<Box *>(value)->value = 9;
+    ASSERT_EQ(join_pq(reader, writer), 1);
+    EXPECT_EQ(writer->adr, value); /* moved to the start of the chain */
+    EXPECT_EQ(reader->adr, value);
+    EXPECT_EQ(type_of(writer), "ChainData");
+
+    ASSERT_EQ(unjoin_pq(reader, writer), 1);
+    EXPECT_EQ(reader->adr, value); /* the reader keeps it, the chain starts empty */
+    EXPECT_EQ(type_of(writer), "");
+    EXPECT_NE(writer->adr, nullptr);
+    remove_unit(w);
+    remove_unit(r);
+    EXPECT_EQ(live_boxes(), boxes);
+}
+
+TEST_F(TypedJoins, NegativeCheckCopiesTheReadersValueToTheWriter) {
+    rux_typedef("CopyBack", copy_back, copy_box, free_box);
+    const int boxes = live_boxes();
+    unitptr w = primitive_unit2(0, 1, "<CopyBack>", ROOT);
+    unitptr r = primitive_unit2(1, "<CopyBack>", 0, ROOT);
+    pin *writer = w->out[0]->p[0];
+    pin *reader = r->inp[0]->p[0];
+    static_cast<Box *>(writer->adr)->value = 1;
+    static_cast<Box *>(reader->adr)->value = 5;
+    ASSERT_EQ(join_pq(reader, writer), 1);
+    EXPECT_EQ(ruxtest::box_value(writer), 5);
+    EXPECT_EQ(reader->adr, writer->adr);
+    EXPECT_EQ(live_boxes(), boxes + 1);
+    remove_unit(r);
+    remove_unit(w);
+    EXPECT_EQ(live_boxes(), boxes);
+}
+
+TEST_F(TypedJoins, IncompatibleNamedTypesAreRefused) {
+    ruxtest::define_box_type("RefA");
+    ruxtest::define_box_type("RefB");
+    unitptr w = primitive_unit2(0, 1, "<RefA>", ROOT);
+    unitptr r = primitive_unit2(1, "<RefB>", 0, ROOT);
+    void *own = r->inp[0]->p[0]->adr;
+    EXPECT_EQ(join_pq(r->inp[0]->p[0], w->out[0]->p[0]), 0);
+    EXPECT_EQ(w_of(r->inp[0]->p[0]), nullptr);
+    EXPECT_EQ(r->inp[0]->p[0]->adr, own);
+    remove_unit(w);
+    remove_unit(r);
+}
+
+}  // namespace
