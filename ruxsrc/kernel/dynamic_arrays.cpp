@@ -169,16 +169,6 @@ pin *scalar_head(pin *w) {
     return f != nullptr && f->p != nullptr && f->np > 0 ? f->p[0] : nullptr;
 }
 
-/* Puts r, which has no writer, first in w's reader list. */
-void link_first_reader(pin *r, pin *w) {
-    r->link = w->rdr != nullptr ? w->rdr : w;
-    if (w->rdr != nullptr)
-        r->flags |= PIN_LINK_IS_READER;
-    else
-        r->flags &= ~PIN_LINK_IS_READER;
-    w->rdr = r;
-}
-
 /* Points r's record at w's data: the vector itself, or the float buffer
  * of w's scalar field. */
 bool view(pin *r, pin *w) {
@@ -442,6 +432,15 @@ void update_dynarray_rdrs(pin *p) {
 
 namespace rux {
 
+void link_first_reader(pin *r, pin *w) {
+    r->link = w->rdr != nullptr ? w->rdr : w;
+    if (w->rdr != nullptr)
+        r->flags |= PIN_LINK_IS_READER;
+    else
+        r->flags &= ~PIN_LINK_IS_READER;
+    w->rdr = r;
+}
+
 bool is_array_view_pair(pin *w, pin *r) {
     if (w == nullptr || w == &VPIN || r == nullptr) return false;
     const int tw = t_of_p(w);
@@ -477,7 +476,7 @@ bool join_array_view(pin *r, pin *w) {
         }
         do_type_conversions(head, "f");
     }
-    link_first_reader(r, w);
+    rux::link_first_reader(r, w);
     r->adr = record;
     view(r, w);
     update_dynarray_rdrs(r);

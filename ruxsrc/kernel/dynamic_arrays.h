@@ -7,6 +7,9 @@
 
 namespace rux {
 
+/* Puts r, which has no writer, first in w's reader list. */
+void link_first_reader(pin *r, pin *w);
+
 /* Reader r, a dynamic array, views the data of writer w: a vector of its
  * element type, or a scalar field's float buffer for a float array. Such a
  * reader owns its array record, never the elements. */

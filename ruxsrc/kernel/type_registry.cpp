@@ -145,16 +145,6 @@ void free_typed(void *data, typedescr *t) {
         free(data);
 }
 
-/* Puts r, which has no writer, first in w's reader list. */
-void link_first(pin *r, pin *w) {
-    r->link = w->rdr != nullptr ? w->rdr : w;
-    if (w->rdr != nullptr)
-        r->flags |= PIN_LINK_IS_READER;
-    else
-        r->flags &= ~PIN_LINK_IS_READER;
-    w->rdr = r;
-}
-
 }  // namespace
 
 namespace rux {
@@ -186,10 +176,13 @@ bool join_named_reader(pin *r, pin *w) {
     void *own = nullptr;
     typedescr *own_type_entry = nullptr;
     if (pin *old = w_of(r)) {
-        if (is_array_view_pair(old, r))
+        if (is_array_view_pair(old, r)) {
             drop_array_view(r);
-        else
+        } else {
+            /* Its type came from the old chain: derived again without it. */
             del_from_rgrp(r);
+            if (old != &VPIN) rux_typedef_for_unjoin(old, r);
+        }
     } else {
         own = r->adr;
         own_type_entry = rux_borrowed_type_of(r);
@@ -199,14 +192,14 @@ bool join_named_reader(pin *r, pin *w) {
     if (own != nullptr && rux_is_typeless_void(w)) {
         /* An untyped chain takes the reader's data at its start. */
         free_typed(start->adr, &gUntypedVoid);
-        link_first(r, w);
+        rux::link_first_reader(r, w);
         update_rdrs(start, own, dim_of_p(start), "v<");
         rux_typedef_for_join(w, r);
         return true;
     }
     void *start_data = start->adr;
     typedescr *start_type = rux_borrowed_type_of(w);
-    link_first(r, w);
+    rux::link_first_reader(r, w);
     const int agreed = rux_typedef_for_join(w, r);
     if (agreed == 0) {
         del_from_rgrp(r);
