@@ -441,6 +441,15 @@ void link_first_reader(pin *r, pin *w) {
     w->rdr = r;
 }
 
+bool serve_array_view(pin *w) {
+    if (t_of_p(w) != 's') return true; /* a vector is viewed as it is */
+    /* The scalar field converts its values into its float buffer. */
+    pin *head = scalar_head(w);
+    if (head == nullptr || !promote_scalar_p(head) || !install_type(head, 'f')) return false;
+    do_type_conversions(head, "f");
+    return true;
+}
+
 bool is_array_view_pair(pin *w, pin *r) {
     if (w == nullptr || w == &VPIN || r == nullptr) return false;
     const int tw = t_of_p(w);
@@ -466,15 +475,10 @@ bool join_array_view(pin *r, pin *w) {
         update_dynarray_rdrs(r);
         return false;
     }
-    if (t_of_p(w) == 's') {
-        /* The scalar field converts its values into its float buffer. */
-        pin *head = scalar_head(w);
-        if (head == nullptr || !promote_scalar_p(head) || !install_type(head, 'f')) {
-            rux_free_dynarray_t(record);
-            update_dynarray_rdrs(r);
-            return false;
-        }
-        do_type_conversions(head, "f");
+    if (!serve_array_view(w)) {
+        rux_free_dynarray_t(record);
+        update_dynarray_rdrs(r);
+        return false;
     }
     rux::link_first_reader(r, w);
     r->adr = record;

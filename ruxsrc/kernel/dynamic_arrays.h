@@ -15,6 +15,10 @@ void link_first_reader(pin *r, pin *w);
  * reader owns its array record, never the elements. */
 bool is_array_view_pair(pin *w, pin *r);
 
+/* Makes writer w ready to be viewed: a scalar field gets its float buffer,
+ * filled with its values. False when that fails. */
+bool serve_array_view(pin *w);
+
 /* Joins such a reader to its writer: it leaves its former writer, gets a
  * record of its own over w's data and shares it with its own readers. */
 bool join_array_view(pin *r, pin *w);

@@ -323,6 +323,7 @@ int set_up_conversions(pin *writer, pin *reader) {
     const int tw = t_of_p(writer);
     const int tr = t_of_p(reader);
     if (tw == tr || rux_is_scalar_float_pair(writer, reader)) return 1;
+    if (rux::is_array_view_pair(writer, reader)) return rux::serve_array_view(writer) ? 1 : 0;
     if (rux::is_void_or_special(tw) || rux::is_void_or_special(tr))
         return rux::is_void_or_special(tw) && rux::is_void_or_special(tr);
     auto numeric = [](int t) { return t == 's' || is_vector_type(t); };

@@ -218,6 +218,36 @@ bool join_named_reader(pin *r, pin *w) {
     return true;
 }
 
+bool copy_named_values(pin *source, pin *target) {
+    if (!is_named_type_pin(source) || !is_named_type_pin(target) || source->adr == nullptr)
+        return false;
+    typedescr *st = rux_borrowed_type_of(source);
+    typedescr *tt = rux_borrowed_type_of(target);
+    if (st == nullptr || tt == nullptr || st->copy == nullptr) return false;
+    const bool untyped = tt == &gUntypedVoid;
+    if (target->adr != nullptr && !untyped &&
+        rux_compatible_borrowed_types(st, tt, source, target) == 0)
+        return false;
+    void *old = target->adr;
+    /* A reader's value belongs to its writer: it may only change in place. */
+    if (w_of(target) != nullptr) {
+        if (old == nullptr || untyped) return false;
+        void *copy = st->copy(old, source->adr);
+        if (copy == old) return true;
+        free_typed(copy, st);
+        return false;
+    }
+    /* An untyped value is not of the source's type: it goes, not reused. */
+    void *copy = st->copy(untyped ? nullptr : old, source->adr);
+    if (copy == nullptr) return false;
+    if (untyped) {
+        free_typed(old, &gUntypedVoid);
+        set_own_type(target, st);
+    }
+    update_rdrs(target, copy, dim_of_p(target), nullptr);
+    return true;
+}
+
 void unjoin_named_reader(pin *r, pin *w, void *old) {
     if (is_array_view_pair(w, r)) {
         keep_array_view_copy(r, w, old);
@@ -262,7 +292,6 @@ int rux_typedef(const char *name, RuxTypeCheckFn check, RuxTypeCopyFn copy,
             t->copy = nullptr;
             t->freefn = nullptr;
             t->describe = nullptr;
-            t->base = nullptr;
             entry_of(t)->deleted = true;
             return 1;
         }

@@ -24,6 +24,11 @@ bool is_named_type_pin(const pin *p);
  * the types reconciled. False when the pair cannot be joined. */
 bool join_named_reader(pin *r, pin *w);
 
+/* Gives target a copy of source's named value made by the source type's
+ * copy function; false when either pin is not void or special, the
+ * source has no data, or the target holds data of an incompatible type. */
+bool copy_named_values(pin *source, pin *target);
+
 /* Gives a void or special reader, just taken out of w's reader list, data
  * of its own; old is the address it read. */
 void unjoin_named_reader(pin *r, pin *w, void *old);

@@ -80,4 +80,27 @@ TEST_F(CastUnit, OutputShowsTheInputsDataAsTheDerivedType) {
     EXPECT_EQ(live_boxes(), boxes); /* each value freed once: ASan sees the rest */
 }
 
+TEST_F(CastUnit, BaseDataReachDerivedReadersThroughTheCast) {
+    const int boxes = live_boxes();
+    unitptr w = primitive_unit2(0, 1, "<CastBase>", ROOT);
+    unitptr cast = cast_unit("CastBase", "CastDerived", ROOT);
+    unitptr r = primitive_unit2(1, "<CastDerived>", 0, ROOT);
+    pin *writer = w->out[0]->p[0];
+    pin *reader = r->inp[0]->p[0];
+    EXPECT_EQ(join_pq(reader, writer), 0); /* a base value is no derived one */
+    ASSERT_EQ(join_pq(reader, cast->out[0]->p[0]), 1);
+    ASSERT_EQ(join_pq(cast->inp[0]->p[0], writer), 1);
+    EXPECT_EQ(reader->adr, writer->adr);
+    EXPECT_STREQ(rux_typename_of(reader), "CastDerived");
+    EXPECT_EQ(live_boxes(), boxes + 1);
+
+    /* Without the cast the reader keeps a value of its own. */
+    EXPECT_EQ(remove_unit(cast), 0);
+    EXPECT_NE(reader->adr, writer->adr);
+    EXPECT_NE(reader->adr, nullptr);
+    remove_unit(w);
+    remove_unit(r);
+    EXPECT_EQ(live_boxes(), boxes);
+}
+
 }  // namespace

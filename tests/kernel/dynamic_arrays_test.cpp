@@ -229,6 +229,15 @@ TEST_F(ArrayJoins, FloatArrayInputFollowsAScalarOutputField) {
     remove_unit(r);
 }
 
+TEST_F(ArrayJoins, ScalarWriterServesAFloatArrayThroughItsFloatBuffer) {
+    unitptr u = primitive_unit2(1, "s2<F><I>", 0, ROOT);
+    pin *first = u->inp[0]->p[0];
+    EXPECT_EQ(set_up_conversions(first, u->inp[0]->p[2]), 1);
+    ASSERT_NE(static_cast<pinext *>(first->owner)->fbuf, nullptr);
+    EXPECT_EQ(set_up_conversions(first, u->inp[0]->p[3]), 0); /* ints are no view */
+    remove_unit(u);
+}
+
 TEST_F(ArrayJoins, ArrayInputOfAContainerViewsAVectorDownToItsSubunits) {
     unitptr w = primitive_unit(0, 1, -4, ROOT);
     unitptr box = void_unit2(1, "<F>", 0, ROOT);

@@ -326,6 +326,28 @@ TEST_F(TypedJoins, NegativeCheckCopiesTheReadersValueToTheWriter) {
     EXPECT_EQ(live_boxes(), boxes);
 }
 
+TEST_F(TypedJoins, ValuesCopiedByTheSourcesType) {
+    ruxtest::define_box_type("CopyA");
+    ruxtest::define_box_type("CopyB");
+    const int boxes = live_boxes();
+    unitptr u = primitive_unit2(1, "<CopyA>v<CopyB>", 1, "<CopyA>", ROOT);
+    pin *source = u->out[0]->p[0];
+    pin *same = u->inp[0]->p[0];
+    pin *untyped = u->inp[0]->p[1];
+    pin *other = u->inp[0]->p[2];
+    static_cast<Box *>(source->adr)->value = 6;
+    EXPECT_EQ(copy_values_of_p(source, same), 1);
+    EXPECT_EQ(ruxtest::box_value(same), 6);
+    EXPECT_NE(same->adr, source->adr);
+    EXPECT_EQ(copy_values_of_p(source, untyped), 1); /* takes the type with the value */
+    EXPECT_EQ(type_of(untyped), "CopyA");
+    EXPECT_EQ(ruxtest::box_value(untyped), 6);
+    EXPECT_EQ(copy_values_of_p(source, other), 0);
+    EXPECT_EQ(ruxtest::box_value(other), 0);
+    remove_unit(u);
+    EXPECT_EQ(live_boxes(), boxes);
+}
+
 TEST_F(TypedJoins, IncompatibleNamedTypesAreRefused) {
     ruxtest::define_box_type("RefA");
     ruxtest::define_box_type("RefB");
