@@ -733,6 +733,11 @@ extern FILE *(*VyrOpenFile)(const char *name, char **found, const char *mode);
 extern char *(*vyr_window_placement)(char *buffer, const char *title, int x,
                                      int y, int width, int height);
 
+/* graphics lock */
+void rux_get_graphics(void);      /* take it; nests for its owner          */
+void rux_release_graphics(void);  /* one release per get                   */
+void rux_reset_graphics(void);    /* drop it whoever holds it              */
+
 /* ===================================================================== */
 /* Unit variable queue                                                   */
 /* ===================================================================== */
@@ -795,13 +800,105 @@ int   rux_dlcall(const char *text);
 /* Command-line scanning, option fields, expression strings              */
 /* ===================================================================== */
 
+#define RUX_ASCANF_WORDLEN 80  /* "%s" values of ascanf: 79 characters and  */
+                               /* a terminator, the editor's option texts   */
+
+/* Scans argv[1..argc-1] for the option spec describes and converts its
+ * value into result; ascanf(argc, argv, NULL, NULL) reports and clears the
+ * arguments no spec took. "%s" values are cut to RUX_ASCANF_WORDLEN - 1
+ * characters; rux_ascanf_n bounds them by the caller's result_size. */
+int   ascanf(int argc, char *const *argv, const char *spec, void *result);
+int   rux_ascanf_n(int argc, char *const *argv, const char *spec,
+                   void *result, size_t result_size);
+/* Option fields %a:b:c:dX: the position of the letter, of the "%" when the
+ * field is not one of letters, NULL when no "%" is left. */
+char *parsefield(const char *text, const char *letters, int *count,
+                 float *a, float *b, float *c, float *d);
+char *rux_options(const char *text, const char *letters, int *count,
+                  float *a, float *b, float *c, float *d);
+int   rux_sscanf4(const char *text, float *a, float *b, float *c, float *d,
+                  const char *separators);
+float rux_expr_to_double(const char *text, char **end, const char *separators);
+int   rux_eval_expr(const char *text, float *result);
+char *rux_extract_name(const char *text);  /* new string, caller frees  */
+
 /* ===================================================================== */
 /* Wildcards, tokens and small text parsers                              */
 /* ===================================================================== */
 
+int   rux_strmatch(const char *text, const char *pattern);
+int   rux_strmatch1(const char *text, const char *pattern);
+int   rux_trailing_len(void);
+/* *tokens: a new array of new strings (count of them), caller frees. */
+int   rux_tokenize_str(const char *text, const char *separators,
+                       const char *kept, char ***tokens);
+char *ParseRuxIOStr(const char *text, int *input_count, char ***inputs,
+                    int *output_count, char ***outputs);
+int   isBlankField(const char *text);
+int   isIntNum(const char *text);
+int   isFloatNum(const char *text);
+int   getRectCoord(int *width, int *height, int *x, int *y, const char *text);
+int   getRange(float *low, float *high, const char *text, const char *letters);
+
 /* ===================================================================== */
 /* Expression compiler and interpreter                                   */
 /* ===================================================================== */
+
+#define RUX_EXPR_MAX_INSTRUC 1000  /* instructions of one compiled expression */
+#define RUX_EXPR_STACK       1000  /* floats of the default evaluation stack  */
+#define RUX_EXPR_NVARS       10    /* the variables x0 .. x9                  */
+
+/* Instruction kinds; a and b are the value below the top and the top. */
+#define RUX_INS_OR     1   /* 1.0 when any of n values is nonzero; n - 1    */
+#define RUX_INS_AND    2   /* 1.0 when all n values are nonzero; n - 1      */
+#define RUX_INS_NOT    3   /* 1.0 when the value is 0.0, else 0.0; 0        */
+#define RUX_INS_NEG    4   /* negation; 0                                   */
+#define RUX_INS_ADD    5   /* sum of n values; n - 1                        */
+#define RUX_INS_MUL    6   /* product of n values; n - 1                    */
+#define RUX_INS_RECIP  7   /* reciprocal; 0                                 */
+#define RUX_INS_EQ     8   /* a == b; 1                                     */
+#define RUX_INS_LE     9   /* a <= b; 1                                     */
+#define RUX_INS_GE     10  /* a >= b; 1                                     */
+#define RUX_INS_LT     11  /* a < b; 1                                      */
+#define RUX_INS_GT     12  /* a > b; 1                                      */
+#define RUX_INS_NE     13  /* a != b; 1                                     */
+#define RUX_INS_REM    14  /* a1 % (a2 % (... % an)) on integers; n - 1     */
+#define RUX_INS_CONST  20  /* push the operand                              */
+#define RUX_INS_VAR    21  /* push variable number operand (0..9)           */
+#define RUX_INS_END    99  /* the value left is the result; -1              */
+
+/* One instruction of compiled expression code. */
+typedef struct rux_instruc {
+    int32_t kind;     /* RUX_INS_*                                          */
+    float   operand;  /* n - 1, the constant or the variable index          */
+} rux_instruc;
+
+extern int iTrace;                     /* 1: parser steps, 2: emitted code  */
+extern const char *gapcBoolTokenSet[];   /* tokens of boolean expressions   */
+extern const char *gapcArithTokenSet[];  /* tokens of arithmetic ones       */
+
+/* Compiled code is a new array ending in RUX_INS_END; the caller frees it. */
+rux_instruc *rux_compile_bool(const char *text);
+rux_instruc *rux_compile_arith(const char *text);
+rux_instruc *rux_end_compile(void);
+const char  *rux_get_parsed(void);
+const char  *rux_get_unparsed(void);
+void         rux_set_parse_errinfo(const char *format, ...);
+const char  *rux_get_parse_errinfo(void);
+int          rux_numvar_of_code(const rux_instruc *code);
+float       *rux_create_stack_for(const rux_instruc *code);  /* caller frees */
+float        rux_interprete(const rux_instruc *code, float **variables,
+                            float *stack);
+
+/* The tokenizer: one text at a time, tokens of the installed set. */
+const char **rux_tokenset(const char **set);
+int          rux_init_token(const char *text);
+int          rux_next_token(void);
+int          rux_next_token_1(void);
+const char  *rux_get_token(void);
+int          rux_is_token(const char *t);
+int          rux_which_token(const char *t, ...);
+void         rux_unget_token(void);
 
 /* ===================================================================== */
 /* Pin connections and type conversions                                  */
@@ -962,6 +1059,200 @@ int   rux_swap_units(unitptr a, unitptr b);
 /* ===================================================================== */
 /* Eigenvalues, linear equations, singular value decomposition           */
 /* ===================================================================== */
+
+/* ===================================================================== */
+/* Windows: display, visuals, colours, windows by id                     */
+/* ===================================================================== */
+
+/* X identifiers appear as their plain C types so that this header does not
+ * pull in Xlib's macros: an X Window, Pixmap, Colormap or Cursor is an
+ * unsigned long, a Display is struct _XDisplay, a GC is struct _XGC *, an
+ * XEvent is union _XEvent and a GLXContext is struct __GLXcontextRec *. */
+struct _XDisplay;
+struct _XGC;
+union _XEvent;
+struct __GLXcontextRec;
+struct winfo;
+
+#define RUX_NCOLORS 66          /* colour indices -46 to 19                */
+#define RUX_COLOR_OFFSET 46     /* slot of colour index c is c + 46        */
+#define RUX_COLOR_NAME_LEN 32   /* colour names hold at most 31 characters */
+#define RUX_NO_WINDOW (-999)    /* "no window" in window id results        */
+#define RUX_UNKNOWN_COLOR 99999 /* rux_colorname_to_id of an unknown name  */
+
+/* window kinds */
+#define RUX_CMAP_WINDOW   1     /* draws with colour indices               */
+#define RUX_RGB_WINDOW    2     /* draws with red, green and blue          */
+#define RUX_RGB3D_WINDOW  3     /* RGB window with the OpenGL context      */
+
+typedef void (*RuxRedrawFunction)(int window_id);
+typedef int  (*RuxEventHandler)(union _XEvent *event, void *argument);
+typedef void (*RuxXWindowHook)(unsigned long xwindow);
+
+/* The window layer's record of one X window. */
+typedef struct Rux_Wdw_t {
+    int   id;                   /* window id                                  */
+    int   cursor;               /* cursor shape 1 to 5, 0 until set           */
+    int   x, y;                 /* lower-left corner on screen or in parent   */
+    int   width, height;        /* size used to turn y upwards                */
+    int   xoffset, yoffset;     /* added to every drawn pixel position (0)    */
+    int   window_width;         /* the X window's width                       */
+    int   window_height;        /* the X window's height                      */
+    int   depth;                /* the window's depth                         */
+    float xmin, ymin;           /* lower-left corner of the world window      */
+    float xcur, ycur;           /* where the next line starts                 */
+    float xchar, ychar;         /* where the next text starts                 */
+    float xscale, yscale;       /* pixels per world unit                      */
+    float xrange, yrange;       /* size of the world window                   */
+    struct _XGC *gc;            /* the window's own graphics context          */
+    int   font;                 /* index into the font table                  */
+    int   rgb_3d;               /* 1 for an RGB-3D window                     */
+    unsigned long window;       /* the X window                               */
+    unsigned long backbuffer;   /* the back buffer pixmap, 0 until used       */
+    int   backbuffer_active;    /* 1 while drawing goes to the back buffer    */
+    unsigned long parent;       /* the parent X window                        */
+    int   rgb;                  /* 1: draws with red, green and blue          */
+    int   true_rgb;             /* 1: lives on the RGB visual                 */
+    int   linewidth;            /* line width, 0 until set                    */
+    int   subwindow;            /* 0 top-level, 1 subwindow, -1 imported      */
+    int   mapped;               /* 1 while shown                              */
+    int   foreground;           /* colour index that 9 stands for here        */
+    int   background;           /* colour index that 8 stands for here        */
+    RuxRedrawFunction redraw;   /* called with the id after a size change     */
+    RuxEventHandler event_handler; /* takes every X event of the window      */
+    void *handler_argument;     /* second argument of the event handler       */
+    struct Rux_Wdw_t *next;     /* next record of the window list             */
+    char *title;                /* the title with "~" turned into blanks      */
+    int   replaced;             /* 1: closing leaves the X window alone       */
+} Rux_Wdw_t;
+
+/* The saved drawing state of rux_save_graphics_state. */
+typedef struct graphics_state {
+    int   color_num;            /* colour table slot in effect                */
+    int   color_num0;           /* colour index as last requested (8, 9 kept) */
+    int   window;               /* current window id                          */
+    struct winfo *winfo;        /* active window information                  */
+    int   widget_font;          /* font of dialog widgets                     */
+    FILE *psfile;               /* connected PostScript stream or NULL        */
+} graphics_state;
+
+extern int giRuxScreenDx;          /* screen width (1280 until the display opens)  */
+extern int giRuxScreenDy;          /* screen height (1024 until then)              */
+extern int giRuxScreenDepth;       /* depth of colour-map windows (0 until set)    */
+extern int giRuxWdwBorderwidth;    /* window-manager border width (5)              */
+extern int giRuxWdwTitlebarwidth;  /* window-manager title-bar height (16)         */
+extern int giRuxCurrentColorNum;   /* colour table slot in effect                  */
+extern struct __GLXcontextRec *gsOGLContext; /* OpenGL context of RGB-3D windows   */
+extern int  (*rux_nonlocal_entry)(void); /* set: window-layer chatter is silent    */
+
+/* display, visuals and colours */
+int  rux_init_X11(void);
+int  rux_colorname_to_id(const char *name);
+void rux_set_widget_color(int index, const char *name);
+void rux_RGBcolor(int red, int green, int blue);
+int  rux_cmap_to_red(int index);
+int  rux_cmap_to_green(int index);
+int  rux_cmap_to_blue(int index);
+int  rux_set_cursor(int window_id, int shape);
+int  rux_XWindow_border_width(int n);
+int  rux_XWindow_titlebar_width(int n);
+void rux_shift_by_corner_distance(char *geometry);
+struct _XDisplay *rux_XDisplay(void);
+void rux_set_XDisplay(struct _XDisplay *display);
+unsigned long rux_Rootwindow(void);
+void rux_SetXRootWindow(unsigned long window);
+unsigned long rux_XBlackpixel(void);
+unsigned long rux_XWhitepixel(void);
+struct _XGC **rux_XGC(void);
+int  rux_XRGB_depth(void);
+unsigned long rux_XRGB_colormap(void);
+int  rux_XCMap_depth(void);
+unsigned long rux_XCMap_colormap(void);
+void rux_XFlush0(void);
+void rux_XSync0(void);
+void rux_XSync(void);
+void rux_singlebuffer(void);       /* compatibility entries: they do nothing */
+void rux_doublebuffer(void);
+void rux_swapbuffers(void);
+void rux_frontbuffer(void);
+void rux_backbuffer(void);
+void rux_gconfig(void);
+void set_colormap(void);
+void rux_readsource(void);
+#ifdef _X11_XLIB_H_                /* declared when <X11/Xlib.h> came first */
+Visual *rux_XCMapVisual(void);
+Visual *rux_XRGBVisual(void);
+#endif
+
+/* creating and opening windows: the new id, or -1 */
+int  open_window(int x, int y, int width, int height, const char *title);
+int  rux_create_window(int type, const char *routine, const char *title, int x, int y,
+                       int width, int height, int host_id, int forced_id);
+int  rux_open_window(int x, int y, int width, int height, const char *title);
+int  rux_reopen_window(int id, int x, int y, int width, int height, const char *title);
+int  rux_reopen_rgb_window(int id, int x, int y, int width, int height, const char *title);
+int  rux_reopen_rgb_3d_window(int id, int x, int y, int width, int height, const char *title);
+int  rux_create_subwindow(int type, const char *routine, int x, int y, int width, int height,
+                          int host_id, int forced_id);
+int  rux_open_subwindow(int type, int x, int y, int width, int height, int host_id);
+int  open_RGB_window(int x, int y, int width, int height, const char *title);
+int  open_RGB_3D_window(int x, int y, int width, int height, const char *title);
+int  rux_reserve_window_id(void);
+void rux_offscreen_windows(int n);
+
+/* using and querying windows */
+void rux_winset(int id);
+int  rux_winget(void);
+int  rux_window_type(int id);
+int  rux_is_rgb_3d_window(void);
+int  rux_true_rgb_mode_of(int id);
+int  rux_rgb_3d_mode_of(int id);
+unsigned long *rux_get_X_wdw(void);
+unsigned long *rux_XWindow(void);
+void rux_set_XWindow(unsigned long drawable);
+unsigned long rux_XWindow_of(int id);
+int  rux_XWindow_belongs_to_circuit(unsigned long xwindow, unitptr unit);
+void rux_set_window_ground(int id, int foreground, int background);
+void rux_set_window_background(int id, int background);
+int  rux_set_redraw_method(int id, RuxRedrawFunction function);
+int  rux_set_event_handler(int id, RuxEventHandler handler, void *argument);
+void rux_set_window_create_hook(RuxXWindowHook hook);
+void rux_set_window_delete_hook(RuxXWindowHook hook);
+void rux_map_window(int id);
+void rux_unmap_window(int id);
+void rux_raise_window(int id);
+void rux_restrict_focus_to_main_window(void);
+
+/* closing: the number of registry entries removed */
+int  rux_winclose(int id);
+int  rux_winremove(int id);
+int  close_window(int id);
+
+/* back buffers */
+int  rux_use_backbuffer(int id, int mode);
+int  rux_use_frontbuffer(int id, int mode);
+int  rux_backbuffer_enabled(int id);
+
+/* PostScript connection and graphics state */
+int  rux_connect_psfile_to_wdw(FILE *stream, int id);
+void rux_disconnect_psfile(void);
+FILE *rux_connected_psfile(void);
+graphics_state *rux_save_graphics_state(graphics_state *record);
+void rux_restore_graphics_state(graphics_state *record);
+
+/* the calls the window layer makes into the window registry, the per-unit
+ * window information, fonts and syntax colours */
+int  rm_wdw_qentry(int window);
+void rux_set_window_status(int window, int open);
+int  rux_is_subwindow(int window);
+unitptr rux_find_u_from_window(int window);
+struct winfo *rux_get_winfo(void);
+void rux_set_winfo(struct winfo *info);
+extern int giRuxWidgetFont;        /* font of dialog widgets and new windows (3) */
+extern int giRuxCurrentFont;       /* current font entry, -1 until selected      */
+int  rux_setfont(int index);
+int  initOGLRasterFont(int size);
+void rux_read_syntaxfile(const char *name);
 
 #ifdef __cplusplus
 }

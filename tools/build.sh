@@ -21,6 +21,11 @@ case "${1:-}" in
   test)
     cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DRUX_SANITIZE=ON -DRUX_TESTS=ON >/dev/null
     cmake --build build/test -j "$jobs"
+    # The tests of threads and locks once more under ThreadSanitizer.
+    cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DRUX_TSAN=ON -DRUX_TESTS=ON >/dev/null
+    cmake --build build/tsan -j "$jobs" --target kernel_tests
+    TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/kernel_tests \
+      --gtest_filter='GraphicsLock.*:Exceptions.ThrowHook*:Exceptions.UnsafeUnit*:ThreadSafety.*:ThreadIndicators.*:MainThread.*'
     ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 300
     ;;
   bench)

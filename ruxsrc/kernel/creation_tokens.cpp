@@ -137,7 +137,8 @@ private:
         }
         if (mode_ != kEmpty && !new_field()) return false;
         mode_ = kShort;
-        current() += n >= 0 ? "s" + std::to_string(n) : "f" + std::to_string(-n);
+        current() += n >= 0 ? 's' : 'f';
+        current() += std::to_string(n >= 0 ? n : -n);
         return true;
     }
 

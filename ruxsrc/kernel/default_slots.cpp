@@ -6,7 +6,11 @@
 #include "kernel_hooks.h"
 #include "rux_all.h"
 
+#if defined(__clang__)
+#define RUX_DISTINCT __attribute__((noinline, optnone))
+#else
 #define RUX_DISTINCT __attribute__((noipa))
+#endif
 
 namespace rux {
 void (*unname_unit_hook)(unitptr u) = nullptr;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "diagnostics_internal.h"
+#include "kernel_internal.h"
 #include "rux_all.h"
 
 namespace {
@@ -71,16 +72,7 @@ const char *const gpcMessages[RUX_NMESSAGES] = {
     "W   +-Infinity encountered! (substituted 0 instead)!\n",
 };
 
-class Lock {
-public:
-    explicit Lock(pthread_mutex_t *m) : m_(m) { pthread_mutex_lock(m_); }
-    ~Lock() { pthread_mutex_unlock(m_); }
-    Lock(const Lock &) = delete;
-    Lock &operator=(const Lock &) = delete;
-
-private:
-    pthread_mutex_t *m_;
-};
+using Lock = rux::MutexLock;
 
 const char *label_of(int kind) {
     switch (kind) {

@@ -458,32 +458,28 @@ bool is_array_view_pair(pin *w, pin *r) {
 }
 
 bool join_array_view(pin *r, pin *w) {
-    if (!is_array_view_pair(w, r)) return false;
+    if (!is_array_view_pair(w, r) || !serve_array_view(w)) return false;
     pin *old = w_of(r);
+    pin *old_viewed = nullptr;
     void *record = nullptr;
+    void *own = nullptr;
+    rux::DataFreeFn free_own = nullptr;
     if (old != nullptr && is_array_view_pair(old, r)) {
         record = r->adr; /* its own record serves the new view */
-        del_from_rgrp(r);
-        if (old != w) release_scalar_buffer(old);
-    } else if (old != nullptr) {
-        del_from_rgrp(r);
-    } else {
-        rux_free_pindata(r);
+        old_viewed = old;
+    } else if (old == nullptr) {
+        own = r->adr; /* goes once no reader shows it */
+        free_own = rux::data_free_fn(r);
     }
     if (record == nullptr) record = new_array();
-    if (record == nullptr) {
-        update_dynarray_rdrs(r);
-        return false;
-    }
-    if (!serve_array_view(w)) {
-        rux_free_dynarray_t(record);
-        update_dynarray_rdrs(r);
-        return false;
-    }
+    if (record == nullptr) return false;
+    if (old != nullptr) del_from_rgrp(r);
     rux::link_first_reader(r, w);
     r->adr = record;
     view(r, w);
     update_dynarray_rdrs(r);
+    if (own != nullptr) free_own(own);
+    if (old_viewed != nullptr && old_viewed != w) release_scalar_buffer(old_viewed);
     return true;
 }
 

@@ -107,7 +107,12 @@ void rm_f(field *f) {
     if (f == nullptr) return;
     if (f->p != nullptr) {
         const int slots = f->np > 0 ? f->np : 1;
-        for (int k = 0; k < slots; ++k) rm_p(f->p[k]);
+        /* A removed pin leaves its slot empty: later pins of the field may
+         * still be read through it while they leave their readers. */
+        for (int k = 0; k < slots; ++k) {
+            rm_p(f->p[k]);
+            f->p[k] = nullptr;
+        }
         free(f->p);
     }
     free(f);

@@ -37,6 +37,14 @@ private:
     pthread_mutex_t *m_;
 };
 
+/* A double as a float without an out-of-range conversion: values beyond
+ * the float range become infinities, NaN stays NaN. */
+inline float double_to_float(double v) {
+    if (v > static_cast<double>(std::numeric_limits<float>::max())) return std::numeric_limits<float>::infinity();
+    if (v < -static_cast<double>(std::numeric_limits<float>::max())) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
+
 }  // namespace rux
 
 #endif

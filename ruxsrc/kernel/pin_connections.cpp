@@ -103,6 +103,7 @@ pin *scalar_field_head(pin *p) {
  * address moved are always updated, so that none keeps a stale one; the
  * others only when their type is listed. */
 void pass_to_readers(pin *w, int count, const char *types) {
+    std::vector<pin *> unserved;
     for (pin *r = w->rdr; r != nullptr; r = succr_of(r)) {
         if (rux::refresh_array_view(w, r)) continue; /* a record of its own */
         const int tr = t_of_p(r);
@@ -110,11 +111,18 @@ void pass_to_readers(pin *w, int count, const char *types) {
         if (a == nullptr && w->adr != nullptr && !is_void_or_special(tr)) {
             rux_fprintf(stderr, "rux1:%d update_rdrs: internal error: illegal type '%c'!\n",
                         __LINE__, tr);
+            unserved.push_back(r);
             continue;
         }
         if (a == r->adr && !has_type(types, tr)) continue;
         const int n = tr == t_of_p(w) ? count : dim_of_p(r);
         update_rdrs(r, a, n, types_for_reader(w, r, types));
+    }
+    /* A reader the writer cannot serve must not keep an address that may
+     * be gone: it leaves with data of its own. */
+    for (pin *r : unserved) {
+        del_from_rgrp(r);
+        rux::give_own_zeroed_data(r);
     }
 }
 
@@ -137,6 +145,37 @@ bool prepare_writer(pin *w, pin *r) {
 bool can_serve(pin *w, pin *r) {
     return !is_void_or_special(t_of_p(r)) || is_void_or_special(t_of_p(w)) ||
            rux::is_array_view_pair(w, r);
+}
+
+/* What a reader gave up to be joined: its own data, or its place with a
+ * former writer whose buffer it read. Released only once the new address
+ * has reached all its readers, which may read the old one until then. */
+struct GivenUp {
+    void *data = nullptr;
+    rux::DataFreeFn free_data = nullptr;
+    pin *writer = nullptr;
+    int type = 0;
+
+    void release() const {
+        if (data != nullptr) free_data(data);
+        if (writer != nullptr) uninstall_type(writer, type);
+    }
+};
+
+/* r leaves its former writer, or gives up its own data, to be joined to w.
+ * Rejoining the same writer keeps the writer's buffer for it. */
+GivenUp give_up_source(pin *r, pin *w) {
+    GivenUp g;
+    pin *old = w_of(r);
+    if (old == nullptr) {
+        g.data = r->adr; /* r keeps the address until the new one passes */
+        g.free_data = rux::data_free_fn(r);
+        return g;
+    }
+    g.type = t_of_p(r);
+    del_from_rgrp(r);
+    if (old != w && old != &VPIN && g.type != t_of_p(old)) g.writer = old;
+    return g;
 }
 
 /* Gives r its own data in place of what it read, r having left its
@@ -252,14 +291,12 @@ int join_pq_0(pin *reader, pin *writer) {
         return 0;
     if (is_void_or_special(t_of_p(reader))) return rux::join_named_reader(reader, writer) ? 1 : 0;
     if (!prepare_writer(writer, reader)) return 0;
-    if (w_of(reader) != nullptr)
-        rux::leave_writer(reader);
-    else
-        rux::free_own_data(reader);
+    const GivenUp given = give_up_source(reader, writer);
     link_first(reader, writer);
     const int tr = t_of_p(reader);
     const int count = tr == t_of_p(writer) ? dim_of_p(writer) : dim_of_p(reader);
     update_rdrs(reader, rux::reader_address(writer, reader), count, rux::kAllPinTypes);
+    given.release();
     if (is_vector_scalar_pair(writer, reader) && is_pin0(reader)) pp_to_ff_for_vs_pair(writer, reader);
     return 1;
 }
@@ -279,36 +316,34 @@ int join_pq_1(pin *reader, pin *writer) {
         return 0;
     void *a = rux::reader_address(writer, reader);
     if (a == nullptr) return 0;
-    if (w_of(reader) != nullptr)
-        rux::leave_writer(reader);
-    else
-        rux::free_own_data(reader);
+    const GivenUp given = give_up_source(reader, writer);
     link_first(reader, writer);
     const int count = t_of_p(reader) == t_of_p(writer) ? dim_of_p(writer) : dim_of_p(reader);
     update_rdrs(reader, a, count, rux::kAllPinTypes);
+    given.release();
     return 1;
 }
 
 void pp_to_ff_for_vs_pair(pin *writer, pin *reader) {
     field *f = f_of_p(reader);
     if (writer == nullptr || f == nullptr || f->p == nullptr) return;
-    rux_disable_type_conversions();
+    const bool was_on = rux::switch_conversions(false);
     for (int k = 0; k < f->np; ++k) {
         pin *q = f->p[k];
         if (q != nullptr && q != reader && w_of(q) != writer) join_pq_1(q, writer);
     }
-    rux_enable_type_conversions();
+    rux::switch_conversions(was_on);
+    /* A field that itself feeds vectors converts its new values now. */
+    if (uses_conversion(f->p[0])) update_rdrs(f->p[0], f->p[0]->adr, 1, rux::kAllPinTypes);
 }
 
 int join_pv(pin *p, void *adr) {
     if (p == nullptr || p == &VPIN) return 0;
-    if (w_of(p) != nullptr)
-        rux::leave_writer(p);
-    else
-        rux::free_own_data(p);
+    const GivenUp given = give_up_source(p, nullptr);
     p->link = &VPIN;
     p->flags &= ~PIN_LINK_IS_READER;
     update_rdrs(p, adr, dim_of_p(p), rux::kAllPinTypes);
+    given.release();
     return 1;
 }
 

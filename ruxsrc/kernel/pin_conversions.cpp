@@ -90,12 +90,27 @@ const char *types_of(int t) {
     }
 }
 
+/* Whether the pin's writer and readers stay compatible with it when it
+ * takes the given type. */
+bool connections_allow(pin *p, int type) {
+    pinext *e = ext_of(p);
+    const char old = e->type;
+    e->type = static_cast<char>(type);
+    pin *w = w_of(p);
+    bool ok = w == nullptr || compatible_pp(w, p);
+    for (pin *r = p->rdr; ok && r != nullptr; r = succr_of(r)) ok = compatible_pp(p, r);
+    e->type = old;
+    return ok;
+}
+
 void hook_into_walks() { rux::pin_conversion_hook = do_type_conversions; }
 [[maybe_unused]] const bool gHooked = (hook_into_walks(), true);
 
 }  // namespace
 
 namespace rux {
+
+bool switch_conversions(bool on) { return gConversionsOn.exchange(on); }
 
 void *new_conversion_buffer(int count, size_t element_size) {
     if (count < 0) count = 0;
@@ -283,9 +298,10 @@ void uninstall_type(pin *p, int type) {
     *s.routine = nullptr;
     if (uses_conversion(p)) return;
     /* One flag serves both sides of a unit: it stays while either side
-     * still converts, so that no buffer goes stale. */
+     * still converts, so that no buffer goes stale. A unit being destroyed
+     * (no longer valid) is left alone: its fields are going. */
     unitptr u = u_of_p(p);
-    if (u != nullptr && !uses_input_conversion(u) && !uses_output_conversion(u))
+    if (u != nullptr && u->self == u && !uses_input_conversion(u) && !uses_output_conversion(u))
         u->flags &= ~UNIT_USES_CONVERSION;
     if (e->type == 's' && e->n == 1 && p->adr != nullptr) restore_scalar_p(p);
 }
@@ -380,8 +396,13 @@ int change_t_of_p(pin *p, int type) {
     pinext *e = ext_of(p);
     pin *w = w_of(p);
     if (w == &VPIN) return 0; /* the program's variable keeps its type */
+    if (!connections_allow(p, type)) {
+        rux_warning("%S: its connections do not allow type '%c'\n", "change_t_of_p", type);
+        return 0;
+    }
     const int n = e->n;
     void *data = nullptr;
+    void *stale = nullptr;
     if (w == nullptr) {
         /* Own data: converted into a new array of the new type. */
         RuxConvFn fn = ConversionRoutinePtr(type, old);
@@ -393,8 +414,8 @@ int change_t_of_p(pin *p, int type) {
             }
             if (p->adr != nullptr) fn(n, p->adr, data);
         }
-        free(p->adr);
-        p->adr = nullptr;
+        /* Freed once the readers have left it. */
+        stale = p->adr;
         e->type = static_cast<char>(type);
     } else {
         /* A reader: its writer converts to the new type instead. */
@@ -420,6 +441,7 @@ int change_t_of_p(pin *p, int type) {
         if (tr != type && !rux_is_scalar_float_pair(p, r)) install_type(p, tr);
     }
     update_rdrs(p, data, n, rux::kAllPinTypes);
+    free(stale);
     /* Readers of the new type read the data directly now. */
     uninstall_type(p, type);
     if (w != nullptr) uninstall_type(w, old);

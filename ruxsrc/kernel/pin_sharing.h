@@ -22,9 +22,17 @@ void *new_conversion_buffer(int count, size_t element_size);
 int conversion_buffer_count(const void *buffer);  /* 0 for null */
 void free_conversion_buffer(void *buffer);
 
+/* Switches conversions on or off; returns whether they were on. */
+bool switch_conversions(bool on);
+
 /* Frees the data a pin owns (void and special data through their type)
  * and clears its address. */
 void free_own_data(pin *p);
+
+/* What frees the data a pin owns: its type's free function for void and
+ * special pins, else free. */
+using DataFreeFn = void (*)(void *);
+DataFreeFn data_free_fn(const pin *p);
 
 /* Takes p out of its writer's reader list (or unbinds it from VPIN) and
  * drops the writer's conversion to p's type when no other reader needs it.

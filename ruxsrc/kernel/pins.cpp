@@ -24,7 +24,18 @@ int32_t RUX_PINS_CREATED = 0;
 
 namespace rux {
 
-void free_own_data(pin *p) { rux_free_pindata(p); }
+DataFreeFn data_free_fn(const pin *p) {
+    const pinext *e = ext_of(p);
+    if (e != nullptr && is_void_or_special(e->type) && e->td != nullptr && e->td->freefn != nullptr)
+        return e->td->freefn;
+    return free;
+}
+
+void free_own_data(pin *p) {
+    if (p->adr == nullptr) return;
+    data_free_fn(p)(p->adr);
+    p->adr = nullptr;
+}
 
 bool is_float_dynarray(const pin *p) { return rux_is_dynarray_p(const_cast<pin *>(p), 'f') != 0; }
 

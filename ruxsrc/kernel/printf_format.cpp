@@ -195,7 +195,8 @@ int analyze(int text_width, const char *format, std::string &types, std::string 
         }
         case 's': {
             ++count;
-            types += "t" + std::to_string(c.width > 0 && !c.star_width ? c.width : text_width);
+            types += 't';
+            types += std::to_string(c.width > 0 && !c.star_width ? c.width : text_width);
             if (have_arguments) {
                 if (c.size == 'l') {
                     const wchar_t *ws = va_arg(*ap, const wchar_t *);
@@ -215,7 +216,8 @@ int analyze(int text_width, const char *format, std::string &types, std::string 
         }
         case 'c': {
             ++count;
-            types += "c" + std::to_string(c.width > 0 && !c.star_width ? c.width : 1);
+            types += 'c';
+            types += std::to_string(c.width > 0 && !c.star_width ? c.width : 1);
             if (have_arguments) {
                 if (c.size == 'l') {
                     va_arg(*ap, wint_t);

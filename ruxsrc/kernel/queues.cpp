@@ -17,6 +17,8 @@ namespace {
 
 /* Position of u in its host's queue, -1 when it is not in it. */
 int position_of(unitptr u) {
+    /* A unit without neighbours is queued only when it is its host's first. */
+    if (u->pred == nullptr && u->succ == nullptr && u->host->first != u) return -1;
     int pos = 0;
     for (unitptr s = u->host->first; s != nullptr; s = s->succ, ++pos)
         if (s == u) return pos;

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "dynamic_arrays.h"
+#include "pin_sharing.h"
 #include "rux_all.h"
 #include "type_registry.h"
 #include "unit_records.h"
@@ -123,14 +124,9 @@ void type_reader_and_its_readers(pin *r, typedescr *t) {
 void replace_own_data(pin *p, void *data) {
     if (w_of(p) != nullptr) return;
     void *old = p->adr;
-    if (old != nullptr) {
-        typedescr *t = rux_borrowed_type_of(p);
-        if (t != nullptr && t->freefn != nullptr)
-            t->freefn(old);
-        else
-            free(old);
-    }
+    const rux::DataFreeFn free_old = rux::data_free_fn(p);
     set_adr(p, data);
+    if (old != nullptr && old != data) free_old(old);
 }
 
 /* The empty value of a void pin whose chain lost its type: a zeroed block. */
@@ -190,10 +186,12 @@ bool join_named_reader(pin *r, pin *w) {
     }
     pin *start = chain_start(w);
     if (own != nullptr && rux_is_typeless_void(w)) {
-        /* An untyped chain takes the reader's data at its start. */
-        free_typed(start->adr, &gUntypedVoid);
+        /* An untyped chain takes the reader's data at its start; its old
+         * value goes once no reader shows it. */
+        void *empty = start->adr;
         rux::link_first_reader(r, w);
         update_rdrs(start, own, dim_of_p(start), "v<");
+        free_typed(empty, &gUntypedVoid);
         rux_typedef_for_join(w, r);
         return true;
     }
@@ -210,11 +208,11 @@ bool join_named_reader(pin *r, pin *w) {
         own_type_entry->copy != nullptr) {
         /* The writer's chain takes a copy of the reader's value. */
         void *copy = own_type_entry->copy(nullptr, own);
-        free_typed(start_data, start_type);
         update_rdrs(start, copy, dim_of_p(start), "v<");
+        free_typed(start_data, start_type);
     }
-    free_typed(own, own_type_entry);
     update_rdrs(r, w->adr, dim_of_p(w), nullptr);
+    free_typed(own, own_type_entry);
     return true;
 }
 
@@ -513,13 +511,7 @@ int rux_typedef_for_unjoin(pin *writer, pin *reader) {
 void rux_free_pindata(pin *p) {
     if (p == nullptr) return;
     /* A reader's data belong to its writer. */
-    if (w_of(p) == nullptr && p->adr != nullptr) {
-        typedescr *t = rux_borrowed_type_of(p);
-        if (t != nullptr && t->freefn != nullptr)
-            t->freefn(p->adr);
-        else
-            free(p->adr);
-    }
+    if (w_of(p) == nullptr && p->adr != nullptr) rux::data_free_fn(p)(p->adr);
     p->adr = nullptr;
 }
 

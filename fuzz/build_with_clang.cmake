@@ -1,0 +1,9 @@
+# Builds the fuzz targets of the clang sub-build. A failure is reported but
+# does not fail the main build: the fuzz tests then fail on their own.
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
+          ${CMAKE_COMMAND} --build ${BINARY_DIR} -j4 --target ${TARGETS}
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(WARNING "fuzz targets could not be built with clang (${result})")
+endif()

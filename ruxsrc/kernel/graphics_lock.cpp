@@ -1,0 +1,94 @@
+/* The graphics lock: one process-wide, owner-re-entrant lock around all drawing and X calls.
+ *
+ * The lock itself is a held flag guarded by the bookkeeping mutex and a
+ * condition to wait on, so that a release or reset from any thread is well
+ * defined (a plain mutex may only be unlocked by the thread that locked it).
+ * Newcomers queue behind threads already waiting. Thread cancellation is off
+ * while a thread holds the lock or waits for it, so a cancelled thread never
+ * dies holding it. */
+#include <pthread.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "rux_all.h"
+
+namespace {
+
+struct GraphicsLock {
+    std::mutex books;                /* guards every field below           */
+    std::condition_variable freed;   /* signalled when held drops to false */
+    bool held = false;
+    bool has_owner = false;
+    pthread_t owner{};
+    int nesting = 0;
+    int waiting = 0;
+};
+
+GraphicsLock &graphics_lock() {
+    static GraphicsLock lock;
+    return lock;
+}
+
+bool owned_by_caller(const GraphicsLock &g) {
+    return g.has_owner && pthread_equal(g.owner, pthread_self());
+}
+
+void take(GraphicsLock &g) {
+    g.held = true;
+    g.has_owner = true;
+    g.owner = pthread_self();
+    g.nesting = 1;
+}
+
+}  // namespace
+
+extern "C" void rux_get_graphics(void) {
+    GraphicsLock &g = graphics_lock();
+    std::unique_lock<std::mutex> books(g.books);
+    if (owned_by_caller(g) && g.nesting > 0) {
+        ++g.nesting;
+        return;
+    }
+    int old_state = 0;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old_state);
+    if (!g.held && g.waiting == 0) {
+        take(g);
+        return;
+    }
+    ++g.waiting;
+    g.freed.wait(books, [&g] { return !g.held; });
+    if (g.waiting > 0) --g.waiting;
+    take(g);
+}
+
+extern "C" void rux_release_graphics(void) {
+    GraphicsLock &g = graphics_lock();
+    std::unique_lock<std::mutex> books(g.books);
+    if (g.nesting > 1) {
+        --g.nesting;
+        return;
+    }
+    if (g.nesting < 1) return; /* nothing held: an unmatched release changes nothing */
+    g.held = false;
+    g.has_owner = false;
+    g.nesting = 0;
+    books.unlock();
+    g.freed.notify_one();
+    int old_state = 0;
+    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, &old_state);
+}
+
+extern "C" void rux_reset_graphics(void) {
+    GraphicsLock &g = graphics_lock();
+    std::unique_lock<std::mutex> books(g.books);
+    if (g.nesting > 0) {
+        g.held = false;
+        g.freed.notify_one();
+    }
+    /* The owner goes too: a stale owner would otherwise count its next get
+     * as a nested one on a lock it no longer holds. */
+    g.has_owner = false;
+    g.nesting = 0;
+    g.waiting = 0;
+}
