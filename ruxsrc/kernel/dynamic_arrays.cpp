@@ -454,7 +454,9 @@ bool is_array_view_pair(pin *w, pin *r) {
     if (w == nullptr || w == &VPIN || r == nullptr) return false;
     const int tw = t_of_p(w);
     if (tw == 'c' || tw == 'i' || tw == 'f') return rux_is_dynarray_p(r, tw) != 0;
-    return tw == 's' && rux_is_dynarray_p(r, 'f') != 0;
+    /* The float buffer belongs to the field's first pin: only it serves
+     * arrays, so no view outlives the buffer it shows. */
+    return tw == 's' && is_pin0(w) && rux_is_dynarray_p(r, 'f') != 0;
 }
 
 bool join_array_view(pin *r, pin *w) {

@@ -11,7 +11,8 @@ namespace rux {
 void link_first_reader(pin *r, pin *w);
 
 /* Reader r, a dynamic array, views the data of writer w: a vector of its
- * element type, or a scalar field's float buffer for a float array. Such a
+ * element type, or for a float array the float buffer of the scalar field
+ * that w heads. Such a
  * reader owns its array record, never the elements. */
 bool is_array_view_pair(pin *w, pin *r);
 

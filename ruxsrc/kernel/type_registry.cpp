@@ -167,23 +167,19 @@ bool is_named_type_pin(const pin *p) {
 
 bool join_named_reader(pin *r, pin *w) {
     if (!is_named(t_of_p(w))) return join_array_view(r, w);
-    /* A reader that owns its data keeps them until the types are settled:
-     * they may go to the writer's chain instead. */
-    void *own = nullptr;
-    typedescr *own_type_entry = nullptr;
+    /* A reader leaves its former writer as in a disconnection, so both
+     * chains keep values of their own types and the reader owns its data.
+     * It keeps them until the types are settled: they may go to the
+     * writer's chain instead. */
     if (pin *old = w_of(r)) {
-        if (is_array_view_pair(old, r)) {
+        if (is_array_view_pair(old, r))
             drop_array_view(r);
-        } else {
-            /* Its type came from the old chain: derived again without it. */
-            del_from_rgrp(r);
-            if (old != &VPIN) rux_typedef_for_unjoin(old, r);
-        }
-    } else {
-        own = r->adr;
-        own_type_entry = rux_borrowed_type_of(r);
-        r->adr = nullptr;
+        else if (!unjoin_pq(r, old))
+            return false;
     }
+    void *own = r->adr;
+    typedescr *own_type_entry = rux_borrowed_type_of(r);
+    r->adr = nullptr;
     pin *start = chain_start(w);
     if (own != nullptr && rux_is_typeless_void(w)) {
         /* An untyped chain takes the reader's data at its start; its old
@@ -197,19 +193,29 @@ bool join_named_reader(pin *r, pin *w) {
     }
     void *start_data = start->adr;
     typedescr *start_type = rux_borrowed_type_of(w);
+    typedescr *start_own = own_type(start);
     rux::link_first_reader(r, w);
     const int agreed = rux_typedef_for_join(w, r);
     if (agreed == 0) {
+        set_own_type(start, start_own); /* a refused join types nothing */
         del_from_rgrp(r);
         update_rdrs(r, own, dim_of_p(r), nullptr);
         return false;
     }
+    typedescr *chain_type = rux_borrowed_type_of(w);
     if (agreed < 0 && own != nullptr && own_type_entry != nullptr &&
         own_type_entry->copy != nullptr) {
         /* The writer's chain takes a copy of the reader's value. */
         void *copy = own_type_entry->copy(nullptr, own);
         update_rdrs(start, copy, dim_of_p(start), "v<");
         free_typed(start_data, start_type);
+    } else if (start_type == &gUntypedVoid && chain_type != start_type) {
+        /* An untyped chain that took a type holds no value of it yet. */
+        void *fresh = chain_type != nullptr && chain_type->copy != nullptr
+                          ? chain_type->copy(nullptr, nullptr)
+                          : nullptr;
+        update_rdrs(start, fresh, dim_of_p(start), "v<");
+        free_typed(start_data, &gUntypedVoid);
     }
     update_rdrs(r, w->adr, dim_of_p(w), nullptr);
     free_typed(own, own_type_entry);
@@ -251,10 +257,13 @@ void unjoin_named_reader(pin *r, pin *w, void *old) {
         keep_array_view_copy(r, w, old);
         return;
     }
+    typedescr *data_type = rux_borrowed_type_of(w);
     const int kept = rux_typedef_for_unjoin(w, r);
     if (kept > 0) {
-        /* The reader keeps the data; the writer's chain starts empty. */
+        /* The reader keeps the data, and their type with them; the
+         * writer's chain starts empty. */
         pin *start = chain_start(w);
+        if (rux_is_typeless_void(r)) set_own_type(r, data_type);
         r->adr = old;
         update_rdrs(start, calloc(1, kEmptyValueSize), dim_of_p(start), nullptr);
         update_rdrs(r, old, dim_of_p(r), nullptr);

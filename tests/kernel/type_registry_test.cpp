@@ -1,6 +1,7 @@
 /* The type registry: definitions, deletion and revival, base types, types
  * of void and special pins and their reconciliation on join and unjoin. */
 #include <string>
+#include <vector>
 
 #include "diag_capture.h"
 #include "rux_all.h"
@@ -359,6 +360,88 @@ TEST_F(TypedJoins, IncompatibleNamedTypesAreRefused) {
     EXPECT_EQ(r->inp[0]->p[0]->adr, own);
     remove_unit(w);
     remove_unit(r);
+}
+
+}  // namespace
+
+namespace {
+
+using TypedJoinSequences = ruxtest::RuxTest;
+
+bool is_named(pin *p) { return t_of_p(p) == 'v' || t_of_p(p) == '<'; }
+
+/* Joins, unjoins, resizes, runs and removals of typed and array pins in a
+ * fixed random order; ASan reports any leak, double free or stale read. */
+TEST_F(TypedJoinSequences, RandomSequenceStaysSound) {
+    ruxtest::define_box_type("SeqBox");
+    const int boxes = live_boxes();
+    const char *kinds[] = {"f4", "s4", "<F>", "v", "<SeqBox>", "<F>v<SeqBox>"};
+    auto make = [&](unsigned k) {
+        const char *spec = kinds[k % 6];
+        if (k % 7 == 6) {
+            /* A container whose input feeds a subunit. */
+            unitptr box = void_unit2(1, "<F>", 1, "<F>", ROOT);
+            unitptr sub = primitive_unit2(1, "<F>", 1, "<F>", box);
+            join_pq(sub->inp[0]->p[0], box->inp[0]->p[0]);
+            join_pq(box->out[0]->p[0], sub->out[0]->p[0]);
+            return box;
+        }
+        return primitive_unit2(1, spec, 1, spec, ROOT);
+    };
+    std::vector<unitptr> units;
+    for (unsigned k = 0; k < 14; ++k) units.push_back(make(k));
+    auto pick_pin = [&](unsigned r, bool output) -> pin * {
+        unitptr u = units[r % units.size()];
+        field *f = output ? u->out[0] : u->inp[0];
+        return f->p[(r / 16) % static_cast<unsigned>(f->np)];
+    };
+    unsigned seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFFFFu;
+    };
+    const int before = WARNINGS_FOUND;
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned op = next() % 10;
+        if (op < 5) {
+            pin *w = pick_pin(next(), true);
+            pin *r = pick_pin(next(), false);
+            if (compatible_pp(w, r) && !is_rdr(w, r) && u_of_p(w) != u_of_p(r)) join_pq(r, w);
+        } else if (op < 7) {
+            pin *r = pick_pin(next(), false);
+            if (pin *w = w_of(r)) unjoin_pq(r, w);
+        } else if (op == 7) {
+            pin *p = pick_pin(next(), true);
+            if (rux_is_dynarray_p(p, 'f') && w_of(p) == nullptr) {
+                auto *data = static_cast<float *>(rux_resize_dynarray_p(p, static_cast<int>(next() % 6)));
+                if (data != nullptr) data[0] = 1.0f;
+            }
+        } else if (op == 8) {
+            exec_unit(units[next() % units.size()]);
+        } else {
+            const size_t k = next() % units.size();
+            remove_unit(units[k]);
+            units[k] = make(next());
+        }
+        /* Every reader shows what its writer serves. */
+        for (unitptr u : units) {
+            for (int j = 0; j < u->inp[0]->np; ++j) {
+                pin *r = u->inp[0]->p[j];
+                pin *w = w_of(r);
+                if (w != nullptr && is_named(r) && is_named(w)) {
+                    ASSERT_EQ(r->adr, w->adr) << step;
+                }
+            }
+        }
+        /* Reading every array checks its record against ASan. */
+        for (unitptr u : units)
+            for (field *f : {u->inp[0], u->out[0]})
+                for (int j = 0; j < f->np; ++j)
+                    if (rux_is_dynarray_p(f->p[j], 'f')) (void)rux_description_of_typed_pin(f->p[j]);
+    }
+    EXPECT_EQ(WARNINGS_FOUND, before);
+    for (unitptr u : units) remove_unit(u);
+    EXPECT_EQ(live_boxes(), boxes);
 }
 
 }  // namespace
