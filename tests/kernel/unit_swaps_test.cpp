@@ -1,7 +1,9 @@
 /* Replacing units and exchanging units: which replacements fit, where the
  * connections go, and that exchanged containers are removed cleanly. */
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "diag_capture.h"
 #include "rux_all.h"
@@ -164,6 +166,69 @@ TEST_F(UnitSwaps, ReadersListedWhenOneIsAnArray) {
     EXPECT_EQ(list[2], nullptr);
     free(list);
     EXPECT_EQ(readers_if_dynarray(vec, 'i'), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using SwapSequences = ruxtest::RuxTest;
+
+/* Replacements and exchanges among joined units in a fixed random order;
+ * ASan reports any leak, double free or stale read. */
+TEST_F(SwapSequences, RandomReplacementsStaySound) {
+    const char *in_kinds[] = {"s3", "f3", "i3", "<F>", "s1", "c3"};
+    const char *out_kinds[] = {"s3", "f3", "i3", "<F>", "f1", "c3"};
+    unsigned seed = 2468;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFFFFu;
+    };
+    auto make = [&](unitptr host) {
+        if (next() % 4 == 0) {
+            unitptr box = void_unit2(1, "s3", 1, "s3", host);
+            unitptr sub = primitive_unit2(1, "s3", 1, "s3", box);
+            join_pq(sub->inp[0]->p[0], box->inp[0]->p[0]);
+            join_pq(box->out[0]->p[0], sub->out[0]->p[0]);
+            return box;
+        }
+        return primitive_unit2(1, in_kinds[next() % 6], 1, out_kinds[next() % 6], host);
+    };
+    std::vector<unitptr> units;
+    for (int k = 0; k < 12; ++k) units.push_back(make(ROOT));
+    for (int step = 0; step < 1500; ++step) {
+        const unsigned op = next() % 8;
+        unitptr a = units[next() % units.size()];
+        unitptr b = units[next() % units.size()];
+        if (op < 4) {
+            field *fo = a->out[0];
+            field *fi = b->inp[0];
+            const int j = static_cast<int>(next() % static_cast<unsigned>(fi->np));
+            pin *w = fo->p[0];
+            pin *r = fi->p[j];
+            if (a != b && compatible_pp(w, r) && !is_rdr(w, r)) join_pq(r, w);
+        } else if (op == 4) {
+            pin *r = b->inp[0]->p[0];
+            if (pin *w = w_of(r)) unjoin_pq(r, w);
+        } else if (op == 5) {
+            /* Replace a by a new unit when it fits. */
+            unitptr fresh = make(ROOT);
+            const size_t k = static_cast<size_t>(std::find(units.begin(), units.end(), a) - units.begin());
+            if (rux_can_replace(a, fresh)) {
+                rux_swap_subset_of_corresponding_pins(a, fresh);
+                remove_unit(a);
+                units[k] = fresh;
+            } else {
+                remove_unit(fresh);
+            }
+        } else if (op == 6) {
+            if (a != b && eq_u(a, b)) rux_swap_units(a, b);
+        } else {
+            exec_unit(a);
+        }
+    }
+    for (unitptr u : units) remove_unit(u);
+    EXPECT_EQ(ROOT->first, nullptr);
 }
 
 }  // namespace
