@@ -66,10 +66,12 @@ void append(typedescr *t) {
 
 bool is_named(int t) { return t == 'v' || t == '<'; }
 
-/* The first pin of p's chain of writers (p itself without writer). */
+/* The first pin of p's chain of writers (p itself without writer); a
+ * chain bound to a program variable starts at its bound pin. */
 pin *chain_start(pin *p) {
-    pin *s = source_of_p(p);
-    return s != nullptr ? s : p;
+    pin *s = p;
+    for (pin *w = w_of(s); w != nullptr && w != &VPIN; w = w_of(s)) s = w;
+    return s;
 }
 
 template <typename F>
