@@ -88,11 +88,27 @@ int checked_type(pin *p) {
     return t;
 }
 
+/* An array that views another pin's vector or float buffer must not
+ * reallocate or free those elements: refused with a report. */
+bool owns_its_elements(pin *p, const char *routine) {
+    /* Readers of readers share the record of the pin that views. */
+    int depth = 0;
+    for (pin *q = p; q != nullptr && ++depth < 100000;) {
+        pin *w = w_of(q);
+        if (w == nullptr || w == &VPIN) return true;
+        if (rux::is_array_view_pair(w, q)) break;
+        if (t_of_p(w) != '<' && t_of_p(w) != 'v') return true;
+        q = w;
+    }
+    error_msg(2, routine, 1, nullptr);
+    return false;
+}
+
 /* Gives the array new dimensions and reallocates its data to their
  * product; on any failure the array is left as it was. */
 bool reshape(pin *p, int ndims, const int32_t *dims, const char *routine) {
     const int t = checked_type(p);
-    if (t == 0) return false;
+    if (t == 0 || !owns_its_elements(p, routine)) return false;
     int64_t n = 1;
     for (int k = 0; k < ndims; ++k) {
         if (dims[k] < 0) {
@@ -369,7 +385,7 @@ void *rux_resize_dynarray_p(pin *p, int n) {
 
 int rux_reassign_dynarray_p(pin *p, int n, void *data) {
     const int t = checked_type(p);
-    if (t == 0) return 0;
+    if (t == 0 || !owns_its_elements(p, "rux_reassign_dynarray_p")) return 0;
     if (n < 0 || static_cast<int64_t>(n) * element_size(t) > INT32_MAX) {
         error_msg(25, "rux_reassign_dynarray_p", 2, nullptr);
         return 0;

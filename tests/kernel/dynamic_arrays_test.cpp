@@ -260,6 +260,11 @@ TEST_F(ArrayJoins, ArrayInputOfAContainerViewsAVectorDownToItsSubunits) {
     EXPECT_EQ(array_of(inner)->data, fresh);
     EXPECT_EQ(element(inner, 3), 7.0f);
 
+    /* The view does not own the vector's elements: no resize through it. */
+    EXPECT_EQ(rux_resize_dynarray_p(inner, 9), nullptr);
+    EXPECT_NE(diag().find("argument 1 has improper value!"), std::string::npos) << diag();
+    EXPECT_EQ(array_of(inner)->data, fresh);
+
     ASSERT_EQ(unjoin_pq(outer, vec), 1);
     EXPECT_NE(array_of(inner)->data, fresh); /* a copy of its own */
     EXPECT_EQ(element(inner, 3), 7.0f);
