@@ -303,11 +303,12 @@ int rux_is_dynarray_p(pin *p, int type) {
     const pinext *e = rux::ext_of(p);
     if (e == nullptr || e->type != '<' || e->td == nullptr) return 0;
     const char *name = e->td->name;
+    if (name == nullptr) return 0;
     int t = 0;
     if (name == gFloatName) t = 'f';
     else if (name == gIntName) t = 'i';
     else if (name == gByteName) t = 'c';
-    if (t == 0 || name == nullptr) return 0;
+    if (t == 0) return 0;
     if (type == 0 || type == '*' || type == '?') return t;
     return type == t ? t : 0;
 }

@@ -234,15 +234,10 @@ bool copy_named_values(pin *source, pin *target) {
     if (target->adr != nullptr && !untyped &&
         rux_compatible_borrowed_types(st, tt, source, target) == 0)
         return false;
+    /* A reader's value belongs to its writer, and a copy function may
+     * reallocate what it copies into. */
+    if (w_of(target) != nullptr) return false;
     void *old = target->adr;
-    /* A reader's value belongs to its writer: it may only change in place. */
-    if (w_of(target) != nullptr) {
-        if (old == nullptr || untyped) return false;
-        void *copy = st->copy(old, source->adr);
-        if (copy == old) return true;
-        free_typed(copy, st);
-        return false;
-    }
     /* An untyped value is not of the source's type: it goes, not reused. */
     void *copy = st->copy(untyped ? nullptr : old, source->adr);
     if (copy == nullptr) return false;

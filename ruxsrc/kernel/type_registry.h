@@ -26,7 +26,8 @@ bool join_named_reader(pin *r, pin *w);
 
 /* Gives target a copy of source's named value made by the source type's
  * copy function; false when either pin is not void or special, the
- * source has no data, or the target holds data of an incompatible type. */
+ * source has no data, the target reads another pin or holds data of an
+ * incompatible type. */
 bool copy_named_values(pin *source, pin *target);
 
 /* Gives a void or special reader, just taken out of w's reader list, data
