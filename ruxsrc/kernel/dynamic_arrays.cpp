@@ -391,6 +391,10 @@ int rux_reassign_dynarray_p(pin *p, int n, void *data) {
         error_msg(25, "rux_reassign_dynarray_p", 2, nullptr);
         return 0;
     }
+    if (n > 0 && data == nullptr) {
+        error_msg(32, "rux_reassign_dynarray_p", 3, nullptr); /* no elements to show */
+        return 0;
+    }
     dynarray_t *a = record_of(p);
     const int32_t dims[1] = {n};
     if (a == nullptr || !set_dims(a, 1, dims)) return 0;

@@ -87,6 +87,10 @@ TEST_F(DynArrays, ReshapeReassignAndIllegalTypes) {
     EXPECT_NE(diag().find("argument 2 has negative value!"), std::string::npos) << diag();
     EXPECT_EQ(rux_dim_of_dynarray_p(ints), 2); /* unchanged */
     clear_diag();
+    EXPECT_EQ(rux_reassign(u, 0, 0, 4, nullptr), 0);
+    EXPECT_NE(diag().find("illegal pointer value!"), std::string::npos) << diag();
+    EXPECT_EQ(rux_dim_of_dynarray_p(ints), 2);
+    clear_diag();
     EXPECT_EQ(rux_resize(u, 3, 0, 1), nullptr);
     EXPECT_NE(diag().find("argument 2 has improper value!"), std::string::npos) << diag();
     remove_unit(u);
