@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "dynamic_arrays.h"
 #include "rux_all.h"
 #include "unit_records.h"
 
@@ -42,14 +43,6 @@ bool same_type(pin *a, pin *b) {
     const pinext *ea = rux::ext_of(a);
     const pinext *eb = rux::ext_of(b);
     return (ea != nullptr ? ea->td : nullptr) == (eb != nullptr ? eb->td : nullptr);
-}
-
-/* A reader that views a vector pin's data, or a scalar field's floats, as
- * a dynamic array. */
-bool is_array_view_of(pin *r, pin *p) {
-    const int t = t_of_p(p);
-    if (is_vector(t)) return rux_is_dynarray_p(r, t) != 0;
-    return t == 's' && is_pin0(p) && rux_is_dynarray_p(r, 'f') != 0;
 }
 
 /* The pin records at place j of fields a and b change places. */
@@ -119,10 +112,12 @@ void swap_output_pins(field *fo, field *fn) {
             move_readers(po, pn);
             continue;
         }
+        /* Arrays viewing the old pin's elements view the new pin's. */
         for (pin *r : readers_of(po))
-            if (is_array_view_of(r, po)) join_pq(r, pn);
+            if (rux::is_array_view_pair(po, r)) join_pq(r, pn);
         if (po->rdr == nullptr) continue;
         exchange_records(fo, fn, j);
+        if (paired && j > 0) continue; /* rejoined with the first pin below */
         swap_sources_of(po, pn, 0);
         if (j == 0) {
             rux_update_scalar_destinations_of_vector_pin(po);

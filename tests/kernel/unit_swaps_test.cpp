@@ -186,8 +186,9 @@ TEST_F(SwapSequences, RandomReplacementsStaySound) {
     };
     auto make = [&](unitptr host) {
         if (next() % 4 == 0) {
+            /* A container; its output field may read a vector as scalars. */
             unitptr box = void_unit2(1, "s3", 1, "s3", host);
-            unitptr sub = primitive_unit2(1, "s3", 1, "s3", box);
+            unitptr sub = primitive_unit2(1, "s3", 1, next() % 2 ? "s3" : "f3", box);
             join_pq(sub->inp[0]->p[0], box->inp[0]->p[0]);
             join_pq(box->out[0]->p[0], sub->out[0]->p[0]);
             return box;
