@@ -1031,8 +1031,9 @@ int   rux_set_dynarray_p_from_scalar(pin *p, pin *source);
  * data address, each in a slot wide enough for a pointer. */
 int   rux_map_dynarray_p(pin *p, int n, void *data, intptr_t saved[4]);
 int   rux_unmap_dynarray_p(pin *p, intptr_t saved[4]);
-void *rux_resize_dynarray_p(pin *p, int n);   /* new data, NULL: none     */
-int   rux_reassign_dynarray_p(pin *p, int n, void *data);
+void *rux_resize_dynarray_p(pin *p, int n);   /* new data; NULL: none, or */
+                                              /* refused (a report)      */
+int   rux_reassign_dynarray_p(pin *p, int n, void *data); /* takes data */
 void *rux_reshape_dynarray_p(pin *p, int ndims, const int *dims);
 int   rux_dim_of_dynarray_p(pin *p);
 int   rux_dim_of_dyn_inp(unitptr u, int field_index, int pin_index);
