@@ -152,6 +152,7 @@ typedef struct fielddesc {
 #define UNIT_SKIP_EXEC       0x20u    /* skip next exec                     */
 #define UNIT_SKIP_ADAPT      0x40u    /* skip next adapt                    */
 #define UNIT_CTRL_BACKWARDS  0x100u   /* ctrl operator counts backwards     */
+#define UNIT_DEBUGGER        0x200u   /* has break or watch points          */
 #define UNIT_USES_CONVERSION 0x400u   /* pins of the unit convert types     */
 #define UNIT_HAS_VQUEUE      0x800u   /* the unit has vqueue data           */
 #define UNIT_OWNS_WINDOW     0x1000u  /* the unit owns a window             */
@@ -632,6 +633,15 @@ void    name_unit(unitptr u, const char *name);
 int     rux_is_named_unit(unitptr u);
 int     rux_is_name(const char *text);
 
+/* Moving a unit to the end of another host's queue: the disconnecting
+ * forms undo the joins of its pins first, and the unit gets ctrl
+ * RUX_CTRL_BEFORE_RUN. Within its own host the unit only goes to the end.
+ * 1, or -1 after a report when the unit or the host is not acceptable. */
+int     change_host(unitptr u, unitptr host);       /* disconnects its pins */
+int     rux_change_host(unitptr u, unitptr host);   /* the same             */
+int     rux_change_host0(unitptr u, unitptr host);  /* keeps its joins      */
+int     change_host1(unitptr u, unitptr host, int disconnect);
+
 /* ===================================================================== */
 /* Execution core                                                        */
 /* ===================================================================== */
@@ -667,7 +677,7 @@ int rux_save0(FILE *fp, unitptr u);
 /* running units, exceptions, thread safety, hooks */
 
 /* Flag bits that send exec and adapt through the slow gate: trace level,
- * skip exec, skip adapt, the reserved bit 0x200, handler and disabled. */
+ * skip exec, skip adapt, debugger entries, handler and disabled. */
 #define RUX_GATE_MASK 0x6026Fu
 #define RUX_EXC_TEXT_LEN 2000  /* exception text with its terminator        */
 
@@ -901,6 +911,120 @@ int          rux_which_token(const char *t, ...);
 void         rux_unget_token(void);
 
 /* ===================================================================== */
+/* Joins between fields                                                  */
+/* ===================================================================== */
+
+/* Relations in which two fields may be joined; the writer comes first. */
+#define RUX_JOIN_SIBLINGS       0  /* output of a unit to a sibling's input  */
+#define RUX_JOIN_INTO_SUBUNIT   1  /* container input to a subunit input     */
+#define RUX_JOIN_OUT_OF_SUBUNIT 2  /* subunit output to a container output   */
+
+/* Tells whether a unit is a reference whose target is not known yet: the
+ * unit itself when it is, else NULL. Installed by the reference machinery;
+ * NULL while every unit counts as resolved. */
+typedef unitptr (*RuxUnresolvedReferenceFn)(unitptr u);
+extern RuxUnresolvedReferenceFn rux_unresolved_reference_hook;
+
+/* Field joins, the writer side found from directions and hosts. join and
+ * joinfields are queued (result 1) while joins are deferred or either unit
+ * is an unresolved reference; the forced forms join at once. 1 on success,
+ * -1 on failure (0 for an illegal field order of joinfields); a multi-pin
+ * join that fails keeps the pairs joined before the failure. */
+int join(unitptr u1, unitptr u2, fielddesc d1, fielddesc d2, int p1, int p2);
+int joinfields(unitptr u1, unitptr u2, fielddesc d1, fielddesc d2);
+int forced_join(unitptr u1, unitptr u2, fielddesc d1, fielddesc d2, int p1, int p2);
+int forced_joinfields(unitptr u1, unitptr u2, fielddesc d1, fielddesc d2);
+/* Performs the queued joins in request order with the hosts the units had
+ * when each was requested; the result of the last one, 0 when none. */
+int rux_immediate_join(void);
+
+/* 1 when f1 writes, 2 when f2 writes, 0 (after a report under routine)
+ * when the two fields are in none of the three relations. */
+int diagnose_field_order(const char *routine, unitptr u1, unitptr u2, field *f1, field *f2);
+/* n pin pairs from writer pin w0 and reader pin r0 on, by relation. */
+int join_pin_sets(const char *routine, field *writer, field *reader, int w0, int r0, int n);
+int join_pairwise(const char *routine, int relation, field *writer, field *reader, int w0,
+                  int r0, int n);
+
+/* Binding pins to float variables of the calling program. joinarrbystr
+ * binds pin i to values[j] where letters[i] is names[j] ("#" skips a pin);
+ * the count bound, or -1 minus that count after a failure. */
+int joinvar(unitptr u, fielddesc d, int pin_index, float *variable);
+int joinarrbystr(unitptr u, fielddesc d, const char *letters, float *values,
+                 const char *names);
+int E_joinarrbystr(int line, const char *file, unitptr u, fielddesc d, const char *letters,
+                   float *values, const char *names);
+
+/* Growth of open scalar fields and of vectors without elements. */
+int rux_is_expandable_scalar_field(field *f);
+int rux_is_expandable_scalar_tail_of_field(field *f, int from);
+int rux_expand_scalar_field(field *f, int n);   /* 1: at least n pins now  */
+int rux_is_expandable_vector_p(pin *p);
+int rux_expand_vector_p(pin *p, int n);         /* 1: n elements now       */
+int rux_is_vector_p(pin *p);
+
+/* ===================================================================== */
+/* Unit data files                                                       */
+/* ===================================================================== */
+
+/* A section runs from "!BeginOfUnit: name#[n] {" to
+ * "#EndOfUnit:name#[n]}DoNotEdit!#" (without "#[n]" when the name holds a
+ * "#"); a container's section holds those of its subunits. Results: 0 or
+ * more success; load: -1 end of file or a failed slot, -2 the section
+ * belongs to another unit. */
+#define RUX_SECTION_NAME_MAX 199  /* characters of a section name          */
+
+extern int giRuxNamesUsed;        /* section numbers taken (from 0)         */
+
+int   save_unit(FILE *fp, unitptr u);
+int   load_unit(FILE *fp, unitptr u);
+int   load_container(FILE *fp, unitptr u);        /* own data only        */
+int   rux_skip_data_section(FILE *fp, unitptr u);
+/* The lines up to the end mark of the section as a new growable text;
+ * NULL when there were none or at end of file. */
+char *rux_read_until_endmark(FILE *fp, const char *name);
+const char *rux_actual_load_section(void);       /* the pending section  */
+
+/* Default contents: format line, field formats, scalar and text input
+ * values. ivwrite gives 1 (-1 for a bad unit or float format); ivread 1,
+ * 0 when nothing had to be read, -1 on failure. */
+int   ivwrite(FILE *fp, const char *float_format, unitptr u);
+int   ivread(FILE *fp, const char *float_format, unitptr u);
+int   rux_read_datafile(FILE *fp, unitptr u);    /* current layout       */
+int   rux_read_datafile0(FILE *fp, unitptr u);   /* first layout         */
+
+/* The vqueue entry at the cursor as "name[count]: values"; the format's
+ * letters choose float, int or long values. 1; -3 the format names no
+ * value kind; fvget -1 end of file, -2 no name word. */
+int   fvput(FILE *fp, const char *format, const char *name, unitptr u);
+int   fvget(FILE *fp, const char *format, unitptr u);
+
+/* Comments: white space and lines whose first non-blank character is c. */
+int   skip_comments(FILE *fp, int c);             /* lines skipped        */
+char *str_skip_comments(const char *text, int c); /* position after them  */
+int   iCopyComments(FILE *out, char *buffer, int size, FILE *in, int c);
+
+/* Field format words ("s3t20", "f10", "<F>", old dimension numbers). */
+int   has_scalar_or_string_pin(const char *format);
+int   t_of_p_from_fmt(int j, const char *format); /* 0: fewer pins        */
+int   is_compatible_fmt(field *f, const char *format);
+
+/* ===================================================================== */
+/* Window-position records                                               */
+/* ===================================================================== */
+
+/* Records are freed with free(). Text form: "\nNoPosInfo\n", or
+ * "\nStatus: Open|Closed count " with the stored entries "%c%d %d %d " and
+ * the current one "%c%d %ld %ld\n" (width class letter, font, x, y). */
+posinfo *rux_make_posinfo(void);                            /* {1, 0}   */
+posinfo *rux_copy_posinfo(const posinfo *record);
+int      rux_write_posinfo(FILE *fp, long x, long y, long width, long height,
+                           int open, const posinfo *record);  /* 0      */
+/* NULL for "NoPosInfo" (x and y untouched); else a new record. */
+posinfo *rux_read_posinfo(FILE *fp, long *x, long *y, long *width, long *height,
+                          int *open);
+
+/* ===================================================================== */
 /* Pin connections and type conversions                                  */
 /* ===================================================================== */
 
@@ -965,6 +1089,120 @@ void del_from_rgrp(pin *p);
 int  compatible_pp(pin *a, pin *b);            /* a the writer, b the reader */
 int  rux_compatible_ff(field *a, field *b);
 int  rux_compatible_ff_0(field *a, field *b);
+
+/* ===================================================================== */
+/* Text pins                                                             */
+/* ===================================================================== */
+
+/* A text pin's element count is its capacity: a text of length L needs
+ * 20 * (L / 20 + 1) characters. The buffer of a connected pin belongs to
+ * the writer at the end of its writer chain; every routine that moves the
+ * buffer or changes the capacity records it there and passes it to all the
+ * text readers. Each returns the pin's buffer, or NULL after a report (the
+ * old text is then kept). */
+char *RuxPinStrCpy(pin *p, const char *text);
+char *RuxPinStrCpy1(pin *p, const char *text, int n);
+char *RuxPinStrCat(pin *p, const char *text);
+char *RuxPinStrCat1(pin *p, const char *text, int n);
+/* Pin j of input (Inp) or output (Out) field i of a unit. */
+char *RuxInpStrCpy(unitptr u, int i, int j, const char *text);
+char *RuxInpStrCpy1(unitptr u, int i, int j, const char *text, int n);
+char *RuxInpStrCat(unitptr u, int i, int j, const char *text);
+char *RuxInpStrCat1(unitptr u, int i, int j, const char *text, int n);
+char *RuxOutStrCpy(unitptr u, int i, int j, const char *text);
+char *RuxOutStrCpy1(unitptr u, int i, int j, const char *text, int n);
+char *RuxOutStrCat(unitptr u, int i, int j, const char *text);
+char *RuxOutStrCat1(unitptr u, int i, int j, const char *text, int n);
+/* Makes the buffer hold a text of length characters (the text is kept). */
+char *RuxPinStrRealloc(pin *p, int length);
+/* Gives the pin buffer (a malloc'ed block of at least capacity + 1 bytes,
+ * owned by the pin from now on) as its data, freeing the old buffer. */
+char *RuxPinStrReassign(pin *p, int capacity, char *buffer);
+/* Formats into output text pin j of field i; NULL for a malformed format. */
+char *RuxOutPrintf(unitptr u, int i, int j, const char *format, ...);
+char *RuxOutVPrintf(unitptr u, int i, int j, const char *format, va_list ap);
+
+/* ===================================================================== */
+/* Control pins, scalar-vector copies, reflect units                     */
+/* ===================================================================== */
+
+/* Control pins: input field field (negative: counted from the end, -1 the
+ * last) becomes the control field and the current data address of its pin
+ * becomes the unit's control value. 1, or 0 after a warning. */
+int rux_def_ctlpin(unitptr u, int field, int pin_index);
+int rux_init_ctlpin(unitptr u, int field, int pin_index);  /* value 1.0 too */
+
+/* n values between pins first .. first + n - 1 of a field of scalar pins
+ * and an array ("inp": input field, "out": output field); ints and bytes
+ * are truncated toward zero, bytes keep the low 8 bits. A unit, field or
+ * range that does not fit is reported and nothing is copied. */
+void rux_scalar_inp_to_float_vec(unitptr u, int field, int first, int n, float *v);
+void rux_scalar_out_to_float_vec(unitptr u, int field, int first, int n, float *v);
+void rux_scalar_inp_to_int_vec(unitptr u, int field, int first, int n, int *v);
+void rux_scalar_out_to_int_vec(unitptr u, int field, int first, int n, int *v);
+void rux_scalar_inp_to_byte_vec(unitptr u, int field, int first, int n, unsigned char *v);
+void rux_scalar_out_to_byte_vec(unitptr u, int field, int first, int n, unsigned char *v);
+void rux_float_vec_to_scalar_inp(int n, const float *v, unitptr u, int field, int first);
+void rux_float_vec_to_scalar_out(int n, const float *v, unitptr u, int field, int first);
+void rux_int_vec_to_scalar_inp(int n, const int *v, unitptr u, int field, int first);
+void rux_int_vec_to_scalar_out(int n, const int *v, unitptr u, int field, int first);
+void rux_byte_vec_to_scalar_inp(int n, const unsigned char *v, unitptr u, int field, int first);
+void rux_byte_vec_to_scalar_out(int n, const unsigned char *v, unitptr u, int field, int first);
+/* All pins of the field. */
+void rux_scalar_inp_to_vec(unitptr u, int field, float *v);
+void rux_scalar_out_to_vec(unitptr u, int field, float *v);
+void rux_vec_to_scalar_inp(const float *v, unitptr u, int field);
+void rux_vec_to_scalar_out(const float *v, unitptr u, int field);
+
+/* Reflect units combine input field 0 into input field 1 (which shares its
+ * writer's data) on exec ("e" in options) and adapt ("a"): "=" copy, "+"
+ * add, "*" multiply, "m" minimum, "M" maximum, "v" running mean, while
+ * the control (field 2) is not 0. reflect: n > 0 scalar pins, n < 0 a
+ * float vector of -n; reflect8 byte and reflect16 int vectors of n. */
+unitptr reflect(int n, const char *options, unitptr host);
+unitptr reflect8(int n, const char *options, unitptr host);
+unitptr reflect16(int n, const char *options, unitptr host);
+
+/* ===================================================================== */
+/* Restrictions and regions of interest                                  */
+/* ===================================================================== */
+
+/* A packed field can be an image of a given width; its region of interest
+ * (x, y of the lower-left corner, width, height) propagates to the
+ * producers as the smallest rectangle covering what all their readers need,
+ * and to the readers unchanged. Results: 1, or -1 after a report. */
+int  set_field_rectangular(int width, int height, fielddesc d, unitptr u);
+int  rux_init_roi(int width, int height, field *f);
+int  set_restriction(int xll, int yll, int dx, int dy, fielddesc d, unitptr u);
+int  rux_set_roi(int xll, int yll, int dx, int dy, field *f);
+int  get_restriction(int *xll, int *yll, int *dx, int *dy, fielddesc d, unitptr u);
+/* Also the image width and height; 0 for an image of width 0. */
+int  rux_get_roi(int *xll, int *yll, int *dx, int *dy, int *width, int *height, field *f);
+void set_restriction_priority(void);
+
+/* ===================================================================== */
+/* Interactive unit debugger                                             */
+/* ===================================================================== */
+
+#define RUX_DBX_MAX_ENTRIES 100 /* break and watch points of the process    */
+#define RUX_DBX_CMD_LEN 30      /* an entry's command: 29 characters and    */
+                                /* a terminator                             */
+#define RUX_DBX_WORD_LEN 80     /* a word at the prompt: 79 characters and  */
+                                /* a terminator                             */
+
+/* The prompt "\nruxdbx>" on standard output, commands read from standard
+ * input with u as the current unit, until a command leaves it or the input
+ * ends. Returns 1 (0 after a report for an invalid unit). */
+int ruxdbx(unitptr u);
+/* Runs u, its entries and its whole queue under the debugger; exec hands
+ * units with entries here and returns its result, 0. */
+int ruxdbx_method(unitptr u, int method, void *arg);
+/* Adds a break (kind 'b' entering, 'B' leaving) or watch ('w', 'W') point
+ * on u that runs command (cut to 29 characters) when it fires. Returns the
+ * new entry count, 0 when the table is full or the kind illegal. */
+int mk_ruxdbx_entry(unitptr u, int kind, const char *command);
+int del_ruxdbx_entry(int i);             /* 1, or 0 for a bad index        */
+int do_ruxdbx_cmd(const char *text);     /* 0: the prompt is to be left    */
 
 /* ===================================================================== */
 /* Type registry and the cast unit                                       */
@@ -1060,6 +1298,230 @@ int   rux_swap_units(unitptr a, unitptr b);
 /* ===================================================================== */
 /* Eigenvalues, linear equations, singular value decomposition           */
 /* ===================================================================== */
+
+/* Dense linear algebra on float matrices. A flat matrix is row-major
+ * (element (i, j) of an n x n matrix at i*n + j); a row-pointer matrix is an
+ * array of n row pointers. Routines that return a message text return NULL
+ * on success and otherwise a newly allocated text that the caller frees. */
+
+extern int giDouble;            /* rux_lineqs solves in double when set (0) */
+void    rux_double(void);       /* sets giDouble                            */
+void    rux_single(void);       /* clears giDouble                          */
+/* Conversions into dst, or into a new array (freed by the caller) when dst
+ * is NULL; they return the array written. */
+double *rux_ftod(int n, const float *src, double *dst);
+float  *rux_dtof(int n, const double *src, float *dst);
+
+/* Symmetric eigenproblem. rux_tred2 reads rows and columns low..n-1 of a, on
+ * and above the diagonal, and leaves the transformation in z (may be a) with
+ * its vectors as rows; rux_tql2 (n = abs(s)) returns 0, or the index of the
+ * eigenvalue that failed to converge in 30 iterations (n when it is the
+ * first one), and sorts ascending for s > 0, descending for s < 0. */
+void  rux_tred2(int low, int n, float **a, float *d, float *e, float **z);
+int   rux_tql2(int low, int s, float *d, float *e, float **z);
+int   rux_diagonalize(int n, const float *A, int ascending, float *values,
+                      float *vectors);
+
+/* General real eigenproblem. */
+void  rux_elmhes(int n, float **a);
+char *rux_hqr(int n, float **a, float *wr, float *wi);
+char *rux_eigv(int n, float *A, float *wr, float *wi, int order);
+
+/* Linear equations by LU decomposition with scaled partial pivoting. A is
+ * overwritten by its decomposition; row i of it is row index[i] of A. */
+char *rux_lineqs_1(int n, float *A, float *b, float *x, float *d, int *index,
+                   int reuse, int improve);
+char *rux_dlineqs_1(int n, double *A, double *b, double *x, double *d,
+                    int *index, int reuse, int improve);
+void  rux_improve_lineqs(int n, float *A, int *index, float *x);
+void  rux_improve_dlineqs(int n, double *A, int *index, double *x);
+char *rux_lineqs(int n, float *A, float *b, float *x, float *d, int *index,
+                 int reuse);
+char *rux_lineqs1(int n, float *A, float *b, float *x, float *d, int *index,
+                  int reuse);
+char *invert_matrix1(int n, const float *A, float *Ainv, float *det);
+float invert_matrix0(int n, const float *A, float *Ainv);
+
+/* Singular value decomposition A = U diag(W) V^T of an m x n matrix, m >= n;
+ * returns 0, or -1 for m < n or non-finite elements of A. */
+int   rux_svd(int m, int n, const float *A, float *U, float *W, float *V);
+
+/* Weighted least-squares affine fit y ~ C [x; 1]; C is q x (p + 1). */
+double rux_wlsq_fit(int N, int p, int q, const float *X, const float *Y,
+                    const float *w, float *C);
+/* One LBG (k-means) step; the fourth argument is not read. */
+int   rux_lbg_step(int dim, int K, float *codebook, void *reserved, int N,
+                   const float *data, int *counts, int *assignment,
+                   const float *weights);
+
+float pythag(float a, float b);  /* sqrt(a*a + b*b) without overflow        */
+float fsign(float a, float b);   /* abs(a) with the sign of b               */
+
+/* ===================================================================== */
+/* Tolerant scanf                                                        */
+/* ===================================================================== */
+
+/* scanf with the extra conversions "%#" (skip blank space and "#" comment
+ * lines), "%Nv" (N floats, one float* each), "%NV" (N floats into one
+ * float*), and the image conversions "%W:A[:X[:Y]]M" (a file name word, then
+ * a W by A grey PNM image at offset (X, Y) into one float*), "C" (three
+ * float* planes), "m" and "c" (byte planes); "!" after an image letter also
+ * stores the file name into a growable text given as char** before the
+ * planes. The token NaN reads as NaN in the vector conversions. Each
+ * conversion is handed to the platform scanf alone with one pointer of the
+ * type its letter and length modifier name ("s", "c" and "[" always take a
+ * char buffer; "L" on integers means long long). Result: the values
+ * assigned, or -1 when input ended before any was. */
+#define RUX_SCANF_XLL_LEN 255   /* image conversions of one call with offsets */
+extern int gaiRuxScanfXll[RUX_SCANF_XLL_LEN]; /* x offsets of "%W:AM" images */
+extern int gaiRuxScanfYll[RUX_SCANF_XLL_LEN]; /* y offsets, in the same order */
+
+int rux_vfscanf(FILE *stream, const char *format, va_list arguments);
+int rux_vsscanf(const char *text, const char *format, va_list arguments);
+/* Reads from text + *position and advances *position past what it read. */
+int rux_vsscanf1(const char *text, int *position, const char *format, va_list arguments);
+/* text at a geometry's first ":": reads [a][":" x [":" y]]; *count 1 to 4
+ * (values read + 1). Returns the position after the geometry. */
+const char *parse3args(const char *text, int *count, int *a, int *x, int *y);
+/* A new text: the option fields of the "v V M m C c" conversions with their
+ * expressions evaluated to integers. Caller frees. */
+char *expand_scan_fmt_str(const char *format);
+/* Values the format assigns, or -1 for a malformed format; *rewritten and
+ * *pins (a field format string) are new texts that the caller frees. */
+int  analyze_scanf_fmt(int text_width, const char *format, char **rewritten, char **pins);
+
+/* ===================================================================== */
+/* PNM images                                                            */
+/* ===================================================================== */
+
+/* Binary PGM ("P5") and PPM ("P6") files. Planes are w * h values, element
+ * (x, y) at x + y * w, y = 0 the bottom row; files hold the top row first.
+ * Writers return 1, or -1 when the image could not be written whole; the
+ * file writers write through gzip when the name ends in ".gz". Float
+ * samples: 0 at or below 0, truncated below 255.5, else 255. */
+int printf_pnm_header(FILE *stream, const char *magic, const char *comment, int w, int h);
+int rux_fprint_float_pgm(FILE *stream, const char *comment, const float *data, int w, int h);
+int rux_fprint_byte_pgm(FILE *stream, const char *comment, const unsigned char *data, int w, int h);
+int rux_fprint_float_ppm(FILE *stream, const char *comment, const float *red, const float *green,
+                         const float *blue, int w, int h);
+int rux_fprint_byte_ppm(FILE *stream, const char *comment, const unsigned char *red,
+                        const unsigned char *green, const unsigned char *blue, int w, int h);
+int write_pgm_file(const char *name, const char *comment, const float *data, int w, int h);
+int write_pgm_file8(const char *name, const char *comment, const unsigned char *data, int w, int h);
+int write_ppm_file(const char *name, const char *comment, const float *red, const float *green,
+                   const float *blue, int w, int h);
+int write_ppm_file8(const char *name, const char *comment, const unsigned char *red,
+                    const unsigned char *green, const unsigned char *blue, int w, int h);
+/* Reads a file into w by h planes, file column c landing on column c - ox
+ * and file row r (from the bottom) on row r - oy; the rest becomes 0. A P6
+ * file read with a plane missing gives plane0 the channel average. 0, or -1
+ * for a bad header (planes untouched). */
+int rux_read_pnm_file(FILE *stream, int w, int h, int ox, int oy,
+                      float *plane0, float *plane1, float *plane2);
+int rux_read_pnm_file8(FILE *stream, int w, int h, int ox, int oy, unsigned char *plane0,
+                       unsigned char *plane1, unsigned char *plane2);
+
+/* ===================================================================== */
+/* Encapsulated PostScript                                               */
+/* ===================================================================== */
+
+#define RUX_PS_POINTS_PER_CM 28.346457  /* page geometry is given in cm    */
+
+/* Prologue and trailer; the close routines also close the stream. */
+void open_postscript(FILE *stream);
+void open_eps_postscript(FILE *stream, float x, float y, float w, float h);
+void close_postscript(FILE *stream);
+void close_eps_postscript(FILE *stream);
+/* Maps the world rectangle (x0, y0)-(x1, y1) onto w by h cm; options are
+ * option fields with the letters L (minimum width and width scale), F
+ * (frame width), D (dashes), G (grey level), I (invert images), O
+ * (original black and white). */
+void rux_ps_init(FILE *stream, float x0, float y0, float x1, float y1, float w, float h,
+                 const char *options);
+void rux_ps_comment(FILE *stream, const char *text);
+void rux_ps_debug(FILE *stream, int line, const char *text);
+void rux_ps_flush(void);
+void rux_ps_border(FILE *stream);
+
+/* Paths in world coordinates; moves are written only before what needs
+ * them. */
+void rux_ps_move2(FILE *stream, float x, float y);
+void rux_ps_move2i(FILE *stream, int x, int y);
+void rux_ps_rmv2(FILE *stream, float dx, float dy);
+void rux_ps_rmv2i(FILE *stream, int dx, int dy);
+void rux_ps_draw2(FILE *stream, float x, float y);
+void rux_ps_draw2i(FILE *stream, int x, int y);
+void rux_ps_rdr2(FILE *stream, float dx, float dy);
+void rux_ps_rdr2i(FILE *stream, int dx, int dy);
+void rux_ps_pnt2(FILE *stream, float x, float y);
+void rux_ps_pnt2i(FILE *stream, int x, int y);
+void rux_ps_circ(FILE *stream, float x, float y, float r);
+void rux_ps_circ2i(FILE *stream, int x, int y, int r);
+void rux_ps_arc(FILE *stream, float x, float y, float r, float a0, float a1);
+void rux_ps_rect(FILE *stream, float x0, float y0, float x1, float y1);
+void rux_ps_recti(FILE *stream, int x0, int y0, int x1, int y1);
+void rux_ps_rectf(FILE *stream, float x0, float y0, float x1, float y1);
+void rux_ps_rectfi(FILE *stream, int x0, int y0, int x1, int y1);
+void rux_ps_closepath(FILE *stream);
+void rux_ps_fillpath(FILE *stream);
+void rux_ps_stroke(FILE *stream);
+void rux_ps_newpath(FILE *stream);
+void rux_ps_cmov2(FILE *stream, float x, float y);
+void rux_ps_cmov(FILE *stream, int x, int y);
+void rux_ps_cmov2i(FILE *stream, int x, int y);
+void rux_ps_charstr(FILE *stream, const char *text);
+
+/* Attributes: colour index (-20..-1 named colours, else index mod 10),
+ * dashes on or off, line width. Each writes only what changed. */
+void rux_ps_color(FILE *stream, int c);
+void rux_ps_dashed(FILE *stream, int on);
+void rux_ps_linewidth(FILE *stream, float w);
+
+/* Window images: the w by h region from column x0 and row y0 of data with
+ * row_length elements a row; kind 0 bytes, 1 int16_t, 2 floats. */
+void rux_ps_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0, int row_length,
+                      int rows, int zoom, int kind, const void *data);
+void rux_ps_colormap_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0,
+                               int row_length, int rows, int zoom, int kind, const void *data);
+void rux_ps_rgbtriples_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0,
+                                 int row_length, int rows, int zoom, int kind, const void *data);
+void rux_ps_rgb_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0, int row_length,
+                          int rows, int zoom, int kind, const void *red, const void *green,
+                          const void *blue);
+
+/* Whole float images of nx by ny values placed at (x, y) with size w by h
+ * cm. The file writers return 0, -1 when the file cannot be opened, -2 when
+ * an existing file to append to does not end with "showpage". */
+void write_postscript(FILE *stream, float x, float y, float w, float h, const float *data, int nx, int ny);
+void write_eps_postscript(FILE *stream, float x, float y, float w, float h, const float *data,
+                          int nx, int ny);
+void write_color_postscript(FILE *stream, float x, float y, float w, float h, const float *red,
+                            const float *green, const float *blue, int nx, int ny);
+void write_eps_color_postscript(FILE *stream, float x, float y, float w, float h, const float *red,
+                                const float *green, const float *blue, int nx, int ny);
+int  write_postscriptfile(const char *path, float x, float y, float w, float h, const float *data,
+                          int nx, int ny);
+int  append_postscriptfile(const char *path, float x, float y, float w, float h, const float *data,
+                           int nx, int ny);
+int  write_eps_postscriptfile(const char *path, float x, float y, float w, float h,
+                              const float *data, int nx, int ny);
+int  append_eps_postscriptfile(const char *path, float x, float y, float w, float h,
+                               const float *data, int nx, int ny);
+int  write_color_postscriptfile(const char *path, float x, float y, float w, float h,
+                                const float *red, const float *green, const float *blue,
+                                int nx, int ny);
+int  append_color_postscriptfile(const char *path, float x, float y, float w, float h,
+                                 const float *red, const float *green, const float *blue,
+                                 int nx, int ny);
+int  write_eps_color_postscriptfile(const char *path, float x, float y, float w, float h,
+                                    const float *red, const float *green, const float *blue,
+                                    int nx, int ny);
+int  append_eps_color_postscriptfile(const char *path, float x, float y, float w, float h,
+                                     const float *red, const float *green, const float *blue,
+                                     int nx, int ny);
+/* A new text with escape before every character of set that does not
+ * already follow it; caller frees. */
+char *rux_escape_charset(const char *text, const char *set, char escape);
 
 /* ===================================================================== */
 /* Windows: display, visuals, colours, windows by id                     */

@@ -6,6 +6,7 @@ packages=(
   cmake g++ gcc make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   gzip
+  libeigen3-dev
   libx11-dev libxext-dev libxtst-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils libxpm4
   xvfb xfonts-base xfonts-75dpi xdotool x11-utils imagemagick ghostscript
   liblua5.4-dev clang libclang-rt-14-dev

@@ -131,7 +131,8 @@ private:
                 error_msg(0, routine_, n, "illegal negative dimension (%d) replaced by abs value!");
                 n = -n;
             }
-            current() += std::string(1, type_) + std::to_string(n);
+            current() += type_;
+            current() += std::to_string(n);
             pending_ = false;
             return true;
         }

@@ -113,7 +113,8 @@ inline int exec_walk(unitptr u);
     if (u->flags & RUX_GATE_MASK) {
         if (passed_over(u, UNIT_SKIP_EXEC)) return true;
         if (u->dbx != 0 && rux::unit_debugger_hook != nullptr) {
-            rux::unit_debugger_hook(u);
+            *r = rux::unit_debugger_hook(u);
+            RUX_TRACE = 0;
             return true;
         }
     }

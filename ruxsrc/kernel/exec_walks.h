@@ -13,8 +13,9 @@ namespace rux {
 using PinConversionFn = void (*)(pin *p, const char *types);
 extern PinConversionFn pin_conversion_hook;
 
-/* Runs a unit that carries break or watch points under the unit debugger.
- * The debugger installs it; while it is NULL such units run normally. */
+/* Runs a unit that carries break or watch points under the unit debugger;
+ * exec returns its result. The debugger installs it with its first entry;
+ * while it is NULL such units run normally. */
 using UnitDebuggerFn = int (*)(unitptr u);
 extern UnitDebuggerFn unit_debugger_hook;
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 
 #include "rux_all.h"
@@ -60,21 +61,28 @@ char *RuxStrCpy(char *text, const char *source) {
 }
 
 char *RuxStrCpy1(char *text, const char *source, int n) {
-    size_t old_length = length_of(text);
-    std::string old(text ? text : "");
-    std::string src(source ? source : "");
-    std::string result;
-    if (n >= 0) {
-        size_t keep = static_cast<size_t>(n);
-        result = old.substr(0, keep);
-        result.resize(keep, ' ');
-        result += src;
-    } else {
-        size_t tail = magnitude(n);
-        if (old.size() < tail) old.insert(0, tail - old.size(), ' ');
-        result = src + old.substr(old.size() - tail);
+    /* A huge n asks for more memory than there is: report it and keep
+     * the text, never let the allocation failure leave this function. */
+    try {
+        size_t old_length = length_of(text);
+        std::string old(text ? text : "");
+        std::string src(source ? source : "");
+        std::string result;
+        if (n >= 0) {
+            size_t keep = static_cast<size_t>(n);
+            result = old.substr(0, keep);
+            result.resize(keep, ' ');
+            result += src;
+        } else {
+            size_t tail = magnitude(n);
+            if (old.size() < tail) old.insert(0, tail - old.size(), ' ');
+            result = src + old.substr(old.size() - tail);
+        }
+        return rux::store_text(text, old_length, result.data(), result.size());
+    } catch (const std::bad_alloc &) {
+        rux_error("%S: text of %d characters too long!\n", "RuxStrCpy1", n);
+        return text;
     }
-    return rux::store_text(text, old_length, result.data(), result.size());
 }
 
 char *RuxStrCat(char *text, const char *source) {
@@ -99,21 +107,28 @@ char *RuxStrCat(char *text, const char *source) {
 }
 
 char *RuxStrCat1(char *text, const char *source, int n) {
-    std::string old(text ? text : "");
-    std::string src(source ? source : "");
-    std::string result;
-    if (n >= 0) {
-        result = old + std::string(static_cast<size_t>(n), ' ') + src;
-    } else {
-        size_t back = magnitude(n);
-        if (old.size() < back) {
-            result = src + std::string(back - old.size(), ' ') + old;
+    /* A huge n asks for more memory than there is: report it and keep
+     * the text, never let the allocation failure leave this function. */
+    try {
+        std::string old(text ? text : "");
+        std::string src(source ? source : "");
+        std::string result;
+        if (n >= 0) {
+            result = old + std::string(static_cast<size_t>(n), ' ') + src;
         } else {
-            size_t at = old.size() - back;
-            result = old.substr(0, at) + src + old.substr(at);
+            size_t back = magnitude(n);
+            if (old.size() < back) {
+                result = src + std::string(back - old.size(), ' ') + old;
+            } else {
+                size_t at = old.size() - back;
+                result = old.substr(0, at) + src + old.substr(at);
+            }
         }
+        return rux::store_text(text, old.size(), result.data(), result.size());
+    } catch (const std::bad_alloc &) {
+        rux_error("%S: text of %d characters too long!\n", "RuxStrCat1", n);
+        return text;
     }
-    return rux::store_text(text, old.size(), result.data(), result.size());
 }
 
 }  // extern "C"

@@ -22,6 +22,9 @@ extern void (*unname_unit_hook)(unitptr u);
 /* The thread that ran rux_init. */
 extern pthread_t main_thread;
 
+/* References to units by path follow a unit that moved to another host. */
+extern void (*update_refs_after_move_hook)(unitptr u);
+
 }  // namespace rux
 
 #endif

@@ -267,7 +267,7 @@ void update_rdrs(pin *p, void *adr, int count, const char *types) {
         pin *head = scalar_field_head(p);
         if (head != nullptr && head != p && uses_conversion(head)) {
             do_type_conversions(head, "*");
-            pass_to_readers(head, 1, "s");
+            pass_to_readers(head, 1, types);
         }
     }
     pass_to_readers(p, count, types);
@@ -409,9 +409,9 @@ int unjoin_pq(pin *reader, pin *writer) {
     return 1;
 }
 
-/* ---- compatibility -------------------------------------------------------- */
-
 }  // extern "C"
+
+/* ---- compatibility -------------------------------------------------------- */
 
 namespace {
 

@@ -15,6 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dynamic_arrays.h"
 #include "exec_walks.h"
 #include "kernel_internal.h"
@@ -53,6 +57,51 @@ bool slot_of(pinext *e, int type, Slot *s) {
     case 'c': *s = {reinterpret_cast<void **>(&e->cbuf), &e->toc, 1}; return true;
     default: return false;
     }
+}
+
+/* Floats to ints and to bytes (the int's low 8 bits) by rux::float_to_int.
+ * With SSE2 the conversion runs on groups of floats: the SSE2 truncation
+ * is defined for every input and gives INT32_MIN for NaN and for values
+ * outside the int range, so a group in which that value appears is
+ * converted again one element at a time. */
+void floats_to_ints(int n, const float *s, int32_t *d) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i indefinite = _mm_set1_epi32(INT32_MIN);
+    for (; k + 8 <= n; k += 8) {
+        const __m128i a = _mm_cvttps_epi32(_mm_loadu_ps(s + k));
+        const __m128i b = _mm_cvttps_epi32(_mm_loadu_ps(s + k + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + k), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + k + 4), b);
+        const __m128i odd = _mm_or_si128(_mm_cmpeq_epi32(a, indefinite), _mm_cmpeq_epi32(b, indefinite));
+        if (_mm_movemask_epi8(odd) != 0)
+            for (int j = k; j < k + 8; ++j) d[j] = rux::float_to_int(s[j]);
+    }
+#endif
+    for (; k < n; ++k) d[k] = rux::float_to_int(s[k]);
+}
+
+void floats_to_bytes(int n, const float *s, unsigned char *d) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i indefinite = _mm_set1_epi32(INT32_MIN);
+    const __m128i low8 = _mm_set1_epi32(0xFF);
+    for (; k + 16 <= n; k += 16) {
+        __m128i v[4];
+        __m128i odd = _mm_setzero_si128();
+        for (int q = 0; q < 4; ++q) {
+            v[q] = _mm_cvttps_epi32(_mm_loadu_ps(s + k + 4 * q));
+            odd = _mm_or_si128(odd, _mm_cmpeq_epi32(v[q], indefinite));
+            v[q] = _mm_and_si128(v[q], low8); /* 0..255: the packs keep it */
+        }
+        const __m128i lo = _mm_packs_epi32(v[0], v[1]);
+        const __m128i hi = _mm_packs_epi32(v[2], v[3]);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + k), _mm_packus_epi16(lo, hi));
+        if (_mm_movemask_epi8(odd) != 0)
+            for (int j = k; j < k + 16; ++j) d[j] = rux::float_to_byte(s[j]);
+    }
+#endif
+    for (; k < n; ++k) d[k] = rux::float_to_byte(s[k]);
 }
 
 /* The first pin of a scalar field as a source: the field's scalars, at
@@ -197,15 +246,11 @@ void Conv_i_to_f(int n, void *src, void *dst) {
 void Conv_i_to_s(int n, void *src, void *dst) { Conv_i_to_f(n, src, dst); }
 
 void Conv_f_to_i(int n, void *src, void *dst) {
-    const auto *s = static_cast<const float *>(src);
-    auto *d = static_cast<int32_t *>(dst);
-    for (int k = 0; k < n; ++k) d[k] = rux::float_to_int(s[k]);
+    floats_to_ints(n, static_cast<const float *>(src), static_cast<int32_t *>(dst));
 }
 
 void Conv_f_to_c(int n, void *src, void *dst) {
-    const auto *s = static_cast<const float *>(src);
-    auto *d = static_cast<unsigned char *>(dst);
-    for (int k = 0; k < n; ++k) d[k] = rux::float_to_byte(s[k]);
+    floats_to_bytes(n, static_cast<const float *>(src), static_cast<unsigned char *>(dst));
 }
 
 void Conv_i_to_c(int n, void *src, void *dst) {
@@ -432,9 +477,8 @@ int change_t_of_p(pin *p, int type) {
     /* The pin's own buffers now convert from the new type; readers of the
      * old type need one. */
     for (int slot : {'f', 'i', 'c'}) {
-        Slot s;
-        slot_of(e, slot, &s);
-        if (*s.buffer != nullptr) *s.routine = ConversionRoutinePtr(slot, type);
+        Slot s{};
+        if (slot_of(e, slot, &s) && *s.buffer != nullptr) *s.routine = ConversionRoutinePtr(slot, type);
     }
     for (pin *r = p->rdr; r != nullptr; r = succr_of(r)) {
         const int tr = t_of_p(r);

@@ -23,6 +23,9 @@ void trace_printf(const char *format, ...) __attribute__((format(printf, 1, 2)))
 /* The input (direction 0) or output field index of a unit, or null. */
 field *field_of(unitptr u, int index, int direction);
 
+/* The field a descriptor names on a valid unit, or null. */
+field *field_of_desc(unitptr u, fielddesc d);
+
 /* Makes a unit with fields from two dimension lists, installs the default
  * slots, queues it at the end of host and gives it its default name: the
  * steps every creation form ends in. Reports and returns null on failure. */

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "rux_all.h"
+#include "unit_debugger.h"
 #include "unit_records.h"
 
 namespace {
@@ -150,6 +151,8 @@ field *field_of(unitptr u, int index, int direction) {
     return nullptr;
 }
 
+field *field_of_desc(unitptr u, fielddesc d) { return resolve(u, d); }
+
 }  // namespace rux
 
 extern "C" {
@@ -175,6 +178,7 @@ void rm_u(unitptr u) {
     u->inp = u->out = nullptr;
     u->ninp = u->nout = 0;
     if (rux_current_unit() == u) rux_no_current_unit();
+    rux::forget_debugger_unit(u);
     give_back_record(u);
 }
 

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "kernel/kernel_internal.h"
 #include "pin_fixture.h"
 
 namespace {
@@ -56,6 +58,29 @@ TEST_F(PinConversions, RoutinesTruncateAndWrap) {
     Conv_s_to_f(1, sf->p[0], only); /* never past the count given */
     EXPECT_EQ(only[1], 9.0f);
     rm_f(sf);
+}
+
+/* Long vectors take the grouped path: every odd value, wherever it sits
+ * in a group, gives the kernel's one defined conversion. */
+TEST_F(PinConversions, LongVectorsConvertLikeTheScalarRule) {
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), 2147483648.0f, -2147483904.0f,
+                         -2147483648.0f, 3e38f, -0.99f, 255.9f, -1.5f, 2147483520.0f,
+                         std::numeric_limits<float>::infinity()};
+    for (int n : {37, 64}) {
+        for (int at = 0; at < n; at += 5) {
+            std::vector<float> x(static_cast<size_t>(n));
+            for (int k = 0; k < n; ++k) x[k] = static_cast<float>(k) * 13.7f - 300.0f;
+            for (int j = 0; j < 10 && at + j < n; j += 3) x[at + j] = odd[(at + j) % 10];
+            std::vector<int32_t> i(static_cast<size_t>(n));
+            std::vector<unsigned char> c(static_cast<size_t>(n));
+            Conv_f_to_i(n, x.data(), i.data());
+            Conv_f_to_c(n, x.data(), c.data());
+            for (int k = 0; k < n; ++k) {
+                ASSERT_EQ(i[k], rux::float_to_int(x[k])) << n << " " << k << " " << x[k];
+                ASSERT_EQ(c[k], rux::float_to_byte(x[k])) << n << " " << k << " " << x[k];
+            }
+        }
+    }
 }
 
 TEST_F(PinConversions, RoutineTableAndIllegalPairs) {
@@ -175,6 +200,93 @@ TEST_F(PinConversions, FieldOfScalarsFeedsIntVector) {
     EXPECT_EQ(ints(in(r, 0))[1], 41);
     EXPECT_EQ(ints(in(r, 0))[2], 6);
     set_adr(out(w, 0, 2), own); /* the cell was the test's */
+}
+
+/* Element k of a field's values as a float: one per scalar pin, or the
+ * elements of its vector pin. */
+float element(field *f, int k) {
+    pin *p = f->p[f->dim > 0 ? k : 0];
+    switch (t_of_p(p)) {
+    case 's': return *static_cast<float *>(p->adr);
+    case 'f': return static_cast<float *>(p->adr)[k];
+    case 'i': return static_cast<float>(static_cast<int32_t *>(p->adr)[k]);
+    default: return static_cast<unsigned char *>(p->adr)[k];
+    }
+}
+
+void set_element(field *f, int k, float v) {
+    pin *p = f->p[f->dim > 0 ? k : 0];
+    switch (t_of_p(p)) {
+    case 's': *static_cast<float *>(p->adr) = v; break;
+    case 'f': static_cast<float *>(p->adr)[k] = v; break;
+    default: static_cast<int32_t *>(p->adr)[k] = static_cast<int32_t>(v); break;
+    }
+}
+
+TEST_F(PinConversions, VectorsAndScalarFieldsFeedEachOtherBothWays) {
+    struct Case {
+        const char *writer, *reader;
+        int n;
+    } cases[] = {{"f4", "s4", 4}, {"s4", "f4", 4}, {"s3", "i3", 3}, {"i3", "s3", 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.writer) + " to " + c.reader);
+        unitptr w = unit({}, {c.writer});
+        unitptr r = unit({c.reader}, {});
+        w->exec = rux_exec0;
+        field *wf = w->out[0];
+        field *rf = r->inp[0];
+        for (int k = 0; k < c.n; ++k) set_element(wf, k, 10.75f * (k + 1) - 20.0f);
+        ASSERT_EQ(join_pq(rf->p[0], wf->p[0]), 1);
+        const bool to_int = t_of_p(rf->p[0]) == 'i';
+        for (int k = 0; k < c.n; ++k) {
+            const float x = element(wf, k);
+            EXPECT_EQ(element(rf, k), to_int ? std::trunc(x) : x) << k;
+        }
+        set_element(wf, c.n - 1, -7.0f);
+        exec_unit(w);
+        EXPECT_EQ(element(rf, c.n - 1), -7.0f);
+
+        ASSERT_EQ(unjoin_pq(rf->p[0], wf->p[0]), 1);
+        EXPECT_FALSE(rux_is_connected_f(rf));
+        EXPECT_FALSE(rux_is_connected_f(wf));
+        EXPECT_FALSE(uses_conversion(wf->p[0]));
+        EXPECT_FALSE(w->flags & UNIT_USES_CONVERSION);
+        set_element(wf, 0, 99.0f);
+        EXPECT_EQ(element(rf, c.n - 1), -7.0f);
+        EXPECT_NE(element(rf, 0), 99.0f);
+        remove_unit(w);
+        remove_unit(r);
+    }
+}
+
+TEST_F(PinConversions, SetUpConversionsServesNumericAndNamedPairs) {
+    field *f = mk_f(0, 1, nullptr);
+    field *scalars = mk_f(3, 1, nullptr);
+    struct Case {
+        int wt, wn, rt, rn, served;
+        bool buffer;
+    } cases[] = {
+        {'f', 3, 'c', 3, 1, true},  {'i', 3, 'f', 3, 1, true},  {'f', 3, 'f', 3, 1, false},
+        {'f', 1, 's', 1, 1, false}, {'t', 20, 't', 20, 1, false}, {'t', 20, 'f', 3, 0, false},
+        {'v', 0, '<', 0, 1, false}, {'f', 3, 'v', 0, 0, false},  {'x', 0, 'f', 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        pin *w = mk_typed_p(f, c.wt, c.wn);
+        pin *r = mk_typed_p(f, c.rt, c.rn);
+        EXPECT_EQ(set_up_conversions(w, r), c.served) << char(c.wt) << " " << char(c.rt);
+        EXPECT_EQ(uses_conversion(w) != 0, c.buffer) << char(c.wt) << " " << char(c.rt);
+        rm_p(w);
+        rm_p(r);
+    }
+    /* A plain scalar heading a field gets its "s" extension. */
+    pin *vec = mk_typed_p(f, 'i', 3);
+    EXPECT_EQ(set_up_conversions(scalars->p[0], vec), 1);
+    EXPECT_EQ(t_of_p(scalars->p[0]), 's');
+    EXPECT_NE(get_adr_for_type(2, scalars->p[0], vec), nullptr);
+    rm_p(vec);
+    rm_f(scalars);
+    rm_f(f);
+    clear_diag();
 }
 
 TEST_F(PinConversions, FlagStaysWhileTheOtherSideConverts) {
