@@ -1205,6 +1205,97 @@ int del_ruxdbx_entry(int i);             /* 1, or 0 for a bad index        */
 int do_ruxdbx_cmd(const char *text);     /* 0: the prompt is to be left    */
 
 /* ===================================================================== */
+/* Type registry and the cast unit                                       */
+/* ===================================================================== */
+
+/* The functions of a named type of void and special pins. */
+typedef int   (*RuxTypeCheckFn)(void *a, void *b);   /* may data join; <0: */
+                                                     /* copy reader's data */
+typedef void *(*RuxTypeCopyFn)(void *old, void *src); /* (NULL, NULL): new  */
+typedef void  (*RuxTypeFreeFn)(void *data);
+typedef char *(*RuxTypeDescribeFn)(void *data);      /* text of a value     */
+
+/* Defining, redefining and deleting (three NULL functions) a type; 1 when
+ * done or unchanged, 0 when refused. A deleted type keeps its entry and its
+ * name (pins compare names by address); defining it again reuses both. */
+int   rux_typedef(const char *name, RuxTypeCheckFn check, RuxTypeCopyFn copy,
+                  RuxTypeFreeFn free_fn);
+int   rux_type_redef(const char *name, RuxTypeCheckFn check, RuxTypeCopyFn copy,
+                     RuxTypeFreeFn free_fn);
+typedescr *rux_typedescr_of(const char *name);
+char *rux_shared_typename_for(const char *name);     /* the registry's copy */
+int   rux_functions_of_type(const char *name, RuxTypeCheckFn *check,
+                            RuxTypeCopyFn *copy, RuxTypeFreeFn *free_fn);
+int   rux_typedef_description(const char *name, RuxTypeDescribeFn describe);
+int   rux_typedef_basetype(const char *derived, const char *base);
+
+/* Types of void and special pins. */
+int   rux_typedef_for_p(pin *p, const char *name);
+typedescr *rux_borrowed_type_of(pin *p);
+char *rux_typename_of(pin *p);                /* "" for untyped void      */
+int   rux_is_typeless_void(pin *p);
+int   rux_compatible_borrowed_types(typedescr *t1, typedescr *t2, pin *p1, pin *p2);
+int   rux_compatible_void_pp(pin *a, pin *b);
+int   rux_typedef_for_join(pin *writer, pin *reader);
+int   rux_typedef_for_unjoin(pin *writer, pin *reader);
+void  rux_free_pindata(pin *p);
+void *rux_copy_void_p(pin *to, pin *from);
+const char *rux_description_of_typed_pin(pin *p);
+
+/* A unit that passes data of a base type on as a type derived from it. */
+unitptr cast_unit(const char *source_type, const char *target_type, unitptr host);
+int     remove_cast_unit(unitptr u);
+
+/* ===================================================================== */
+/* Dynamic arrays                                                        */
+/* ===================================================================== */
+
+/* Special pins of the types "F" (floats), "I" (ints) and "C" (bytes) carry
+ * a dynarray_t that all their readers share. */
+void  rux_init_dynarray_t(void);
+void *rux_copy_dynarray_t(void *to, void *from);
+void  rux_free_dynarray_t(void *array);
+char *describe_dynarray_p(int type, dynarray_t *array);  /* static text   */
+char *describe_dynfloat_p(void *array);
+char *describe_dynint_p(void *array);
+char *describe_dynbyte_p(void *array);
+
+/* "f", "i", "c": is the pin such an array; 0, "*", "?": any of them. The
+ * result is the element type character, or 0. */
+int   rux_is_dynarray_p(pin *p, int type);
+int   rux_set_dynarray_p(pin *p, pin *source);
+int   rux_set_dynarray_p_from_scalar(pin *p, pin *source);
+/* The save area holds dimension count, first dimension, byte size and the
+ * data address, each in a slot wide enough for a pointer. */
+int   rux_map_dynarray_p(pin *p, int n, void *data, intptr_t saved[4]);
+int   rux_unmap_dynarray_p(pin *p, intptr_t saved[4]);
+void *rux_resize_dynarray_p(pin *p, int n);   /* new data; NULL: none, or */
+                                              /* refused (a report)      */
+int   rux_reassign_dynarray_p(pin *p, int n, void *data); /* takes data */
+void *rux_reshape_dynarray_p(pin *p, int ndims, const int *dims);
+int   rux_dim_of_dynarray_p(pin *p);
+int   rux_dim_of_dyn_inp(unitptr u, int field_index, int pin_index);
+int   rux_dim_of_dyn_out(unitptr u, int field_index, int pin_index);
+void *rux_resize(unitptr u, int field_index, int pin_index, int n);
+int   rux_reassign(unitptr u, int field_index, int pin_index, int n, void *data);
+void *rux_reshape(unitptr u, int field_index, int pin_index, int ndims, const int *dims);
+void  update_dynarray_rdrs(pin *p);
+
+/* ===================================================================== */
+/* Replacing and swapping units                                          */
+/* ===================================================================== */
+
+int   rux_can_replace(unitptr old_unit, unitptr new_unit);
+void  rux_swap_subset_of_corresponding_pins(unitptr old_unit, unitptr new_unit);
+int   swap_sources_of(pin *p, pin *q, int without_writers);
+int   swap_destinations_of(pin *p, pin *q);
+void  rux_update_scalar_destinations_of_vector_pin(pin *p);
+pin **readers_if_dynarray(pin *p, int type);   /* NULL-terminated; freed  */
+                                               /* by the caller           */
+int   rux_swap_units1(unitptr a, unitptr b, int values);
+int   rux_swap_units(unitptr a, unitptr b);
+
+/* ===================================================================== */
 /* Eigenvalues, linear equations, singular value decomposition           */
 /* ===================================================================== */
 

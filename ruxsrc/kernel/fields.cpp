@@ -19,18 +19,6 @@ namespace {
 
 using rux::ext_of;
 
-/* The type name a void pin borrows from the start of its chain of writers. */
-const char *borrowed_type_name(pin *p) {
-    for (pin *cur = p; cur != nullptr;) {
-        const pinext *e = ext_of(cur);
-        if (e != nullptr && e->td != nullptr) return e->td->name;
-        pin *w = w_of(cur);
-        if (w == &VPIN) break;
-        cur = w;
-    }
-    return nullptr;
-}
-
 char *format_field(field *f, bool borrowed) {
     if (f == nullptr) return nullptr;
     std::string out;
@@ -51,7 +39,7 @@ char *format_field(field *f, bool borrowed) {
         const pinext *e = ext_of(p);
         if (t == '<' || (t == 'v' && borrowed)) {
             const char *name = t == '<' ? (e && e->td ? e->td->name : nullptr)
-                                        : borrowed_type_name(p);
+                                        : rux_typename_of(p);
             out += '<';
             if (name != nullptr) out += name;
             out += '>';

@@ -19,10 +19,6 @@ extern void (*reorder_window_clients_hook)(unitptr u);
 /* The name registry forgets a unit that is being removed. */
 extern void (*unname_unit_hook)(unitptr u);
 
-/* The type registry gives a special pin made from a type string its named
- * type; without it the pin stays untyped. */
-extern void (*typedef_for_p_hook)(pin *p, const char *type_name);
-
 /* The thread that ran rux_init. */
 extern pthread_t main_thread;
 

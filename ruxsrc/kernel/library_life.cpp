@@ -118,6 +118,7 @@ void rux_init(void) {
     gfRuxNaN = std::numeric_limits<float>::quiet_NaN();
     RUX_DUMMY_PIN = make_dummy_pin();
     RUX_DUMMY_PIN1 = make_dummy_pin();
+    rux_init_dynarray_t();
     TRACE_ON = 0;
     ERRORS_FOUND = 0;
     ROOT = &gRootPlaceholder;

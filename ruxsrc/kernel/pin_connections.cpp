@@ -12,8 +12,10 @@
 #include <cstring>
 #include <vector>
 
+#include "dynamic_arrays.h"
 #include "pin_sharing.h"
 #include "rux_all.h"
+#include "type_registry.h"
 #include "unit_records.h"
 
 namespace {
@@ -103,6 +105,7 @@ pin *scalar_field_head(pin *p) {
 void pass_to_readers(pin *w, int count, const char *types) {
     std::vector<pin *> unserved;
     for (pin *r = w->rdr; r != nullptr; r = succr_of(r)) {
+        if (rux::refresh_array_view(w, r)) continue; /* a record of its own */
         const int tr = t_of_p(r);
         void *a = rux::reader_address(w, r);
         if (a == nullptr && w->adr != nullptr && !is_void_or_special(tr)) {
@@ -137,11 +140,11 @@ bool prepare_writer(pin *w, pin *r) {
     return true;
 }
 
-/* What this kernel can connect so far: void and special readers only of
- * void and special writers (arrays over vectors come with the type
- * registry). */
+/* Void and special readers read only void and special writers, except
+ * dynamic arrays that view vectors and scalar fields. */
 bool can_serve(pin *w, pin *r) {
-    return !is_void_or_special(t_of_p(r)) || is_void_or_special(t_of_p(w));
+    return !is_void_or_special(t_of_p(r)) || is_void_or_special(t_of_p(w)) ||
+           rux::is_array_view_pair(w, r);
 }
 
 /* What a reader gave up to be joined: its own data, or its place with a
@@ -179,12 +182,8 @@ GivenUp give_up_source(pin *r, pin *w) {
  * writer w; old is the address r read at. */
 void take_own_copy(pin *r, pin *w, void *old) {
     const int tr = t_of_p(r);
-    if (is_void_or_special(tr)) {
-        /* Untyped void readers get an empty value; named data follow their
-         * type's rules. */
-        const pinext *e = ext_of(r);
-        void *empty = tr == 'v' && (e == nullptr || e->td == nullptr) ? calloc(1, 4) : nullptr;
-        update_rdrs(r, empty, dim_of_p(r), rux::kAllPinTypes);
+    if (is_void_or_special(tr) && w != &VPIN) {
+        rux::unjoin_named_reader(r, w, old);
         return;
     }
     if (w == &VPIN) {
@@ -288,9 +287,10 @@ void update_scalar_rdr_q_of_vector_p(pin *reader, pin *vector) {
 /* ---- connecting ----------------------------------------------------------- */
 
 int join_pq_0(pin *reader, pin *writer) {
-    if (reader == nullptr || writer == nullptr || reader == writer || !can_serve(writer, reader) ||
-        !prepare_writer(writer, reader))
+    if (reader == nullptr || writer == nullptr || reader == writer || !can_serve(writer, reader))
         return 0;
+    if (is_void_or_special(t_of_p(reader))) return rux::join_named_reader(reader, writer) ? 1 : 0;
+    if (!prepare_writer(writer, reader)) return 0;
     const GivenUp given = give_up_source(reader, writer);
     link_first(reader, writer);
     const int tr = t_of_p(reader);
@@ -415,35 +415,6 @@ int unjoin_pq(pin *reader, pin *writer) {
 
 namespace {
 
-/* The element type of a dynamic-array special pin ("F", "I", "C"), or 0. */
-int dynarray_element_type(pin *p) {
-    const pinext *e = ext_of(p);
-    if (e == nullptr || e->type != '<' || e->td == nullptr || e->td->name == nullptr) return 0;
-    const char *name = e->td->name;
-    if (name[0] == '\0' || name[1] != '\0') return 0;
-    switch (name[0]) {
-    case 'F': return 'f';
-    case 'I': return 'i';
-    case 'C': return 'c';
-    default: return 0;
-    }
-}
-
-/* Named types agree when a side is untyped, the types are one, or one
- * derives from the other. */
-bool named_types_compatible(pin *a, pin *b) {
-    const pinext *ea = ext_of(a);
-    const pinext *eb = ext_of(b);
-    const typedescr *ta = ea != nullptr ? ea->td : nullptr;
-    const typedescr *tb = eb != nullptr ? eb->td : nullptr;
-    if (ta == nullptr || tb == nullptr) return true;
-    for (const typedescr *t = tb; t != nullptr; t = t->base)
-        if (t == ta) return true;
-    for (const typedescr *t = ta; t != nullptr; t = t->base)
-        if (t == tb) return true;
-    return false;
-}
-
 unitptr host_of_pin(pin *p) {
     unitptr u = u_of_p(p);
     return u != nullptr ? u->host : nullptr;
@@ -477,14 +448,14 @@ int compatible_pp(pin *a, pin *b) {
         case 's':
         case 't':
         case 'v': return 1;
-        case '<': return named_types_compatible(a, b);
+        case '<': return rux_compatible_void_pp(a, b) != 0;
         default: return dim_of_p(a) == dim_of_p(b);
         }
     }
     if (ta == 't' || tb == 't') return 0;
-    if (ta == 's' && dynarray_element_type(b) == 'f') return 1;
-    if (tb == '<' && ta != 'v') return dynarray_element_type(b) == ta;
-    if (is_void_or_special(ta) && is_void_or_special(tb)) return named_types_compatible(a, b);
+    if (ta == 's' && rux_is_dynarray_p(b, 'f') != 0) return 1;
+    if (tb == '<' && ta != 'v') return rux_is_dynarray_p(b, 0) == ta;
+    if (is_void_or_special(ta) && is_void_or_special(tb)) return rux_compatible_void_pp(a, b) != 0;
     if (is_void_or_special(ta) || is_void_or_special(tb)) return 0;
     if (ta == 's' && is_vector_type(tb)) return scalar_vector_compatible(a, b);
     if (tb == 's' && is_vector_type(ta)) return scalar_vector_compatible(b, a);

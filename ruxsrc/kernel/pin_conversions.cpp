@@ -19,6 +19,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "dynamic_arrays.h"
 #include "exec_walks.h"
 #include "kernel_internal.h"
 #include "pin_sharing.h"
@@ -329,7 +330,7 @@ int conversion_not_needed(pin *p, int type) {
         const char *a = static_cast<const char *>(r->adr);
         if (a != nullptr && a >= begin && (a < end || a == begin)) return 0;
     }
-    return 1;
+    return rux::array_view_reads(p, begin) ? 0 : 1;
 }
 
 void uninstall_type(pin *p, int type) {
@@ -383,6 +384,7 @@ int set_up_conversions(pin *writer, pin *reader) {
     const int tw = t_of_p(writer);
     const int tr = t_of_p(reader);
     if (tw == tr || rux_is_scalar_float_pair(writer, reader)) return 1;
+    if (rux::is_array_view_pair(writer, reader)) return rux::serve_array_view(writer) ? 1 : 0;
     if (rux::is_void_or_special(tw) || rux::is_void_or_special(tr))
         return rux::is_void_or_special(tw) && rux::is_void_or_special(tr);
     auto numeric = [](int t) { return t == 's' || is_vector_type(t); };

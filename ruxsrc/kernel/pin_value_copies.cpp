@@ -9,6 +9,7 @@
 
 #include "pin_sharing.h"
 #include "rux_all.h"
+#include "type_registry.h"
 #include "unit_records.h"
 
 namespace {
@@ -61,7 +62,7 @@ bool copy_values(pin *s, pin *t) {
     const int tt = t_of_p(t);
     if (ts == 't' || tt == 't') return ts == tt && copy_text(s, t);
     /* Named data are copied by their type's own functions. */
-    if (is_void_or_special(ts) || is_void_or_special(tt)) return false;
+    if (is_void_or_special(ts) || is_void_or_special(tt)) return rux::copy_named_values(s, t);
     if ((ts == 's' && tt == 's') || rux_is_scalar_float_pair(s, t)) {
         if (s->adr == nullptr || !ensure_data(t, sizeof(float))) return false;
         *static_cast<float *>(t->adr) = *static_cast<const float *>(s->adr);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dynamic_arrays.h"
 #include "kernel_hooks.h"
 #include "pin_sharing.h"
 #include "rux_all.h"
@@ -36,11 +37,7 @@ void free_own_data(pin *p) {
     p->adr = nullptr;
 }
 
-bool is_float_dynarray(const pin *p) {
-    const pinext *e = ext_of(p);
-    return e != nullptr && e->type == '<' && e->td != nullptr && e->td->name != nullptr &&
-           std::strcmp(e->td->name, "F") == 0;
-}
+bool is_float_dynarray(const pin *p) { return rux_is_dynarray_p(const_cast<pin *>(p), 'f') != 0; }
 
 }  // namespace rux
 
@@ -186,7 +183,7 @@ pin *alloc_p(pin *p, int type, int count) {
     }
     e->type = static_cast<char>(t);
     e->n = n;
-    if (t == 'v') e->td = nullptr;
+    if (t == 'v') rux_typedef_for_p(p, nullptr);
     return p;
 }
 
@@ -203,7 +200,9 @@ void rm_p(pin *p) {
             r->adr = nullptr;
         }
     }
-    if (w_of(p) != nullptr)
+    if (rux::is_array_view_pair(w_of(p), p))
+        rux::drop_array_view(p); /* its record views the writer's data */
+    else if (w_of(p) != nullptr)
         rux::leave_writer(p); /* a variable's data belong to the program */
     else
         free_own_data(p);

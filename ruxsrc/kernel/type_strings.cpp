@@ -6,13 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "kernel_hooks.h"
 #include "rux_all.h"
 #include "unit_records.h"
-
-namespace rux {
-void (*typedef_for_p_hook)(pin *p, const char *type_name) = nullptr;
-}
 
 namespace {
 
@@ -67,8 +62,8 @@ private:
             const int at = static_cast<int>(pos_);
             if (!define_pin('<', 0, f_, at))
                 error_msg(0, "expand_field", at, "type conflict at pin %d! (skipped)");
-            else if (rux::typedef_for_p_hook != nullptr)
-                rux::typedef_for_p_hook(f_->p[at], name.c_str());
+            else
+                rux_typedef_for_p(f_->p[at], name.c_str());
             return advance(1);
         }
         case 'v': {

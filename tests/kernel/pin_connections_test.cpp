@@ -162,12 +162,11 @@ TEST_F(PinConnections, RemovingPinsInEitherOrder) {
     for (int f : {0, 1, 2}) EXPECT_EQ(w_of(in(r2, f)), nullptr);
 }
 
-/* Named types for the special and void pins of the compatibility table. */
-char gNameA[] = "A", gNameB[] = "B", gNameF[] = "F", gNameI[] = "I";
+/* Named types for the special and void pins of the compatibility table;
+ * dynamic arrays are known by the registry's entries. */
+char gNameA[] = "A", gNameB[] = "B";
 typedescr gTypeA{gNameA, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 typedescr gTypeB{gNameB, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-typedescr gTypeF{gNameF, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-typedescr gTypeI{gNameI, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 TEST_F(PinConnections, CompatibilityRules) {
     unitptr a = unit({}, {"s1", "s3", "f1", "s2c1"});
@@ -189,7 +188,7 @@ TEST_F(PinConnections, CompatibilityRules) {
         {"t", make('t', 20)},    {"t40", make('t', 40)}, {"x", make('x', 0)},
         {"v", make('v', 0)},     {"vA", make('v', 0, &gTypeA)},
         {"<", make('<', 0)},     {"<A", make('<', 0, &gTypeA)}, {"<B", make('<', 0, &gTypeB)},
-        {"<F", make('<', 0, &gTypeF)}, {"<I", make('<', 0, &gTypeI)},
+        {"<F", make('<', 0, rux_typedescr_of("F"))}, {"<I", make('<', 0, rux_typedescr_of("I"))},
     };
     /* Writer, reader, compatible. */
     struct Row {
@@ -198,7 +197,7 @@ TEST_F(PinConnections, CompatibilityRules) {
     } rows[] = {
         /* equal types */
         {"s", "s3.1", 1}, {"t", "t40", 1}, {"v", "vA", 1}, {"<A", "<A", 1}, {"<A", "<B", 0},
-        {"<", "<A", 1}, {"c3", "c3", 1}, {"c3", "c4", 0}, {"x", "x", 1},
+        {"<", "<A", 0} /* a special pin has a type */, {"c3", "c3", 1}, {"c3", "c4", 0}, {"x", "x", 1},
         /* text with anything else */
         {"t", "s", 0}, {"f3", "t", 0},
         /* dynamic arrays and named types */
