@@ -68,9 +68,20 @@ void unlink_readers(pin *w, Pred leaves) {
     }
 }
 
+/* A unit's control value points at the data of one pin of a control field:
+ * when that pin's data move, the control value moves with them, so a wire
+ * into a control pin is what the unit reads and nothing is left dangling. */
+void follow_control_value(pin *p, const void *old, void *adr) {
+    field *f = f_of_p(p);
+    if (f == nullptr || !(f->flags & FIELD_CONTROL) || is_out_f(f) == 1) return;
+    unitptr u = f->u;
+    if (u != nullptr && u->self == u && u->ctl == old) u->ctl = static_cast<float *>(adr);
+}
+
 void clear_link(pin *p) {
     p->link = nullptr;
     p->flags &= ~PIN_LINK_IS_READER;
+    follow_control_value(p, p->adr, nullptr);
     p->adr = nullptr;
 }
 
@@ -254,6 +265,7 @@ void update_rdrs(pin *p, void *adr, int count, const char *types) {
     const int t = t_of_p(p);
     const bool moved = p->adr != adr;
     if (t == 't') e->n = count;
+    if (moved) follow_control_value(p, p->adr, adr);
     p->adr = adr;
     if (e != nullptr) {
         if (moved)

@@ -149,6 +149,7 @@ pin *alloc_p(pin *p, int type, int count) {
         p->adr = nullptr;
         e->type = static_cast<char>(t);
         e->n = count;
+        if (p->rdr != nullptr) update_rdrs(p, nullptr, count, rux::kAllPinTypes);
         return p;
     }
     if (t == 's' && count != 1) {
@@ -179,11 +180,14 @@ pin *alloc_p(pin *p, int type, int count) {
         p->owner = e->f;
         p->flags &= ~PIN_HAS_EXTENSION;
         free_ext(e);
+        if (p->rdr != nullptr) update_rdrs(p, p->adr, 1, rux::kAllPinTypes);
         return p;
     }
     e->type = static_cast<char>(t);
     e->n = n;
     if (t == 'v') rux_typedef_for_p(p, nullptr);
+    /* Readers shared the data just freed: they follow the new ones. */
+    if (p->rdr != nullptr) update_rdrs(p, p->adr, dim_of_p(p), rux::kAllPinTypes);
     return p;
 }
 

@@ -76,3 +76,35 @@ TEST_F(ControlPins, InitAfterRefusalStillResetsAnExistingValue) {
 }
 
 }  // namespace
+
+namespace {
+
+/* The control value follows its pin's data through joins, unjoins and the
+ * removal of the writer, so it never points at freed memory. */
+TEST_F(ControlPins, ControlValueFollowsAWireIntoItsPin) {
+    ASSERT_EQ(rux_init_ctlpin(u, -1, 0), 1);
+    unitptr w = primitive_unit(RUX_OUT, 1, RUX_HOST, ROOT);
+    ASSERT_NE(w, nullptr);
+    pin *writer = w->out[0]->p[0];
+    pin *control = u->inp[2]->p[0];
+    *static_cast<float *>(writer->adr) = 0.0f;
+
+    ASSERT_EQ(join_pq(control, writer), 1);
+    EXPECT_EQ(u->ctl, writer->adr);
+    EXPECT_EQ(*u->ctl, 0.0f);
+    *static_cast<float *>(writer->adr) = 3.0f;
+    EXPECT_EQ(*u->ctl, 3.0f);
+
+    ASSERT_EQ(unjoin_pq(control, writer), 1);
+    EXPECT_EQ(u->ctl, control->adr);
+    EXPECT_EQ(*u->ctl, 3.0f); /* the last value stays */
+
+    ASSERT_EQ(join_pq(control, writer), 1);
+    remove_unit(w); /* the reader keeps a copy, the control value with it */
+    EXPECT_EQ(u->ctl, control->adr);
+    EXPECT_EQ(*u->ctl, 3.0f);
+    /* A pin of the control field that is not the control pin changes nothing. */
+    EXPECT_EQ(diag(), "");
+}
+
+}  // namespace
