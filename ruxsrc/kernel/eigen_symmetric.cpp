@@ -114,7 +114,7 @@ int ql_implicit(int m, float *d, float *e, float **z, int zlen) {
 
             /* Shift: the eigenvalue of the leading 2 x 2 block nearer d[l]. */
             float g = (d[l + 1] - d[l]) / (2 * e[l]);
-            float r = static_cast<float>(hyp(g, 1.0));
+            float r = rux::la::to_float(hyp(g, 1.0));
             float mu = d[l] - e[l] / (g + std::copysign(r, g));
 
             /* The first rotation, in plane (k-1, k), is set by the last
@@ -122,7 +122,7 @@ int ql_implicit(int m, float *d, float *e, float **z, int zlen) {
              * leaves at (i, i + 2) up to the top of the block. */
             float x = d[k] - mu, y = e[k - 1];
             for (int i = k - 1; i >= l; --i) {
-                r = static_cast<float>(hyp(x, y));
+                r = rux::la::to_float(hyp(x, y));
                 float c = 1, s = 0;
                 if (r != 0) {
                     c = x / r;

@@ -105,7 +105,7 @@ int rux_lbg_step(int dim, int K, float *codebook, void *reserved, int N,
         if (members[c] == 0) continue;
         float *v = codebook + static_cast<size_t>(c) * dim;
         const double *sum = sums.data() + static_cast<size_t>(c) * dim;
-        for (int i = 0; i < dim; ++i) v[i] = static_cast<float>(sum[i] / members[c]);
+        for (int i = 0; i < dim; ++i) v[i] = rux::la::to_float(sum[i] / members[c]);
     }
     return assignment ? changed : N;
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "linear_algebra.h"
@@ -127,6 +128,16 @@ void substitute(int n, const T *A, const int *index, const T *b, T *x) {
     std::memcpy(x, y.data(), sizeof(T) * n);
 }
 
+/* A wide residual back in the working precision; beyond its range it
+ * saturates to infinity instead of leaving the conversion undefined. */
+template <typename T, typename W>
+T narrow(W v) {
+    constexpr T top = std::numeric_limits<T>::max();
+    if (v > top) return std::numeric_limits<T>::infinity();
+    if (v < -top) return -std::numeric_limits<T>::infinity();
+    return static_cast<T>(v);
+}
+
 template <typename T>
 void improve(int n, const T *A, const int *index, T *x) {
     Kept<T> &k = kept<T>();
@@ -137,7 +148,7 @@ void improve(int n, const T *A, const int *index, T *x) {
         const T *row = k.a.data() + static_cast<size_t>(i) * n;
         W s = -static_cast<W>(k.b[i]);
         for (int j = 0; j < n; ++j) s += static_cast<W>(row[j]) * x[j];
-        r[i] = static_cast<T>(s);
+        r[i] = narrow<T>(s);
     }
     substitute(n, A, index, r.data(), r.data());
     for (int i = 0; i < n; ++i) x[i] -= r[i];

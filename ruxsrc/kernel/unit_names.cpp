@@ -30,7 +30,7 @@ void label(unitptr u, const char *text) {
         const std::string keep = hash;
         store_name(u, given.substr(0, kNameMax - keep.size()) + keep);
     }
-    if (TRACE_ON) fprintf(stderr, "labeled unit with: %s\n", given.c_str());
+    if (TRACE_ON) rux_fprintf(stderr, "labeled unit with: %s\n", given.c_str());
 }
 
 void name_unit(unitptr u, const char *name) {

@@ -131,8 +131,14 @@ int legal_tail_value(unitptr u, int j, int from_end, const char *routine, const 
 void zero_field(field *f) {
     if (f == nullptr) return;
     if (f->dim < 0) {
-        if (f->np > 0 && f->p[0] != nullptr && f->p[0]->adr != nullptr)
-            std::memset(f->p[0]->adr, 0, static_cast<size_t>(-static_cast<int64_t>(f->dim)) * 4);
+        /* The vector may be of bytes, ints, floats or text: clear its own
+         * size, not |dim| floats. */
+        pin *p = f->np > 0 ? f->p[0] : nullptr;
+        if (p == nullptr || p->adr == nullptr || dim_of_p(p) <= 0) return;
+        const int t = t_of_p(p);
+        const size_t n = static_cast<size_t>(dim_of_p(p));
+        const size_t bytes = t == 'f' || t == 'i' ? 4 * n : t == 'c' || t == 't' ? n : 0;
+        std::memset(p->adr, 0, bytes);
         return;
     }
     for (int k = 0; k < f->np; ++k)

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,15 @@ int make_window(const NewWindow &nw) {
     const int Y = offscreen ? kOffscreenPosition : nw.place.Y;
     const int border = offscreen ? 0 : nw.place.border;
 
+    /* The colour-map creator reports under its own name, the RGB one under
+     * its caller's. */
+    const char *routine = rgb ? nw.routine : "rux_open_window";
+    auto *w = new (std::nothrow) Rux_Wdw_t{};
+    if (!w) {
+        error_msg(0, routine, 0, "failed to allocate window struct!");
+        return -1;
+    }
+
     Window xw = 0;
     {
         XErrorTrap trap;
@@ -205,7 +215,8 @@ int make_window(const NewWindow &nw) {
         }
     }
     if (!xw) {
-        error_msg(0, nw.routine, 0, "failed to create X-window!");
+        delete w;
+        error_msg(0, routine, 0, "failed to create X-window!");
         return -1;
     }
 
@@ -219,7 +230,6 @@ int make_window(const NewWindow &nw) {
     }
     XSelectInput(pDisplay, xw, kWindowEvents);
 
-    auto *w = new Rux_Wdw_t{};
     if (nw.forced_id >= 0) {
         w->id = nw.forced_id;
     } else {

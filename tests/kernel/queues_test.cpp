@@ -1,4 +1,6 @@
 /* Queue order, walks along a queue, operand disabling, labels and names. */
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -101,6 +103,28 @@ TEST(UnitNames, LabelKeepsTheHashPart) {
         EXPECT_LE(std::strlen(u.name), 19u);
     }
     label(nullptr, "ignored");
+}
+
+std::string gStderrText;
+
+int keep_stderr_text(FILE *, const char *format, va_list ap) {
+    char buf[256];
+    const int n = vsnprintf(buf, sizeof buf, format, ap);
+    gStderrText += buf;
+    return n;
+}
+
+TEST(UnitNames, LabelTracesTheTextGivenThroughTheStderrPrinter) {
+    def_unittype u = {};
+    std::strcpy(u.name, "PRIM_#7");
+    gStderrText.clear();
+    RuxVFPrintfFn before = rux_set_vfprintf_for_stderr(keep_stderr_text);
+    TRACE_ON = 1;
+    label(&u, "counter");
+    TRACE_ON = 0;
+    label(&u, "quiet");
+    rux_set_vfprintf_for_stderr(before);
+    EXPECT_EQ(gStderrText, "labeled unit with: counter\n");
 }
 
 TEST(UnitNames, NameUnitIgnoresNamesWithHash) {

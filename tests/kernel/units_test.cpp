@@ -1,5 +1,7 @@
 /* Unit records and fields: validity, descriptors, legality checks, field
  * shapes and the helpers that change field contents. */
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "diag_capture.h"
@@ -149,6 +151,25 @@ TEST_F(Units, ZeroAndGrowFields) {
     EXPECT_EQ(id_of_f(u->inp[1]), 1);
     EXPECT_EQ(u_of_p(u->out[0]->p[2]), u);
     EXPECT_EQ(id_of_p(u->out[0]->p[3]), 3);
+}
+
+TEST_F(Units, ZeroingAPackedFieldClearsItsOwnVectorOnly) {
+    /* packed fields of bytes and of text hold fewer bytes than |dim| floats */
+    unitptr u = primitive_unit(RUX_INP, RUX_BYTE, 8, RUX_INP, RUX_STRING, 20, RUX_INP, RUX_INT, 3,
+                               RUX_HOST, ROOT);
+    ASSERT_NE(u, nullptr);
+    ASSERT_EQ(u->inp[0]->dim, -8);
+    ASSERT_EQ(u->inp[1]->dim, -20);
+    auto *bytes = static_cast<unsigned char *>(u->inp[0]->p[0]->adr);
+    auto *text = static_cast<char *>(u->inp[1]->p[0]->adr);
+    auto *ints = static_cast<int32_t *>(u->inp[2]->p[0]->adr);
+    for (int k = 0; k < 8; ++k) bytes[k] = static_cast<unsigned char>(k + 1);
+    std::strcpy(text, "twenty characters ok");
+    ints[2] = 7;
+    for (int i = 0; i < 3; ++i) zero_X(u, i); /* ASan: nothing past the buffers */
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(bytes[k], 0) << k;
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(ints[2], 0);
 }
 
 TEST_F(Units, EqualInterfaces) {

@@ -242,7 +242,10 @@ TEST_F(Windows, ErrorHandlerInForceBeforeCreationIsRestoredAndBadSizesFail) {
     ASSERT_GE(open_RGB_window(10, 10, 30, 30, "ok"), 0);
     EXPECT_EQ(XSetErrorHandler(custom_handler), &custom_handler);
     EXPECT_EQ(open_window(10, 10, 0, 30, "zero width"), -1);
-    EXPECT_NE(diag().find("failed to create X-window!"), std::string::npos) << diag();
+    /* colour-map windows of a true-colour screen are made as RGB windows
+     * under the name "open_window" */
+    EXPECT_NE(diag().find("(routine open_window):\nfailed to create X-window!"), std::string::npos)
+        << diag();
     EXPECT_EQ(XSetErrorHandler(nullptr), &custom_handler);
     EXPECT_GE(open_window(10, 10, 30, 30, "still fine"), 0);
 }

@@ -134,6 +134,11 @@ TEST_F(Display8, PseudoColourScreenKeepsColoursInItsOwnColormap) {
     EXPECT_EQ(rux_true_rgb_mode_of(id), 0);
     EXPECT_EQ(rgb_at(rux_XWindow_of(id), 30, 20), 0x0000FFul);
     EXPECT_EQ(diag(), "");
+    /* the colour-map creator reports under its own name */
+    EXPECT_EQ(open_window(10, 10, 0, 40, "zero width"), -1);
+    EXPECT_NE(diag().find("(routine rux_open_window):\nfailed to create X-window!"),
+              std::string::npos)
+        << diag();
 }
 
 TEST_F(Display24, SyntaxColourFileIsReadWhenTheDisplayOpens) {
