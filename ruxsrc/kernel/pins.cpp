@@ -215,7 +215,8 @@ void rm_p(pin *p) {
 }
 
 int define_pin(int type, int count, field *f, int index) {
-    if (f == nullptr || index < 0) return 0;
+    /* index + 1 must stay an int: the pin count and dimension hold it. */
+    if (f == nullptr || index < 0 || index == INT32_MAX) return 0;
     if (index < f->np) {
         pin *p = f->p[index];
         const int have = dim_of_p(p);
@@ -289,7 +290,11 @@ int bytesize_of_p(pin *p) {
     case 'c':
     case 't': return dim_of_p(p);
     case 'f':
-    case 'i': return 4 * dim_of_p(p);
+    case 'i': {
+        /* A count beyond the int range of bytes saturates, never wraps. */
+        const int64_t bytes = 4 * static_cast<int64_t>(dim_of_p(p));
+        return bytes > INT32_MAX ? INT32_MAX : static_cast<int>(bytes);
+    }
     case 's': return 4;
     default:
         rux_error("%S:\n illegal pin type: '%c'\n", "bytesize_of", t);

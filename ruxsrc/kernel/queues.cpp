@@ -94,7 +94,7 @@ unitptr rux_successor_of(unitptr u, int n) {
 unitptr nth_successor_of(unitptr u, int n) { return rux_successor_of(u, n); }
 
 int queue(unitptr u, int n) {
-    fputs("queue: warning: obsolete routine. Use queue_unit instead!\n", stderr);
+    rux_fprintf(stderr, "queue: warning: obsolete routine. Use queue_unit instead!\n");
     return queue_unit(u, n + 1) + 1;
 }
 

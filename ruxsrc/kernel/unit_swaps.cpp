@@ -304,6 +304,25 @@ pin **readers_if_dynarray(pin *p, int type) {
     return list;
 }
 
+}  // extern "C"
+
+namespace {
+
+/* The control value ctl, taken over from unit other, as the same pin of
+ * u's own input fields; ctl itself when it is none of other's pins. */
+float *control_value_in_own_fields(unitptr u, unitptr other, float *ctl) {
+    for (int i = 0; i < other->ninp && i < u->ninp; ++i) {
+        field *f = other->inp[i];
+        for (int j = 0; j < f->np && j < u->inp[i]->np; ++j)
+            if (f->p[j]->adr == ctl) return static_cast<float *>(u->inp[i]->p[j]->adr);
+    }
+    return ctl;
+}
+
+}  // namespace
+
+extern "C" {
+
 int rux_swap_units1(unitptr a, unitptr b, int values) {
     if (!eq_u(a, b)) {
         error_msg(12, "swap_units", 0, nullptr);
@@ -317,6 +336,10 @@ int rux_swap_units1(unitptr a, unitptr b, int values) {
     std::swap(a->first, b->first);
     std::swap(a->last, b->last);
     std::swap(a->ctl, b->ctl);
+    /* The fields stay where they are: a control value that pointed into
+     * the other unit's fields moves to the same pin of this unit's own. */
+    a->ctl = control_value_in_own_fields(a, b, a->ctl);
+    b->ctl = control_value_in_own_fields(b, a, b->ctl);
     std::swap(a->nops, b->nops);
     std::swap(a->nops2, b->nops2);
     std::swap(a->exec, b->exec);

@@ -128,6 +128,22 @@ TEST_F(UnitSwaps, ExchangedContainersKeepTheirWiringAndAreRemovedCleanly) {
     EXPECT_EQ(ROOT->first, nullptr);
 }
 
+TEST_F(UnitSwaps, ExchangedUnitsKeepControlValuesInTheirOwnFields) {
+    unitptr a = primitive_unit(RUX_INP, 1, RUX_INP, 2, RUX_HOST, ROOT);
+    unitptr b = primitive_unit(RUX_INP, 1, RUX_INP, 2, RUX_HOST, ROOT);
+    ASSERT_EQ(rux_init_ctlpin(a, -1, 0), 1);
+    ASSERT_EQ(rux_init_ctlpin(b, -1, 1), 1);
+    ASSERT_EQ(rux_swap_units1(a, b, 0), 1);
+    /* Each runs the other's behaviour now, reading the same pin of its own
+     * fields. */
+    EXPECT_EQ(a->ctl, a->inp[1]->p[1]->adr);
+    EXPECT_EQ(b->ctl, b->inp[1]->p[0]->adr);
+    remove_unit(b);
+    scalar(a->inp[1]->p[1]) = 0.5f;
+    EXPECT_EQ(*a->ctl, 0.5f);
+    EXPECT_EQ(diag(), "");
+}
+
 TEST_F(UnitSwaps, RefusedExchanges) {
     unitptr a = primitive_unit(1, 1, 0, ROOT);
     unitptr b = primitive_unit(1, 2, 0, ROOT);
