@@ -81,7 +81,7 @@ void report_at_line(int n, const char *routine, int argument, const char *before
     const ReadingState &s = reading_state();
     std::string extra = before;
     extra += "  Line #" + std::to_string(s.line) + " of file section " + s.section + after;
-    error_msg(n, routine, argument, extra.c_str());
+    error_msg_verbatim(n, routine, argument, extra.c_str());
 }
 
 WordResult read_value(FILE *fp, double *value, bool first_layout) {

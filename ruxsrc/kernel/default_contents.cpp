@@ -239,7 +239,9 @@ int ContentsReader::first() {
     bool warned = false;
     for (int k = 0; k < m; ++k) {
         if (k >= u_->nout) {
-            if (!warned) error_msg(22, "load_unit", static_cast<int>(m), (std::string(u_->name) + ":\n").c_str());
+            if (!warned)
+                rux::error_msg_verbatim(22, "load_unit", static_cast<int>(m),
+                                        (std::string(u_->name) + ":\n").c_str());
             warned = true;
             continue;
         }

@@ -174,11 +174,9 @@ void end_if_uninitialised() {
     exit(1);
 }
 
-}  // namespace rux
-
-extern "C" {
-
-int error_msg(int n, const char *routine, int argument, const char *extra) {
+/* error_msg with a choice: fill_extra off keeps every "%d" of extra as it
+ * stands, for texts that carry names read from files. */
+static int error_msg_with(int n, const char *routine, int argument, const char *extra, bool fill_extra) {
     std::string text;
     {
         Lock lock(&sErrorMutex);
@@ -200,12 +198,24 @@ int error_msg(int n, const char *routine, int argument, const char *extra) {
         } else if (*routine != '\0') {
             text = where + " (routine " + routine + "):\n";
         }
-        if (extra) text += fill_argument(extra, argument);
+        if (extra) text += fill_extra ? fill_argument(extra, argument) : std::string(extra);
         text += argument >= 1 ? fill_argument(entry + 1, argument) : std::string(entry + 1);
         giLastDiagnosticKind = kind;
     }
     rux::deliver_diagnostic(text.c_str());
     return -1;
+}
+
+int error_msg_verbatim(int n, const char *routine, int argument, const char *extra) {
+    return error_msg_with(n, routine, argument, extra, false);
+}
+
+}  // namespace rux
+
+extern "C" {
+
+int error_msg(int n, const char *routine, int argument, const char *extra) {
+    return rux::error_msg_with(n, routine, argument, extra, true);
 }
 
 void rux_diagnostics(int kind, const char *format, va_list ap) {

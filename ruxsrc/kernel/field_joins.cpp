@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "kernel_internal.h"
 #include "rux_all.h"
 #include "unit_records.h"
 
@@ -344,7 +345,8 @@ int diagnose_field_order(const char *routine, unitptr u1, unitptr u2, field *f1,
     }
     char text[300];
     snprintf(text, sizeof text, why, id_of_f(f1), id_of_f(f2), u1->name, u2->name);
-    error_msg(1, routine, 0, text);
+    /* Unit names are shown as they are, whatever they hold. */
+    rux::error_msg_verbatim(1, routine, 0, text);
     return 0;
 }
 

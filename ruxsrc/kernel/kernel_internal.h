@@ -48,6 +48,10 @@ inline float double_to_float(double v) {
     return static_cast<float>(v);
 }
 
+/* error_msg whose extra text is printed as it stands: a "%d" in it (from
+ * a section or unit name) is not filled with the argument. */
+int error_msg_verbatim(int n, const char *routine, int argument, const char *extra);
+
 }  // namespace rux
 
 #endif

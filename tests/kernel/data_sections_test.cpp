@@ -309,3 +309,16 @@ TEST_F(DataSections, EveryTruncationFailsCleanly) {
 }
 
 }  // namespace
+
+TEST_F(DataSections, SectionNameInAReportIsShownAsWritten) {
+    /* A "%d" in a name is text, not a place for the message's number. */
+    unitptr u = unit("a%db", {"s1"}, {}, nullptr);
+    const std::string bytes =
+        "\n\n!BeginOfUnit: a%db#[0] {\n\nFormat=RUX5 Flags: 0\n\n1 ifields of dim: s1\n"
+        "values:\ninp_0:\n   word\n0 ofields\n\n#EndOfUnit:a%db#[0]}DoNotEdit!#\n";
+    EXPECT_EQ(load(bytes, u), 0);
+    EXPECT_NE(diag().find("illegal token (read as 0)!\n  Line #6 of file section a%db#[0]\n"),
+              std::string::npos)
+        << diag();
+    remove_unit(u);
+}
