@@ -88,6 +88,8 @@ TEST_F(FieldJoins, WriterSideIsFoundInEachRelation) {
 TEST_F(FieldJoins, IllegalRelationsAreRefusedWithNothingJoined) {
     unitptr a = make({"s1"}, {"s1"});
     unitptr b = make({"s1"}, {"s1"});
+    name_unit(b, "b%d"); /* a name is shown as it is, never filled in */
+    ASSERT_STREQ(b->name, "b%d");
     unitptr box = container({}, {});
     unitptr inner = make({"s1"}, {"s1"}, box);
     const std::string names = std::string(a->name) + " and " + b->name;
