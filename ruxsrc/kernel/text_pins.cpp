@@ -9,11 +9,8 @@
  * buffer is always at least one byte longer than the capacity recorded for
  * it by this module. */
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "growable_text.h"
 #include "rux_all.h"
@@ -125,29 +122,16 @@ char *unit_text_op(unitptr u, int i, int j, int direction, const char *text, int
     return p != nullptr ? pin_text_op(p, text, n, op, routine) : nullptr;
 }
 
-/* Results of this length and shorter are formatted on the stack. */
-constexpr int kLocalFormatLen = 199;
-
 char *out_vprintf(unitptr u, int i, int j, const char *format, va_list ap, const char *routine) {
     pin *p = unit_text_pin(u, i, j, 1, routine);
-    if (p == nullptr) return nullptr;
-    if (format == nullptr ||
-        analyze_printf_fmt(99, format, nullptr, nullptr, nullptr, nullptr, nullptr, 0, ap) < 0)
-        return nullptr;
-    /* Measured first, so the buffer always holds the whole result. */
-    char local[kLocalFormatLen + 1];
-    va_list measure;
-    va_copy(measure, ap);
-    const int len = vsnprintf(local, sizeof local, format, measure);
-    va_end(measure);
-    if (len < 0) return nullptr;
-    if (len <= kLocalFormatLen) return pin_text_op(p, local, 0, copy_op, routine);
-    std::vector<char> text(static_cast<size_t>(len) + 1);
-    va_list fill;
-    va_copy(fill, ap);
-    vsnprintf(text.data(), text.size(), format, fill);
-    va_end(fill);
-    return pin_text_op(p, text.data(), 0, copy_op, routine);
+    if (p == nullptr || format == nullptr) return nullptr;
+    /* Formatted apart from the pin, measured first, so the buffer always
+     * holds the whole result; a malformed format gives null. */
+    char *text = RuxVSprintf(nullptr, format, ap);
+    if (text == nullptr) return nullptr;
+    char *buffer = pin_text_op(p, text, 0, copy_op, routine);
+    free(text);
+    return buffer;
 }
 
 }  // namespace
