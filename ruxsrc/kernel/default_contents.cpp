@@ -177,7 +177,8 @@ int ContentsReader::input_values(const std::vector<std::string> &fmts) {
                     const WordResult wr = rux::read_value(fp_, &v);
                     if (wr == kWordEof) return fail(17);
                     if (wr != kWordRead) return -1;
-                    if (take && target->adr != nullptr) *static_cast<float *>(target->adr) = static_cast<float>(v);
+                    if (take && target->adr != nullptr)
+                        *static_cast<float *>(target->adr) = rux::double_to_float(v);
                 } else {
                     std::string text;
                     if (rux::read_text_value(fp_, text) < 0) return -1;
@@ -271,7 +272,8 @@ int ContentsReader::first() {
             const WordResult wr = rux::read_value(fp_, &v, true);
             if (wr == kWordEof) return fail(17);
             if (wr != kWordRead) return -1;
-            if (f->p[j]->adr != nullptr) *static_cast<float *>(f->p[j]->adr) = static_cast<float>(v);
+            if (f->p[j]->adr != nullptr)
+                *static_cast<float *>(f->p[j]->adr) = rux::double_to_float(v);
         }
     }
     if (m >= 1 && !any)

@@ -47,7 +47,7 @@ void print_value(FILE *fp, const char *format, ValueKind kind, const void *eleme
 
 void store_value(double v, ValueKind kind, void *elements, int64_t k) {
     switch (kind) {
-    case ValueKind::kFloat: static_cast<float *>(elements)[k] = static_cast<float>(v); break;
+    case ValueKind::kFloat: static_cast<float *>(elements)[k] = rux::double_to_float(v); break;
     case ValueKind::kInt: static_cast<int32_t *>(elements)[k] = rux::float_to_int(v); break;
     case ValueKind::kLong: {
         long l = 0;

@@ -87,6 +87,7 @@ TEST_F(NamedVectors, ValueWords) {
     } cases[] = {
         {"1.5", 1.5f, ""},         {"-2e1", -20.0f, ""},   {"7abc", 7.0f, ""},
         {"inf", INFINITY, ""},     {"-INFINITY", -INFINITY, ""}, {"0x10", 16.0f, ""},
+        {"1e300", INFINITY, ""},   {"-1e300", -INFINITY, ""}, /* beyond the float range */
         {"abc", 0.0f, "illegal token (read as 0)!\n  Line #"},
     };
     for (const Case &c : cases) {
