@@ -380,7 +380,10 @@ int vxscanf(Source &src, const char *format, va_list arguments, const char *rout
      * nothing, so it cannot change the result. */
     if (step == Step::Next && !literal.empty()) src.run(literal, "");
     va_end(ap);
-    if (step == Step::End && count == 0) return -1;
+    /* Input that ends before a conversion ends the whole scan with -1, as
+     * each piece's own scanf result of -1 does, whatever was assigned
+     * before it. */
+    if (step == Step::End) return -1;
     return count;
 }
 
