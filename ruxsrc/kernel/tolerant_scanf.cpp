@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -498,7 +500,7 @@ char *expand_scan_fmt_str(const char *format) {
 int analyze_scanf_fmt(int text_width, const char *format, char **rewritten, char **pins) {
     if (!format) return -1;
     std::string out, fields;
-    int values = 0;
+    int64_t values = 0; /* wide: "v" widths alone may add up past an int */
     for (const char *p = format; *p;) {
         if (p[0] == '\\' && p[1] == 'n') {
             out += '\n';
@@ -553,9 +555,10 @@ int analyze_scanf_fmt(int text_width, const char *format, char **rewritten, char
             return -1; /* a conversion no pin can receive */
         }
     }
+    if (values > INT_MAX) return -1; /* more values than any count can say */
     if (rewritten) *rewritten = rux_strdup(out.c_str());
     if (pins) *pins = rux_strdup(fields.c_str());
-    return values;
+    return static_cast<int>(values);
 }
 
 }  // extern "C"

@@ -238,7 +238,9 @@ TEST_F(TolerantScanfTest, AnalyzeDerivesThePinFormat) {
     std::free(rewritten);
     std::free(pins);
 
-    for (const char *bad : {"%q", "%d %[ab", "%M"}) {
+    std::string huge;
+    for (int i = 0; i < 200; ++i) huge += "%16000000v";
+    for (const char *bad : {"%q", "%d %[ab", "%M", huge.c_str()}) {
         rewritten = pins = nullptr;
         EXPECT_EQ(-1, analyze_scanf_fmt(80, bad, &rewritten, &pins)) << bad;
         EXPECT_EQ(nullptr, rewritten);
