@@ -1371,7 +1371,8 @@ float fsign(float a, float b);   /* abs(a) with the sign of b               */
  * conversion is handed to the platform scanf alone with one pointer of the
  * type its letter and length modifier name ("s", "c" and "[" always take a
  * char buffer; "L" on integers means long long). Result: the values
- * assigned, or -1 when input ended before any was. */
+ * assigned, or -1 when the input ended before a conversion (also after
+ * earlier values were assigned). */
 #define RUX_SCANF_XLL_LEN 255   /* image conversions of one call with offsets */
 extern int gaiRuxScanfXll[RUX_SCANF_XLL_LEN]; /* x offsets of "%W:AM" images */
 extern int gaiRuxScanfYll[RUX_SCANF_XLL_LEN]; /* y offsets, in the same order */

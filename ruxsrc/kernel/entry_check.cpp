@@ -3,12 +3,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "entry_check.h"
 #include "rux_all.h"
+
+namespace rux {
+
+unitptr entry_current_unit = nullptr;
+RuxUserHook entry_user_hook = nullptr;
+
+}  // namespace rux
 
 namespace {
 
-RuxUserHook gUserHook = nullptr;
-unitptr gCurrentUnit = nullptr;
+using rux::entry_current_unit;
+using rux::entry_user_hook;
 
 const char *const gpcKindNames[] = {"exec_unit", "adapt_unit", "load_unit",
                                     "save_unit", "ctrl_unit",  "init_unit"};
@@ -35,13 +43,13 @@ void store_trace(unitptr u, int level) {
 extern "C" {
 
 RuxUserHook rux_set_user_hook(RuxUserHook hook) {
-    RuxUserHook previous = gUserHook;
-    gUserHook = hook;
+    RuxUserHook previous = entry_user_hook;
+    entry_user_hook = hook;
     return previous;
 }
 
-unitptr rux_current_unit(void) { return gCurrentUnit; }
-void rux_no_current_unit(void) { gCurrentUnit = nullptr; }
+unitptr rux_current_unit(void) { return entry_current_unit; }
+void rux_no_current_unit(void) { entry_current_unit = nullptr; }
 
 /* The full check: the first entry of a unit, traces, hooks, pending
  * counts and invalid units. Kept out of line so that the common case of
@@ -74,7 +82,7 @@ void rux_no_current_unit(void) { gCurrentUnit = nullptr; }
         }
     }
 
-    if (gUserHook == nullptr) {
+    if (entry_user_hook == nullptr) {
         if (!valid) return 0;
         if (TRACE_ON) {
             if (kind == 0 && (u->flags & UNIT_SKIP_EXEC)) return 0;
@@ -83,16 +91,14 @@ void rux_no_current_unit(void) { gCurrentUnit = nullptr; }
         }
         u->flags |= UNIT_CHECKED;
     } else if (valid) {
-        gUserHook(kind, u);
+        entry_user_hook(kind, u);
     }
     return 0;
 }
 
 int error_checking(unitptr u, int kind) {
-    gCurrentUnit = u;
-    if (TRACE_ON == 0 && gUserHook == nullptr && valid_unit(u) && (u->flags & UNIT_CHECKED) &&
-        ERRORS_FOUND == 0)
-        return 0;
+    if (rux::entry_check_passes_quickly(u)) return 0;
+    entry_current_unit = u;
     return check_fully(u, kind);
 }
 

@@ -10,6 +10,7 @@
  * reports with the unit's name. */
 #include "exec_walks.h"
 
+#include "entry_check.h"
 #include "rux_all.h"
 
 namespace rux {
@@ -148,8 +149,7 @@ inline int exec_walk(unitptr u);
  * the common unit costs the entry check, one flag test and its slot; all
  * else is out of line, and containers recurse through the queue walk. */
 [[gnu::always_inline]] inline int exec_walk(unitptr u) {
-    error_checking(u, 0);
-    if (!is_unit(u)) return kInvalidUnit;
+    if (!rux::entry_check_passes(u, 0)) return kInvalidUnit;
 
     /* One test for: a gate bit, not thread-safe, or converting. */
     constexpr uint32_t kSlowBits = RUX_GATE_MASK | UNIT_THREAD_SAFE | UNIT_USES_CONVERSION;

@@ -3,6 +3,7 @@
  * The lock itself is a held flag guarded by the bookkeeping mutex and a
  * condition to wait on, so that a release or reset from any thread is well
  * defined (a plain mutex may only be unlocked by the thread that locked it).
+ * A release by a thread that does not hold the lock is refused.
  * Newcomers queue behind threads already waiting. Thread cancellation is off
  * while a thread holds the lock or waits for it, so a cancelled thread never
  * dies holding it. */
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "graphics_lock.h"
 #include "rux_all.h"
 
 namespace {
@@ -65,11 +67,19 @@ extern "C" void rux_get_graphics(void) {
 extern "C" void rux_release_graphics(void) {
     GraphicsLock &g = graphics_lock();
     std::unique_lock<std::mutex> books(g.books);
+    if (!owned_by_caller(g) || g.nesting < 1) {
+        /* Another thread's lock, or none: releasing it would let two
+         * threads draw at once. The warning goes out after the books are
+         * let go, as printing may itself want the lock. */
+        books.unlock();
+        rux_warning("%S: the calling thread does not hold the graphics lock (release ignored)!\n",
+                    "rux_release_graphics");
+        return;
+    }
     if (g.nesting > 1) {
         --g.nesting;
         return;
     }
-    if (g.nesting < 1) return; /* nothing held: an unmatched release changes nothing */
     g.held = false;
     g.has_owner = false;
     g.nesting = 0;
@@ -92,3 +102,13 @@ extern "C" void rux_reset_graphics(void) {
     g.nesting = 0;
     g.waiting = 0;
 }
+
+namespace rux {
+
+int graphics_lock_waiters() {
+    GraphicsLock &g = graphics_lock();
+    std::lock_guard<std::mutex> books(g.books);
+    return g.waiting;
+}
+
+}  // namespace rux

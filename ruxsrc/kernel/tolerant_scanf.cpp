@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -380,7 +382,10 @@ int vxscanf(Source &src, const char *format, va_list arguments, const char *rout
      * nothing, so it cannot change the result. */
     if (step == Step::Next && !literal.empty()) src.run(literal, "");
     va_end(ap);
-    if (step == Step::End && count == 0) return -1;
+    /* Input that ends before a conversion ends the whole scan with -1, as
+     * each piece's own scanf result of -1 does, whatever was assigned
+     * before it. */
+    if (step == Step::End) return -1;
     return count;
 }
 
@@ -495,7 +500,7 @@ char *expand_scan_fmt_str(const char *format) {
 int analyze_scanf_fmt(int text_width, const char *format, char **rewritten, char **pins) {
     if (!format) return -1;
     std::string out, fields;
-    int values = 0;
+    int64_t values = 0; /* wide: "v" widths alone may add up past an int */
     for (const char *p = format; *p;) {
         if (p[0] == '\\' && p[1] == 'n') {
             out += '\n';
@@ -550,9 +555,10 @@ int analyze_scanf_fmt(int text_width, const char *format, char **rewritten, char
             return -1; /* a conversion no pin can receive */
         }
     }
+    if (values > INT_MAX) return -1; /* more values than any count can say */
     if (rewritten) *rewritten = rux_strdup(out.c_str());
     if (pins) *pins = rux_strdup(fields.c_str());
-    return values;
+    return static_cast<int>(values);
 }
 
 }  // extern "C"

@@ -33,9 +33,12 @@ def_unittype *take_record() {
         if (chunk == nullptr) return nullptr;
         chunk->next = gChunks;
         gChunks = chunk;
-        for (auto &r : chunk->records) {
-            r.succ = gFreeRecords;
-            gFreeRecords = &r;
+        /* Linked from the last record back, so that records are handed
+         * out in address order: units made one after another then lie in
+         * memory as in their queue, which the walks read in turn. */
+        for (int k = kRecordsPerChunk - 1; k >= 0; --k) {
+            chunk->records[k].succ = gFreeRecords;
+            gFreeRecords = &chunk->records[k];
         }
     }
     def_unittype *r = gFreeRecords;

@@ -153,9 +153,11 @@ void image_head(FILE *s, int x, int y, int w, int h, int zoom, bool colour) {
         std::fprintf(s, "/RedStr %d string def\n/GreenStr %d string def\n/BlueStr %d string def\n", w, w, w);
     else
         std::fprintf(s, "/Datastr %d string def\n", w);
-    zoom = std::abs(zoom);
+    /* A colour-index image comes with its zoom negated; wide, so that no
+     * zoom or size can overflow. */
+    const long long z = std::llabs(static_cast<long long>(zoom));
     std::fprintf(s, "%d %d translate\n", x, y);
-    std::fprintf(s, "%d %d scale\n", zoom * w, zoom * h);
+    std::fprintf(s, "%lld %lld scale\n", z * w, z * h);
     std::fprintf(s, "%d %d 8 [%d 0 0 %d 0 0]\n", w, h, w, h);
     if (colour)
         std::fprintf(s, "{currentfile RedStr readhexstring pop} bind\n"

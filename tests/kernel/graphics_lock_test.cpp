@@ -1,14 +1,23 @@
 /* The graphics lock: nesting for its owner, blocking for others, cancellation off while held, reset. */
-#include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "diag_capture.h"
+#include "kernel/graphics_lock.h"
 #include "rux_all.h"
 
 namespace {
+
+class GraphicsLock : public ruxtest::RuxTest {};
+
+/* Returns once the contender is blocked in rux_get_graphics, or has got
+ * the lock (which a test then reports as the fault). */
+void wait_until_blocked(const std::atomic<bool> &taken) {
+    while (rux::graphics_lock_waiters() == 0 && !taken) std::this_thread::yield();
+}
 
 int cancel_state() {
     int state = 0;
@@ -26,23 +35,26 @@ std::thread contender(std::atomic<bool> &taken) {
     });
 }
 
-TEST(GraphicsLock, NestedGetsNeedAsManyReleasesBeforeAnotherThreadGetsIt) {
+TEST_F(GraphicsLock, NestedGetsNeedAsManyReleasesBeforeAnotherThreadGetsIt) {
     rux_get_graphics();
     rux_get_graphics();
     std::atomic<bool> taken{false};
     std::thread other = contender(taken);
+    wait_until_blocked(taken);
+    EXPECT_FALSE(taken) << "a second thread got a held lock";
     rux_release_graphics();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(taken) << "the lock was free after one of two releases";
+    EXPECT_EQ(rux::graphics_lock_waiters(), 1);
     rux_release_graphics();
     other.join();
     EXPECT_TRUE(taken);
     /* free again: this thread takes it at once */
     rux_get_graphics();
     rux_release_graphics();
+    EXPECT_EQ(diag(), "");
 }
 
-TEST(GraphicsLock, CancellationIsOffWhileHeld) {
+TEST_F(GraphicsLock, CancellationIsOffWhileHeld) {
     ASSERT_EQ(cancel_state(), PTHREAD_CANCEL_ENABLE);
     rux_get_graphics();
     EXPECT_EQ(cancel_state(), PTHREAD_CANCEL_DISABLE);
@@ -53,7 +65,7 @@ TEST(GraphicsLock, CancellationIsOffWhileHeld) {
     EXPECT_EQ(cancel_state(), PTHREAD_CANCEL_ENABLE);
 }
 
-TEST(GraphicsLock, ACancelledWaiterDoesNotDieInsideTheLock) {
+TEST_F(GraphicsLock, ACancelledWaiterDoesNotDieInsideTheLock) {
     rux_get_graphics();
     std::atomic<bool> got{false};
     pthread_t waiter;
@@ -68,7 +80,7 @@ TEST(GraphicsLock, ACancelledWaiterDoesNotDieInsideTheLock) {
                   },
                   &got),
               0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    wait_until_blocked(got);
     pthread_cancel(waiter);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     rux_release_graphics();
@@ -80,7 +92,7 @@ TEST(GraphicsLock, ACancelledWaiterDoesNotDieInsideTheLock) {
     rux_release_graphics();
 }
 
-TEST(GraphicsLock, ResetFreesALockLeftHeldByAnotherThread) {
+TEST_F(GraphicsLock, ResetFreesALockLeftHeldByAnotherThread) {
     std::thread([] { rux_get_graphics(); }).join();  /* ends holding it */
     rux_reset_graphics();
     std::atomic<bool> taken{false};
@@ -89,13 +101,22 @@ TEST(GraphicsLock, ResetFreesALockLeftHeldByAnotherThread) {
     EXPECT_TRUE(taken);
 }
 
-TEST(GraphicsLock, UnmatchedReleaseChangesNothing) {
-    rux_release_graphics();
+TEST_F(GraphicsLock, ReleaseByAThreadThatDoesNotHoldItIsRefused) {
+    const std::string refused =
+        "Warning in line #0 of file \"---\" (in \"rux_release_graphics\"): the calling thread "
+        "does not hold the graphics lock (release ignored)!\n";
+    rux_release_graphics(); /* nothing held */
+    EXPECT_EQ(diag(), refused);
+    clear_diag();
+
     rux_get_graphics();
+    std::thread([] { rux_release_graphics(); }).join();
+    EXPECT_EQ(diag(), refused);
     std::atomic<bool> taken{false};
     std::thread other = contender(taken);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_FALSE(taken);
+    wait_until_blocked(taken);
+    EXPECT_FALSE(taken) << "the lock was free after another thread's release";
+    EXPECT_EQ(cancel_state(), PTHREAD_CANCEL_DISABLE);
     rux_release_graphics();
     other.join();
     EXPECT_TRUE(taken);

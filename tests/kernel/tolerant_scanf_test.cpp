@@ -68,7 +68,8 @@ TEST_F(TolerantScanfTest, VectorConversionsReadNanTokens) {
     EXPECT_EQ(9.0f, w[2]);
 
     EXPECT_EQ(-1, sscan("  ", "%3V", w));
-    EXPECT_EQ(1, sscan("5", "%2V", w));                     /* input ends inside a vector */
+    EXPECT_EQ(-1, sscan("5", "%2V", w));                    /* input ends inside a vector */
+    EXPECT_EQ(5.0f, w[0]);
     EXPECT_EQ(0, sscan("1 2 3", "%*2V"));
 }
 
@@ -128,6 +129,14 @@ TEST_F(TolerantScanfTest, OrdinaryConversionsTakeOnePointerOfTheirOwnType) {
     EXPECT_EQ(2, sscan("a=1%, b=2", "a=%d%%, b=%d", &a, &b));
     EXPECT_EQ(2, b);
     EXPECT_EQ(1, sscan("a=1; b=2", "a=%d, b=%d", &a, &b));
+    /* Input that ends before a conversion gives -1, also after values. */
+    EXPECT_EQ(-1, sscan("7", "%d %d", &a, &b));
+    EXPECT_EQ(7, a);
+    FILE *stream = fmemopen(const_cast<char *>("1 2"), 3, "r");
+    int third = 0;
+    EXPECT_EQ(-1, fscan(stream, "%d %d %d", &a, &b, &third));
+    std::fclose(stream);
+    EXPECT_EQ(2, b);
     /* A mismatch stops the scan also before extended and suppressed conversions. */
     float v[2];
     EXPECT_EQ(0, sscan("y= 2 3", "x=%2V", v));
@@ -229,7 +238,9 @@ TEST_F(TolerantScanfTest, AnalyzeDerivesThePinFormat) {
     std::free(rewritten);
     std::free(pins);
 
-    for (const char *bad : {"%q", "%d %[ab", "%M"}) {
+    std::string huge;
+    for (int i = 0; i < 200; ++i) huge += "%16000000v";
+    for (const char *bad : {"%q", "%d %[ab", "%M", huge.c_str()}) {
         rewritten = pins = nullptr;
         EXPECT_EQ(-1, analyze_scanf_fmt(80, bad, &rewritten, &pins)) << bad;
         EXPECT_EQ(nullptr, rewritten);

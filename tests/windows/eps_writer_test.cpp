@@ -263,6 +263,8 @@ TEST_F(EpsTest, WindowImagesAreWrittenBottomRowFirst) {
     const unsigned char indices[1] = {200};
     rux_ps_colormap_rectwrite(s, 0, 0, 1, 1, 0, 0, 1, 1, -3, 0, indices);
     EXPECT_NE(std::string::npos, c.take().find("3 3 scale\n"));
+    rux_ps_colormap_rectwrite(s, 0, 0, 1, 1, 0, 0, 1, 1, INT32_MIN, 0, indices);
+    EXPECT_NE(std::string::npos, c.take().find("2147483648 2147483648 scale\n"));
 }
 
 TEST_F(EpsTest, WholeImagePagesInCentimetres) {
