@@ -147,7 +147,13 @@ bool connections_allow(pin *p, int type) {
     e->type = static_cast<char>(type);
     pin *w = w_of(p);
     bool ok = w == nullptr || compatible_pp(w, p);
-    for (pin *r = p->rdr; ok && r != nullptr; r = succr_of(r)) ok = compatible_pp(p, r);
+    for (pin *r = p->rdr; ok && r != nullptr; r = succr_of(r)) {
+        /* The later scalars of a field fed element by element follow the
+         * field's first pin, which is checked for the whole field. */
+        field *f = f_of_p(r);
+        if (t_of_p(r) == 's' && !is_pin0(r) && f != nullptr && w_of(f->p[0]) == p) continue;
+        ok = compatible_pp(p, r);
+    }
     e->type = old;
     return ok;
 }
