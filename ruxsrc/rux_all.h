@@ -1075,6 +1075,7 @@ int   copy_values_of_f(field *source, field *target);
 int   copy_vector_pin_to_scalar_field(pin *p, field *f);
 void  pp_to_ff_for_vs_pair(pin *writer, pin *reader);
 int   unjoin_vs_pair(pin *writer, pin *reader);
+void  check(void);                             /* does nothing             */
 
 /* Connections: a reader reads its writer's data, or the writer's buffer
  * for the reader's type. The joins return 1, or 0 when refused. */

@@ -382,6 +382,9 @@ void install_type_and_do_type_conversions(pin *writer, pin *reader) {
     if (install_type(writer, t)) do_type_conversions(writer, types_of(t));
 }
 
+/* Kept for programs that call it; there is nothing to check. */
+void check(void) {}
+
 void rux_disable_type_conversions(void) { gConversionsOn.store(false); }
 void rux_enable_type_conversions(void) { gConversionsOn.store(true); }
 

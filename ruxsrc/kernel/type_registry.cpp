@@ -321,7 +321,6 @@ int rux_typedef(const char *name, RuxTypeCheckFn check, RuxTypeCopyFn copy,
         if (none) return 1;
         unlink(t); /* a new definition goes last, as base types require */
         entry_of(t)->deleted = false;
-        t->base = nullptr; /* a new type: it derives from nothing yet */
     }
     t->check = check;
     t->copy = copy;

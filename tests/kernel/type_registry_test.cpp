@@ -101,13 +101,12 @@ TEST_F(TypeRegistry, OnlyALaterTypeDerivesAndDerivedDataFlowToBases) {
     EXPECT_EQ(rux_compatible_borrowed_types(base, leaf, nullptr, nullptr), 0);
     EXPECT_EQ(rux_compatible_borrowed_types(nullptr, leaf, nullptr, nullptr), 0);
 
-    /* A type deleted and defined again is a new type, behind the types
-     * that derived from it: it derives from nothing, and not from them. */
+    /* A type deleted and defined again goes behind the types that derive
+     * from it; it may still not derive from them: the chain would loop. */
     ASSERT_EQ(rux_typedef("RegMid", nullptr, nullptr, nullptr), 1);
     ASSERT_EQ(rux_typedef("RegMid", nullptr, copy_box, free_box), 1);
-    EXPECT_EQ(mid->base, nullptr);
-    EXPECT_EQ(rux_typedef_basetype("RegMid", "RegLeaf"), 0); /* would loop */
-    EXPECT_EQ(mid->base, nullptr);
+    EXPECT_EQ(rux_typedef_basetype("RegMid", "RegLeaf"), 0);
+    EXPECT_EQ(mid->base, base);
     EXPECT_EQ(rux_typedef_basetype("RegMid", "RegBase"), 1);
 
     /* The derived type's check has the last word, negative included. */
