@@ -1055,7 +1055,7 @@ RuxConvFn ConversionRoutinePtr(int target, int source);
 /* Converted buffers of a writer, one per reader type ("s" readers use the
  * float buffer). The buffers are made by the library, with their size in
  * front: never free or replace them outside these calls. */
-int   install_type(pin *p, int type);          /* 1: served (or plain)     */
+int   install_type(pin *p, int type);          /* 1: served, else 0        */
 void  uninstall_type(pin *p, int type);        /* unless a reader needs it */
 int   conversion_not_needed(pin *p, int type);
 void  do_type_conversions(pin *p, const char *types);  /* NULL or "*": all */
