@@ -1055,7 +1055,7 @@ RuxConvFn ConversionRoutinePtr(int target, int source);
 /* Converted buffers of a writer, one per reader type ("s" readers use the
  * float buffer). The buffers are made by the library, with their size in
  * front: never free or replace them outside these calls. */
-int   install_type(pin *p, int type);          /* 1: served (or plain)     */
+int   install_type(pin *p, int type);          /* 1: served, else 0        */
 void  uninstall_type(pin *p, int type);        /* unless a reader needs it */
 int   conversion_not_needed(pin *p, int type);
 void  do_type_conversions(pin *p, const char *types);  /* NULL or "*": all */
@@ -1075,6 +1075,7 @@ int   copy_values_of_f(field *source, field *target);
 int   copy_vector_pin_to_scalar_field(pin *p, field *f);
 void  pp_to_ff_for_vs_pair(pin *writer, pin *reader);
 int   unjoin_vs_pair(pin *writer, pin *reader);
+void  check(void);                             /* does nothing             */
 
 /* Connections: a reader reads its writer's data, or the writer's buffer
  * for the reader's type. The joins return 1, or 0 when refused. */

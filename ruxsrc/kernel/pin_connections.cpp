@@ -178,6 +178,11 @@ struct GivenUp {
 GivenUp give_up_source(pin *r, pin *w) {
     GivenUp g;
     pin *old = w_of(r);
+    if (old != nullptr && rux::is_array_view_pair(old, r)) {
+        /* An array record of its own that viewed the old writer's data. */
+        rux::drop_array_view(r);
+        return g;
+    }
     if (old == nullptr) {
         g.data = r->adr; /* r keeps the address until the new one passes */
         g.free_data = rux::data_free_fn(r);
@@ -198,11 +203,20 @@ void take_own_copy(pin *r, pin *w, void *old) {
         return;
     }
     if (w == &VPIN) {
-        /* The program's variable: the pin keeps its current values. */
-        const size_t bytes = static_cast<size_t>(bytesize_of_p(r));
-        void *copy = bytes > 0 ? malloc(bytes) : nullptr;
-        if (copy != nullptr && old != nullptr) std::memcpy(copy, old, bytes);
-        update_rdrs(r, copy, dim_of_p(r), rux::kAllPinTypes);
+        /* The program's variable: the pin keeps its current values. A text
+         * is copied up to its end, never past the capacity, into a buffer
+         * with room for the terminator. */
+        const bool text = tr == 't';
+        size_t bytes = static_cast<size_t>(bytesize_of_p(r));
+        size_t used = bytes;
+        if (text) {
+            bytes = static_cast<size_t>(rux_string_dim(dim_of_p(r))) + 1;
+            const size_t capacity = dim_of_p(r) > 0 ? static_cast<size_t>(dim_of_p(r)) : 0;
+            used = old != nullptr ? strnlen(static_cast<const char *>(old), capacity) : 0;
+        }
+        void *copy = bytes > 0 ? calloc(bytes, 1) : nullptr;
+        if (copy != nullptr && old != nullptr) std::memcpy(copy, old, used);
+        update_rdrs(r, copy, text ? rux_string_dim(dim_of_p(r)) : dim_of_p(r), rux::kAllPinTypes);
         return;
     }
     if (!rux::copy_values(w, r) && r->adr == nullptr) rux::give_own_zeroed_data(r);

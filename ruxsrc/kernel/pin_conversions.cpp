@@ -147,7 +147,13 @@ bool connections_allow(pin *p, int type) {
     e->type = static_cast<char>(type);
     pin *w = w_of(p);
     bool ok = w == nullptr || compatible_pp(w, p);
-    for (pin *r = p->rdr; ok && r != nullptr; r = succr_of(r)) ok = compatible_pp(p, r);
+    for (pin *r = p->rdr; ok && r != nullptr; r = succr_of(r)) {
+        /* The later scalars of a field fed element by element follow the
+         * field's first pin, which is checked for the whole field. */
+        field *f = f_of_p(r);
+        if (t_of_p(r) == 's' && !is_pin0(r) && f != nullptr && w_of(f->p[0]) == p) continue;
+        ok = compatible_pp(p, r);
+    }
     e->type = old;
     return ok;
 }
@@ -375,6 +381,9 @@ void install_type_and_do_type_conversions(pin *writer, pin *reader) {
     const int t = t_of_p(reader);
     if (install_type(writer, t)) do_type_conversions(writer, types_of(t));
 }
+
+/* Kept for programs that call it; there is nothing to check. */
+void check(void) {}
 
 void rux_disable_type_conversions(void) { gConversionsOn.store(false); }
 void rux_enable_type_conversions(void) { gConversionsOn.store(true); }

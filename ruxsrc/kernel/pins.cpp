@@ -65,6 +65,19 @@ void free_ext(pinext *e) {
 
 bool owns_data(const pin *p) { return w_of(const_cast<pin *>(p)) == nullptr; }
 
+/* The pin whose data p reads: its writer, or for the output of a cast
+ * unit (which reads its input without having a writer) that input. */
+pin *writer_through_casts(pin *p) {
+    pin *w = w_of(p);
+    if (w != nullptr) return w;
+    field *f = f_of_p(p);
+    unitptr u = f != nullptr ? f->u : nullptr;
+    if (u == nullptr || u->self != u || u->remove != remove_cast_unit || !(f->flags & FIELD_OUTPUT) ||
+        u->ninp < 1 || u->inp[0]->np < 1)
+        return nullptr;
+    return u->inp[0]->p[0];
+}
+
 int lower(int c) { return std::tolower(static_cast<unsigned char>(c)); }
 bool is_upper(int c) { return std::isupper(static_cast<unsigned char>(c)) != 0; }
 
@@ -373,7 +386,7 @@ pin *rgrp_of(pin *p) {
 
 int is_rdr(pin *p, pin *q) {
     if (p == nullptr || q == nullptr) return 0;
-    for (pin *w = w_of(p); w != nullptr && w != &VPIN; w = w_of(w))
+    for (pin *w = writer_through_casts(p); w != nullptr && w != &VPIN; w = writer_through_casts(w))
         if (w == q) return 1;
     return 0;
 }

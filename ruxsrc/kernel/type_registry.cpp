@@ -373,13 +373,15 @@ int rux_typedef_basetype(const char *derived, const char *base) {
     std::lock_guard<std::mutex> lock(gRegistryMutex);
     typedescr *b = find_live(base);
     if (b == nullptr || derived == nullptr) return 0;
-    /* Only a type defined after its base may derive from it, so base
-     * chains never loop. */
+    /* Only a type defined after its base may derive from it. A revived
+     * type goes last while types may still derive from it, so the base
+     * chain is checked as well: it never loops. */
     for (typedescr *t = b->next; t != nullptr; t = t->next) {
-        if (std::strcmp(t->name, derived) == 0 && !entry_of(t)->deleted) {
-            t->base = b;
-            return 1;
-        }
+        if (std::strcmp(t->name, derived) != 0 || entry_of(t)->deleted) continue;
+        for (typedescr *up = b; up != nullptr; up = up->base)
+            if (up == t) return 0;
+        t->base = b;
+        return 1;
     }
     return 0;
 }
@@ -516,9 +518,13 @@ int rux_typedef_for_unjoin(pin *writer, pin *reader) {
 
 void rux_free_pindata(pin *p) {
     if (p == nullptr) return;
-    /* A reader's data belong to its writer. */
-    if (w_of(p) == nullptr && p->adr != nullptr) rux::data_free_fn(p)(p->adr);
-    p->adr = nullptr;
+    /* A reader's data belong to its writer. Readers that shared the data
+     * lose them too, rather than keep an address that is freed. */
+    void *data = p->adr;
+    const rux::DataFreeFn free_data = rux::data_free_fn(p);
+    const bool owned = w_of(p) == nullptr;
+    update_rdrs(p, nullptr, dim_of_p(p), rux::kAllPinTypes);
+    if (owned && data != nullptr) free_data(data);
 }
 
 void *rux_copy_void_p(pin *to, pin *from) {

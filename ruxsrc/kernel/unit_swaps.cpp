@@ -319,12 +319,21 @@ float *control_value_in_own_fields(unitptr u, unitptr other, float *ctl) {
     return ctl;
 }
 
+/* Whether u holds v, directly or further down. */
+bool hosts(unitptr u, unitptr v) {
+    int depth = 0;
+    for (unitptr h = v->host; h != nullptr && ++depth < 100000; h = h->host)
+        if (h == u) return true;
+    return false;
+}
+
 }  // namespace
 
 extern "C" {
 
 int rux_swap_units1(unitptr a, unitptr b, int values) {
-    if (!eq_u(a, b)) {
+    /* A unit exchanged with a unit it holds would come to hold itself. */
+    if (!eq_u(a, b) || (a != b && (hosts(a, b) || hosts(b, a)))) {
         error_msg(12, "swap_units", 0, nullptr);
         return -1;
     }
@@ -368,6 +377,13 @@ int rux_swap_units1(unitptr a, unitptr b, int values) {
         std::swap(sa->nout, sb->nout);
         set_owner(sa);
         set_owner(sb);
+        /* The conversions flag and the control value describe the fields:
+         * they go with them, to the same pin of the arriving fields. */
+        const uint32_t conv = (sa->flags ^ sb->flags) & UNIT_USES_CONVERSION;
+        sa->flags ^= conv;
+        sb->flags ^= conv;
+        sa->ctl = control_value_in_own_fields(sa, sb, sa->ctl);
+        sb->ctl = control_value_in_own_fields(sb, sa, sb->ctl);
     }
     if (values) {
         exchange_first_values(a->inp, b->inp, a->ninp);

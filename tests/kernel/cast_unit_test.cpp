@@ -103,4 +103,17 @@ TEST_F(CastUnit, BaseDataReachDerivedReadersThroughTheCast) {
     EXPECT_EQ(live_boxes(), boxes);
 }
 
+TEST_F(CastUnit, NoCycleClosesThroughACast) {
+    /* The cast's output reads its input: a wire from a reader of the
+     * output back to the input would feed the cast its own data. */
+    unitptr box = void_unit2(1, "<CastDerived>", 0, ROOT);
+    unitptr cast = cast_unit("CastBase", "CastDerived", box);
+    ASSERT_NE(cast, nullptr);
+    ASSERT_EQ(join_pq(box->inp[0]->p[0], cast->out[0]->p[0]), 1);
+    EXPECT_EQ(is_rdr(box->inp[0]->p[0], cast->inp[0]->p[0]), 1);
+    EXPECT_EQ(join_pq(cast->inp[0]->p[0], box->inp[0]->p[0]), 0);
+    EXPECT_EQ(w_of(cast->inp[0]->p[0]), nullptr);
+    EXPECT_EQ(remove_unit(box), 0);
+}
+
 }  // namespace

@@ -280,6 +280,21 @@ TEST_F(ArrayJoins, ArrayInputOfAContainerViewsAVectorDownToItsSubunits) {
     remove_unit(box);
 }
 
+TEST_F(ArrayJoins, ArrayViewBoundToAVariableLeavesTheVector) {
+    unitptr w = primitive_unit(0, 1, -4, ROOT);
+    unitptr r = primitive_unit2(1, "<F>", 0, ROOT);
+    pin *dyn = r->inp[0]->p[0];
+    ASSERT_EQ(join_pq(dyn, w->out[0]->p[0]), 1);
+    auto *variable = static_cast<dynarray_t *>(rux_copy_dynarray_t(nullptr, nullptr));
+    ASSERT_EQ(join_pv(dyn, variable), 1); /* its view record goes (LSan) */
+    EXPECT_EQ(headr_of(w->out[0]->p[0]), nullptr);
+    EXPECT_EQ(dyn->adr, variable);
+    EXPECT_EQ(w_of(dyn), &VPIN);
+    remove_unit(r); /* the variable stays the program's */
+    remove_unit(w);
+    rux_free_dynarray_t(variable);
+}
+
 TEST_F(ArrayJoins, ReadersSeeAResizeAndAnEmptyArray) {
     unitptr w = primitive_unit2(0, 1, "<I>", ROOT);
     unitptr r = primitive_unit2(1, "<I>", 1, "<I>", ROOT);

@@ -142,6 +142,18 @@ TEST_F(PinConnections, BoundVariableFeedsReadersAndIsCopiedWhenUnbound) {
     EXPECT_EQ(variable, 3.5f);
 }
 
+TEST_F(PinConnections, UnboundTextKeepsItsTextWithATerminator) {
+    /* The variable holds a short text; the copy reads no further than its
+     * end and stays terminated. */
+    static char variable[6] = "hello";
+    unitptr u = unit({"t20"}, {});
+    ASSERT_EQ(join_pv(in(u, 0), variable), 1);
+    ASSERT_EQ(unjoin_pq(in(u, 0), &VPIN), 1);
+    EXPECT_NE(in(u, 0)->adr, variable);
+    EXPECT_STREQ(static_cast<char *>(in(u, 0)->adr), "hello");
+    EXPECT_EQ(dim_of_p(in(u, 0)), 20);
+}
+
 TEST_F(PinConnections, RemovingPinsInEitherOrder) {
     unitptr w = unit({}, {"f3"});
     unitptr r1 = unit({"c3", "s3", "f3"}, {});

@@ -380,6 +380,21 @@ TEST_F(PinConversions, ChangingTypeOfConnectedReaderMovesConversions) {
     EXPECT_EQ(bytes(in(sub_c, 0))[1], 249);
 }
 
+TEST_F(PinConversions, ChangingTypeOfVectorFeedingAFieldOfScalars) {
+    unitptr w = unit({}, {"f4"});
+    unitptr r = unit({"s4"}, {});
+    set_floats(out(w, 0), {1.5f, -2.0f, 3.25f, 4.0f});
+    ASSERT_EQ(join_pq(in(r, 0, 0), out(w, 0)), 1);
+    ASSERT_EQ(change_t_of_p(out(w, 0), 'i'), 1) << diag();
+    EXPECT_EQ(diag(), "");
+    /* Every scalar of the field reads its element in the new type. */
+    const float want[] = {1.0f, -2.0f, 3.0f, 4.0f};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(w_of(in(r, 0, k)), out(w, 0)) << k;
+        EXPECT_EQ(value(in(r, 0, k)), want[k]) << k;
+    }
+}
+
 TEST_F(PinConversions, CopyingALongerTextGrowsTheTarget) {
     unitptr src = unit({}, {"t40"});
     unitptr dst = container({"t20"}, {});

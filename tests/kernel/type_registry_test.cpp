@@ -101,6 +101,14 @@ TEST_F(TypeRegistry, OnlyALaterTypeDerivesAndDerivedDataFlowToBases) {
     EXPECT_EQ(rux_compatible_borrowed_types(base, leaf, nullptr, nullptr), 0);
     EXPECT_EQ(rux_compatible_borrowed_types(nullptr, leaf, nullptr, nullptr), 0);
 
+    /* A type deleted and defined again goes behind the types that derive
+     * from it; it may still not derive from them: the chain would loop. */
+    ASSERT_EQ(rux_typedef("RegMid", nullptr, nullptr, nullptr), 1);
+    ASSERT_EQ(rux_typedef("RegMid", nullptr, copy_box, free_box), 1);
+    EXPECT_EQ(rux_typedef_basetype("RegMid", "RegLeaf"), 0);
+    EXPECT_EQ(mid->base, base);
+    EXPECT_EQ(rux_typedef_basetype("RegMid", "RegBase"), 1);
+
     /* The derived type's check has the last word, negative included. */
     rux_type_redef("RegLeaf", refuse, nullptr, nullptr);
     EXPECT_EQ(rux_compatible_borrowed_types(leaf, base, nullptr, nullptr), 0);
@@ -250,10 +258,19 @@ TEST_F(TypeRegistry, FreeingAndCopyingPinData) {
     void *fresh = rux_copy_void_p(nullptr, a);
     EXPECT_EQ(static_cast<Box *>(fresh)->value, 7);
     free_box(fresh);
+    /* Readers of freed data lose them as well. */
+    unitptr r = primitive_unit2(1, "<DataBox>", 0, ROOT);
+    ASSERT_EQ(join_pq(r->inp[0]->p[0], b), 1);
+    EXPECT_EQ(r->inp[0]->p[0]->adr, b->adr);
+    rux_free_pindata(b);
+    EXPECT_EQ(b->adr, nullptr);
+    EXPECT_EQ(r->inp[0]->p[0]->adr, nullptr);
+    EXPECT_EQ(live_boxes(), boxes + 1);
+    remove_unit(r);
     rux_free_pindata(a);
     EXPECT_EQ(a->adr, nullptr);
     EXPECT_STREQ(rux_description_of_typed_pin(a), "");
-    EXPECT_EQ(live_boxes(), boxes + 1);
+    EXPECT_EQ(live_boxes(), boxes);
     remove_unit(u);
     EXPECT_EQ(live_boxes(), boxes);
 }

@@ -144,6 +144,36 @@ TEST_F(UnitSwaps, ExchangedUnitsKeepControlValuesInTheirOwnFields) {
     EXPECT_EQ(diag(), "");
 }
 
+TEST_F(UnitSwaps, ExchangedSubunitFieldsTakeTheirConversionsAndControlValues) {
+    unitptr a = void_unit(0, 0, ROOT);
+    unitptr b = void_unit(0, 0, ROOT);
+    unitptr sa = primitive_unit2(2, "f2", "s2", 1, "f2", a);
+    unitptr sb = primitive_unit2(2, "f2", "s2", 1, "f2", b);
+    unitptr reader = primitive_unit2(1, "c2", 0, ROOT);
+    ASSERT_EQ(join_pq(reader->inp[0]->p[0], sa->out[0]->p[0]), 1);
+    ASSERT_EQ(rux_init_ctlpin(sa, 1, 1), 1);
+    ASSERT_EQ(rux_init_ctlpin(sb, 1, 0), 1);
+    ASSERT_TRUE(sa->flags & UNIT_USES_CONVERSION);
+
+    ASSERT_EQ(rux_swap_units(a, b), 1);
+    /* sb, now in a, holds sa's old fields: the converting output, so the
+     * walks refresh its byte buffer, and the control value at the same
+     * pin of its new fields as before. */
+    EXPECT_EQ(sb->host, a);
+    EXPECT_EQ(w_of(reader->inp[0]->p[0]), sb->out[0]->p[0]);
+    EXPECT_TRUE(sb->flags & UNIT_USES_CONVERSION);
+    EXPECT_FALSE(sa->flags & UNIT_USES_CONVERSION);
+    EXPECT_EQ(sb->ctl, sb->inp[1]->p[0]->adr);
+    EXPECT_EQ(sa->ctl, sa->inp[1]->p[1]->adr);
+    static_cast<float *>(sb->out[0]->p[0]->adr)[1] = 300.0f;
+    exec_unit(a);
+    EXPECT_EQ(static_cast<unsigned char *>(reader->inp[0]->p[0]->adr)[1], 300 & 0xFF);
+    remove_unit(a);
+    remove_unit(b);
+    remove_unit(reader);
+    EXPECT_EQ(diag(), "");
+}
+
 TEST_F(UnitSwaps, RefusedExchanges) {
     unitptr a = primitive_unit(1, 1, 0, ROOT);
     unitptr b = primitive_unit(1, 2, 0, ROOT);
@@ -151,6 +181,21 @@ TEST_F(UnitSwaps, RefusedExchanges) {
     EXPECT_NE(diag().find("(routine swap_units):\n   attempting to swap incompatible units!\n"),
               std::string::npos)
         << diag();
+
+    /* A container and a unit it holds, equal as they may be, would come
+     * to hold themselves. */
+    unitptr outer = void_unit(1, 1, 1, 1, ROOT);
+    unitptr inner = void_unit(1, 1, 1, 1, outer);
+    unitptr innermost = primitive_unit(1, 1, 1, 1, inner);
+    for (unitptr held : {inner, innermost}) {
+        clear_diag();
+        EXPECT_EQ(rux_swap_units(outer, held), -1);
+        EXPECT_EQ(rux_swap_units(held, outer), -1);
+        EXPECT_NE(diag().find("attempting to swap incompatible units!"), std::string::npos);
+    }
+    EXPECT_EQ(inner->host, outer);
+    EXPECT_EQ(outer->first, inner);
+    EXPECT_EQ(remove_unit(outer), 0);
 
     unitptr v = primitive_unit2(1, "f2i2", 0, ROOT);
     struct Case {
