@@ -332,8 +332,11 @@ bool hosts(unitptr u, unitptr v) {
 extern "C" {
 
 int rux_swap_units1(unitptr a, unitptr b, int values) {
-    /* A unit exchanged with a unit it holds would come to hold itself. */
-    if (!eq_u(a, b) || (a != b && (hosts(a, b) || hosts(b, a)))) {
+    /* A unit exchanged with a unit it holds would come to hold itself; a
+     * cast unit's output is linked to its own input, a link that cannot
+     * change hands (its removal would free the input's data twice). */
+    const bool cast = a->remove == remove_cast_unit || b->remove == remove_cast_unit;
+    if (!eq_u(a, b) || (a != b && (cast || hosts(a, b) || hosts(b, a)))) {
         error_msg(12, "swap_units", 0, nullptr);
         return -1;
     }

@@ -117,3 +117,20 @@ TEST_F(CastUnit, NoCycleClosesThroughACast) {
 }
 
 }  // namespace
+
+namespace {
+
+/* Two cast units have equal interfaces, but a cast unit's output is linked to
+ * its own input: exchanging them would make removal free a value twice. */
+TEST_F(CastUnit, CastUnitsAreNotExchanged) {
+    unitptr a = cast_unit("CastBase", "CastDerived", ROOT);
+    unitptr b = cast_unit("CastBase", "CastDerived", ROOT);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(rux_swap_units1(a, b, 0), -1);
+    EXPECT_NE(diag().find("attempting to swap incompatible units!"), std::string::npos);
+    EXPECT_EQ(remove_unit(a), 0);
+    EXPECT_EQ(remove_unit(b), 0);
+}
+
+}  // namespace
