@@ -1,6 +1,6 @@
 /* Fuzz target of the text parsers: command-line scanning, option fields, expression strings and the expression compiler.
  *
- * The input is read as lines: the first line is an option specification and
+ * The input is read as lines: the first line is an option pattern and
  * a wildcard pattern, the rest are command-line words; the whole input is
  * also an expression, an option-field text and a condition to compile. */
 #include <cstddef>

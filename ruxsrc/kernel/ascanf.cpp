@@ -1,6 +1,6 @@
-/* Command-line scanning: one option specification per call, and a final report of the arguments none took.
+/* Command-line scanning: one option pattern per call, and a final report of the arguments none took.
  *
- * Every argument a specification takes is marked in the used-argument table,
+ * Every argument a pattern takes is marked in the used-argument table,
  * which grows with the command line, so that any number of arguments is
  * tracked and reported. Values copied as text never exceed the caller's
  * buffer. */
@@ -29,7 +29,7 @@ bool is_used(int index) {
  * copied by hand and every other letter would make a malformed format. */
 constexpr const char *kScanfLetters = "diouxXaAeEfFgGcpn";
 
-/* One parsed option specification. */
+/* One parsed option pattern. */
 struct OptionSpec {
     bool negated = false;   /* takes arguments that do NOT fit the name     */
     int skip = 0;           /* candidates passed over before the taken one  */

@@ -1,4 +1,4 @@
-/* Command-line scanning: option specifications, the used-argument table and the final report. */
+/* Command-line scanning: option patterns, the used-argument table and the final report. */
 #include <cstring>
 #include <string>
 #include <vector>
