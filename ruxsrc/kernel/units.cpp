@@ -17,9 +17,11 @@ namespace {
 
 constexpr int kRecordsPerChunk = 64;
 
-struct RecordChunk {
-    RecordChunk *next;
+/* Records start on cache-line boundaries, so that a 192-byte record spans
+ * exactly three lines and the walks touch no fourth. */
+struct alignas(64) RecordChunk {
     def_unittype records[kRecordsPerChunk];
+    RecordChunk *next;
 };
 
 std::mutex gPoolMutex;
@@ -29,8 +31,9 @@ def_unittype *gFreeRecords = nullptr; /* linked through succ              */
 def_unittype *take_record() {
     std::lock_guard<std::mutex> lock(gPoolMutex);
     if (gFreeRecords == nullptr) {
-        auto *chunk = static_cast<RecordChunk *>(calloc(1, sizeof(RecordChunk)));
+        auto *chunk = static_cast<RecordChunk *>(aligned_alloc(alignof(RecordChunk), sizeof(RecordChunk)));
         if (chunk == nullptr) return nullptr;
+        std::memset(static_cast<void *>(chunk), 0, sizeof(RecordChunk));
         chunk->next = gChunks;
         gChunks = chunk;
         /* Linked from the last record back, so that records are handed
