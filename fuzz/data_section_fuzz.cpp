@@ -5,15 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz_quiet.h"
 #include "rux_all.h"
 
 namespace {
-
-void quiet(const char *) {}
-void forgive(int, int) {
-    ERRORS_FOUND = 0;
-    WARNINGS_FOUND = 0;
-}
 
 int load_som(FILE *fp, unitptr u) {
     if (ivread(fp, FFMT, u) < 0 || fvget(fp, FFMT, u) < 0) return -1;
@@ -31,7 +26,7 @@ unitptr named(unitptr u, const char *name) {
 unitptr tree() {
     static unitptr net = nullptr;
     if (net != nullptr) return net;
-    set_rux_errorhandler(quiet, forgive);
+    ruxfuzz::silence_diagnostics();
     init_rux();
     net = named(void_unit3(0, nullptr, 0, nullptr, ROOT), "net");
     const char *a_in[] = {"s2t20", "f3"};

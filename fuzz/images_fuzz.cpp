@@ -11,18 +11,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_quiet.h"
 #include "rux_all.h"
 
 namespace {
-
-void quiet_printer(const char *) {}
-void quiet_handler(int, int) {}
-
-bool setup() {
-    ERRORS_FOUND = 0;
-    set_rux_errorhandler(quiet_printer, quiet_handler);
-    return true;
-}
 
 int scan(const char *text, int *position, const char *format, ...) {
     va_list ap;
@@ -83,7 +75,7 @@ void postscript(const char *text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const bool ready = setup();
+    static const bool ready = ruxfuzz::silence_diagnostics();
     (void)ready;
     const std::string input(reinterpret_cast<const char *>(data), size);
     const char *text = input.c_str();  // up to the first NUL

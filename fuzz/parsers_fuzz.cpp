@@ -9,18 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_quiet.h"
 #include "rux_all.h"
 
 namespace {
-
-void quiet_printer(const char *) {}
-void quiet_handler(int, int) {}
-
-bool setup() {
-    ERRORS_FOUND = 0;
-    set_rux_errorhandler(quiet_printer, quiet_handler);
-    return true;
-}
 
 void scan_command_line(const std::string &input) {
     std::vector<std::string> lines{"prog"};
@@ -90,7 +82,7 @@ void small_parsers(const char *text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const bool ready = setup();
+    static const bool ready = ruxfuzz::silence_diagnostics();
     (void)ready;
     const std::string input(reinterpret_cast<const char *>(data), size);
     const char *text = input.c_str();  // up to the first NUL

@@ -11,6 +11,7 @@
 
 #include "diag_capture.h"
 #include "rux_all.h"
+#include "stream_capture.h"
 
 namespace ruxtest {
 
@@ -22,18 +23,6 @@ inline std::string fixture(const std::string &name) {
     return s.str();
 }
 
-/* Runs write on a stream and returns what it wrote. */
-template <class Write>
-std::string written_by(Write write) {
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *fp = open_memstream(&buffer, &size);
-    write(fp);
-    fclose(fp);
-    std::string out(buffer, size);
-    free(buffer);
-    return out;
-}
 
 inline std::string saved(unitptr u, int *result = nullptr) {
     return written_by([&](FILE *fp) {

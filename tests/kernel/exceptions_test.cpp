@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "stream_capture.h"
 #include "walk_fixture.h"
 
 namespace {
@@ -149,16 +150,10 @@ TEST_F(Handlers, NoHandlerStopsTheQueueAndRecordsTheInnermost) {
     EXPECT_EQ(calls(), "exec Outer exec Q exec A exec B");
     EXPECT_EQ(rux_errunit(), b);
 
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *stream = open_memstream(&buffer, &size);
-    rux_errtrace(stream);
-    fclose(stream);
-    EXPECT_EQ(std::string(buffer),
+    EXPECT_EQ(ruxtest::written_by([](FILE *stream) { rux_errtrace(stream); }),
               "origin: B                             \n"
               "inside: Q                             \n"
               "inside: Outer                         \n");
-    free(buffer);
 }
 
 std::string gHooked;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "rux_all.h"
+#include "stream_capture.h"
 
 namespace {
 
@@ -85,14 +86,10 @@ TEST_F(PrintHooks, VerboseOffSilencesOnlyStandardErrorOfFprintf) {
 
 TEST_F(PrintHooks, DefaultStreamHookWritesTheStream) {
     rux_set_vfprintf(nullptr);
-    char *buf = nullptr;
-    size_t len = 0;
-    FILE *fp = open_memstream(&buf, &len);
-    ASSERT_NE(fp, nullptr);
-    EXPECT_EQ(rux_fprintf(fp, "%d-%s", 5, "ab"), 4);
-    fclose(fp);
-    EXPECT_EQ(std::string(buf, len), "5-ab");
-    free(buf);
+    int written = 0;
+    EXPECT_EQ(ruxtest::written_by([&](FILE *fp) { written = rux_fprintf(fp, "%d-%s", 5, "ab"); }),
+              "5-ab");
+    EXPECT_EQ(written, 4);
 }
 
 TEST_F(PrintHooks, DiscardingPrintersReturnLengthAndPrintNothing) {

@@ -10,23 +10,13 @@
 
 #include "diag_capture.h"
 #include "rux_all.h"
+#include "stream_capture.h"
 
 namespace {
 
 using ruxtest::RuxTest;
 
-/* What a writer put into a stream. */
-template <typename Write>
-std::string written_by(Write write) {
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *s = open_memstream(&buffer, &size);
-    write(s);
-    std::fclose(s);
-    std::string out(buffer, size);
-    std::free(buffer);
-    return out;
-}
+using ruxtest::written_by;
 
 /* A plain temporary file holding bytes, positioned at its start. */
 FILE *file_with(const std::string &bytes) {
