@@ -9,6 +9,7 @@
 #include <string>
 
 #include "rux_all.h"
+#include "rux_x11.h"
 
 namespace rux::win {
 

@@ -104,7 +104,7 @@ TEST_F(DynamicLoading, DlcallRefusesMalformedAndForeignNames) {
     dlcall_target_calls = 0;
     for (const char *text : {
              "abort()",                           /* C library: never callable      */
-             "rux_dlopen_path()",                 /* a library, not the program     */
+             "XInitThreads()",                    /* a library, not the program     */
              "dlcall_target_calls()",             /* data, not a function           */
              "no_such_function_here()",
              "dlcall_target_in_test_program",     /* no "()"                        */
