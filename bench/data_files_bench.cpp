@@ -96,4 +96,4 @@ void BM_StrtodWordLoop(benchmark::State &state) {
 }
 BENCHMARK(BM_StrtodWordLoop)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -110,4 +110,4 @@ void BM_WalkOverHandWritten(benchmark::State &state) {
 }
 BENCHMARK(BM_WalkOverHandWritten);
 
-}  // namespace
+} // namespace

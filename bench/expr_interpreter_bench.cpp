@@ -58,7 +58,8 @@ void BM_Lua(benchmark::State &state) {
     lua_State *L = luaL_newstate();
     luaL_openlibs(L);
     // A number is true in Lua even when 0, so "!x2" is written as x2 == 0.
-    if (luaL_loadstring(L, "local x0, x1, x2 = ...\nreturn (x0 > 1 and x1 < 2) or x2 == 0") != LUA_OK) {
+    if (luaL_loadstring(L, "local x0, x1, x2 = ...\nreturn (x0 > 1 and x1 < 2) or x2 == 0") !=
+        LUA_OK) {
         state.SkipWithError("Lua chunk did not compile");
         lua_close(L);
         return;
@@ -81,4 +82,4 @@ void BM_Lua(benchmark::State &state) {
 }
 BENCHMARK(BM_Lua);
 
-}  // namespace
+} // namespace

@@ -64,7 +64,8 @@ struct HandConversion {
         for (int k = 0; k < kElements; ++k) x[k] = static_cast<float>(k % 1000) * 0.37f - 150.0f;
     }
     void run() {
-        for (int k = 0; k < kElements; ++k) c[k] = static_cast<unsigned char>(static_cast<int32_t>(x[k]));
+        for (int k = 0; k < kElements; ++k)
+            c[k] = static_cast<unsigned char>(static_cast<int32_t>(x[k]));
         for (int k = 0; k < kElements; ++k) i[k] = static_cast<int32_t>(x[k]);
     }
 };
@@ -208,4 +209,4 @@ void BM_WalkJoinedOverUnjoined(benchmark::State &state) {
 }
 BENCHMARK(BM_WalkJoinedOverUnjoined);
 
-}  // namespace
+} // namespace

@@ -2,7 +2,10 @@
 #include "rux_all.h"
 
 static void print_to_stdout(const char *text) { fputs(text, stdout); }
-static void keep_going(int warnings, int errors) { (void)warnings; (void)errors; }
+static void keep_going(int warnings, int errors) {
+    (void)warnings;
+    (void)errors;
+}
 
 int main(void) {
     ERRORS_FOUND = 0; /* library used as a pure diagnostics channel here */

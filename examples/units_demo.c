@@ -28,8 +28,8 @@ int main(void) {
 
     init_rux();
     box = void_unit(RUX_INP, 3, RUX_OUT, RUX_FLOAT, 10, RUX_HOST, ROOT);
-    source = primitive_unit(RUX_INP, RUX_FLOAT, 10, RUX_SCALAR, 2, RUX_INP, RUX_STRING, 80,
-                            RUX_OUT, 1, RUX_HOST, box);
+    source = primitive_unit(RUX_INP, RUX_FLOAT, 10, RUX_SCALAR, 2, RUX_INP, RUX_STRING, 80, RUX_OUT,
+                            1, RUX_HOST, box);
     sink = primitive_unit2(1, "s2-f10", 1, "t", box);
     if (box == NULL || source == NULL || sink == NULL) return 1;
     label(box, "box");

@@ -44,7 +44,7 @@ unitptr tree() {
     return net;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     unitptr net = tree();

@@ -21,6 +21,6 @@ inline bool silence_diagnostics() {
     return true;
 }
 
-}  // namespace ruxfuzz
+} // namespace ruxfuzz
 
 #endif

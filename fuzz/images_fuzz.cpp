@@ -19,7 +19,8 @@ namespace {
 int scan(const char *text, int *position, const char *format, ...) {
     va_list ap;
     va_start(ap, format);
-    const int r = position ? rux_vsscanf1(text, position, format, ap) : rux_vsscanf(text, format, ap);
+    const int r =
+        position ? rux_vsscanf1(text, position, format, ap) : rux_vsscanf(text, format, ap);
     va_end(ap);
     return r;
 }
@@ -28,7 +29,8 @@ void read_pnm(const std::string &input) {
     if (input.size() < 4) return;
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(input[i]); };
     const int w = byte(0) % 9, h = byte(1) % 9;
-    const int ox = static_cast<signed char>(byte(2)) % 12, oy = static_cast<signed char>(byte(3)) % 12;
+    const int ox = static_cast<signed char>(byte(2)) % 12,
+              oy = static_cast<signed char>(byte(3)) % 12;
     float f[3][64];
     unsigned char b[3][64];
     FILE *s = fmemopen(const_cast<char *>(input.data()), input.size(), "r");
@@ -72,13 +74,13 @@ void postscript(const char *text) {
     rux_ps_charstr(sink, text);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const bool ready = ruxfuzz::silence_diagnostics();
     (void)ready;
     const std::string input(reinterpret_cast<const char *>(data), size);
-    const char *text = input.c_str();  // up to the first NUL
+    const char *text = input.c_str(); // up to the first NUL
     read_pnm(input);
     scan_text(text);
     formats(text);

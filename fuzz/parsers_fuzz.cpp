@@ -26,7 +26,7 @@ void scan_command_line(const std::string &input) {
     alignas(16) char result[RUX_ASCANF_WORDLEN];
     ascanf(static_cast<int>(argv.size()), argv.data(), spec.c_str(), result);
     rux_ascanf_n(static_cast<int>(argv.size()), argv.data(), spec.c_str(), result, 4);
-    ascanf(static_cast<int>(argv.size()), nullptr, nullptr, nullptr);  // clear without a report
+    ascanf(static_cast<int>(argv.size()), nullptr, nullptr, nullptr); // clear without a report
 
     const std::string &text = lines.size() > 2 ? lines[2] : lines[0];
     rux_strmatch(text.c_str(), spec.c_str());
@@ -79,13 +79,13 @@ void small_parsers(const char *text) {
     (void)isFloatNum(text);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const bool ready = ruxfuzz::silence_diagnostics();
     (void)ready;
     const std::string input(reinterpret_cast<const char *>(data), size);
-    const char *text = input.c_str();  // up to the first NUL
+    const char *text = input.c_str(); // up to the first NUL
 
     float v = 0.0f;
     rux_eval_expr(text, &v);

@@ -27,16 +27,19 @@ std::vector<std::string> read_seeds(int argc, char **argv) {
         }
         for (const auto &f : files) {
             std::ifstream in(f, std::ios::binary);
-            seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            seeds.emplace_back(std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>());
         }
     }
     if (seeds.empty()) seeds.emplace_back();
     return seeds;
 }
 
-void run(const std::string &s) { LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(s.data()), s.size()); }
+void run(const std::string &s) {
+    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(s.data()), s.size());
+}
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     const std::vector<std::string> seeds = read_seeds(argc, argv);
@@ -51,10 +54,18 @@ int main(int argc, char **argv) {
         for (int e = 0; e < edits; ++e) {
             const size_t at = s.empty() ? 0 : rng() % (s.size() + 1);
             switch (rng() % 4) {
-            case 0: s.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
-            case 1: if (at < s.size()) s.erase(at, 1); break;
-            case 2: if (at < s.size()) s[at] = alphabet[rng() % alphabet.size()]; break;
-            default: if (!s.empty()) s.insert(at, s.substr(rng() % s.size(), 1 + rng() % 8)); break;
+                case 0:
+                    s.insert(at, 1, alphabet[rng() % alphabet.size()]);
+                    break;
+                case 1:
+                    if (at < s.size()) s.erase(at, 1);
+                    break;
+                case 2:
+                    if (at < s.size()) s[at] = alphabet[rng() % alphabet.size()];
+                    break;
+                default:
+                    if (!s.empty()) s.insert(at, s.substr(rng() % s.size(), 1 + rng() % 8));
+                    break;
             }
         }
         run(s);

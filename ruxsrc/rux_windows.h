@@ -21,32 +21,36 @@ extern "C" {
  * file writers write through gzip when the name ends in ".gz". Float
  * samples: 0 at or below 0, truncated below 255.5, else 255. */
 RUX_API int printf_pnm_header(FILE *stream, const char *magic, const char *comment, int w, int h);
-RUX_API int rux_fprint_float_pgm(FILE *stream, const char *comment, const float *data, int w, int h);
-RUX_API int rux_fprint_byte_pgm(FILE *stream, const char *comment, const unsigned char *data, int w, int h);
-RUX_API int rux_fprint_float_ppm(FILE *stream, const char *comment, const float *red, const float *green,
-                         const float *blue, int w, int h);
+RUX_API int rux_fprint_float_pgm(FILE *stream, const char *comment, const float *data, int w,
+                                 int h);
+RUX_API int rux_fprint_byte_pgm(FILE *stream, const char *comment, const unsigned char *data, int w,
+                                int h);
+RUX_API int rux_fprint_float_ppm(FILE *stream, const char *comment, const float *red,
+                                 const float *green, const float *blue, int w, int h);
 RUX_API int rux_fprint_byte_ppm(FILE *stream, const char *comment, const unsigned char *red,
-                        const unsigned char *green, const unsigned char *blue, int w, int h);
+                                const unsigned char *green, const unsigned char *blue, int w,
+                                int h);
 RUX_API int write_pgm_file(const char *name, const char *comment, const float *data, int w, int h);
-RUX_API int write_pgm_file8(const char *name, const char *comment, const unsigned char *data, int w, int h);
-RUX_API int write_ppm_file(const char *name, const char *comment, const float *red, const float *green,
-                   const float *blue, int w, int h);
+RUX_API int write_pgm_file8(const char *name, const char *comment, const unsigned char *data, int w,
+                            int h);
+RUX_API int write_ppm_file(const char *name, const char *comment, const float *red,
+                           const float *green, const float *blue, int w, int h);
 RUX_API int write_ppm_file8(const char *name, const char *comment, const unsigned char *red,
-                    const unsigned char *green, const unsigned char *blue, int w, int h);
+                            const unsigned char *green, const unsigned char *blue, int w, int h);
 /* Reads a file into w by h planes, file column c landing on column c - ox
  * and file row r (from the bottom) on row r - oy; the rest becomes 0. A P6
  * file read with a plane missing gives plane0 the channel average. 0, or -1
  * for a bad header (planes untouched). */
-RUX_API int rux_read_pnm_file(FILE *stream, int w, int h, int ox, int oy,
-                      float *plane0, float *plane1, float *plane2);
+RUX_API int rux_read_pnm_file(FILE *stream, int w, int h, int ox, int oy, float *plane0,
+                              float *plane1, float *plane2);
 RUX_API int rux_read_pnm_file8(FILE *stream, int w, int h, int ox, int oy, unsigned char *plane0,
-                       unsigned char *plane1, unsigned char *plane2);
+                               unsigned char *plane1, unsigned char *plane2);
 
 /* ===================================================================== */
 /* Encapsulated PostScript                                               */
 /* ===================================================================== */
 
-#define RUX_PS_POINTS_PER_CM 28.346457  /* page geometry is given in cm    */
+#define RUX_PS_POINTS_PER_CM 28.346457 /* page geometry is given in cm    */
 
 /* Prologue and trailer; the close routines also close the stream. */
 RUX_API void open_postscript(FILE *stream);
@@ -58,7 +62,7 @@ RUX_API void close_eps_postscript(FILE *stream);
  * (frame width), D (dashes), G (grey level), I (invert images), O
  * (original black and white). */
 RUX_API void rux_ps_init(FILE *stream, float x0, float y0, float x1, float y1, float w, float h,
-                 const char *options);
+                         const char *options);
 RUX_API void rux_ps_comment(FILE *stream, const char *text);
 RUX_API void rux_ps_debug(FILE *stream, int line, const char *text);
 RUX_API void rux_ps_flush(void);
@@ -100,46 +104,51 @@ RUX_API void rux_ps_linewidth(FILE *stream, float w);
 
 /* Window images: the w by h region from column x0 and row y0 of data with
  * row_length elements a row; kind 0 bytes, 1 int16_t, 2 floats. */
-RUX_API void rux_ps_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0, int row_length,
-                      int rows, int zoom, int kind, const void *data);
+RUX_API void rux_ps_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0,
+                              int row_length, int rows, int zoom, int kind, const void *data);
 RUX_API void rux_ps_colormap_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0,
-                               int row_length, int rows, int zoom, int kind, const void *data);
+                                       int row_length, int rows, int zoom, int kind,
+                                       const void *data);
 RUX_API void rux_ps_rgbtriples_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0,
-                                 int row_length, int rows, int zoom, int kind, const void *data);
-RUX_API void rux_ps_rgb_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0, int row_length,
-                          int rows, int zoom, int kind, const void *red, const void *green,
-                          const void *blue);
+                                         int row_length, int rows, int zoom, int kind,
+                                         const void *data);
+RUX_API void rux_ps_rgb_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0,
+                                  int row_length, int rows, int zoom, int kind, const void *red,
+                                  const void *green, const void *blue);
 
 /* Whole float images of nx by ny values placed at (x, y) with size w by h
  * cm. The file writers return 0, -1 when the file cannot be opened, -2 when
  * an existing file to append to does not end with "showpage". */
-RUX_API void write_postscript(FILE *stream, float x, float y, float w, float h, const float *data, int nx, int ny);
-RUX_API void write_eps_postscript(FILE *stream, float x, float y, float w, float h, const float *data,
-                          int nx, int ny);
-RUX_API void write_color_postscript(FILE *stream, float x, float y, float w, float h, const float *red,
-                            const float *green, const float *blue, int nx, int ny);
-RUX_API void write_eps_color_postscript(FILE *stream, float x, float y, float w, float h, const float *red,
-                                const float *green, const float *blue, int nx, int ny);
-RUX_API int  write_postscriptfile(const char *path, float x, float y, float w, float h, const float *data,
-                          int nx, int ny);
-RUX_API int  append_postscriptfile(const char *path, float x, float y, float w, float h, const float *data,
-                           int nx, int ny);
-RUX_API int  write_eps_postscriptfile(const char *path, float x, float y, float w, float h,
-                              const float *data, int nx, int ny);
-RUX_API int  append_eps_postscriptfile(const char *path, float x, float y, float w, float h,
-                               const float *data, int nx, int ny);
-RUX_API int  write_color_postscriptfile(const char *path, float x, float y, float w, float h,
-                                const float *red, const float *green, const float *blue,
-                                int nx, int ny);
-RUX_API int  append_color_postscriptfile(const char *path, float x, float y, float w, float h,
-                                 const float *red, const float *green, const float *blue,
-                                 int nx, int ny);
-RUX_API int  write_eps_color_postscriptfile(const char *path, float x, float y, float w, float h,
-                                    const float *red, const float *green, const float *blue,
-                                    int nx, int ny);
-RUX_API int  append_eps_color_postscriptfile(const char *path, float x, float y, float w, float h,
-                                     const float *red, const float *green, const float *blue,
-                                     int nx, int ny);
+RUX_API void write_postscript(FILE *stream, float x, float y, float w, float h, const float *data,
+                              int nx, int ny);
+RUX_API void write_eps_postscript(FILE *stream, float x, float y, float w, float h,
+                                  const float *data, int nx, int ny);
+RUX_API void write_color_postscript(FILE *stream, float x, float y, float w, float h,
+                                    const float *red, const float *green, const float *blue, int nx,
+                                    int ny);
+RUX_API void write_eps_color_postscript(FILE *stream, float x, float y, float w, float h,
+                                        const float *red, const float *green, const float *blue,
+                                        int nx, int ny);
+RUX_API int write_postscriptfile(const char *path, float x, float y, float w, float h,
+                                 const float *data, int nx, int ny);
+RUX_API int append_postscriptfile(const char *path, float x, float y, float w, float h,
+                                  const float *data, int nx, int ny);
+RUX_API int write_eps_postscriptfile(const char *path, float x, float y, float w, float h,
+                                     const float *data, int nx, int ny);
+RUX_API int append_eps_postscriptfile(const char *path, float x, float y, float w, float h,
+                                      const float *data, int nx, int ny);
+RUX_API int write_color_postscriptfile(const char *path, float x, float y, float w, float h,
+                                       const float *red, const float *green, const float *blue,
+                                       int nx, int ny);
+RUX_API int append_color_postscriptfile(const char *path, float x, float y, float w, float h,
+                                        const float *red, const float *green, const float *blue,
+                                        int nx, int ny);
+RUX_API int write_eps_color_postscriptfile(const char *path, float x, float y, float w, float h,
+                                           const float *red, const float *green, const float *blue,
+                                           int nx, int ny);
+RUX_API int append_eps_color_postscriptfile(const char *path, float x, float y, float w, float h,
+                                            const float *red, const float *green, const float *blue,
+                                            int nx, int ny);
 /* A new text with escape before every character of set that does not
  * already follow it; caller frees. */
 RUX_API char *rux_escape_charset(const char *text, const char *set, char escape);
@@ -158,88 +167,88 @@ union _XEvent;
 struct __GLXcontextRec;
 struct winfo;
 
-#define RUX_NCOLORS 66          /* colour indices -46 to 19                */
-#define RUX_COLOR_OFFSET 46     /* slot of colour index c is c + 46        */
-#define RUX_COLOR_NAME_LEN 32   /* colour names hold at most 31 characters */
-#define RUX_NO_WINDOW (-999)    /* "no window" in window id results        */
-#define RUX_UNKNOWN_COLOR 99999 /* rux_colorname_to_id of an unknown name  */
+#define RUX_NCOLORS        66     /* colour indices -46 to 19                */
+#define RUX_COLOR_OFFSET   46     /* slot of colour index c is c + 46        */
+#define RUX_COLOR_NAME_LEN 32     /* colour names hold at most 31 characters */
+#define RUX_NO_WINDOW      (-999) /* "no window" in window id results        */
+#define RUX_UNKNOWN_COLOR  99999  /* rux_colorname_to_id of an unknown name  */
 
 /* window kinds */
-#define RUX_CMAP_WINDOW   1     /* draws with colour indices               */
-#define RUX_RGB_WINDOW    2     /* draws with red, green and blue          */
-#define RUX_RGB3D_WINDOW  3     /* RGB window with the OpenGL context      */
+#define RUX_CMAP_WINDOW  1 /* draws with colour indices               */
+#define RUX_RGB_WINDOW   2 /* draws with red, green and blue          */
+#define RUX_RGB3D_WINDOW 3 /* RGB window with the OpenGL context      */
 
 typedef void (*RuxRedrawFunction)(int window_id);
-typedef int  (*RuxEventHandler)(union _XEvent *event, void *argument);
+typedef int (*RuxEventHandler)(union _XEvent *event, void *argument);
 typedef void (*RuxXWindowHook)(unsigned long xwindow);
 
 /* The window layer's record of one X window. */
 typedef struct Rux_Wdw_t {
-    int   id;                   /* window id                                  */
-    int   cursor;               /* cursor shape 1 to 5, 0 until set           */
-    int   x, y;                 /* lower-left corner on screen or in parent   */
-    int   width, height;        /* size used to turn y upwards                */
-    int   xoffset, yoffset;     /* added to every drawn pixel position (0)    */
-    int   window_width;         /* the X window's width                       */
-    int   window_height;        /* the X window's height                      */
-    int   depth;                /* the window's depth                         */
-    float xmin, ymin;           /* lower-left corner of the world window      */
-    float xcur, ycur;           /* where the next line starts                 */
-    float xchar, ychar;         /* where the next text starts                 */
-    float xscale, yscale;       /* pixels per world unit                      */
-    float xrange, yrange;       /* size of the world window                   */
-    struct _XGC *gc;            /* the window's own graphics context          */
-    int   font;                 /* index into the font table                  */
-    int   rgb_3d;               /* 1 for an RGB-3D window                     */
-    unsigned long window;       /* the X window                               */
-    unsigned long backbuffer;   /* the back buffer pixmap, 0 until used       */
-    int   backbuffer_active;    /* 1 while drawing goes to the back buffer    */
-    unsigned long parent;       /* the parent X window                        */
-    int   rgb;                  /* 1: draws with red, green and blue          */
-    int   true_rgb;             /* 1: lives on the RGB visual                 */
-    int   linewidth;            /* line width, 0 until set                    */
-    int   subwindow;            /* 0 top-level, 1 subwindow, -1 imported      */
-    int   mapped;               /* 1 while shown                              */
-    int   foreground;           /* colour index that 9 stands for here        */
-    int   background;           /* colour index that 8 stands for here        */
-    RuxRedrawFunction redraw;   /* called with the id after a size change     */
+    int id;                        /* window id                                  */
+    int cursor;                    /* cursor shape 1 to 5, 0 until set           */
+    int x, y;                      /* lower-left corner on screen or in parent   */
+    int width, height;             /* size used to turn y upwards                */
+    int xoffset, yoffset;          /* added to every drawn pixel position (0)    */
+    int window_width;              /* the X window's width                       */
+    int window_height;             /* the X window's height                      */
+    int depth;                     /* the window's depth                         */
+    float xmin, ymin;              /* lower-left corner of the world window      */
+    float xcur, ycur;              /* where the next line starts                 */
+    float xchar, ychar;            /* where the next text starts                 */
+    float xscale, yscale;          /* pixels per world unit                      */
+    float xrange, yrange;          /* size of the world window                   */
+    struct _XGC *gc;               /* the window's own graphics context          */
+    int font;                      /* index into the font table                  */
+    int rgb_3d;                    /* 1 for an RGB-3D window                     */
+    unsigned long window;          /* the X window                               */
+    unsigned long backbuffer;      /* the back buffer pixmap, 0 until used       */
+    int backbuffer_active;         /* 1 while drawing goes to the back buffer    */
+    unsigned long parent;          /* the parent X window                        */
+    int rgb;                       /* 1: draws with red, green and blue          */
+    int true_rgb;                  /* 1: lives on the RGB visual                 */
+    int linewidth;                 /* line width, 0 until set                    */
+    int subwindow;                 /* 0 top-level, 1 subwindow, -1 imported      */
+    int mapped;                    /* 1 while shown                              */
+    int foreground;                /* colour index that 9 stands for here        */
+    int background;                /* colour index that 8 stands for here        */
+    RuxRedrawFunction redraw;      /* called with the id after a size change     */
     RuxEventHandler event_handler; /* takes every X event of the window      */
-    void *handler_argument;     /* second argument of the event handler       */
-    struct Rux_Wdw_t *next;     /* next record of the window list             */
-    char *title;                /* the title with "~" turned into blanks      */
-    int   replaced;             /* 1: closing leaves the X window alone       */
+    void *handler_argument;        /* second argument of the event handler       */
+    struct Rux_Wdw_t *next;        /* next record of the window list             */
+    char *title;                   /* the title with "~" turned into blanks      */
+    int replaced;                  /* 1: closing leaves the X window alone       */
 } Rux_Wdw_t;
 
 /* The saved drawing state of rux_save_graphics_state. */
 typedef struct graphics_state {
-    int   color_num;            /* colour table slot in effect                */
-    int   color_num0;           /* colour index as last requested (8, 9 kept) */
-    int   window;               /* current window id                          */
-    struct winfo *winfo;        /* active window information                  */
-    int   widget_font;          /* font of dialog widgets                     */
-    FILE *psfile;               /* connected PostScript stream or NULL        */
+    int color_num;       /* colour table slot in effect                */
+    int color_num0;      /* colour index as last requested (8, 9 kept) */
+    int window;          /* current window id                          */
+    struct winfo *winfo; /* active window information                  */
+    int widget_font;     /* font of dialog widgets                     */
+    FILE *psfile;        /* connected PostScript stream or NULL        */
 } graphics_state;
 
-RUX_API extern int giRuxScreenDx;          /* screen width (1280 until the display opens)  */
-RUX_API extern int giRuxScreenDy;          /* screen height (1024 until then)              */
-RUX_API extern int giRuxScreenDepth;       /* depth of colour-map windows (0 until set)    */
-RUX_API extern int giRuxWdwBorderwidth;    /* window-manager border width (5)              */
-RUX_API extern int giRuxWdwTitlebarwidth;  /* window-manager title-bar height (16)         */
-RUX_API extern int giRuxCurrentColorNum;   /* colour table slot in effect                  */
+RUX_API extern int giRuxScreenDx;         /* screen width (1280 until the display opens)  */
+RUX_API extern int giRuxScreenDy;         /* screen height (1024 until then)              */
+RUX_API extern int giRuxScreenDepth;      /* depth of colour-map windows (0 until set)    */
+RUX_API extern int giRuxWdwBorderwidth;   /* window-manager border width (5)              */
+RUX_API extern int giRuxWdwTitlebarwidth; /* window-manager title-bar height (16)         */
+RUX_API extern int giRuxCurrentColorNum;  /* colour table slot in effect                  */
 RUX_API extern struct __GLXcontextRec *gsOGLContext; /* OpenGL context of RGB-3D windows   */
-RUX_API extern int  (*rux_nonlocal_entry)(void); /* set: window-layer chatter is silent    */
+RUX_API extern int (*rux_nonlocal_entry)(void);      /* set: window-layer chatter is silent    */
 
 /* display, visuals and colours */
-RUX_API int  rux_init_X11(void);
-RUX_API int  rux_colorname_to_id(const char *name);
+RUX_API int rux_init_X11(void);
+RUX_API int rux_colorname_to_id(const char *name);
 RUX_API void rux_set_widget_color(int index, const char *name);
 RUX_API void rux_RGBcolor(int red, int green, int blue);
-RUX_API int  rux_cmap_to_red(int index);
-RUX_API int  rux_cmap_to_green(int index);
-RUX_API int  rux_cmap_to_blue(int index);
-RUX_API int  rux_set_cursor(int window_id, int shape);
-RUX_API int  rux_XWindow_border_width(int n);
-RUX_API int  rux_XWindow_titlebar_width(int n);
+RUX_API int rux_cmap_to_red(int index);
+RUX_API int rux_cmap_to_green(int index);
+RUX_API int rux_cmap_to_blue(int index);
+RUX_API int rux_set_cursor(int window_id, int shape);
+RUX_API int rux_XWindow_border_width(int n);
+RUX_API int rux_XWindow_titlebar_width(int n);
 RUX_API void rux_shift_by_corner_distance(char *geometry);
 RUX_API struct _XDisplay *rux_XDisplay(void);
 RUX_API void rux_set_XDisplay(struct _XDisplay *display);
@@ -248,14 +257,14 @@ RUX_API void rux_SetXRootWindow(unsigned long window);
 RUX_API unsigned long rux_XBlackpixel(void);
 RUX_API unsigned long rux_XWhitepixel(void);
 RUX_API struct _XGC **rux_XGC(void);
-RUX_API int  rux_XRGB_depth(void);
+RUX_API int rux_XRGB_depth(void);
 RUX_API unsigned long rux_XRGB_colormap(void);
-RUX_API int  rux_XCMap_depth(void);
+RUX_API int rux_XCMap_depth(void);
 RUX_API unsigned long rux_XCMap_colormap(void);
 RUX_API void rux_XFlush0(void);
 RUX_API void rux_XSync0(void);
 RUX_API void rux_XSync(void);
-RUX_API void rux_singlebuffer(void);       /* compatibility entries: they do nothing */
+RUX_API void rux_singlebuffer(void); /* compatibility entries: they do nothing */
 RUX_API void rux_doublebuffer(void);
 RUX_API void rux_swapbuffers(void);
 RUX_API void rux_frontbuffer(void);
@@ -265,37 +274,38 @@ RUX_API void set_colormap(void);
 RUX_API void rux_readsource(void);
 
 /* creating and opening windows: the new id, or -1 */
-RUX_API int  open_window(int x, int y, int width, int height, const char *title);
-RUX_API int  rux_create_window(int type, const char *routine, const char *title, int x, int y,
-                       int width, int height, int host_id, int forced_id);
-RUX_API int  rux_open_window(int x, int y, int width, int height, const char *title);
-RUX_API int  rux_reopen_window(int id, int x, int y, int width, int height, const char *title);
-RUX_API int  rux_reopen_rgb_window(int id, int x, int y, int width, int height, const char *title);
-RUX_API int  rux_reopen_rgb_3d_window(int id, int x, int y, int width, int height, const char *title);
-RUX_API int  rux_create_subwindow(int type, const char *routine, int x, int y, int width, int height,
-                          int host_id, int forced_id);
-RUX_API int  rux_open_subwindow(int type, int x, int y, int width, int height, int host_id);
-RUX_API int  open_RGB_window(int x, int y, int width, int height, const char *title);
-RUX_API int  open_RGB_3D_window(int x, int y, int width, int height, const char *title);
-RUX_API int  rux_reserve_window_id(void);
+RUX_API int open_window(int x, int y, int width, int height, const char *title);
+RUX_API int rux_create_window(int type, const char *routine, const char *title, int x, int y,
+                              int width, int height, int host_id, int forced_id);
+RUX_API int rux_open_window(int x, int y, int width, int height, const char *title);
+RUX_API int rux_reopen_window(int id, int x, int y, int width, int height, const char *title);
+RUX_API int rux_reopen_rgb_window(int id, int x, int y, int width, int height, const char *title);
+RUX_API int rux_reopen_rgb_3d_window(int id, int x, int y, int width, int height,
+                                     const char *title);
+RUX_API int rux_create_subwindow(int type, const char *routine, int x, int y, int width, int height,
+                                 int host_id, int forced_id);
+RUX_API int rux_open_subwindow(int type, int x, int y, int width, int height, int host_id);
+RUX_API int open_RGB_window(int x, int y, int width, int height, const char *title);
+RUX_API int open_RGB_3D_window(int x, int y, int width, int height, const char *title);
+RUX_API int rux_reserve_window_id(void);
 RUX_API void rux_offscreen_windows(int n);
 
 /* using and querying windows */
 RUX_API void rux_winset(int id);
-RUX_API int  rux_winget(void);
-RUX_API int  rux_window_type(int id);
-RUX_API int  rux_is_rgb_3d_window(void);
-RUX_API int  rux_true_rgb_mode_of(int id);
-RUX_API int  rux_rgb_3d_mode_of(int id);
+RUX_API int rux_winget(void);
+RUX_API int rux_window_type(int id);
+RUX_API int rux_is_rgb_3d_window(void);
+RUX_API int rux_true_rgb_mode_of(int id);
+RUX_API int rux_rgb_3d_mode_of(int id);
 RUX_API unsigned long *rux_get_X_wdw(void);
 RUX_API unsigned long *rux_XWindow(void);
 RUX_API void rux_set_XWindow(unsigned long drawable);
 RUX_API unsigned long rux_XWindow_of(int id);
-RUX_API int  rux_XWindow_belongs_to_circuit(unsigned long xwindow, unitptr unit);
+RUX_API int rux_XWindow_belongs_to_circuit(unsigned long xwindow, unitptr unit);
 RUX_API void rux_set_window_ground(int id, int foreground, int background);
 RUX_API void rux_set_window_background(int id, int background);
-RUX_API int  rux_set_redraw_method(int id, RuxRedrawFunction function);
-RUX_API int  rux_set_event_handler(int id, RuxEventHandler handler, void *argument);
+RUX_API int rux_set_redraw_method(int id, RuxRedrawFunction function);
+RUX_API int rux_set_event_handler(int id, RuxEventHandler handler, void *argument);
 RUX_API void rux_set_window_create_hook(RuxXWindowHook hook);
 RUX_API void rux_set_window_delete_hook(RuxXWindowHook hook);
 RUX_API void rux_map_window(int id);
@@ -304,17 +314,17 @@ RUX_API void rux_raise_window(int id);
 RUX_API void rux_restrict_focus_to_main_window(void);
 
 /* closing: the number of registry entries removed */
-RUX_API int  rux_winclose(int id);
-RUX_API int  rux_winremove(int id);
-RUX_API int  close_window(int id);
+RUX_API int rux_winclose(int id);
+RUX_API int rux_winremove(int id);
+RUX_API int close_window(int id);
 
 /* back buffers */
-RUX_API int  rux_use_backbuffer(int id, int mode);
-RUX_API int  rux_use_frontbuffer(int id, int mode);
-RUX_API int  rux_backbuffer_enabled(int id);
+RUX_API int rux_use_backbuffer(int id, int mode);
+RUX_API int rux_use_frontbuffer(int id, int mode);
+RUX_API int rux_backbuffer_enabled(int id);
 
 /* PostScript connection and graphics state */
-RUX_API int  rux_connect_psfile_to_wdw(FILE *stream, int id);
+RUX_API int rux_connect_psfile_to_wdw(FILE *stream, int id);
 RUX_API void rux_disconnect_psfile(void);
 RUX_API FILE *rux_connected_psfile(void);
 RUX_API graphics_state *rux_save_graphics_state(graphics_state *record);
@@ -322,16 +332,16 @@ RUX_API void rux_restore_graphics_state(graphics_state *record);
 
 /* the calls the window layer makes into the window registry, the per-unit
  * window information, fonts and syntax colours */
-RUX_API int  rm_wdw_qentry(int window);
+RUX_API int rm_wdw_qentry(int window);
 RUX_API void rux_set_window_status(int window, int open);
-RUX_API int  rux_is_subwindow(int window);
+RUX_API int rux_is_subwindow(int window);
 RUX_API unitptr rux_find_u_from_window(int window);
 RUX_API struct winfo *rux_get_winfo(void);
 RUX_API void rux_set_winfo(struct winfo *info);
-RUX_API extern int giRuxWidgetFont;        /* font of dialog widgets and new windows (3) */
-RUX_API extern int giRuxCurrentFont;       /* current font entry, -1 until selected      */
-RUX_API int  rux_setfont(int index);
-RUX_API int  initOGLRasterFont(int size);
+RUX_API extern int giRuxWidgetFont;  /* font of dialog widgets and new windows (3) */
+RUX_API extern int giRuxCurrentFont; /* current font entry, -1 until selected      */
+RUX_API int rux_setfont(int index);
+RUX_API int initOGLRasterFont(int size);
 RUX_API void rux_read_syntaxfile(const char *name);
 
 #ifdef __cplusplus

@@ -3,8 +3,8 @@
 
 namespace {
 int g_argc = 0;
-char **g_argv = nullptr;  /* the caller's array, kept as given */
-}  // namespace
+char **g_argv = nullptr; /* the caller's array, kept as given */
+} // namespace
 
 extern "C" {
 
@@ -28,5 +28,4 @@ int rux_batchmode(void) { return giRuxBatchMode; }
 void rux_hide_windows(void) { giRuxHideWindows = 1; }
 
 long rux_ftell(void) { return 0; }
-
 }

@@ -31,13 +31,13 @@ constexpr const char *kScanfLetters = "diouxXaAeEfFgGcpn";
 
 /* One parsed option pattern. */
 struct OptionSpec {
-    bool negated = false;   /* takes arguments that do NOT fit the name     */
-    int skip = 0;           /* candidates passed over before the taken one  */
-    std::string name;       /* up to the first "%" or blank                 */
+    bool negated = false;    /* takes arguments that do NOT fit the name     */
+    int skip = 0;            /* candidates passed over before the taken one  */
+    std::string name;        /* up to the first "%" or blank                 */
     bool whole_word = false; /* the name was followed by a blank           */
-    bool has_value = false; /* a "%" follows: not a flag                    */
-    int shift = 0;          /* arguments the value lies further on          */
-    char conversion = 's';  /* the letter after the last "%"                */
+    bool has_value = false;  /* a "%" follows: not a flag                    */
+    int shift = 0;           /* arguments the value lies further on          */
+    char conversion = 's';   /* the letter after the last "%"                */
 };
 
 OptionSpec parse_spec(const char *spec) {
@@ -96,12 +96,12 @@ void convert(const OptionSpec &o, const char *value, void *result, size_t result
     }
     if (o.conversion == 'c' && result_size == 0) return;
     if (!std::strchr(kScanfLetters, o.conversion)) {
-        rux_warning("ascanf(): conversion \"%%%c\" of option \"%s\" is not supported\n", o.conversion,
-                    o.name.c_str());
+        rux_warning("ascanf(): conversion \"%%%c\" of option \"%s\" is not supported\n",
+                    o.conversion, o.name.c_str());
         return;
     }
     const char format[3] = {'%', o.conversion, '\0'};
-    std::sscanf(value, format, result);  // a failed conversion leaves result as it was
+    std::sscanf(value, format, result); // a failed conversion leaves result as it was
 }
 
 /* The final call: report the unused arguments and clear the table. */
@@ -127,7 +127,7 @@ int report_unused(int argc, char *const *argv) {
     return static_cast<int>(unused.size());
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int rux_ascanf_n(int argc, char *const *argv, const char *spec, void *result,
                             size_t result_size) {

@@ -32,7 +32,7 @@ bool registered(const char *name, const char *side) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -48,8 +48,8 @@ unitptr cast_unit(const char *source_type, const char *target_type, unitptr host
         rux_warning("%S: '%s' is not a base type of '%s'!", kRoutine, source_type, target_type);
         return nullptr;
     }
-    unitptr u = primitive_unit(RUX_INP, RUX_SPECIAL, source_type, RUX_OUT, RUX_SPECIAL,
-                               target_type, RUX_HOST, host);
+    unitptr u = primitive_unit(RUX_INP, RUX_SPECIAL, source_type, RUX_OUT, RUX_SPECIAL, target_type,
+                               RUX_HOST, host);
     if (u == nullptr) {
         rux_warning("%S: failed to create unit!", kRoutine);
         return nullptr;
@@ -59,8 +59,8 @@ unitptr cast_unit(const char *source_type, const char *target_type, unitptr host
     rux_free_pindata(out);
     /* First in the input's reader list, with no writer link. */
     out->link = in->rdr;
-    out->flags = in->rdr != nullptr ? (out->flags | PIN_LINK_IS_READER)
-                                    : (out->flags & ~PIN_LINK_IS_READER);
+    out->flags =
+        in->rdr != nullptr ? (out->flags | PIN_LINK_IS_READER) : (out->flags & ~PIN_LINK_IS_READER);
     in->rdr = out;
     out->adr = in->adr;
     u->remove = remove_cast_unit;
@@ -92,4 +92,4 @@ int remove_cast_unit(unitptr u) {
     return rux_remove0(u);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -105,7 +105,8 @@ pid_t spawn_gzip(const std::vector<std::string> &args, int in_fd, int out_fd) {
 /* Starts gzip on one end of a new pipe and returns a stream on the other
  * end: for reading, gzip writes into the pipe; for writing, it reads from
  * the pipe and writes into out_fd. path names the file in reports. */
-FILE *gzip_pipe(const std::vector<std::string> &args, bool reading, int out_fd, const std::string &path) {
+FILE *gzip_pipe(const std::vector<std::string> &args, bool reading, int out_fd,
+                const std::string &path) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
         rux_error("%S: cannot make a pipe for \"%s\"!\n", "rux_fopen", path.c_str());
@@ -114,7 +115,8 @@ FILE *gzip_pipe(const std::vector<std::string> &args, bool reading, int out_fd, 
     Fd read_end(ends[0]), write_end(ends[1]);
     Fd &ours = reading ? read_end : write_end;
     Fd &theirs = reading ? write_end : read_end;
-    const pid_t pid = reading ? spawn_gzip(args, -1, theirs.fd) : spawn_gzip(args, theirs.fd, out_fd);
+    const pid_t pid =
+        reading ? spawn_gzip(args, -1, theirs.fd) : spawn_gzip(args, theirs.fd, out_fd);
     if (pid < 0) return nullptr;
     theirs.reset();
     FILE *stream = fdopen(ours.fd, reading ? "r" : "w");
@@ -130,14 +132,17 @@ FILE *gzip_pipe(const std::vector<std::string> &args, bool reading, int out_fd, 
     return stream;
 }
 
-}  // namespace
+} // namespace
 
 namespace rux {
 
-FILE *gzip_read_pipe(const std::string &path) { return gzip_pipe({"-cd", "--", path}, true, -1, path); }
+FILE *gzip_read_pipe(const std::string &path) {
+    return gzip_pipe({"-cd", "--", path}, true, -1, path);
+}
 
 FILE *gzip_write_pipe(const std::string &path, bool append) {
-    Fd file(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666));
+    Fd file(
+        open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666));
     if (file.fd < 0) {
         rux_warning("%S: Cannot open file \"%s\".\n", "rux_fopen", path.c_str());
         return nullptr;
@@ -163,8 +168,9 @@ int close_stream(FILE *stream) {
     const int status = wait_for(child->pid);
     if (status != -1 && ((WIFEXITED(status) && WEXITSTATUS(status) != 0) ||
                          (WIFSIGNALED(status) && WTERMSIG(status) != SIGPIPE)))
-        rux_warning("%S: gzip failed on \"%s\" (status %d)!\n", "rux_fclose1", child->path.c_str(), status);
+        rux_warning("%S: gzip failed on \"%s\" (status %d)!\n", "rux_fclose1", child->path.c_str(),
+                    status);
     return rc;
 }
 
-}  // namespace rux
+} // namespace rux

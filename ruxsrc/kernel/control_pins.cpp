@@ -23,7 +23,8 @@ int rux_def_ctlpin(unitptr u, int field_index, int pin_index) {
     /* The value is read and written as a float: a pin without room for one
      * (no data, a short byte vector, void data) cannot serve. */
     if (p == nullptr || p->adr == nullptr || bytesize_of_p(p) < static_cast<int>(sizeof(float))) {
-        error_msg(0, "def_ctlpin", resolved, "specified pin of input field %d holds no float value!");
+        error_msg(0, "def_ctlpin", resolved,
+                  "specified pin of input field %d holds no float value!");
         return 0;
     }
     f->flags |= FIELD_CONTROL;
@@ -37,4 +38,4 @@ int rux_init_ctlpin(unitptr u, int field_index, int pin_index) {
     return done;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -112,8 +112,9 @@ private:
         if (v == RUX_SPECIAL) {
             const char *name = src_.name();
             if (name == nullptr) {
-                rux_error("primitive_unit1()/void_unit1(): type RUX_SPECIAL only allowed for "
-                          "functions primitive_unit()/void_unit()!\n");
+                rux_error(
+                    "primitive_unit1()/void_unit1(): type RUX_SPECIAL only allowed for "
+                    "functions primitive_unit()/void_unit()!\n");
                 return false;
             }
             current() += std::string("<") + name + ">";
@@ -162,7 +163,7 @@ private:
     int arg_ = 0;          /* position of the value read last, from 1      */
 };
 
-}  // namespace
+} // namespace
 
 namespace rux {
 
@@ -202,22 +203,31 @@ bool join_token_arrays(const char *routine, const int *in, const int *out,
     return false;
 }
 
-}  // namespace rux
+} // namespace rux
 
 extern "C" {
 
 const char *TranslateToken(int token) {
     switch (token) {
-    case RUX_SPECIAL: return "<";
-    case RUX_VOID: return "v";
-    case RUX_SCALAR: return "s";
-    case RUX_STRING: return "t";
-    case RUX_BYTE: return "c";
-    case RUX_INT: return "i";
-    case RUX_FLOAT: return "f";
-    case RUX_ANY: return "x";
-    default: return "?";
+        case RUX_SPECIAL:
+            return "<";
+        case RUX_VOID:
+            return "v";
+        case RUX_SCALAR:
+            return "s";
+        case RUX_STRING:
+            return "t";
+        case RUX_BYTE:
+            return "c";
+        case RUX_INT:
+            return "i";
+        case RUX_FLOAT:
+            return "f";
+        case RUX_ANY:
+            return "x";
+        default:
+            return "?";
     }
 }
 
-}  // extern "C"
+} // extern "C"

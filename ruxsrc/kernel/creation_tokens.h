@@ -68,6 +68,6 @@ unitptr create_from_tokens(const char *routine, TokenSource &tokens);
 bool join_token_arrays(const char *routine, const int *in, const int *out,
                        std::vector<int> *joined);
 
-}  // namespace rux
+} // namespace rux
 
 #endif

@@ -51,7 +51,7 @@ int skip_comment_lines(FILE *in, int c, FILE *out, char *buffer, int size) {
     }
 }
 
-}  // namespace
+} // namespace
 
 ReadingState &reading_state() {
     static ReadingState state;
@@ -77,7 +77,8 @@ WordResult read_word(FILE *fp, char *word, size_t limit) {
     return too_long ? kWordTooLong : kWordRead;
 }
 
-void report_at_line(int n, const char *routine, int argument, const char *before, const char *after) {
+void report_at_line(int n, const char *routine, int argument, const char *before,
+                    const char *after) {
     const ReadingState &s = reading_state();
     std::string extra = before;
     extra += "  Line #" + std::to_string(s.line) + " of file section " + s.section + after;
@@ -190,7 +191,7 @@ bool format_prints_kind(const char *format, ValueKind kind) {
     return conversions == 1;
 }
 
-}  // namespace rux
+} // namespace rux
 
 extern "C" {
 
@@ -214,4 +215,4 @@ char *str_skip_comments(const char *text, int c) {
     }
 }
 
-}  // extern "C"
+} // extern "C"

@@ -25,11 +25,11 @@ inline bool is_blank(int c) {
 
 /* The process-wide state of reading sections: used by one thread at a time. */
 struct ReadingState {
-    std::string section;      /* the pending section name (gacSection)      */
-    std::string endmark;      /* the last end-mark name (gacEndmark)        */
-    int layout = 1;           /* of the last begin mark (giReadInputPins)   */
-    FILE *last = nullptr;     /* the last stream a load started on          */
-    int line = 0;             /* lines read since the last begin mark       */
+    std::string section;  /* the pending section name (gacSection)      */
+    std::string endmark;  /* the last end-mark name (gacEndmark)        */
+    int layout = 1;       /* of the last begin mark (giReadInputPins)   */
+    FILE *last = nullptr; /* the last stream a load started on          */
+    int line = 0;         /* lines read since the last begin mark       */
 };
 ReadingState &reading_state();
 
@@ -69,6 +69,6 @@ ValueKind value_kind_of(const char *format);
  * value of that kind through it is sound. */
 bool format_prints_kind(const char *format, ValueKind kind);
 
-}  // namespace rux
+} // namespace rux
 
 #endif

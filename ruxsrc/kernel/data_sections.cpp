@@ -159,8 +159,10 @@ int load_walk(FILE *fp, unitptr u, bool own_only, bool skip) {
     if (!skip) {
         if (!section_fits(u->name, section)) {
             if (!is_container_unit(u->host)) return -2;
-            rux_warning("%S: name of unit \"%s\" differs from section \"%s\"\nin file, skipping this unit\n",
-                        "load_unit", u->name, section.c_str());
+            rux_warning(
+                "%S: name of unit \"%s\" differs from section \"%s\"\nin file, skipping this "
+                "unit\n",
+                "load_unit", u->name, section.c_str());
             return 0;
         }
         const int r = u->load != nullptr ? u->load(fp, u) : 0;
@@ -211,8 +213,10 @@ int load_walk(FILE *fp, unitptr u, bool own_only, bool skip) {
                     }
                     return -2;
                 }
-                rux_warning("%S: name of subunit \"%s\" differs from section \"%s\"\nin file, skipping this unit\n",
-                            "load_unit", s->name, rs.section.c_str());
+                rux_warning(
+                    "%S: name of subunit \"%s\" differs from section \"%s\"\nin file, skipping "
+                    "this unit\n",
+                    "load_unit", s->name, rs.section.c_str());
                 continue;
             }
             if (rs_result < 0)
@@ -232,7 +236,7 @@ int load_walk(FILE *fp, unitptr u, bool own_only, bool skip) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -314,4 +318,4 @@ char *rux_read_until_endmark(FILE *fp, const char *name) {
     return rux::store_text(nullptr, 0, text.data(), text.size());
 }
 
-}  // extern "C"
+} // extern "C"

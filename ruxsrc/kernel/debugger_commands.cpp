@@ -46,15 +46,15 @@ const char kHelp[] =
     "<n>f   display format for int values.\n";
 
 struct Range {
-    bool given = false;  /* the word had this range                         */
+    bool given = false; /* the word had this range                         */
     int first = 0;
-    int last = 0;        /* equal to first for a single number              */
+    int last = 0; /* equal to first for a single number              */
 };
 
 struct Command {
-    Range r1;            /* before the ":"                                  */
-    Range r2;            /* after the ":"                                   */
-    char letter = 0;     /* 0: the word was only ranges                     */
+    Range r1;        /* before the ":"                                  */
+    Range r2;        /* after the ":"                                   */
+    char letter = 0; /* 0: the word was only ranges                     */
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -150,8 +150,10 @@ int describe_or_enter(const Command &c, unitptr cur) {
     }
     unitptr s = cur->first;
     for (int k = 0; s != nullptr && k < c.r1.first; ++k) s = s->succ;
-    if (s != nullptr) sDbxContext.cur = s;
-    else rux_fprintf(dbx_out(), "specified subunit %d not found!\n", c.r1.first);
+    if (s != nullptr)
+        sDbxContext.cur = s;
+    else
+        rux_fprintf(dbx_out(), "specified subunit %d not found!\n", c.r1.first);
     rux_fprintf(dbx_out(), "changed to unit %s\n", sDbxContext.cur->name);
     return 1;
 }
@@ -186,11 +188,18 @@ int go_up(const Command &c, unitptr cur) {
 bool element_of(pin *p, int64_t j, double *value) {
     if (p == nullptr || p->adr == nullptr || j < 0 || j >= dim_of_p(p)) return false;
     switch (t_of_p(p)) {
-    case 's':
-    case 'f': *value = static_cast<const float *>(p->adr)[j]; return true;
-    case 'i': *value = static_cast<const int32_t *>(p->adr)[j]; return true;
-    case 'c': *value = static_cast<const unsigned char *>(p->adr)[j]; return true;
-    default: return false; /* texts and void data are not numbers */
+        case 's':
+        case 'f':
+            *value = static_cast<const float *>(p->adr)[j];
+            return true;
+        case 'i':
+            *value = static_cast<const int32_t *>(p->adr)[j];
+            return true;
+        case 'c':
+            *value = static_cast<const unsigned char *>(p->adr)[j];
+            return true;
+        default:
+            return false; /* texts and void data are not numbers */
     }
 }
 
@@ -238,31 +247,31 @@ int leave(const Command &, unitptr) { return 0; }
 
 struct CommandRow {
     char letter;
-    bool needs_unit;  /* refers to the current unit                        */
+    bool needs_unit; /* refers to the current unit                        */
     Action run;
 };
 
 const CommandRow kCommands[] = {
-    {'?', false, show_help},         /* the help text                      */
-    {'b', true, set_break},          /* break on entering                  */
-    {'B', true, set_break},          /* break on leaving                   */
-    {'w', true, set_watch},          /* watch on entering                  */
-    {'W', true, set_watch},          /* watch on leaving                   */
-    {'d', false, delete_entries},    /* delete entries, then list them     */
-    {'s', false, list_entries},      /* list the entries                   */
-    {'u', true, describe_or_enter},  /* describe, or enter the n-th subunit */
-    {'U', true, describe_more},      /* describe with the pins             */
-    {'l', true, list_subunits},      /* list the subunits                  */
-    {'h', true, go_up},              /* up to the host, n times            */
-    {'i', true, print_inputs},       /* input pins                         */
-    {'o', true, print_outputs},      /* output pins                        */
-    {'n', false, step},              /* n steps, units below count too     */
-    {'N', false, step},              /* n steps of the current unit only   */
-    {'r', false, leave},             /* run                                */
-    {'x', false, leave},             /* quit the prompt                    */
+    {'?', false, show_help},        /* the help text                      */
+    {'b', true, set_break},         /* break on entering                  */
+    {'B', true, set_break},         /* break on leaving                   */
+    {'w', true, set_watch},         /* watch on entering                  */
+    {'W', true, set_watch},         /* watch on leaving                   */
+    {'d', false, delete_entries},   /* delete entries, then list them     */
+    {'s', false, list_entries},     /* list the entries                   */
+    {'u', true, describe_or_enter}, /* describe, or enter the n-th subunit */
+    {'U', true, describe_more},     /* describe with the pins             */
+    {'l', true, list_subunits},     /* list the subunits                  */
+    {'h', true, go_up},             /* up to the host, n times            */
+    {'i', true, print_inputs},      /* input pins                         */
+    {'o', true, print_outputs},     /* output pins                        */
+    {'n', false, step},             /* n steps, units below count too     */
+    {'N', false, step},             /* n steps of the current unit only   */
+    {'r', false, leave},            /* run                                */
+    {'x', false, leave},            /* quit the prompt                    */
 };
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -288,4 +297,4 @@ int do_ruxdbx_cmd(const char *text) {
     return row->run(c, cur);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -91,7 +91,8 @@ private:
 };
 
 int ContentsReader::current() {
-    if (TRACE_ON) rux::trace_line("loading data for unit %s\n", rux::reading_state().section.c_str());
+    if (TRACE_ON)
+        rux::trace_line("loading data for unit %s\n", rux::reading_state().section.c_str());
     if (word(18, 18)) return fail(18);
     int64_t n = 0;
     if (std::strcmp(word_, "Format=RUX5") == 0) {
@@ -119,8 +120,10 @@ int ContentsReader::current() {
     if (n > 0) {
         if (word(18, 18) || word(18, 18)) return fail(18); /* "of dim:" */
         if (n != u_->ninp)
-            rux_warning("%S:\ndata file specifies different nr (%d) of input fields \nthan current unit %s (%d) [excess data ignored] \n",
-                        "load_unit", static_cast<int>(n), u_->name, u_->ninp);
+            rux_warning(
+                "%S:\ndata file specifies different nr (%d) of input fields \nthan current unit %s "
+                "(%d) [excess data ignored] \n",
+                "load_unit", static_cast<int>(n), u_->name, u_->ninp);
         if (int e = formats(n, fmts)) return fail(e);
     }
     if (TRACE_ON) {
@@ -129,8 +132,10 @@ int ContentsReader::current() {
     }
     for (int k = 0; k < n && k < u_->ninp; ++k)
         if (!is_compatible_fmt(u_->inp[k], fmts[k].c_str()))
-            rux_warning("%S:\ninput field %d (fmt=%s) of current unit %s incompatible\nwith data file (fmt=%s) [data ignored]\n",
-                        "load_unit", k, format_of(u_->inp[k]).c_str(), u_->name, fmts[k].c_str());
+            rux_warning(
+                "%S:\ninput field %d (fmt=%s) of current unit %s incompatible\nwith data file "
+                "(fmt=%s) [data ignored]\n",
+                "load_unit", k, format_of(u_->inp[k]).c_str(), u_->name, fmts[k].c_str());
     if (int r = input_values(fmts); r < 0) return r;
     return output_part();
 }
@@ -164,13 +169,17 @@ int ContentsReader::input_values(const std::vector<std::string> &fmts) {
                 if (!take && uf != nullptr && !warned) {
                     warned = true;
                     if (target == nullptr)
-                        rux_warning("%S:\ninput field %d: data file has %d scalar pins, unit %s only %d pins [excess data ignored]\n",
-                                    "load_unit()", static_cast<int>(k),
-                                    static_cast<int>(counts.scalars), u_->name, uf->np);
+                        rux_warning(
+                            "%S:\ninput field %d: data file has %d scalar pins, unit %s only %d "
+                            "pins [excess data ignored]\n",
+                            "load_unit()", static_cast<int>(k), static_cast<int>(counts.scalars),
+                            u_->name, uf->np);
                     else
-                        rux_warning("%S:\ninput field %d: types '%c' and '%c' of pin %d of data file\nand unit %s differ! [data ignored]\n",
-                                    "load_unit()", static_cast<int>(k), type, t_of_p(target),
-                                    static_cast<int>(j), u_->name);
+                        rux_warning(
+                            "%S:\ninput field %d: types '%c' and '%c' of pin %d of data file\nand "
+                            "unit %s differ! [data ignored]\n",
+                            "load_unit()", static_cast<int>(k), type, t_of_p(target),
+                            static_cast<int>(j), u_->name);
                 }
                 if (type == 's') {
                     double v = 0;
@@ -198,8 +207,10 @@ int ContentsReader::output_part() {
     if (int e = count(&m)) return fail(e);
     if (int e = word(17, 18)) return fail(e); /* "ofields" */
     if (m != u_->nout)
-        rux_warning("%S:\ndata file specified a different nr (%d) of output fields\nthan unit %s (%d) [ignored]\n",
-                    "load_unit()", static_cast<int>(m), u_->name, u_->nout);
+        rux_warning(
+            "%S:\ndata file specified a different nr (%d) of output fields\nthan unit %s (%d) "
+            "[ignored]\n",
+            "load_unit()", static_cast<int>(m), u_->name, u_->nout);
     std::vector<std::string> fmts;
     if (m > 0) {
         if (int e = word(17, 18)) return fail(e);
@@ -216,7 +227,8 @@ int ContentsReader::output_part() {
 }
 
 int ContentsReader::first() {
-    if (TRACE_ON) rux::trace_line("loading data for unit %s\n", rux::reading_state().section.c_str());
+    if (TRACE_ON)
+        rux::trace_line("loading data for unit %s\n", rux::reading_state().section.c_str());
     int64_t n = 0;
     if (int e = count(&n)) return fail(e);
     if (int e = word(17, 18)) return fail(e); /* "ifields" */
@@ -248,8 +260,8 @@ int ContentsReader::first() {
         }
         if (!is_compatible_fmt(u_->out[k], fmts[k].c_str())) {
             if (TRACE_ON)
-                rux::trace_line("\nOutput field %d: expected fmt=%s incompatible with read fmt=%s ", k,
-                                format_of(u_->out[k]).c_str(), fmts[k].c_str());
+                rux::trace_line("\nOutput field %d: expected fmt=%s incompatible with read fmt=%s ",
+                                k, format_of(u_->out[k]).c_str(), fmts[k].c_str());
             return fail(23);
         }
     }
@@ -289,7 +301,7 @@ bool valid(FILE *fp, unitptr u, const char *routine) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -300,7 +312,8 @@ int ivwrite(FILE *fp, const char *float_format, unitptr u) {
                   float_format != nullptr ? float_format : "(null)");
         return -1;
     }
-    fprintf(fp, "\nFormat=RUX5 Flags: %lu\n", static_cast<unsigned long>(u->flags & UNIT_TRACE_MASK));
+    fprintf(fp, "\nFormat=RUX5 Flags: %lu\n",
+            static_cast<unsigned long>(u->flags & UNIT_TRACE_MASK));
     std::vector<std::string> fmts;
     for (int i = 0; i < u->ninp; ++i) fmts.push_back(format_of(u->inp[i]));
     if (u->ninp >= 1) {
@@ -376,4 +389,4 @@ int rux_save0(FILE *fp, unitptr u) { return ivwrite(fp, FFMT, u); }
 
 int rux_load0(FILE *fp, unitptr u) { return ivread(fp, FFMT, u); }
 
-}  // extern "C"
+} // extern "C"

@@ -37,4 +37,4 @@ int rux_remove0(unitptr u) {
     return 0;
 }
 
-}  // extern "C"
+} // extern "C"

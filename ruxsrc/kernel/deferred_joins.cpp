@@ -73,7 +73,7 @@ private:
     unitptr saved1_ = nullptr, saved2_ = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -97,11 +97,11 @@ int rux_immediate_join(void) {
     for (const PendingJoin &j : pending) {
         HostsAsRequested hosts(j);
         result = j.whole_fields ? forced_joinfields(j.u1, j.u2, j.d1, j.d2)
-                            : forced_join(j.u1, j.u2, j.d1, j.d2, j.p1, j.p2);
+                                : forced_join(j.u1, j.u2, j.d1, j.d2, j.p1, j.p2);
     }
     std::lock_guard<std::mutex> lock(gQueueMutex);
     gDeferred = false;
     return result;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -46,7 +46,7 @@ void describe_fields(field **fields, int count, int level, const char *kind) {
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace rux {
 
@@ -66,7 +66,7 @@ void trace_printf(const char *format, ...) {
     va_end(again);
 }
 
-}  // namespace rux
+} // namespace rux
 
 extern "C" {
 
@@ -102,8 +102,8 @@ void describe_pin(pin *p) {
     if (p->rdr != nullptr) {
         if (is_scalar(p))
             trace_printf("         %s[%d][%d] = %12.6f (%p %s, src %p) read by:\n", side_of(p), fi,
-                         pi, static_cast<double>(value_of(p)), static_cast<void *>(p),
-                         type.c_str(), p->adr);
+                         pi, static_cast<double>(value_of(p)), static_cast<void *>(p), type.c_str(),
+                         p->adr);
         else
             trace_printf("         %s[%d][%d]          (%p %s, src %p) read by:\n", side_of(p), fi,
                          pi, static_cast<void *>(p), type.c_str(), p->adr);
@@ -171,16 +171,16 @@ void describe_queue(unitptr u) {
 
 int joinerrarg(unitptr u, fielddesc fd, int pin_index, int argument) {
     if (legalfield(u, fd) != 1) {
-        trace_printf("Error in line #%d (argument %d of routine join(.) out of range)\n", ERROR_LINE,
-                     argument + 2);
+        trace_printf("Error in line #%d (argument %d of routine join(.) out of range)\n",
+                     ERROR_LINE, argument + 2);
         return -1;
     }
     if (legalpin(u, fd, pin_index) != 1) {
-        trace_printf("Error in line #%d (argument %d of routine join(.) out of range)\n", ERROR_LINE,
-                     argument + 4);
+        trace_printf("Error in line #%d (argument %d of routine join(.) out of range)\n",
+                     ERROR_LINE, argument + 4);
         return -1;
     }
     return 1;
 }
 
-}  // extern "C"
+} // extern "C"

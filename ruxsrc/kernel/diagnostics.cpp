@@ -76,9 +76,12 @@ using Lock = rux::MutexLock;
 
 const char *label_of(int kind) {
     switch (kind) {
-    case 2: return "Error in line";
-    case 1: return "Warning in line";
-    default: return "Line";
+        case 2:
+            return "Error in line";
+        case 1:
+            return "Warning in line";
+        default:
+            return "Line";
     }
 }
 
@@ -119,19 +122,19 @@ std::string expand_directives(const char *format, int kind) {
             continue;
         }
         switch (c[1]) {
-        case 'S':
-            out += label + " #" + line + " of file \"" + file + "\" (in \"%s\")";
-            break;
-        case 'L':
-            out += label + " #" + line;
-            break;
-        case 'F':
-            out += " of file " + file;
-            break;
-        default:
-            out += c[0];
-            out += c[1];
-            break;
+            case 'S':
+                out += label + " #" + line + " of file \"" + file + "\" (in \"%s\")";
+                break;
+            case 'L':
+                out += label + " #" + line;
+                break;
+            case 'F':
+                out += " of file " + file;
+                break;
+            default:
+                out += c[0];
+                out += c[1];
+                break;
         }
         ++c;
     }
@@ -139,11 +142,13 @@ std::string expand_directives(const char *format, int kind) {
 }
 
 void count_kind(int kind) {
-    if (kind == 2) ++ERRORS_FOUND;
-    else if (kind == 1) ++WARNINGS_FOUND;
+    if (kind == 2)
+        ++ERRORS_FOUND;
+    else if (kind == 1)
+        ++WARNINGS_FOUND;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -151,7 +156,7 @@ RuxErrorPrinter RUX_ERROR_PRINTER = nullptr;
 RuxErrorHandler RUX_ERROR_HANDLER = nullptr;
 void *gpErrorMutex = &sErrorMutex;
 
-}  // extern "C"
+} // extern "C"
 
 namespace rux {
 
@@ -176,7 +181,8 @@ void end_if_uninitialised() {
 
 /* error_msg with a choice: fill_extra off keeps every "%d" of extra as it
  * stands, for texts that carry names read from files. */
-static int error_msg_with(int n, const char *routine, int argument, const char *extra, bool fill_extra) {
+static int error_msg_with(int n, const char *routine, int argument, const char *extra,
+                          bool fill_extra) {
     std::string text;
     {
         Lock lock(&sErrorMutex);
@@ -210,7 +216,7 @@ int error_msg_verbatim(int n, const char *routine, int argument, const char *ext
     return error_msg_with(n, routine, argument, extra, false);
 }
 
-}  // namespace rux
+} // namespace rux
 
 extern "C" {
 
@@ -303,4 +309,4 @@ int error_report(void) {
     return ERRORS_FOUND > 0;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -11,6 +11,6 @@ void deliver_diagnostic(const char *text);
  * initialisation (the error count is still negative). */
 void end_if_uninitialised();
 
-}  // namespace rux
+} // namespace rux
 
 #endif

@@ -46,7 +46,8 @@ dynarray_t *array_of(pin *p) { return static_cast<dynarray_t *>(get_adr(p)); }
 
 /* Sets the array's dimensions; false (array unchanged) when out of memory. */
 bool set_dims(dynarray_t *a, int ndims, const int32_t *dims) {
-    auto *d = static_cast<int32_t *>(realloc(a->dims, static_cast<size_t>(ndims) * sizeof(int32_t)));
+    auto *d =
+        static_cast<int32_t *>(realloc(a->dims, static_cast<size_t>(ndims) * sizeof(int32_t)));
     if (d == nullptr) return false;
     std::memcpy(d, dims, static_cast<size_t>(ndims) * sizeof(int32_t));
     a->dims = d;
@@ -199,7 +200,7 @@ void release_scalar_buffer(pin *w) {
     if (pin *head = scalar_head(w)) uninstall_type(head, 'f');
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -231,8 +232,8 @@ void *rux_copy_dynarray_t(void *to_data, void *from_data) {
     }
     const int32_t zero = 0;
     const int ndims = from != nullptr && from->dims != nullptr && from->ndims > 0 ? from->ndims : 1;
-    const int32_t *dims = from != nullptr && from->dims != nullptr && from->ndims > 0 ? from->dims
-                                                                                     : &zero;
+    const int32_t *dims =
+        from != nullptr && from->dims != nullptr && from->ndims > 0 ? from->dims : &zero;
     const size_t bytes = from != nullptr && from->data != nullptr && from->nbytes > 0
                              ? static_cast<size_t>(from->nbytes)
                              : 0;
@@ -274,10 +275,12 @@ char *describe_dynarray_p(int type, dynarray_t *array) {
     const int64_t held = array->nbytes / element_size(type);
     auto element = [&](int64_t k, char *out, size_t size) {
         if (k >= held) return snprintf(out, size, "? ");
-        if (type == 'i') return snprintf(out, size, "% d ", static_cast<const int32_t *>(array->data)[k]);
+        if (type == 'i')
+            return snprintf(out, size, "% d ", static_cast<const int32_t *>(array->data)[k]);
         if (type == 'c')
             return snprintf(out, size, "% d ", static_cast<const unsigned char *>(array->data)[k]);
-        return snprintf(out, size, "% .4g ", static_cast<double>(static_cast<const float *>(array->data)[k]));
+        return snprintf(out, size, "% .4g ",
+                        static_cast<double>(static_cast<const float *>(array->data)[k]));
     };
     size_t at = 0;
     auto put = [&](int written) {
@@ -295,9 +298,15 @@ char *describe_dynarray_p(int type, dynarray_t *array) {
     return text;
 }
 
-char *describe_dynfloat_p(void *array) { return describe_dynarray_p('f', static_cast<dynarray_t *>(array)); }
-char *describe_dynint_p(void *array) { return describe_dynarray_p('i', static_cast<dynarray_t *>(array)); }
-char *describe_dynbyte_p(void *array) { return describe_dynarray_p('c', static_cast<dynarray_t *>(array)); }
+char *describe_dynfloat_p(void *array) {
+    return describe_dynarray_p('f', static_cast<dynarray_t *>(array));
+}
+char *describe_dynint_p(void *array) {
+    return describe_dynarray_p('i', static_cast<dynarray_t *>(array));
+}
+char *describe_dynbyte_p(void *array) {
+    return describe_dynarray_p('c', static_cast<dynarray_t *>(array));
+}
 
 int rux_is_dynarray_p(pin *p, int type) {
     const pinext *e = rux::ext_of(p);
@@ -305,9 +314,12 @@ int rux_is_dynarray_p(pin *p, int type) {
     const char *name = e->td->name;
     if (name == nullptr) return 0;
     int t = 0;
-    if (name == gFloatName) t = 'f';
-    else if (name == gIntName) t = 'i';
-    else if (name == gByteName) t = 'c';
+    if (name == gFloatName)
+        t = 'f';
+    else if (name == gIntName)
+        t = 'i';
+    else if (name == gByteName)
+        t = 'c';
     if (t == 0) return 0;
     if (type == 0 || type == '*' || type == '?') return t;
     return type == t ? t : 0;
@@ -333,8 +345,10 @@ int rux_set_dynarray_p_from_scalar(pin *p, pin *source) {
     float *buffer = e != nullptr ? e->fbuf : nullptr;
     /* Never more elements than the buffer holds. */
     int32_t n = f->np > 0 ? f->np : 0;
-    if (buffer == nullptr) n = 0;
-    else if (rux::conversion_buffer_count(buffer) < n) n = rux::conversion_buffer_count(buffer);
+    if (buffer == nullptr)
+        n = 0;
+    else if (rux::conversion_buffer_count(buffer) < n)
+        n = rux::conversion_buffer_count(buffer);
     if (!set_dims(a, 1, &n)) return 0;
     a->nbytes = 4 * n;
     a->data = buffer;
@@ -449,7 +463,7 @@ void update_dynarray_rdrs(pin *p) {
     share_record(p, p->adr, 0);
 }
 
-}  // extern "C"
+} // extern "C"
 
 namespace rux {
 
@@ -561,4 +575,4 @@ bool array_view_reads(pin *w, const void *buffer) {
     return false;
 }
 
-}  // namespace rux
+} // namespace rux

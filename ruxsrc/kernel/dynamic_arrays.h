@@ -39,6 +39,6 @@ void drop_array_view(pin *r);
 /* Some reader of w views buffer, one of w's converted buffers. */
 bool array_view_reads(pin *w, const void *buffer);
 
-}  // namespace rux
+} // namespace rux
 
 #endif

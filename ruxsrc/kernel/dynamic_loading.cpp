@@ -37,7 +37,8 @@ std::set<std::string> &opened_objects() {
 
 void remember(void *handle, const std::string &path) {
     link_map *map = nullptr;
-    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) opened_objects().insert(map->l_name);
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)
+        opened_objects().insert(map->l_name);
     std::memcpy(g_last_path, path.c_str(), path.size() + 1);
     dlerror();
 }
@@ -74,14 +75,15 @@ bool may_call(void *program, void *symbol) {
     void *entry_address = nullptr;
     Dl_info info;
     if (dlinfo(program, RTLD_DI_LINKMAP, &program_map) != 0) return false;
-    if (!dladdr1(symbol, &info, reinterpret_cast<void **>(&map), RTLD_DL_LINKMAP) || !map) return false;
+    if (!dladdr1(symbol, &info, reinterpret_cast<void **>(&map), RTLD_DL_LINKMAP) || !map)
+        return false;
     if (!dladdr1(symbol, &info, &entry_address, RTLD_DL_SYMENT) || !entry_address) return false;
     const auto *entry = static_cast<const ElfW(Sym) *>(entry_address);
     if (info.dli_saddr != symbol || ELF64_ST_TYPE(entry->st_info) != STT_FUNC) return false;
     return map == program_map || (map->l_name && opened_objects().count(map->l_name) > 0);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -90,7 +92,8 @@ void *rux_dlopen(const char *name, int flags) {
     if (!name) return dlopen(nullptr, flags);
     const std::optional<std::string> expanded = rux::expand_file_name(name);
     if (!expanded) return nullptr;
-    if (expanded->starts_with("/") || expanded->starts_with("./")) return try_open(*expanded, flags);
+    if (expanded->starts_with("/") || expanded->starts_with("./"))
+        return try_open(*expanded, flags);
     for (const std::string &dir : rux::split_list(library_path_list()))
         if (void *handle = try_open(dir + "/" + *expanded, flags)) return handle;
     return try_open(*expanded, flags);
@@ -112,4 +115,4 @@ int rux_dlcall(const char *text) {
     return 1;
 }
 
-}  // extern "C"
+} // extern "C"

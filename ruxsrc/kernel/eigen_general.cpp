@@ -21,7 +21,7 @@ namespace {
 using rux::la::axpy;
 using rux::la::dot;
 
-constexpr int kMaxQrIterations = 30;     /* per eigenvalue          */
+constexpr int kMaxQrIterations = 30; /* per eigenvalue          */
 constexpr const char *kTooManyIterations = "too many QR-iterations!";
 
 char *message(const char *text) { return strdup(text); }
@@ -29,8 +29,8 @@ char *message(const char *text) { return strdup(text); }
 /* Applies the reflector I - tau v v^T (v = 1, v1, v2; v2 unused when len is
  * 2) from the left to rows k.. of columns c0..c1, and from the right to
  * columns k.. of rows r0..r1. */
-void reflect(double **h, int k, int len, double v1, double v2, double tau,
-             int c0, int c1, int r0, int r1) {
+void reflect(double **h, int k, int len, double v1, double v2, double tau, int c0, int c1, int r0,
+             int r1) {
     for (int j = c0; j <= c1; ++j) {
         double w = h[k][j] + v1 * h[k + 1][j];
         if (len == 3) w += v2 * h[k + 2][j];
@@ -57,8 +57,7 @@ void reflect(double **h, int k, int len, double v1, double v2, double tau,
 void francis_step(double **h, int lo, int hi, double sum, double prod) {
     double h00 = h[lo][lo], h01 = h[lo][lo + 1];
     double h10 = h[lo + 1][lo], h11 = h[lo + 1][lo + 1], h21 = h[lo + 2][lo + 1];
-    double x[3] = {h00 * h00 + h01 * h10 - sum * h00 + prod,
-                   h10 * (h00 + h11 - sum), h10 * h21};
+    double x[3] = {h00 * h00 + h01 * h10 - sum * h00 + prod, h10 * (h00 + h11 - sum), h10 * h21};
     for (int k = lo; k <= hi - 1; ++k) {
         int len = k <= hi - 2 ? 3 : 2;
         if (k > lo) {
@@ -74,12 +73,11 @@ void francis_step(double **h, int lo, int hi, double sum, double prod) {
             if (len == 3) h[k + 2][k - 1] = 0;
         }
         if (tau == 0) continue;
-        reflect(h, k, len, x[1], len == 3 ? x[2] : 0, tau, k, hi, lo,
-                std::min(k + 3, hi));
+        reflect(h, k, len, x[1], len == 3 ? x[2] : 0, tau, k, hi, lo, std::min(k + 3, hi));
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -110,8 +108,7 @@ void rux_elmhes(int n, float **a) {
             }
         }
         if (!any) continue;
-        for (int j = 0; j < n; ++j)
-            a[j][m] += dot(a[j] + m + 1, y.data() + m + 1, n - m - 1);
+        for (int j = 0; j < n; ++j) a[j][m] += dot(a[j] + m + 1, y.data() + m + 1, n - m - 1);
     }
 }
 
@@ -205,4 +202,4 @@ char *rux_eigv(int n, float *A, float *wr, float *wi, int order) {
     return nullptr;
 }
 
-}  // extern "C"
+} // extern "C"

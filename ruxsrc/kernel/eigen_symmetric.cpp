@@ -167,7 +167,7 @@ std::vector<float *> block(float **a, int low, int n) {
     return r;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -204,8 +204,7 @@ int rux_tql2(int low, int s, float *d, float *e, float **z) {
     return 0;
 }
 
-int rux_diagonalize(int n, const float *A, int ascending, float *values,
-                    float *vectors) {
+int rux_diagonalize(int n, const float *A, int ascending, float *values, float *vectors) {
     if (n <= 0) return 0;
     std::vector<float> work(static_cast<size_t>(n) * n), e(n);
     std::vector<float *> z = rux::la::rows_of(work.data(), n, n);
@@ -213,10 +212,10 @@ int rux_diagonalize(int n, const float *A, int ascending, float *values,
         for (int c = 0; c <= r; ++c) z[r][c] = A[static_cast<size_t>(c) * n + r];
     bool want_vectors = vectors != nullptr;
     tridiagonalize(n, z.data(), values, e.data(), want_vectors);
-    int result = rux_tql2(0, ascending ? n : -n, values, e.data(),
-                          want_vectors ? z.data() : nullptr);
+    int result =
+        rux_tql2(0, ascending ? n : -n, values, e.data(), want_vectors ? z.data() : nullptr);
     if (want_vectors) std::copy(work.begin(), work.end(), vectors);
     return result;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -11,7 +11,7 @@ namespace rux {
 unitptr entry_current_unit = nullptr;
 RuxUserHook entry_user_hook = nullptr;
 
-}  // namespace rux
+} // namespace rux
 
 namespace {
 
@@ -21,9 +21,7 @@ using rux::entry_user_hook;
 const char *const gpcKindNames[] = {"exec_unit", "adapt_unit", "load_unit",
                                     "save_unit", "ctrl_unit",  "init_unit"};
 
-const char *kind_name(int kind) {
-    return kind >= 0 && kind < 6 ? gpcKindNames[kind] : "unknown";
-}
+const char *kind_name(int kind) { return kind >= 0 && kind < 6 ? gpcKindNames[kind] : "unknown"; }
 
 bool valid_unit(unitptr u) { return u != nullptr && u->self == u; }
 
@@ -38,7 +36,7 @@ void store_trace(unitptr u, int level) {
     u->flags = (u->flags & ~UNIT_TRACE_MASK) | encode_trace(level);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -119,4 +117,4 @@ int rux_trace(int level, unitptr u) {
 
 void traceline(void) {}
 
-}  // extern "C"
+} // extern "C"

@@ -31,6 +31,6 @@ namespace rux {
     return u != nullptr && u->self == u;
 }
 
-}  // namespace rux
+} // namespace rux
 
 #endif

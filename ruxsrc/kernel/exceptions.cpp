@@ -81,7 +81,7 @@ bool match(const char *p, const char *t) {
     return (*p == ':' || *p == ' ') && ends_word(*t);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -172,4 +172,4 @@ int rux_is_exception_handler(unitptr u) {
     return is_unit(u) && (u->flags & UNIT_EXC_HANDLER) ? 1 : 0;
 }
 
-}  // extern "C"
+} // extern "C"

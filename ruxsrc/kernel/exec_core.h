@@ -13,6 +13,6 @@ void start_execution_core();
  * and empties their list. */
 void run_teardown();
 
-}  // namespace rux
+} // namespace rux
 
 #endif

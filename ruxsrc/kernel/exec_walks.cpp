@@ -18,7 +18,7 @@ namespace rux {
 PinConversionFn pin_conversion_hook = nullptr;
 UnitDebuggerFn unit_debugger_hook = nullptr;
 
-}  // namespace rux
+} // namespace rux
 
 namespace {
 
@@ -27,7 +27,8 @@ constexpr int kInvalidUnit = -1;
 
 const char *const kBreakOutsideLoop =
     "%S: illegal attempt to execute break_unit outside of loop (ignored)!\n";
-const char *const kSubunitError = "%S: subunit %s: return value (%d)\n indicates error condition!\n";
+const char *const kSubunitError =
+    "%S: subunit %s: return value (%d)\n indicates error condition!\n";
 
 bool is_unit(unitptr u) { return u != nullptr && u->self == u; }
 
@@ -90,18 +91,20 @@ inline int exec_walk(unitptr u);
         }
         if (r >= 0) continue;
         switch (r) {
-        case RUX_RC_BREAK:
-            rux_error(kBreakOutsideLoop, "exec_unit");
-            /* An ignored break is no result of the container: passing it up
+            case RUX_RC_BREAK:
+                rux_error(kBreakOutsideLoop, "exec_unit");
+                /* An ignored break is no result of the container: passing it up
              * would report it again or end a loop further out. */
-            r = 0;
-            break;
-        case RUX_RC_STOP_OK: return 0;
-        case RUX_RC_STOP: return RUX_RC_STOP;
-        default:
-            rux_error(kSubunitError, "exec_unit", s->name, r);
-            RUX_TRACE = 0;
-            return r;
+                r = 0;
+                break;
+            case RUX_RC_STOP_OK:
+                return 0;
+            case RUX_RC_STOP:
+                return RUX_RC_STOP;
+            default:
+                rux_error(kSubunitError, "exec_unit", s->name, r);
+                RUX_TRACE = 0;
+                return r;
         }
     }
     return r;
@@ -190,10 +193,11 @@ int adapt_walk(unitptr u) {
 
     const int r = u->adapt != nullptr ? u->adapt(u) : 0;
     if (r < 0) {
-        if (r == RUX_RC_THROWN) rux_set_errunit(u);
+        if (r == RUX_RC_THROWN)
+            rux_set_errunit(u);
         else if (!is_flow_code(r))
-            rux_error("%S: unit %s: return value (%d)\n indicates error condition!\n",
-                      "adapt_unit", u->name, r);
+            rux_error("%S: unit %s: return value (%d)\n indicates error condition!\n", "adapt_unit",
+                      u->name, r);
         convert_outputs(u);
         return r;
     }
@@ -241,7 +245,7 @@ int ctrl_walk(int mode, unitptr u) {
     return r;
 }
 
-}  // namespace
+} // namespace
 
 namespace rux {
 
@@ -265,7 +269,7 @@ int run_exception_handlers(unitptr failed, unitptr *resume) {
     return RUX_RC_THROWN;
 }
 
-}  // namespace rux
+} // namespace rux
 
 extern "C" {
 
@@ -293,4 +297,4 @@ void rux_do_all_output_type_conversions(unitptr u) {
     if (is_unit(u)) convert_fields(u->out, u->nout);
 }
 
-}  // extern "C"
+} // extern "C"

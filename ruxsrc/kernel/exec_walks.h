@@ -25,6 +25,6 @@ extern UnitDebuggerFn unit_debugger_hook;
  * the queue goes on after it), or -252 with *resume NULL when none did. */
 int run_exception_handlers(unitptr failed, unitptr *resume);
 
-}  // namespace rux
+} // namespace rux
 
 #endif

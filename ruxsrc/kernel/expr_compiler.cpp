@@ -15,10 +15,11 @@
 
 int iTrace = 0;
 
-const char *gapcBoolTokenSet[] = {"(",  ")",  "_Efloat", "_float", "_integer", "+", "-", "*",
-                                  "/",  "%",  "x",       "==",     "!=",       "!", ">=", ">",
-                                  "<=", "<",  "&&",      "&",      "||",       "|", nullptr};
-const char *gapcArithTokenSet[] = {"(", ")", "_float", "_integer", "+", "-", "*", "/", "%", "x", nullptr};
+const char *gapcBoolTokenSet[] = {"(",  ")", "_Efloat", "_float", "_integer", "+", "-",    "*",
+                                  "/",  "%", "x",       "==",     "!=",       "!", ">=",   ">",
+                                  "<=", "<", "&&",      "&",      "||",       "|", nullptr};
+const char *gapcArithTokenSet[] = {"(", ")", "_float", "_integer", "+",    "-",
+                                   "*", "/", "%",      "x",        nullptr};
 
 namespace {
 
@@ -29,31 +30,46 @@ constexpr int kMaxNesting = 200;
 /* Trace names of the instruction kinds, as the code trace prints them. */
 const char *symbol_of(int kind) {
     switch (kind) {
-    case RUX_INS_OR: return "OR";
-    case RUX_INS_AND: return "AND";
-    case RUX_INS_NOT: return "NOT";
-    case RUX_INS_NEG: return "NEG";
-    case RUX_INS_ADD: return "ADD";
-    case RUX_INS_MUL: return "MUL";
-    case RUX_INS_RECIP: return "1/";
-    case RUX_INS_EQ: return "==";
-    case RUX_INS_LE: return "<=";
-    case RUX_INS_GE: return ">=";
-    case RUX_INS_LT: return "<";
-    case RUX_INS_GT: return ">";
-    case RUX_INS_NE: return "!=";
-    case RUX_INS_REM: return "%";
-    default: return "?";
+        case RUX_INS_OR:
+            return "OR";
+        case RUX_INS_AND:
+            return "AND";
+        case RUX_INS_NOT:
+            return "NOT";
+        case RUX_INS_NEG:
+            return "NEG";
+        case RUX_INS_ADD:
+            return "ADD";
+        case RUX_INS_MUL:
+            return "MUL";
+        case RUX_INS_RECIP:
+            return "1/";
+        case RUX_INS_EQ:
+            return "==";
+        case RUX_INS_LE:
+            return "<=";
+        case RUX_INS_GE:
+            return ">=";
+        case RUX_INS_LT:
+            return "<";
+        case RUX_INS_GT:
+            return ">";
+        case RUX_INS_NE:
+            return "!=";
+        case RUX_INS_REM:
+            return "%";
+        default:
+            return "?";
     }
 }
 
 rux_instruc gasInstruc[RUX_EXPR_MAX_INSTRUC];
 
 struct CompilerState {
-    int count = 0;          /* instructions written                          */
-    bool overflow = false;  /* the expression needs more than the table      */
-    bool boolean = true;    /* parentheses hold disjunctions, not sums       */
-    int nesting = 0;        /* parentheses open                              */
+    int count = 0;         /* instructions written                          */
+    bool overflow = false; /* the expression needs more than the table      */
+    bool boolean = true;   /* parentheses hold disjunctions, not sums       */
+    int nesting = 0;       /* parentheses open                              */
 };
 
 CompilerState g_comp;
@@ -66,10 +82,14 @@ void emit(int kind, float operand) {
     }
     gasInstruc[g_comp.count++] = rux_instruc{kind, operand};
     if (iTrace != 2) return;
-    if (kind == RUX_INS_CONST) rux_printf("[%g] ", static_cast<double>(operand));
-    else if (kind == RUX_INS_VAR) rux_printf("var%d ", static_cast<int>(operand));
-    else if (kind == RUX_INS_END) rux_printf("END.\n");
-    else rux_printf("%s(%d) ", symbol_of(kind), static_cast<int>(operand));
+    if (kind == RUX_INS_CONST)
+        rux_printf("[%g] ", static_cast<double>(operand));
+    else if (kind == RUX_INS_VAR)
+        rux_printf("var%d ", static_cast<int>(operand));
+    else if (kind == RUX_INS_END)
+        rux_printf("END.\n");
+    else
+        rux_printf("%s(%d) ", symbol_of(kind), static_cast<int>(operand));
 }
 
 /* Emits an n-ary kind when the level had two or more operands. */
@@ -182,7 +202,8 @@ bool negation() {
 bool comparison() {
     trace_step("comparison");
     if (!negation()) return false;
-    static const int kinds[] = {RUX_INS_EQ, RUX_INS_LE, RUX_INS_GE, RUX_INS_NE, RUX_INS_LT, RUX_INS_GT};
+    static const int kinds[] = {RUX_INS_EQ, RUX_INS_LE, RUX_INS_GE,
+                                RUX_INS_NE, RUX_INS_LT, RUX_INS_GT};
     const int op = rux_which_token("==", "<=", ">=", "!=", "<", ">", nullptr);
     if (op < 0) return true;
     rux_next_token();
@@ -209,7 +230,7 @@ rux_instruc *compile(const char *text, const char **set, bool boolean) {
     return rux_end_compile();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" rux_instruc *rux_end_compile(void) {
     if (g_comp.overflow || g_comp.count == 0) return nullptr;
@@ -219,9 +240,13 @@ extern "C" rux_instruc *rux_end_compile(void) {
     return code;
 }
 
-extern "C" rux_instruc *rux_compile_bool(const char *text) { return compile(text, gapcBoolTokenSet, true); }
+extern "C" rux_instruc *rux_compile_bool(const char *text) {
+    return compile(text, gapcBoolTokenSet, true);
+}
 
-extern "C" rux_instruc *rux_compile_arith(const char *text) { return compile(text, gapcArithTokenSet, false); }
+extern "C" rux_instruc *rux_compile_arith(const char *text) {
+    return compile(text, gapcArithTokenSet, false);
+}
 
 extern "C" void rux_set_parse_errinfo(const char *format, ...) {
     if (!format) {

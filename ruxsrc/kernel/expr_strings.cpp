@@ -46,8 +46,10 @@ bool read_number(const char *s, const char *e, float *value) {
 const char *matching_paren(const char *s, const char *e) {
     int depth = 0;
     for (const char *p = s; p < e; ++p) {
-        if (*p == '(') ++depth;
-        else if (*p == ')' && --depth == 0) return p;
+        if (*p == '(')
+            ++depth;
+        else if (*p == ')' && --depth == 0)
+            return p;
     }
     return nullptr;
 }
@@ -59,12 +61,16 @@ bool evaluate(const char *s, const char *e, float *value, int depth);
 const char *find_operator(const char *s, const char *e, char op) {
     int depth = 0;
     for (const char *p = e - 1; p > s; --p) {
-        if (*p == ')') ++depth;
-        else if (*p == '(') --depth;
+        if (*p == ')')
+            ++depth;
+        else if (*p == '(')
+            --depth;
         if (*p != op || depth != 0 || p + 1 >= e) continue;
         const char next = p[1];
-        if (!(next == '(' || is_digit(next) || is_space(next) || next == '+' || next == '-')) continue;
-        if ((op == '+' || op == '-') && is_digit(next) && std::strchr("( \t*/^", p[-1])) return nullptr;
+        if (!(next == '(' || is_digit(next) || is_space(next) || next == '+' || next == '-'))
+            continue;
+        if ((op == '+' || op == '-') && is_digit(next) && std::strchr("( \t*/^", p[-1]))
+            return nullptr;
         return p;
     }
     return nullptr;
@@ -72,11 +78,16 @@ const char *find_operator(const char *s, const char *e, char op) {
 
 float apply(char op, float a, float b) {
     switch (op) {
-    case '+': return a + b;
-    case '-': return a - b;
-    case '*': return a * b;
-    case '/': return a / b;  // infinities and NaN, as floating point gives them
-    default: return std::pow(a, b);
+        case '+':
+            return a + b;
+        case '-':
+            return a - b;
+        case '*':
+            return a * b;
+        case '/':
+            return a / b; // infinities and NaN, as floating point gives them
+        default:
+            return std::pow(a, b);
     }
 }
 
@@ -106,7 +117,7 @@ bool evaluate(const char *s, const char *e, float *value, int depth) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int rux_eval_expr(const char *text, float *result) {
     if (!text) return 0;

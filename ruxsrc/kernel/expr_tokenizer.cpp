@@ -20,16 +20,16 @@ namespace {
 /* The character classes of token sets. */
 enum TokenClass {
     TC_LITERAL = 0,
-    TC_DIGIT = 1,    /* one decimal digit                                   */
-    TC_CHAR = 2,     /* one printable character                             */
-    TC_ALPHA = 3,    /* one letter                                          */
-    TC_UPPER = 4,    /* one upper-case letter                               */
-    TC_LOWER = 5,    /* one lower-case letter                               */
-    TC_INTEGER = 6,  /* a run of decimal digits                             */
-    TC_FLOAT = 7,    /* digits, ".", digits; the "." is required            */
-    TC_EFLOAT = 8,   /* a _float with an optional exponent                  */
-    TC_STRING = 9,   /* a text in double quotes, with \" and \n             */
-    TC_IDENT = 10,   /* a letter, then letters, digits and "_"              */
+    TC_DIGIT = 1,   /* one decimal digit                                   */
+    TC_CHAR = 2,    /* one printable character                             */
+    TC_ALPHA = 3,   /* one letter                                          */
+    TC_UPPER = 4,   /* one upper-case letter                               */
+    TC_LOWER = 5,   /* one lower-case letter                               */
+    TC_INTEGER = 6, /* a run of decimal digits                             */
+    TC_FLOAT = 7,   /* digits, ".", digits; the "." is required            */
+    TC_EFLOAT = 8,  /* a _float with an optional exponent                  */
+    TC_STRING = 9,  /* a text in double quotes, with \" and \n             */
+    TC_IDENT = 10,  /* a letter, then letters, digits and "_"              */
 };
 
 struct ClassName {
@@ -38,10 +38,9 @@ struct ClassName {
 };
 
 constexpr ClassName kClasses[] = {
-    {"_digit", TC_DIGIT},     {"_char", TC_CHAR},   {"_alpha", TC_ALPHA},
-    {"_upper", TC_UPPER},     {"_lower", TC_LOWER}, {"_integer", TC_INTEGER},
-    {"_float", TC_FLOAT},     {"_Efloat", TC_EFLOAT}, {"_string", TC_STRING},
-    {"_ident", TC_IDENT},
+    {"_digit", TC_DIGIT},   {"_char", TC_CHAR},       {"_alpha", TC_ALPHA}, {"_upper", TC_UPPER},
+    {"_lower", TC_LOWER},   {"_integer", TC_INTEGER}, {"_float", TC_FLOAT}, {"_Efloat", TC_EFLOAT},
+    {"_string", TC_STRING}, {"_ident", TC_IDENT},
 };
 
 TokenClass class_of(const char *entry) {
@@ -52,21 +51,21 @@ TokenClass class_of(const char *entry) {
 }
 
 constexpr const char *kUnknown = "_unknown_";
-constexpr int kHistory = 4;      /* tokens remembered for push-backs          */
-constexpr int kMaxPushback = 3;  /* push-backs in a row                       */
+constexpr int kHistory = 4;     /* tokens remembered for push-backs          */
+constexpr int kMaxPushback = 3; /* push-backs in a row                       */
 
 struct Token {
     std::string text;
-    std::string spec;  /* the set entry that matched, "_unknown_" or ""   */
+    std::string spec; /* the set entry that matched, "_unknown_" or ""   */
 };
 
 struct TokenizerState {
     const char **set = nullptr;
-    std::string text;     /* the whole text being read                    */
-    size_t pos = 0;       /* end of the parsed part                       */
-    std::string parsed;   /* copy handed out by rux_get_parsed            */
-    Token history[kHistory];  /* [0] the most recently read token         */
-    int pushback = 0;     /* tokens pushed back; the current is history[pushback] */
+    std::string text;        /* the whole text being read                    */
+    size_t pos = 0;          /* end of the parsed part                       */
+    std::string parsed;      /* copy handed out by rux_get_parsed            */
+    Token history[kHistory]; /* [0] the most recently read token         */
+    int pushback = 0;        /* tokens pushed back; the current is history[pushback] */
 };
 
 TokenizerState g_tok;
@@ -95,50 +94,66 @@ size_t scan_entry(const char *entry, std::string_view s, std::string &token) {
     if (s.empty()) return 0;
     const char c = s[0];
     switch (class_of(entry)) {
-    case TC_LITERAL: {
-        const size_t len = std::strlen(entry);
-        if (len == 0 || s.substr(0, len) != entry) return 0;
-        n = len;
-        break;
-    }
-    case TC_DIGIT: n = is_digit(c) ? 1 : 0; break;
-    case TC_CHAR: n = std::isprint(static_cast<unsigned char>(c)) ? 1 : 0; break;
-    case TC_ALPHA: n = is_alpha(c) ? 1 : 0; break;
-    case TC_UPPER: n = std::isupper(static_cast<unsigned char>(c)) ? 1 : 0; break;
-    case TC_LOWER: n = std::islower(static_cast<unsigned char>(c)) ? 1 : 0; break;
-    case TC_INTEGER: n = digits_at(s, 0); break;
-    case TC_FLOAT: n = float_len(s); break;
-    case TC_EFLOAT:
-        n = float_len(s);
-        if (n > 0 && n < s.size() && (s[n] == 'e' || s[n] == 'E')) {
-            size_t m = n + 1;
-            if (m < s.size() && (s[m] == '+' || s[m] == '-')) ++m;
-            const size_t d = digits_at(s, m);
-            if (d > 0) n = m + d;
+        case TC_LITERAL: {
+            const size_t len = std::strlen(entry);
+            if (len == 0 || s.substr(0, len) != entry) return 0;
+            n = len;
+            break;
         }
-        break;
-    case TC_STRING: {
-        if (c != '"') return 0;
-        std::string body;
-        size_t i = 1;
-        for (; i < s.size() && s[i] != '"'; ++i) {
-            if (s[i] == '\\' && i + 1 < s.size()) {
-                ++i;
-                if (s[i] == '"') body += '"';
-                else if (s[i] == 'n') body += '\n';
-            } else {
-                body += s[i];
+        case TC_DIGIT:
+            n = is_digit(c) ? 1 : 0;
+            break;
+        case TC_CHAR:
+            n = std::isprint(static_cast<unsigned char>(c)) ? 1 : 0;
+            break;
+        case TC_ALPHA:
+            n = is_alpha(c) ? 1 : 0;
+            break;
+        case TC_UPPER:
+            n = std::isupper(static_cast<unsigned char>(c)) ? 1 : 0;
+            break;
+        case TC_LOWER:
+            n = std::islower(static_cast<unsigned char>(c)) ? 1 : 0;
+            break;
+        case TC_INTEGER:
+            n = digits_at(s, 0);
+            break;
+        case TC_FLOAT:
+            n = float_len(s);
+            break;
+        case TC_EFLOAT:
+            n = float_len(s);
+            if (n > 0 && n < s.size() && (s[n] == 'e' || s[n] == 'E')) {
+                size_t m = n + 1;
+                if (m < s.size() && (s[m] == '+' || s[m] == '-')) ++m;
+                const size_t d = digits_at(s, m);
+                if (d > 0) n = m + d;
             }
+            break;
+        case TC_STRING: {
+            if (c != '"') return 0;
+            std::string body;
+            size_t i = 1;
+            for (; i < s.size() && s[i] != '"'; ++i) {
+                if (s[i] == '\\' && i + 1 < s.size()) {
+                    ++i;
+                    if (s[i] == '"')
+                        body += '"';
+                    else if (s[i] == 'n')
+                        body += '\n';
+                } else {
+                    body += s[i];
+                }
+            }
+            if (i < s.size()) ++i; // the closing quote belongs to the token
+            token = body;
+            return body.empty() ? 0 : i;
         }
-        if (i < s.size()) ++i;  // the closing quote belongs to the token
-        token = body;
-        return body.empty() ? 0 : i;
-    }
-    case TC_IDENT:
-        if (!is_alpha(c)) return 0;
-        n = 1;
-        while (n < s.size() && (is_alpha(s[n]) || is_digit(s[n]) || s[n] == '_')) ++n;
-        break;
+        case TC_IDENT:
+            if (!is_alpha(c)) return 0;
+            n = 1;
+            while (n < s.size() && (is_alpha(s[n]) || is_digit(s[n]) || s[n] == '_')) ++n;
+            break;
     }
     token.assign(s.substr(0, n));
     return n;
@@ -161,11 +176,12 @@ void skip_blanks_and_comments() {
 bool no_tokenset() {
     if (g_tok.set) return false;
     rux_fprintf(stderr,
-                "Error in rux_init/next_token: no tokenset defined!\n(first initialize with rux_init_tokenset()!)\n");
+                "Error in rux_init/next_token: no tokenset defined!\n(first initialize with "
+                "rux_init_tokenset()!)\n");
     return true;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" const char **rux_tokenset(const char **set) {
     const char **previous = g_tok.set;

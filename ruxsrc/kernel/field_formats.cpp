@@ -22,37 +22,38 @@ int64_t read_digits(const char *&c, bool *any = nullptr) {
     return v;
 }
 
-}  // namespace
+} // namespace
 
 bool FormatPins::next(char *type, int64_t *count) {
     while (*c_) {
         const char letter = *c_++;
         switch (letter) {
-        case 's': {
-            bool any = false;
-            const int64_t n = read_digits(c_, &any);
-            *type = 's';
-            *count = any ? n : 1;
-            return true;
-        }
-        case 'c':
-        case 'f':
-        case 'i':
-        case 't':
-        case 'v':
-        case 'x':
-            read_digits(c_);
-            *type = letter;
-            *count = 1;
-            return true;
-        case '<': {
-            const char *end = std::strchr(c_, '>');
-            c_ = end != nullptr ? end + 1 : c_ + std::strlen(c_);
-            *type = '<';
-            *count = 1;
-            return true;
-        }
-        default: break; /* anything else stands for no pin */
+            case 's': {
+                bool any = false;
+                const int64_t n = read_digits(c_, &any);
+                *type = 's';
+                *count = any ? n : 1;
+                return true;
+            }
+            case 'c':
+            case 'f':
+            case 'i':
+            case 't':
+            case 'v':
+            case 'x':
+                read_digits(c_);
+                *type = letter;
+                *count = 1;
+                return true;
+            case '<': {
+                const char *end = std::strchr(c_, '>');
+                c_ = end != nullptr ? end + 1 : c_ + std::strlen(c_);
+                *type = '<';
+                *count = 1;
+                return true;
+            }
+            default:
+                break; /* anything else stands for no pin */
         }
     }
     return false;
@@ -71,7 +72,7 @@ PinCounts count_pins(const char *format) {
     return n;
 }
 
-}  // namespace rux
+} // namespace rux
 
 extern "C" {
 
@@ -79,9 +80,12 @@ int has_scalar_or_string_pin(const char *format) {
     if (format == nullptr) return 0;
     bool in_name = false;
     for (const char *c = format; *c; ++c) {
-        if (*c == '<') in_name = true;
-        else if (*c == '>') in_name = false;
-        else if (!in_name && (*c == 's' || *c == 't')) return 1;
+        if (*c == '<')
+            in_name = true;
+        else if (*c == '>')
+            in_name = false;
+        else if (!in_name && (*c == 's' || *c == 't'))
+            return 1;
     }
     return 0;
 }
@@ -120,20 +124,22 @@ int is_compatible_fmt(field *f, const char *word) {
         const int t = t_of_p(f->p[k]);
         const char letter = *c++;
         switch (t) {
-        case '<':
-            if (letter != '<') return 0;
-            break;
-        case 'c':
-        case 'f':
-        case 'i':
-            if (letter != 'c' && letter != 'f' && letter != 'i') return 0;
-            break;
-        case 's':
-        case 't':
-        case 'v':
-            if (letter != t) return 0;
-            break;
-        default: error_msg(0, "ivread", 0, "illegal pin type of unit!\n"); break;
+            case '<':
+                if (letter != '<') return 0;
+                break;
+            case 'c':
+            case 'f':
+            case 'i':
+                if (letter != 'c' && letter != 'f' && letter != 'i') return 0;
+                break;
+            case 's':
+            case 't':
+            case 'v':
+                if (letter != t) return 0;
+                break;
+            default:
+                error_msg(0, "ivread", 0, "illegal pin type of unit!\n");
+                break;
         }
         if (letter == '<') {
             const char *end = std::strchr(c, '>');
@@ -156,4 +162,4 @@ int is_compatible_fmt(field *f, const char *word) {
     return 1;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -28,6 +28,6 @@ struct PinCounts {
 };
 PinCounts count_pins(const char *format);
 
-}  // namespace rux
+} // namespace rux
 
 #endif

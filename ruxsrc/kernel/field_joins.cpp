@@ -28,10 +28,14 @@ int dynarray_type(pin *p) {
     const char *name = e->td->name;
     if (name[0] == '\0' || name[1] != '\0') return 0;
     switch (name[0]) {
-    case 'F': return 'f';
-    case 'I': return 'i';
-    case 'C': return 'c';
-    default: return 0;
+        case 'F':
+            return 'f';
+        case 'I':
+            return 'i';
+        case 'C':
+            return 'c';
+        default:
+            return 0;
     }
 }
 
@@ -65,9 +69,9 @@ int refuse(const Join &j, const char *cause, ...) {
     va_start(ap, cause);
     vsnprintf(text, sizeof text, cause, ap);
     va_end(ap);
-    rux_error("%S:\n failure to connect fields %s%d and %s%d of units %s and %s\n%s\n",
-              j.routine, side(j.w), id_of_f(j.w), side(j.r), id_of_f(j.r), unit_name(j.w),
-              unit_name(j.r), text);
+    rux_error("%S:\n failure to connect fields %s%d and %s%d of units %s and %s\n%s\n", j.routine,
+              side(j.w), id_of_f(j.w), side(j.r), id_of_f(j.r), unit_name(j.w), unit_name(j.r),
+              text);
     return -1;
 }
 
@@ -92,10 +96,14 @@ void keep_reader_values(pin *w, pin *r) {
 float vector_element(pin *v, int k) {
     if (v->adr == nullptr || k < 0 || k >= dim_of_p(v)) return 0.0f;
     switch (t_of_p(v)) {
-    case 'c': return static_cast<unsigned char *>(v->adr)[k];
-    case 'i': return static_cast<float>(static_cast<int32_t *>(v->adr)[k]);
-    case 'f': return static_cast<float *>(v->adr)[k];
-    default: return 0.0f;
+        case 'c':
+            return static_cast<unsigned char *>(v->adr)[k];
+        case 'i':
+            return static_cast<float>(static_cast<int32_t *>(v->adr)[k]);
+        case 'f':
+            return static_cast<float *>(v->adr)[k];
+        default:
+            return 0.0f;
     }
 }
 
@@ -250,8 +258,8 @@ int join_out_of_subunit(const Join &j, int w0, int r0, int n) {
 }
 
 /* Checks both ends of a field join and finds their fields. */
-bool check_ends(const char *routine, unitptr u1, unitptr u2, fielddesc d1, fielddesc d2,
-                field **f1, field **f2) {
+bool check_ends(const char *routine, unitptr u1, unitptr u2, fielddesc d1, fielddesc d2, field **f1,
+                field **f2) {
     if (is_not_unit(u1)) {
         error_msg(2, routine, 1, nullptr);
         return false;
@@ -281,9 +289,10 @@ bool check_ends(const char *routine, unitptr u1, unitptr u2, fielddesc d1, field
 
 bool check_pin(unitptr u, fielddesc d, field *f, int k) {
     if (legalpin(u, d, k) == 1) return true;
-    rux_error("%S:\n failure to connect field %s%d of unit %s:\nillegal pin nr %d specified "
-              "(field has %d pins)!\n",
-              "join", side(f), id_of_f(f), u->name, k, f->np);
+    rux_error(
+        "%S:\n failure to connect field %s%d of unit %s:\nillegal pin nr %d specified "
+        "(field has %d pins)!\n",
+        "join", side(f), id_of_f(f), u->name, k, f->np);
     return false;
 }
 
@@ -292,7 +301,7 @@ bool is_one_vector(field *f) {
     return f->np == 1 && (rux_is_vector_p(f->p[0]) || dynarray_type(f->p[0]) != 0);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -303,8 +312,7 @@ int forced_join(unitptr u1, unitptr u2, fielddesc d1, fielddesc d2, int p1, int 
     if (!check_pin(u1, d1, f1, p1) || !check_pin(u2, d2, f2, p2)) return -1;
     const bool out1 = is_out_f(f1) == 1;
     const bool out2 = is_out_f(f2) == 1;
-    if ((u1 == u2->host && out1 && out2) || (u2 == u1->host && !out1 && !out2) ||
-        (out2 && !out1)) {
+    if ((u1 == u2->host && out1 && out2) || (u2 == u1->host && !out1 && !out2) || (out2 && !out1)) {
         std::swap(f1, f2);
         std::swap(p1, p2);
     }
@@ -364,8 +372,8 @@ int join_pin_sets(const char *routine, field *writer, field *reader, int w0, int
     return refuse(j, "(cannot expand source field to match destination field! [3])");
 }
 
-int join_pairwise(const char *routine, int relation, field *writer, field *reader, int w0,
-                  int r0, int n) {
+int join_pairwise(const char *routine, int relation, field *writer, field *reader, int w0, int r0,
+                  int n) {
     if (writer == nullptr || reader == nullptr) return -1;
     const Join j{routine != nullptr ? routine : "join", writer, reader};
     if (w0 < 0 || n < 0 || static_cast<int64_t>(w0) + n > writer->np)
@@ -380,45 +388,48 @@ int join_pairwise(const char *routine, int relation, field *writer, field *reade
         const int tw = t_of_p(w);
         const int tr = t_of_p(r);
         switch (tw) {
-        case 's':
-            if (tr != 's')
-                return refuse(j, "(cannot connect scalar pin %d to non-scalar pin %d!)", iw, ir);
-            break;
-        case 't':
-            if (tr != 't')
-                return refuse(j, "(cannot connect text pin %d to non-text pin %d!)", iw, ir);
-            break;
-        case 'v':
-        case '<':
-            if (tr != 'v' && tr != '<')
-                return refuse(j, "(cannot connect void pin %d to non-void pin %d!)", iw, ir);
-            if (!compatible_pp(w, r)) {
-                const pinext *ew = ext_of(w);
-                const pinext *er = ext_of(r);
-                const char *nw = ew->td != nullptr ? ew->td->name : "[undefined type]";
-                const char *nr = er->td != nullptr ? er->td->name : "[undefined type]";
-                return refuse(j,
-                              "incompatible user-specified data types: \n pin %d, type \"%s\" "
-                              "and pin %d, type \"%s\"!",
-                              iw, nw, ir, nr);
+            case 's':
+                if (tr != 's')
+                    return refuse(j, "(cannot connect scalar pin %d to non-scalar pin %d!)", iw,
+                                  ir);
+                break;
+            case 't':
+                if (tr != 't')
+                    return refuse(j, "(cannot connect text pin %d to non-text pin %d!)", iw, ir);
+                break;
+            case 'v':
+            case '<':
+                if (tr != 'v' && tr != '<')
+                    return refuse(j, "(cannot connect void pin %d to non-void pin %d!)", iw, ir);
+                if (!compatible_pp(w, r)) {
+                    const pinext *ew = ext_of(w);
+                    const pinext *er = ext_of(r);
+                    const char *nw = ew->td != nullptr ? ew->td->name : "[undefined type]";
+                    const char *nr = er->td != nullptr ? er->td->name : "[undefined type]";
+                    return refuse(j,
+                                  "incompatible user-specified data types: \n pin %d, type \"%s\" "
+                                  "and pin %d, type \"%s\"!",
+                                  iw, nw, ir, nr);
+                }
+                break;
+            case 'c':
+            case 'i':
+            case 'f': {
+                if (dynarray_type(r) == tw || dim_of_p(w) == dim_of_p(r)) break;
+                bool grown = false;
+                if (relation == RUX_JOIN_INTO_SUBUNIT && rux_is_expandable_vector_p(w))
+                    grown = rux_expand_vector_p(w, dim_of_p(r)) == 1;
+                else if (relation == RUX_JOIN_OUT_OF_SUBUNIT && rux_is_expandable_vector_p(r))
+                    grown = rux_expand_vector_p(r, dim_of_p(w)) == 1;
+                if (!grown)
+                    return refuse(j, "(incompatible dimensions (%d and %d) of vector pins %d,%d!)",
+                                  dim_of_p(w), dim_of_p(r), iw, ir);
+                break;
             }
-            break;
-        case 'c':
-        case 'i':
-        case 'f': {
-            if (dynarray_type(r) == tw || dim_of_p(w) == dim_of_p(r)) break;
-            bool grown = false;
-            if (relation == RUX_JOIN_INTO_SUBUNIT && rux_is_expandable_vector_p(w))
-                grown = rux_expand_vector_p(w, dim_of_p(r)) == 1;
-            else if (relation == RUX_JOIN_OUT_OF_SUBUNIT && rux_is_expandable_vector_p(r))
-                grown = rux_expand_vector_p(r, dim_of_p(w)) == 1;
-            if (!grown)
-                return refuse(j, "(incompatible dimensions (%d and %d) of vector pins %d,%d!)",
-                              dim_of_p(w), dim_of_p(r), iw, ir);
-            break;
-        }
-        case 'x': return refuse(j, "(illegal pin type RUX_ANY for pin %d!)", iw);
-        default: return refuse(j, "(unidentified pin type for pin %d!)", iw);
+            case 'x':
+                return refuse(j, "(illegal pin type RUX_ANY for pin %d!)", iw);
+            default:
+                return refuse(j, "(unidentified pin type for pin %d!)", iw);
         }
         if (dynarray_type(r) != tw && !set_up_conversions(w, r))
             return refuse(j, "(cannot set up conversions!)");
@@ -467,4 +478,4 @@ int rux_expand_scalar_field(field *f, int n) {
     return 1;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -38,8 +38,7 @@ char *format_field(field *f, bool borrowed) {
         }
         const pinext *e = ext_of(p);
         if (t == '<' || (t == 'v' && borrowed)) {
-            const char *name = t == '<' ? (e && e->td ? e->td->name : nullptr)
-                                        : rux_typename_of(p);
+            const char *name = t == '<' ? (e && e->td ? e->td->name : nullptr) : rux_typename_of(p);
             out += '<';
             if (name != nullptr) out += name;
             out += '>';
@@ -52,7 +51,7 @@ char *format_field(field *f, bool borrowed) {
     return strdup(out.c_str());
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -189,4 +188,4 @@ int rux_is_connected_f(field *f) {
 char *fmt_of_f(field *f) { return format_field(f, false); }
 char *rux_borrowed_fmt_of_f(field *f) { return format_field(f, true); }
 
-}  // extern "C"
+} // extern "C"

@@ -46,7 +46,8 @@ std::string apply_substitutions(const char *name) {
     for (const Substitution &s : substitution_table()) {
         if (s.old_text.empty()) continue;
         const int length = static_cast<int>(std::min<size_t>(text.size(), INT_MAX));
-        char *replaced = rux_str_subst(0, length, text.c_str(), s.old_text.c_str(), s.new_text.c_str());
+        char *replaced =
+            rux_str_subst(0, length, text.c_str(), s.old_text.c_str(), s.new_text.c_str());
         if (!replaced) continue;
         text = replaced;
         std::free(replaced);
@@ -77,7 +78,7 @@ std::string home_directory() {
     return home ? home : "";
 }
 
-}  // namespace
+} // namespace
 
 namespace rux {
 
@@ -87,7 +88,8 @@ std::vector<std::string> split_list(const std::string &list, char separator) {
     size_t from = 0;
     for (;;) {
         const size_t at = list.find(separator, from);
-        entries.push_back(list.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        entries.push_back(
+            list.substr(from, at == std::string::npos ? std::string::npos : at - from));
         if (at == std::string::npos) break;
         from = at + 1;
     }
@@ -119,7 +121,7 @@ std::optional<std::string> expand_file_name(const char *name) {
     return text;
 }
 
-}  // namespace rux
+} // namespace rux
 
 extern "C" {
 
@@ -159,8 +161,8 @@ char *substEnv(char *out, size_t size, const char *var, const char *in) {
     if (!out || !in) return nullptr;
     const std::string text = substitute_variable(var ? var : "", in);
     if (text.size() >= size) {
-        rux_error("%S: text \"%s\" is longer than %d characters with $%s substituted!\n", "substEnv",
-                  in, static_cast<int>(size > 0 ? size - 1 : 0), var ? var : "");
+        rux_error("%S: text \"%s\" is longer than %d characters with $%s substituted!\n",
+                  "substEnv", in, static_cast<int>(size > 0 ? size - 1 : 0), var ? var : "");
         return nullptr;
     }
     std::memcpy(out, text.c_str(), text.size() + 1);
@@ -218,4 +220,4 @@ char *rux_set_homepath(const char *path) {
     return previous;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -30,6 +30,6 @@ FILE *gzip_write_pipe(const std::string &path, bool append);
  * child. Returns fclose's result. */
 int close_stream(FILE *stream);
 
-}  // namespace rux
+} // namespace rux
 
 #endif

@@ -69,13 +69,15 @@ FILE *open_for_reading(const std::string &name, int *pipe_flag, bool compressed_
             return stream;
         }
     }
-    rux_warning("%S: Cannot open file \"%s\" (*.gz and *.Z also tried).\n", "rux_fopen", name.c_str());
+    rux_warning("%S: Cannot open file \"%s\" (*.gz and *.Z also tried).\n", "rux_fopen",
+                name.c_str());
     return nullptr;
 }
 
 FILE *open_for_writing(const std::string &name, char letter, int *pipe_flag) {
     if (pipe_flag && *pipe_flag == 1) {
-        if (letter == 'w' || letter == 'a') return rux::gzip_write_pipe(name + ".gz", letter == 'a');
+        if (letter == 'w' || letter == 'a')
+            return rux::gzip_write_pipe(name + ".gz", letter == 'a');
         rux_warning("%S: Cannot open file \"%s\".\n", "rux_fopen", (name + ".gz").c_str());
         return nullptr;
     }
@@ -89,12 +91,13 @@ FILE *open_for_writing(const std::string &name, char letter, int *pipe_flag) {
 FILE *open_file(const char *name, const char *mode, int *pipe_flag, bool compressed_too) {
     const std::optional<std::string> expanded = rux::expand_file_name(name);
     if (!expanded) return nullptr;
-    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(mode ? mode[0] : '\0')));
+    const char letter =
+        static_cast<char>(std::tolower(static_cast<unsigned char>(mode ? mode[0] : '\0')));
     if (letter == 'r') return open_for_reading(*expanded, pipe_flag, compressed_too);
     return open_for_writing(*expanded, letter, pipe_flag);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -105,9 +108,13 @@ void rux_set_additional_path(const char *list) {
         additional_path().reset();
 }
 
-const char *rux_additional_path(void) { return additional_path() ? additional_path()->c_str() : nullptr; }
+const char *rux_additional_path(void) {
+    return additional_path() ? additional_path()->c_str() : nullptr;
+}
 
-FILE *rux_fopen(const char *name, const char *mode) { return open_file(name, mode, nullptr, false); }
+FILE *rux_fopen(const char *name, const char *mode) {
+    return open_file(name, mode, nullptr, false);
+}
 
 int rux_fclose(FILE *stream) { return rux::close_stream(stream); }
 
@@ -123,4 +130,4 @@ int rux_fclose1(FILE *stream, int pipe_flag) {
     return 0;
 }
 
-}  // extern "C"
+} // extern "C"

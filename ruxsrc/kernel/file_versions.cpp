@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kMaxEndings = 20;  /* endings of one suffix list */
+constexpr int kMaxEndings = 20; /* endings of one suffix list */
 
 bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
@@ -33,7 +33,7 @@ int digits_value(const char *p, size_t n) {
  * major.minor. base_length is where the version part (or split) begins. */
 struct VersionPart {
     size_t base_length = 0;
-    int runs = 0;  /* 0 no version, 1 major only, 2 major and minor */
+    int runs = 0; /* 0 no version, 1 major only, 2 major and minor */
     int major = 0;
     int minor = 0;
 };
@@ -88,11 +88,11 @@ bool scan_int(const char *&p, int &out) {
 
 /* What a version text asks for. */
 enum class Request {
-    Highest,      /* the highest version of all                          */
-    Major,        /* the highest minor of one major                      */
-    Exact,        /* exactly major.minor                                 */
-    Closest,      /* smallest minor at or above, else highest below      */
-    Unversioned,  /* a file without version                              */
+    Highest,     /* the highest version of all                          */
+    Major,       /* the highest minor of one major                      */
+    Exact,       /* exactly major.minor                                 */
+    Closest,     /* smallest minor at or above, else highest below      */
+    Unversioned, /* a file without version                              */
 };
 
 struct Wanted {
@@ -130,7 +130,7 @@ std::vector<std::string> sorted_entries(DIR *dir) {
     return names;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -184,7 +184,8 @@ char *rux_find_file_version(const char *directory, const char *base, const char 
     if (endings.size() > kMaxEndings) endings.resize(kMaxEndings);
 
     const Wanted want = parse_request(version);
-    int best_major = want.kind == Request::Highest || want.kind == Request::Unversioned ? -1 : want.major;
+    int best_major =
+        want.kind == Request::Highest || want.kind == Request::Unversioned ? -1 : want.major;
     int best_minor = want.kind == Request::Exact ? want.minor : -1;
     std::string chosen;
     /* For Closest: the best candidates at or above, and below, the minor. */
@@ -198,40 +199,40 @@ char *rux_find_file_version(const char *directory, const char *base, const char 
             const VersionPart v = version_before(entry.c_str(), entry.size() - ending.size());
             if (v.base_length > base_len) continue;
             switch (want.kind) {
-            case Request::Unversioned:
-                if (v.runs == 0) {
-                    chosen = entry;
-                    break;
-                }
-                [[fallthrough]];
-            case Request::Highest:
-                if (v.major > best_major || (v.major == best_major && v.minor > best_minor)) {
-                    chosen = entry;
-                    best_major = v.major;
-                    best_minor = v.minor;
-                }
-                break;
-            case Request::Major:
-                if (v.major == want.major && v.minor > best_minor) {
-                    chosen = entry;
-                    best_minor = v.minor;
-                }
-                break;
-            case Request::Exact:
-                if (v.major == want.major && v.minor == want.minor) chosen = entry;
-                break;
-            case Request::Closest:
-                if (v.major != want.major) break;
-                if (v.minor >= want.minor) {
-                    if (above.empty() || v.minor < above_minor) {
-                        above = entry;
-                        above_minor = v.minor;
+                case Request::Unversioned:
+                    if (v.runs == 0) {
+                        chosen = entry;
+                        break;
                     }
-                } else if (below.empty() || v.minor > below_minor) {
-                    below = entry;
-                    below_minor = v.minor;
-                }
-                break;
+                    [[fallthrough]];
+                case Request::Highest:
+                    if (v.major > best_major || (v.major == best_major && v.minor > best_minor)) {
+                        chosen = entry;
+                        best_major = v.major;
+                        best_minor = v.minor;
+                    }
+                    break;
+                case Request::Major:
+                    if (v.major == want.major && v.minor > best_minor) {
+                        chosen = entry;
+                        best_minor = v.minor;
+                    }
+                    break;
+                case Request::Exact:
+                    if (v.major == want.major && v.minor == want.minor) chosen = entry;
+                    break;
+                case Request::Closest:
+                    if (v.major != want.major) break;
+                    if (v.minor >= want.minor) {
+                        if (above.empty() || v.minor < above_minor) {
+                            above = entry;
+                            above_minor = v.minor;
+                        }
+                    } else if (below.empty() || v.minor > below_minor) {
+                        below = entry;
+                        below_minor = v.minor;
+                    }
+                    break;
             }
         }
     }
@@ -247,4 +248,4 @@ char *rux_find_file_version(const char *directory, const char *base, const char 
     return chosen.empty() ? nullptr : rux_strdup(chosen.c_str());
 }
 
-}  // extern "C"
+} // extern "C"

@@ -13,12 +13,11 @@ namespace {
 /* Singular values below this are treated as zero by the pseudo-inverse. */
 constexpr double kSingularThreshold = 1e-5;
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-double rux_wlsq_fit(int N, int p, int q, const float *X, const float *Y,
-                    const float *w, float *C) {
+double rux_wlsq_fit(int N, int p, int q, const float *X, const float *Y, const float *w, float *C) {
     if (p < 0 || q <= 0) return 0.0;
     const int k = p + 1; /* [x; 1] */
     std::vector<double> M(static_cast<size_t>(k) * k, 0.0);
@@ -64,9 +63,8 @@ double rux_wlsq_fit(int N, int p, int q, const float *X, const float *Y,
     return 0.0;
 }
 
-int rux_lbg_step(int dim, int K, float *codebook, void *reserved, int N,
-                 const float *data, int *counts, int *assignment,
-                 const float *weights) {
+int rux_lbg_step(int dim, int K, float *codebook, void *reserved, int N, const float *data,
+                 int *counts, int *assignment, const float *weights) {
     (void)reserved;
     if (K <= 0 || N <= 0 || dim < 0) {
         if (counts)
@@ -110,4 +108,4 @@ int rux_lbg_step(int dim, int K, float *codebook, void *reserved, int N,
     return assignment ? changed : N;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -18,8 +18,8 @@
 namespace {
 
 struct GraphicsLock {
-    std::mutex books;                /* guards every field below           */
-    std::condition_variable freed;   /* signalled when held drops to false */
+    std::mutex books;              /* guards every field below           */
+    std::condition_variable freed; /* signalled when held drops to false */
     bool held = false;
     bool has_owner = false;
     pthread_t owner{};
@@ -43,7 +43,7 @@ void take(GraphicsLock &g) {
     g.nesting = 1;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" void rux_get_graphics(void) {
     GraphicsLock &g = graphics_lock();
@@ -111,4 +111,4 @@ int graphics_lock_waiters() {
     return g.waiting;
 }
 
-}  // namespace rux
+} // namespace rux

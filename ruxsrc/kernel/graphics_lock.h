@@ -8,6 +8,6 @@ namespace rux {
 /* Threads blocked in rux_get_graphics right now. */
 int graphics_lock_waiters();
 
-}  // namespace rux
+} // namespace rux
 
 #endif

@@ -37,7 +37,7 @@ char *new_plain_text(std::string_view s) {
     return t;
 }
 
-}  // namespace rux
+} // namespace rux
 
 namespace {
 
@@ -53,7 +53,7 @@ bool inside(const char *source, const char *text, size_t len) {
 /* The magnitude of a negative position, without overflow for INT_MIN. */
 size_t magnitude(int n) { return static_cast<size_t>(-static_cast<long long>(n)); }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -133,4 +133,4 @@ char *RuxStrCat1(char *text, const char *source, int n) {
     }
 }
 
-}  // extern "C"
+} // extern "C"

@@ -12,9 +12,7 @@ namespace rux {
 
 /* Buffer size of a growable text of the given length: the length rounded
  * down to a multiple of the growth step, plus one step. */
-inline size_t text_capacity(size_t length) {
-    return RUX_TEXT_STEP * (length / RUX_TEXT_STEP + 1);
-}
+inline size_t text_capacity(size_t length) { return RUX_TEXT_STEP * (length / RUX_TEXT_STEP + 1); }
 
 /* Makes text (of length old_length, NULL for none) hold the len bytes at
  * data followed by a terminator and returns the possibly moved buffer; NULL
@@ -39,6 +37,6 @@ char **new_text_array(const Texts &texts) {
     return list;
 }
 
-}  // namespace rux
+} // namespace rux
 
 #endif

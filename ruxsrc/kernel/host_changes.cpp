@@ -46,7 +46,7 @@ void disconnect_outputs(unitptr u) {
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -75,4 +75,4 @@ int change_host(unitptr u, unitptr host) { return change_host1(u, host, 1); }
 int rux_change_host(unitptr u, unitptr host) { return change_host1(u, host, 1); }
 int rux_change_host0(unitptr u, unitptr host) { return change_host1(u, host, 0); }
 
-}  // extern "C"
+} // extern "C"

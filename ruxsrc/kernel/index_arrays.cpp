@@ -46,8 +46,7 @@ void free_offset_vector(T *v, int low) {
 /* A matrix of separately allocated rows; failure 1 is the row array,
  * failure 2 a row, after which everything made so far is freed. */
 template <typename T>
-T **offset_matrix(int row_low, int row_high, int col_low, int col_high, bool zeroed,
-                  int &failure) {
+T **offset_matrix(int row_low, int row_high, int col_low, int col_high, bool zeroed, int &failure) {
     failure = 0;
     T **m = offset_vector<T *>(row_low, row_high, false);
     if (m == nullptr) {
@@ -82,7 +81,7 @@ T **matrix_or_error(const char *routine, int row_low, int row_high, int col_low,
     return m;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -122,7 +121,7 @@ int **rux_imatrix(int row_low, int row_high, int col_low, int col_high) {
 
 float **rux_submatrix(float **matrix, int old_row_low, int old_row_high, int old_col_low,
                       int old_col_high, int new_row_low, int new_col_low) {
-    (void)old_col_high;  /* the rows keep their own ends */
+    (void)old_col_high; /* the rows keep their own ends */
     const long long rows = static_cast<long long>(old_row_high) - old_row_low + 1;
     const long long new_row_high = new_row_low + rows - 1;
     float **m = nullptr;
@@ -140,8 +139,8 @@ float **rux_submatrix(float **matrix, int old_row_low, int old_row_high, int old
 
 float **rux_convert_matrix(float *array, int row_low, int row_high, int col_low, int col_high) {
     const size_t cols = span(col_low, col_high);
-    float **m = array != nullptr && cols > 0 ? offset_vector<float *>(row_low, row_high, false)
-                                             : nullptr;
+    float **m =
+        array != nullptr && cols > 0 ? offset_vector<float *>(row_low, row_high, false) : nullptr;
     if (m == nullptr) {
         rux_error("allocation failure in convert_matrix()\n");
         return nullptr;
@@ -167,5 +166,4 @@ void rux_free_imatrix(int **m, int row_low, int row_high, int col_low) {
 
 void rux_free_submatrix(float **m, int row_low) { free_offset_vector(m, row_low); }
 void rux_free_convert_matrix(float **m, int row_low) { free_offset_vector(m, row_low); }
-
 }

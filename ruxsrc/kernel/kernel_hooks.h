@@ -25,6 +25,6 @@ extern pthread_t main_thread;
 /* References to units by path follow a unit that moved to another host. */
 extern void (*update_refs_after_move_hook)(unitptr u);
 
-}  // namespace rux
+} // namespace rux
 
 #endif

@@ -42,7 +42,7 @@ private:
  * infinities, as IEEE rounding makes them, so that the printed largest
  * float reads back as itself. NaN stays NaN. */
 inline float double_to_float(double v) {
-    constexpr double kOverflow = 0x1.ffffffp+127;  // FLT_MAX + half its ulp
+    constexpr double kOverflow = 0x1.ffffffp+127; // FLT_MAX + half its ulp
     if (v >= kOverflow) return std::numeric_limits<float>::infinity();
     if (v <= -kOverflow) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(v);
@@ -52,6 +52,6 @@ inline float double_to_float(double v) {
  * a section or unit name) is not filled with the argument. */
 int error_msg_verbatim(int n, const char *routine, int argument, const char *extra);
 
-}  // namespace rux
+} // namespace rux
 
 #endif

@@ -13,7 +13,7 @@ void no_flush(void) {}
 
 int giPluginMode = 0;
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -37,10 +37,10 @@ void rux_abort_execution(void) { giRuxExitFlag = 1; }
 int rux_plugin_mode(void) { return giPluginMode; }
 void rux_set_plugin_mode(int value) { giPluginMode = value; }
 
-}  // extern "C"
+} // extern "C"
 
 namespace rux {
 
 void start_execution_core() { rux_XFlush = no_flush; }
 
-}  // namespace rux
+} // namespace rux

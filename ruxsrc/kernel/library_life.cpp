@@ -42,8 +42,7 @@ std::recursive_mutex gLifeMutex;
 def_unittype gRootPlaceholder;
 
 void fill_descriptors() {
-    fielddesc *const ins[] = {&in_0, &in_1, &in_2, &in_3, &in_4,
-                              &in_5, &in_6, &in_7, &in_8, &in_9};
+    fielddesc *const ins[] = {&in_0, &in_1, &in_2, &in_3, &in_4, &in_5, &in_6, &in_7, &in_8, &in_9};
     fielddesc *const outs[] = {&out_0, &out_1, &out_2, &out_3, &out_4,
                                &out_5, &out_6, &out_7, &out_8, &out_9};
     for (int k = 0; k < 10; ++k) {
@@ -104,7 +103,7 @@ void free_root(unitptr &root) {
     root = nullptr;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -149,4 +148,4 @@ void rux_fini(void) {
     gReady.store(false, std::memory_order_release);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -98,6 +98,6 @@ inline std::vector<T *> rows_of(T *flat, int rows, int cols) {
     return r;
 }
 
-}  // namespace rux::la
+} // namespace rux::la
 
 #endif

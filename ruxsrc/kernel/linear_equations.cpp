@@ -68,9 +68,16 @@ Kept<T> &kept() {
 }
 
 /* Residuals are accumulated beyond the working precision. */
-template <typename T> struct Wider;
-template <> struct Wider<float> { using type = double; };
-template <> struct Wider<double> { using type = long double; };
+template <typename T>
+struct Wider;
+template <>
+struct Wider<float> {
+    using type = double;
+};
+template <>
+struct Wider<double> {
+    using type = long double;
+};
 
 template <typename T>
 const char *decompose(int n, T *A, int *index, T *d) {
@@ -193,8 +200,8 @@ To *convert(int n, const From *src, To *dst, Conv conv) {
 
 /* rux_lineqs and rux_lineqs1 in double: the arrays are converted, solved
  * and converted back. */
-char *solve_in_double(int n, float *A, float *b, float *x, float *d, int *index,
-                      int reuse, int improve_it) {
+char *solve_in_double(int n, float *A, float *b, float *x, float *d, int *index, int reuse,
+                      int improve_it) {
     if (n <= 0) return solve<float>(n, A, b, x, d, index, reuse, improve_it);
     size_t nn = static_cast<size_t>(n) * n;
     std::vector<double> Ad(A, A + nn);
@@ -205,15 +212,14 @@ char *solve_in_double(int n, float *A, float *b, float *x, float *d, int *index,
     }
     double dd = 1;
     char *msg = rux_dlineqs_1(n, Ad.data(), b && x ? bd.data() : nullptr,
-                              b && x ? xd.data() : nullptr, &dd, index, reuse,
-                              improve_it);
+                              b && x ? xd.data() : nullptr, &dd, index, reuse, improve_it);
     rux_dtof(static_cast<int>(nn), Ad.data(), A);
     if (!msg && b && x) rux_dtof(n, xd.data(), x);
     if (!reuse && !msg && d) *d = static_cast<float>(dd);
     return msg;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -228,32 +234,28 @@ float *rux_dtof(int n, const double *src, float *dst) {
     return convert(n, src, dst, [](double v) { return rux::la::to_float(v); });
 }
 
-char *rux_lineqs_1(int n, float *A, float *b, float *x, float *d, int *index,
-                   int reuse, int improve) {
+char *rux_lineqs_1(int n, float *A, float *b, float *x, float *d, int *index, int reuse,
+                   int improve) {
     return solve<float>(n, A, b, x, d, index, reuse, improve);
 }
 
-char *rux_dlineqs_1(int n, double *A, double *b, double *x, double *d,
-                    int *index, int reuse, int improve) {
+char *rux_dlineqs_1(int n, double *A, double *b, double *x, double *d, int *index, int reuse,
+                    int improve) {
     return solve<double>(n, A, b, x, d, index, reuse, improve);
 }
 
-void rux_improve_lineqs(int n, float *A, int *index, float *x) {
-    improve<float>(n, A, index, x);
-}
+void rux_improve_lineqs(int n, float *A, int *index, float *x) { improve<float>(n, A, index, x); }
 
 void rux_improve_dlineqs(int n, double *A, int *index, double *x) {
     improve<double>(n, A, index, x);
 }
 
-char *rux_lineqs(int n, float *A, float *b, float *x, float *d, int *index,
-                 int reuse) {
+char *rux_lineqs(int n, float *A, float *b, float *x, float *d, int *index, int reuse) {
     if (giDouble) return solve_in_double(n, A, b, x, d, index, reuse, 0);
     return rux_lineqs_1(n, A, b, x, d, index, reuse, 0);
 }
 
-char *rux_lineqs1(int n, float *A, float *b, float *x, float *d, int *index,
-                  int reuse) {
+char *rux_lineqs1(int n, float *A, float *b, float *x, float *d, int *index, int reuse) {
     if (giDouble) return solve_in_double(n, A, b, x, d, index, reuse, 1);
     return rux_lineqs_1(n, A, b, x, d, index, reuse, 1);
 }
@@ -271,8 +273,7 @@ char *invert_matrix1(int n, const float *A, float *Ainv, float *det) {
     float sign = 1;
     for (int col = 0; col < n; ++col) {
         e[col] = 1;
-        char *msg = rux_lineqs1(n, lu.data(), e.data(), x.data(), &sign,
-                                index.data(), col > 0);
+        char *msg = rux_lineqs1(n, lu.data(), e.data(), x.data(), &sign, index.data(), col > 0);
         e[col] = 0;
         if (msg) return msg;
         for (int r = 0; r < n; ++r) inv[static_cast<size_t>(r) * n + col] = x[r];
@@ -292,4 +293,4 @@ float invert_matrix0(int n, const float *A, float *Ainv) {
     return det;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -36,28 +36,41 @@ int64_t magnitude(int32_t count) { return count < 0 ? -static_cast<int64_t>(coun
 
 void print_value(FILE *fp, const char *format, ValueKind kind, const void *elements, int64_t k) {
     switch (kind) {
-    case ValueKind::kFloat:
-        fprintf(fp, format, static_cast<double>(static_cast<const float *>(elements)[k]));
-        break;
-    case ValueKind::kInt: fprintf(fp, format, static_cast<const int32_t *>(elements)[k]); break;
-    case ValueKind::kLong: fprintf(fp, format, static_cast<const long *>(elements)[k]); break;
-    case ValueKind::kNone: break;
+        case ValueKind::kFloat:
+            fprintf(fp, format, static_cast<double>(static_cast<const float *>(elements)[k]));
+            break;
+        case ValueKind::kInt:
+            fprintf(fp, format, static_cast<const int32_t *>(elements)[k]);
+            break;
+        case ValueKind::kLong:
+            fprintf(fp, format, static_cast<const long *>(elements)[k]);
+            break;
+        case ValueKind::kNone:
+            break;
     }
 }
 
 void store_value(double v, ValueKind kind, void *elements, int64_t k) {
     switch (kind) {
-    case ValueKind::kFloat: static_cast<float *>(elements)[k] = rux::double_to_float(v); break;
-    case ValueKind::kInt: static_cast<int32_t *>(elements)[k] = rux::float_to_int(v); break;
-    case ValueKind::kLong: {
-        long l = 0;
-        if (v >= 9.2e18) l = INT64_MAX;
-        else if (v <= -9.2e18) l = INT64_MIN;
-        else if (v == v) l = static_cast<long>(v);
-        static_cast<long *>(elements)[k] = l;
-        break;
-    }
-    case ValueKind::kNone: break;
+        case ValueKind::kFloat:
+            static_cast<float *>(elements)[k] = rux::double_to_float(v);
+            break;
+        case ValueKind::kInt:
+            static_cast<int32_t *>(elements)[k] = rux::float_to_int(v);
+            break;
+        case ValueKind::kLong: {
+            long l = 0;
+            if (v >= 9.2e18)
+                l = INT64_MAX;
+            else if (v <= -9.2e18)
+                l = INT64_MIN;
+            else if (v == v)
+                l = static_cast<long>(v);
+            static_cast<long *>(elements)[k] = l;
+            break;
+        }
+        case ValueKind::kNone:
+            break;
     }
 }
 
@@ -73,7 +86,7 @@ int64_t count_in_name(const char *word) {
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -141,4 +154,4 @@ int fvget(FILE *fp, const char *format, unitptr u) {
     return 1;
 }
 
-}  // extern "C"
+} // extern "C"

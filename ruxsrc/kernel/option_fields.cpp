@@ -26,7 +26,7 @@ const char *field_run_end(const char *p) {
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int rux_sscanf4(const char *text, float *a, float *b, float *c, float *d,
                            const char *separators) {

@@ -59,7 +59,8 @@ void unlink_readers(pin *w, Pred leaves) {
                 w->rdr = next;
             } else {
                 prev->link = cur->link;
-                prev->flags = (prev->flags & ~PIN_LINK_IS_READER) | (cur->flags & PIN_LINK_IS_READER);
+                prev->flags =
+                    (prev->flags & ~PIN_LINK_IS_READER) | (cur->flags & PIN_LINK_IS_READER);
             }
         } else {
             prev = cur;
@@ -90,13 +91,19 @@ const char *types_for_reader(pin *w, pin *r, const char *types) {
     const int tr = t_of_p(r);
     if (tr == t_of_p(w) && tr != 'v') return types;
     switch (tr) {
-    case 'c': return "cfi<";
-    case 'f': return "fsic<";
-    case 'i': return "icf<";
-    case 's': return "sf<";
-    case 'v':
-    case '<': return "v<";
-    default: return types;
+        case 'c':
+            return "cfi<";
+        case 'f':
+            return "fsic<";
+        case 'i':
+            return "icf<";
+        case 's':
+            return "sf<";
+        case 'v':
+        case '<':
+            return "v<";
+        default:
+            return types;
     }
 }
 
@@ -222,7 +229,7 @@ void take_own_copy(pin *r, pin *w, void *old) {
     if (!rux::copy_values(w, r) && r->adr == nullptr) rux::give_own_zeroed_data(r);
 }
 
-}  // namespace
+} // namespace
 
 namespace rux {
 
@@ -256,7 +263,7 @@ bool give_own_zeroed_data(pin *p) {
     return true;
 }
 
-}  // namespace rux
+} // namespace rux
 
 extern "C" {
 
@@ -323,7 +330,8 @@ int join_pq_0(pin *reader, pin *writer) {
     const int count = tr == t_of_p(writer) ? dim_of_p(writer) : dim_of_p(reader);
     update_rdrs(reader, rux::reader_address(writer, reader), count, rux::kAllPinTypes);
     given.release();
-    if (is_vector_scalar_pair(writer, reader) && is_pin0(reader)) pp_to_ff_for_vs_pair(writer, reader);
+    if (is_vector_scalar_pair(writer, reader) && is_pin0(reader))
+        pp_to_ff_for_vs_pair(writer, reader);
     return 1;
 }
 
@@ -418,7 +426,8 @@ int unjoin_pq(pin *reader, pin *writer) {
         return 0;
     }
     if (writer == nullptr || w_of(reader) != writer) {
-        rux_fprintf(stderr, "RUX kernel error [level 0]: routine unjoin_pq, arg2 not writer of arg1\n");
+        rux_fprintf(stderr,
+                    "RUX kernel error [level 0]: routine unjoin_pq, arg2 not writer of arg1\n");
         rux_fprintf(stderr, "Pin p:\n");
         describe_pin(reader);
         rux_fprintf(stderr, "Pin q:\n");
@@ -435,7 +444,7 @@ int unjoin_pq(pin *reader, pin *writer) {
     return 1;
 }
 
-}  // extern "C"
+} // extern "C"
 
 /* ---- compatibility -------------------------------------------------------- */
 
@@ -461,7 +470,7 @@ bool pins_pairwise_compatible(field *a, field *b) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -471,11 +480,14 @@ int compatible_pp(pin *a, pin *b) {
     const int tb = t_of_p(b);
     if (ta == tb) {
         switch (ta) {
-        case 's':
-        case 't':
-        case 'v': return 1;
-        case '<': return rux_compatible_void_pp(a, b) != 0;
-        default: return dim_of_p(a) == dim_of_p(b);
+            case 's':
+            case 't':
+            case 'v':
+                return 1;
+            case '<':
+                return rux_compatible_void_pp(a, b) != 0;
+            default:
+                return dim_of_p(a) == dim_of_p(b);
         }
     }
     if (ta == 't' || tb == 't') return 0;
@@ -501,4 +513,4 @@ int rux_compatible_ff(field *a, field *b) {
     return (b->np > 0 && is_legal_sv(a, b->p[0])) || is_legal_sv(b, a->p[0]);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -51,11 +51,18 @@ struct Slot {
 
 bool slot_of(pinext *e, int type, Slot *s) {
     switch (type) {
-    case 'f':
-    case 's': *s = {reinterpret_cast<void **>(&e->fbuf), &e->tof, sizeof(float)}; return true;
-    case 'i': *s = {reinterpret_cast<void **>(&e->ibuf), &e->toi, sizeof(int32_t)}; return true;
-    case 'c': *s = {reinterpret_cast<void **>(&e->cbuf), &e->toc, 1}; return true;
-    default: return false;
+        case 'f':
+        case 's':
+            *s = {reinterpret_cast<void **>(&e->fbuf), &e->tof, sizeof(float)};
+            return true;
+        case 'i':
+            *s = {reinterpret_cast<void **>(&e->ibuf), &e->toi, sizeof(int32_t)};
+            return true;
+        case 'c':
+            *s = {reinterpret_cast<void **>(&e->cbuf), &e->toc, 1};
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -73,7 +80,8 @@ void floats_to_ints(int n, const float *s, int32_t *d) {
         const __m128i b = _mm_cvttps_epi32(_mm_loadu_ps(s + k + 4));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(d + k), a);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(d + k + 4), b);
-        const __m128i odd = _mm_or_si128(_mm_cmpeq_epi32(a, indefinite), _mm_cmpeq_epi32(b, indefinite));
+        const __m128i odd =
+            _mm_or_si128(_mm_cmpeq_epi32(a, indefinite), _mm_cmpeq_epi32(b, indefinite));
         if (_mm_movemask_epi8(odd) != 0)
             for (int j = k; j < k + 8; ++j) d[j] = rux::float_to_int(s[j]);
     }
@@ -131,11 +139,16 @@ bool pins_convert(field **fields, int count) {
 /* The type letters whose routine a change of the pin's data reruns. */
 const char *types_of(int t) {
     switch (t) {
-    case 'c': return "c";
-    case 'i': return "i";
-    case 'f': return "f";
-    case 's': return "s";
-    default: return "*";
+        case 'c':
+            return "c";
+        case 'i':
+            return "i";
+        case 'f':
+            return "f";
+        case 's':
+            return "s";
+        default:
+            return "*";
     }
 }
 
@@ -161,7 +174,7 @@ bool connections_allow(pin *p, int type) {
 void hook_into_walks() { rux::pin_conversion_hook = do_type_conversions; }
 [[maybe_unused]] const bool gHooked = (hook_into_walks(), true);
 
-}  // namespace
+} // namespace
 
 namespace rux {
 
@@ -202,14 +215,18 @@ void *element_in_type(pin *w, int k, int t) {
 float vector_element_as_float(pin *p, int k) {
     if (p == nullptr || p->adr == nullptr || k < 0 || k >= dim_of_p(p)) return 0.0f;
     switch (t_of_p(p)) {
-    case 'c': return static_cast<const unsigned char *>(p->adr)[k];
-    case 'i': return static_cast<float>(static_cast<const int32_t *>(p->adr)[k]);
-    case 'f': return static_cast<const float *>(p->adr)[k];
-    default: return 0.0f;
+        case 'c':
+            return static_cast<const unsigned char *>(p->adr)[k];
+        case 'i':
+            return static_cast<float>(static_cast<const int32_t *>(p->adr)[k]);
+        case 'f':
+            return static_cast<const float *>(p->adr)[k];
+        default:
+            return 0.0f;
     }
 }
 
-}  // namespace rux
+} // namespace rux
 
 extern "C" {
 
@@ -262,7 +279,8 @@ void Conv_f_to_c(int n, void *src, void *dst) {
 void Conv_i_to_c(int n, void *src, void *dst) {
     const auto *s = static_cast<const int32_t *>(src);
     auto *d = static_cast<unsigned char *>(dst);
-    for (int k = 0; k < n; ++k) d[k] = static_cast<unsigned char>(static_cast<uint32_t>(s[k]) & 0xFFu);
+    for (int k = 0; k < n; ++k)
+        d[k] = static_cast<unsigned char>(static_cast<uint32_t>(s[k]) & 0xFFu);
 }
 
 void Conv_s_to_f(int n, void *src, void *dst) {
@@ -291,7 +309,8 @@ RuxConvFn ConversionRoutinePtr(int target, int source) {
     static const char kLetters[] = "cifs";
     const char *row = target != 0 ? std::strchr(kLetters, target) : nullptr;
     const char *col = source != 0 ? std::strchr(kLetters, source) : nullptr;
-    RuxConvFn fn = row != nullptr && col != nullptr ? kTable[row - kLetters][col - kLetters] : nullptr;
+    RuxConvFn fn =
+        row != nullptr && col != nullptr ? kTable[row - kLetters][col - kLetters] : nullptr;
     if (fn == nullptr)
         rux_error("%S: illegal pin combination: '%c' and '%c'\n", "ConversionRoutinePtr", source,
                   target);
@@ -369,7 +388,8 @@ void do_type_conversions(pin *p, const char *types) {
         if (fn != nullptr && buffer != nullptr)
             fn(std::min(n, rux::conversion_buffer_count(buffer)), src, buffer);
     };
-    if (all || std::strchr(types, 'f') != nullptr || (!scalar && std::strchr(types, 's') != nullptr))
+    if (all || std::strchr(types, 'f') != nullptr ||
+        (!scalar && std::strchr(types, 's') != nullptr))
         run(e->tof, e->fbuf);
     if (all || std::strchr(types, 'i') != nullptr) run(e->toi, e->ibuf);
     if (all || std::strchr(types, 'c') != nullptr) run(e->toc, e->cbuf);
@@ -487,7 +507,8 @@ int change_t_of_p(pin *p, int type) {
      * old type need one. */
     for (int slot : {'f', 'i', 'c'}) {
         Slot s{};
-        if (slot_of(e, slot, &s) && *s.buffer != nullptr) *s.routine = ConversionRoutinePtr(slot, type);
+        if (slot_of(e, slot, &s) && *s.buffer != nullptr)
+            *s.routine = ConversionRoutinePtr(slot, type);
     }
     for (pin *r = p->rdr; r != nullptr; r = succr_of(r)) {
         const int tr = t_of_p(r);
@@ -501,4 +522,4 @@ int change_t_of_p(pin *p, int type) {
     return 1;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -19,7 +19,7 @@ inline bool is_void_or_special(int t) { return t == 'v' || t == '<'; }
  * that no conversion writes past a buffer, whatever happened to the pin or
  * its field since the buffer was made. Zeroed; null when out of memory. */
 void *new_conversion_buffer(int count, size_t element_size);
-int conversion_buffer_count(const void *buffer);  /* 0 for null */
+int conversion_buffer_count(const void *buffer); /* 0 for null */
 void free_conversion_buffer(void *buffer);
 
 /* Switches conversions on or off; returns whether they were on. */
@@ -61,6 +61,6 @@ bool give_own_zeroed_data(pin *p);
  * joined: a reader leaving its writer keeps the current values. */
 bool copy_values(pin *source, pin *target);
 
-}  // namespace rux
+} // namespace rux
 
 #endif

@@ -52,7 +52,7 @@ bool copy_text(pin *s, pin *t) {
 
 size_t element_size(int t) { return t == 'c' ? 1 : 4; }
 
-}  // namespace
+} // namespace
 
 namespace rux {
 
@@ -96,7 +96,7 @@ bool copy_values(pin *s, pin *t) {
     return false;
 }
 
-}  // namespace rux
+} // namespace rux
 
 extern "C" {
 
@@ -142,4 +142,4 @@ int copy_values_of_f(field *source, field *target) {
     return 0;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -39,7 +39,7 @@ void free_own_data(pin *p) {
 
 bool is_float_dynarray(const pin *p) { return rux_is_dynarray_p(const_cast<pin *>(p), 'f') != 0; }
 
-}  // namespace rux
+} // namespace rux
 
 namespace {
 
@@ -72,8 +72,8 @@ pin *writer_through_casts(pin *p) {
     if (w != nullptr) return w;
     field *f = f_of_p(p);
     unitptr u = f != nullptr ? f->u : nullptr;
-    if (u == nullptr || u->self != u || u->remove != remove_cast_unit || !(f->flags & FIELD_OUTPUT) ||
-        u->ninp < 1 || u->inp[0]->np < 1)
+    if (u == nullptr || u->self != u || u->remove != remove_cast_unit ||
+        !(f->flags & FIELD_OUTPUT) || u->ninp < 1 || u->inp[0]->np < 1)
         return nullptr;
     return u->inp[0]->p[0];
 }
@@ -81,7 +81,7 @@ pin *writer_through_casts(pin *p) {
 int lower(int c) { return std::tolower(static_cast<unsigned char>(c)); }
 bool is_upper(int c) { return std::isupper(static_cast<unsigned char>(c)) != 0; }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -174,15 +174,24 @@ pin *alloc_p(pin *p, int type, int count) {
     size_t bytes = 0;
     int n = count;
     switch (t) {
-    case 'c': bytes = static_cast<size_t>(count); break;
-    case 'f': bytes = static_cast<size_t>(count) * sizeof(float); break;
-    case 'i': bytes = static_cast<size_t>(count) * sizeof(int32_t); break;
-    case 't':
-        n = rux_string_dim(count);
-        bytes = static_cast<size_t>(n) + 1;
-        break;
-    case 's': bytes = sizeof(float); break;
-    default: break; /* "<", "v" and "x" carry no data of their own here */
+        case 'c':
+            bytes = static_cast<size_t>(count);
+            break;
+        case 'f':
+            bytes = static_cast<size_t>(count) * sizeof(float);
+            break;
+        case 'i':
+            bytes = static_cast<size_t>(count) * sizeof(int32_t);
+            break;
+        case 't':
+            n = rux_string_dim(count);
+            bytes = static_cast<size_t>(n) + 1;
+            break;
+        case 's':
+            bytes = sizeof(float);
+            break;
+        default:
+            break; /* "<", "v" and "x" carry no data of their own here */
     }
     if (bytes > 0) {
         p->adr = calloc(bytes, 1);
@@ -235,8 +244,9 @@ int define_pin(int type, int count, field *f, int index) {
         const int have = dim_of_p(p);
         const int pt = t_of_p(p);
         if (have != 0) {
-            if (is_upper(type)) return have == count || (lower(type) == 't' && pt == 't') ||
-                                           (lower(type) == 'v' && pt == 'v');
+            if (is_upper(type))
+                return have == count || (lower(type) == 't' && pt == 't') ||
+                       (lower(type) == 'v' && pt == 'v');
             if (pt == type && (have == count || pt == 't' || pt == 'v')) return 1;
             return pt == 'c' && type == 'f' && have == count;
         }
@@ -297,21 +307,24 @@ int bytesize_of_p(pin *p) {
     if (p == nullptr) return 0;
     const int t = t_of_p(p);
     switch (t) {
-    case '<':
-    case 'v':
-    case 'x': return 0;
-    case 'c':
-    case 't': return dim_of_p(p);
-    case 'f':
-    case 'i': {
-        /* A count beyond the int range of bytes saturates, never wraps. */
-        const int64_t bytes = 4 * static_cast<int64_t>(dim_of_p(p));
-        return bytes > INT32_MAX ? INT32_MAX : static_cast<int>(bytes);
-    }
-    case 's': return 4;
-    default:
-        rux_error("%S:\n illegal pin type: '%c'\n", "bytesize_of", t);
-        return 0;
+        case '<':
+        case 'v':
+        case 'x':
+            return 0;
+        case 'c':
+        case 't':
+            return dim_of_p(p);
+        case 'f':
+        case 'i': {
+            /* A count beyond the int range of bytes saturates, never wraps. */
+            const int64_t bytes = 4 * static_cast<int64_t>(dim_of_p(p));
+            return bytes > INT32_MAX ? INT32_MAX : static_cast<int>(bytes);
+        }
+        case 's':
+            return 4;
+        default:
+            rux_error("%S:\n illegal pin type: '%c'\n", "bytesize_of", t);
+            return 0;
     }
 }
 
@@ -328,17 +341,25 @@ int rux_type_of_p(pin *p) {
     if (p == nullptr) return 0;
     const int t = t_of_p(p);
     switch (t) {
-    case 's': return RUX_SCALAR;
-    case 'c': return RUX_BYTE;
-    case 'i': return RUX_INT;
-    case 'f': return RUX_FLOAT;
-    case 't': return RUX_STRING;
-    case 'v': return RUX_VOID;
-    case '<': return RUX_SPECIAL;
-    case 'x': return RUX_ANY;
-    default:
-        error_msg(0, "rux_type_of_p", t, "unknown type id (=%d)");
-        return 0;
+        case 's':
+            return RUX_SCALAR;
+        case 'c':
+            return RUX_BYTE;
+        case 'i':
+            return RUX_INT;
+        case 'f':
+            return RUX_FLOAT;
+        case 't':
+            return RUX_STRING;
+        case 'v':
+            return RUX_VOID;
+        case '<':
+            return RUX_SPECIAL;
+        case 'x':
+            return RUX_ANY;
+        default:
+            error_msg(0, "rux_type_of_p", t, "unknown type id (=%d)");
+            return 0;
     }
 }
 
@@ -467,4 +488,4 @@ int restore_scalar_p(pin *p) {
     return 1;
 }
 
-}  // extern "C"
+} // extern "C"

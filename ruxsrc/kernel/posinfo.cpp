@@ -40,7 +40,7 @@ int width_of_class(char letter) {
     return 1280;
 }
 
-constexpr int kFontStep = 255;   /* key = class index + 255 * font         */
+constexpr int kFontStep = 255;    /* key = class index + 255 * font         */
 constexpr long kFontMax = 100000; /* keeps every key inside an int32       */
 
 bool fits_int32(long v) { return v >= INT32_MIN && v <= INT32_MAX; }
@@ -109,7 +109,8 @@ posinfo *read_entries(FILE *fp, long *x, long *y) {
             }
         }
         /* Fonts and coordinates beyond these cannot come from a window. */
-        ok = ok && std::labs(fields[0]) <= kFontMax && fits_int32(fields[1]) && fits_int32(fields[2]);
+        ok = ok && std::labs(fields[0]) <= kFontMax && fits_int32(fields[1]) &&
+             fits_int32(fields[2]);
         if (!ok) {
             rux_warning("Unexpected token: \"%s\" (was expecting window position)!\n", word);
             break;
@@ -139,7 +140,7 @@ posinfo *read_entries(FILE *fp, long *x, long *y) {
     return new_record(entries);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -180,9 +181,12 @@ posinfo *rux_read_posinfo(FILE *fp, long *x, long *y, long *width, long *height,
     if (r == rux::kWordRead && std::strcmp(word, "NoPosInfo") == 0) return nullptr;
     const bool status = r == rux::kWordRead && std::strcmp(word, "Status:") == 0;
     if (status || (r == rux::kWordRead && std::strcmp(word, "Pos:") == 0)) {
-        if (status && rux::read_word(fp, word, rux::kWordMax) == rux::kWordRead && open != nullptr) {
-            if (std::strcmp(word, "Open") == 0) *open = 1;
-            else if (std::strcmp(word, "Closed") == 0) *open = 0;
+        if (status && rux::read_word(fp, word, rux::kWordMax) == rux::kWordRead &&
+            open != nullptr) {
+            if (std::strcmp(word, "Open") == 0)
+                *open = 1;
+            else if (std::strcmp(word, "Closed") == 0)
+                *open = 0;
         }
         sx = x != nullptr ? *x : 0;
         sy = y != nullptr ? *y : 0;
@@ -197,7 +201,8 @@ posinfo *rux_read_posinfo(FILE *fp, long *x, long *y, long *width, long *height,
     if (r == rux::kWordRead && std::strcmp(word, "wpos") != 0 && parse_long(word, &v[0])) have = 1;
     if (r == rux::kWordRead && (have == 1 || std::strcmp(word, "wpos") == 0)) {
         for (; have < 4; ++have)
-            if (rux::read_word(fp, word, rux::kWordMax) != rux::kWordRead || !parse_long(word, &v[have]))
+            if (rux::read_word(fp, word, rux::kWordMax) != rux::kWordRead ||
+                !parse_long(word, &v[have]))
                 break;
         if (have == 4) {
             long *places[4] = {x, y, width, height};
@@ -210,4 +215,4 @@ posinfo *rux_read_posinfo(FILE *fp, long *x, long *y, long *width, long *height,
     return rux_make_posinfo();
 }
 
-}  // extern "C"
+} // extern "C"

@@ -29,7 +29,7 @@ Fn install(std::atomic<Fn> &slot, Fn fn, Fn fallback) {
 /* What a print of the format would return, with the output going nowhere. */
 int discard(const char *format, va_list ap) { return vsnprintf(nullptr, 0, format, ap); }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -102,4 +102,4 @@ void printline(void) {
     fwrite(RUX_LINE, 1, strnlen(RUX_LINE, sizeof RUX_LINE), stdout);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -26,11 +26,11 @@ namespace {
 
 /* One conversion of a format: what the walk read between "%" and the letter. */
 struct Conversion {
-    long long width = -1;      /* -1: none given                              */
-    long long precision = -1;  /* -1: none given                              */
-    bool star_width = false;   /* width taken from an argument               */
+    long long width = -1;     /* -1: none given                              */
+    long long precision = -1; /* -1: none given                              */
+    bool star_width = false;  /* width taken from an argument               */
     bool star_precision = false;
-    char size = 0;             /* length modifier: h H(hh) l q(ll) L j z t    */
+    char size = 0; /* length modifier: h H(hh) l q(ll) L j z t    */
     char letter = 0;
 };
 
@@ -48,49 +48,49 @@ long long read_number(const char *&p) {
 
 char read_size(const char *&p) {
     switch (*p) {
-    case 'h':
-        ++p;
-        if (*p == 'h') {
+        case 'h':
             ++p;
-            return 'H';
-        }
-        return 'h';
-    case 'l':
-        ++p;
-        if (*p == 'l') {
+            if (*p == 'h') {
+                ++p;
+                return 'H';
+            }
+            return 'h';
+        case 'l':
             ++p;
-            return 'q';
-        }
-        return 'l';
-    case 'L':
-    case 'j':
-    case 'z':
-    case 't':
-        return *p++;
-    default:
-        return 0;
+            if (*p == 'l') {
+                ++p;
+                return 'q';
+            }
+            return 'l';
+        case 'L':
+        case 'j':
+        case 'z':
+        case 't':
+            return *p++;
+        default:
+            return 0;
     }
 }
 
 /* The magnitude of an integer argument of the given size. */
 double integer_argument(va_list *ap, char size, bool is_signed) {
     switch (size) {
-    case 'l':
-        return is_signed ? std::fabs(static_cast<double>(va_arg(*ap, long)))
-                         : static_cast<double>(va_arg(*ap, unsigned long));
-    case 'q':
-        return is_signed ? std::fabs(static_cast<double>(va_arg(*ap, long long)))
-                         : static_cast<double>(va_arg(*ap, unsigned long long));
-    case 'j':
-        return is_signed ? std::fabs(static_cast<double>(va_arg(*ap, intmax_t)))
-                         : static_cast<double>(va_arg(*ap, uintmax_t));
-    case 'z':
-        return static_cast<double>(va_arg(*ap, size_t));
-    case 't':
-        return std::fabs(static_cast<double>(va_arg(*ap, ptrdiff_t)));
-    default:
-        return is_signed ? std::fabs(static_cast<double>(va_arg(*ap, int)))
-                         : static_cast<double>(va_arg(*ap, unsigned int));
+        case 'l':
+            return is_signed ? std::fabs(static_cast<double>(va_arg(*ap, long)))
+                             : static_cast<double>(va_arg(*ap, unsigned long));
+        case 'q':
+            return is_signed ? std::fabs(static_cast<double>(va_arg(*ap, long long)))
+                             : static_cast<double>(va_arg(*ap, unsigned long long));
+        case 'j':
+            return is_signed ? std::fabs(static_cast<double>(va_arg(*ap, intmax_t)))
+                             : static_cast<double>(va_arg(*ap, uintmax_t));
+        case 'z':
+            return static_cast<double>(va_arg(*ap, size_t));
+        case 't':
+            return std::fabs(static_cast<double>(va_arg(*ap, ptrdiff_t)));
+        default:
+            return is_signed ? std::fabs(static_cast<double>(va_arg(*ap, int)))
+                             : static_cast<double>(va_arg(*ap, unsigned int));
     }
 }
 
@@ -150,99 +150,106 @@ int analyze(int text_width, const char *format, std::string &types, std::string 
         double w = static_cast<double>(c.width < 0 ? 0 : c.width);
         double bound = 0.0;
         switch (c.letter) {
-        case 'd':
-        case 'i':
-        case 'u':
-        case 'x':
-        case 'X':
-        case 'o': {
-            ++count;
-            types += "s1";
-            if (have_arguments) {
-                bool is_signed = c.letter == 'd' || c.letter == 'i';
-                double base = c.letter == 'o' ? 8.0 : c.letter == 'x' || c.letter == 'X' ? 16.0 : 10.0;
-                double v = integer_argument(ap, c.size, is_signed);
-                bound = std::max({w, static_cast<double>(c.precision), digits(v, base)}) + 2.0;
+            case 'd':
+            case 'i':
+            case 'u':
+            case 'x':
+            case 'X':
+            case 'o': {
+                ++count;
+                types += "s1";
+                if (have_arguments) {
+                    bool is_signed = c.letter == 'd' || c.letter == 'i';
+                    double base = c.letter == 'o'                      ? 8.0
+                                  : c.letter == 'x' || c.letter == 'X' ? 16.0
+                                                                       : 10.0;
+                    double v = integer_argument(ap, c.size, is_signed);
+                    bound = std::max({w, static_cast<double>(c.precision), digits(v, base)}) + 2.0;
+                }
+                break;
             }
-            break;
-        }
-        case 'e':
-        case 'E':
-        case 'a':
-        case 'A': {
-            ++count;
-            types += "s1";
-            if (have_arguments) {
-                float_argument(ap, c.size);
-                double prec = c.precision < 0 ? (c.letter == 'a' || c.letter == 'A' ? 13.0 : 6.0)
-                                              : std::max(1.0, static_cast<double>(c.precision));
-                bound = std::max(w, prec + (c.letter == 'a' || c.letter == 'A' ? 12.0 : 8.0) + (c.size == 'L' ? 1.0 : 0.0));
+            case 'e':
+            case 'E':
+            case 'a':
+            case 'A': {
+                ++count;
+                types += "s1";
+                if (have_arguments) {
+                    float_argument(ap, c.size);
+                    double prec = c.precision < 0
+                                      ? (c.letter == 'a' || c.letter == 'A' ? 13.0 : 6.0)
+                                      : std::max(1.0, static_cast<double>(c.precision));
+                    bound = std::max(w, prec + (c.letter == 'a' || c.letter == 'A' ? 12.0 : 8.0) +
+                                            (c.size == 'L' ? 1.0 : 0.0));
+                }
+                break;
             }
-            break;
-        }
-        case 'f':
-        case 'F':
-        case 'g':
-        case 'G': {
-            ++count;
-            types += "s1";
-            if (have_arguments) {
-                double before_point = float_argument(ap, c.size);
-                double prec = c.precision < 0 ? 6.0 : std::max(1.0, static_cast<double>(c.precision));
-                bound = std::max(w, before_point + prec + 2.0);
+            case 'f':
+            case 'F':
+            case 'g':
+            case 'G': {
+                ++count;
+                types += "s1";
+                if (have_arguments) {
+                    double before_point = float_argument(ap, c.size);
+                    double prec =
+                        c.precision < 0 ? 6.0 : std::max(1.0, static_cast<double>(c.precision));
+                    bound = std::max(w, before_point + prec + 2.0);
+                }
+                break;
             }
-            break;
-        }
-        case 's': {
-            ++count;
-            types += 't';
-            types += std::to_string(c.width > 0 && !c.star_width ? c.width : text_width);
-            if (have_arguments) {
-                if (c.size == 'l') {
-                    const wchar_t *ws = va_arg(*ap, const wchar_t *);
-                    double len = ws ? static_cast<double>(wcslen(ws)) * MB_LEN_MAX : 6.0;
-                    bound = c.precision < 0 ? std::max(w, len) : std::max(w, static_cast<double>(c.precision));
-                } else {
-                    const char *s = va_arg(*ap, const char *);
-                    /* With a precision the text need not be terminated. */
-                    if (c.precision >= 0) {
-                        bound = std::max(w, static_cast<double>(c.precision));
+            case 's': {
+                ++count;
+                types += 't';
+                types += std::to_string(c.width > 0 && !c.star_width ? c.width : text_width);
+                if (have_arguments) {
+                    if (c.size == 'l') {
+                        const wchar_t *ws = va_arg(*ap, const wchar_t *);
+                        double len = ws ? static_cast<double>(wcslen(ws)) * MB_LEN_MAX : 6.0;
+                        bound = c.precision < 0 ? std::max(w, len)
+                                                : std::max(w, static_cast<double>(c.precision));
                     } else {
-                        bound = std::max(w, static_cast<double>(s ? strlen(s) : 6));  // "(null)"
+                        const char *s = va_arg(*ap, const char *);
+                        /* With a precision the text need not be terminated. */
+                        if (c.precision >= 0) {
+                            bound = std::max(w, static_cast<double>(c.precision));
+                        } else {
+                            bound = std::max(w, static_cast<double>(s ? strlen(s) : 6)); // "(null)"
+                        }
                     }
                 }
+                break;
             }
-            break;
-        }
-        case 'c': {
-            ++count;
-            types += 'c';
-            types += std::to_string(c.width > 0 && !c.star_width ? c.width : 1);
-            if (have_arguments) {
-                if (c.size == 'l') {
-                    va_arg(*ap, wint_t);
-                } else {
-                    va_arg(*ap, int);
+            case 'c': {
+                ++count;
+                types += 'c';
+                types += std::to_string(c.width > 0 && !c.star_width ? c.width : 1);
+                if (have_arguments) {
+                    if (c.size == 'l') {
+                        va_arg(*ap, wint_t);
+                    } else {
+                        va_arg(*ap, int);
+                    }
+                    if (c.precision < 0)
+                        bound = 2.0 * std::max(w, 1.0) * (c.size == 'l' ? MB_LEN_MAX : 1);
                 }
-                if (c.precision < 0) bound = 2.0 * std::max(w, 1.0) * (c.size == 'l' ? MB_LEN_MAX : 1);
+                break;
             }
-            break;
-        }
-        case 'p': {
-            ++count;
-            types += "v1";
-            if (have_arguments) {
-                va_arg(*ap, void *);
-                bound = std::max(w, 2.0 + 2.0 * sizeof(void *));
+            case 'p': {
+                ++count;
+                types += "v1";
+                if (have_arguments) {
+                    va_arg(*ap, void *);
+                    bound = std::max(w, 2.0 + 2.0 * sizeof(void *));
+                }
+                break;
             }
-            break;
-        }
-        case 'n':
-            /* Writing through an argument is never taken from a format. */
-            return -1;
-        default:
-            /* Any other letter consumes no argument. */
-            break;
+            case 'n':
+                /* Writing through an argument is never taken from a format. */
+                return -1;
+            default:
+                /* Any other letter consumes no argument. */
+                break;
         }
         letters += c.letter;
         estimate = std::floor(estimate + bound);
@@ -250,7 +257,7 @@ int analyze(int text_width, const char *format, std::string &types, std::string 
     return count;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -281,10 +288,12 @@ int analyze_printf_fmt(int text_width, const char *format, char **copy, char **t
     }
     if (types) *types = rux::new_plain_text(type_text);
     if (letters) *letters = rux::new_plain_text(letter_text);
-    if (length) *length = static_cast<int>(std::min<size_t>(strlen(format), std::numeric_limits<int>::max()));
+    if (length)
+        *length =
+            static_cast<int>(std::min<size_t>(strlen(format), std::numeric_limits<int>::max()));
     if (estimate) {
         *estimate = guess >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
-                                                              : static_cast<int>(guess);
+                                                             : static_cast<int>(guess);
     }
     return count;
 }
@@ -316,4 +325,4 @@ char *RuxSprintf(char *text, const char *format, ...) {
     return result;
 }
 
-}  // extern "C"
+} // extern "C"

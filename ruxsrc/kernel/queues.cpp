@@ -47,7 +47,7 @@ void append(unitptr u) {
     host->last = u;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -105,4 +105,4 @@ void rux_disable_operands_of(unitptr u) {
         s->flags |= UNIT_SKIP_EXEC | UNIT_SKIP_ADAPT;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -32,25 +32,25 @@ double standard_gauss(double half_range) {
     return x * f;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" float rux_drand48(int mode) {
     const float low = RND_LIMIT1;
     const float high = RND_LIMIT2;
     switch (mode) {
-    case I_RND:
-    case I_NOR:
-        return static_cast<float>(low + drand48() * (static_cast<double>(high) - low));
-    case I_BINARY:
-    case I_SIGN:
-        return drand48() <= RND_PROB ? high : low;
-    case I_GAUSS:
-    case I_GAUSS_NOR: {
-        const double h = (static_cast<double>(high) - low) / 2.0;
-        const double g = standard_gauss(h);
-        return static_cast<float>((static_cast<double>(low) + high) / 2.0 + h * g);
-    }
-    default:
-        return static_cast<float>(drand48());
+        case I_RND:
+        case I_NOR:
+            return static_cast<float>(low + drand48() * (static_cast<double>(high) - low));
+        case I_BINARY:
+        case I_SIGN:
+            return drand48() <= RND_PROB ? high : low;
+        case I_GAUSS:
+        case I_GAUSS_NOR: {
+            const double h = (static_cast<double>(high) - low) / 2.0;
+            const double g = standard_gauss(h);
+            return static_cast<float>((static_cast<double>(low) + high) / 2.0 + h * g);
+        }
+        default:
+            return static_cast<float>(drand48());
     }
 }

@@ -53,22 +53,28 @@ template <typename T>
 T combine(char op, T src, T dst, int32_t count) {
     using Wide = std::conditional_t<std::is_floating_point_v<T>, T, uint32_t>;
     switch (op) {
-    case '=': return src;
-    case '+': return static_cast<T>(static_cast<Wide>(dst) + static_cast<Wide>(src));
-    case '*': return static_cast<T>(static_cast<Wide>(dst) * static_cast<Wide>(src));
-    case 'm': return src <= dst ? src : dst;
-    case 'M': return src >= dst ? src : dst;
-    case 'v': {
-        const double moved = static_cast<double>(dst) +
-                             (static_cast<double>(src) - static_cast<double>(dst)) / count;
-        if constexpr (std::is_floating_point_v<T>)
-            return static_cast<T>(moved);
-        else if constexpr (std::is_same_v<T, unsigned char>)
-            return rux::float_to_byte(moved);
-        else
-            return rux::float_to_int(moved);
-    }
-    default: return dst;
+        case '=':
+            return src;
+        case '+':
+            return static_cast<T>(static_cast<Wide>(dst) + static_cast<Wide>(src));
+        case '*':
+            return static_cast<T>(static_cast<Wide>(dst) * static_cast<Wide>(src));
+        case 'm':
+            return src <= dst ? src : dst;
+        case 'M':
+            return src >= dst ? src : dst;
+        case 'v': {
+            const double moved = static_cast<double>(dst) +
+                                 (static_cast<double>(src) - static_cast<double>(dst)) / count;
+            if constexpr (std::is_floating_point_v<T>)
+                return static_cast<T>(moved);
+            else if constexpr (std::is_same_v<T, unsigned char>)
+                return rux::float_to_byte(moved);
+            else
+                return rux::float_to_int(moved);
+        }
+        default:
+            return dst;
     }
 }
 
@@ -121,10 +127,17 @@ void run_reflect(unitptr u) {
         }
     } else if (known && src->np > 0 && src->p[0] != nullptr && t_of_p(src->p[0]) == type) {
         switch (type) {
-        case 'f': combine_vectors<float>(op, src->p[0], first, count); break;
-        case 'i': combine_vectors<int32_t>(op, src->p[0], first, count); break;
-        case 'c': combine_vectors<unsigned char>(op, src->p[0], first, count); break;
-        default: return;
+            case 'f':
+                combine_vectors<float>(op, src->p[0], first, count);
+                break;
+            case 'i':
+                combine_vectors<int32_t>(op, src->p[0], first, count);
+                break;
+            case 'c':
+                combine_vectors<unsigned char>(op, src->p[0], first, count);
+                break;
+            default:
+                return;
         }
     } else {
         return;
@@ -163,8 +176,8 @@ unitptr make_reflect(int token, int count, const char *options, unitptr host, co
         error_msg(0, "reflect", 0, "unknown option char!");
         return nullptr;
     }
-    unitptr u = primitive_unit(RUX_INP, token, count, RUX_INP, token, count, RUX_INP, RUX_SCALAR,
-                               1, RUX_HOST, host);
+    unitptr u = primitive_unit(RUX_INP, token, count, RUX_INP, token, count, RUX_INP, RUX_SCALAR, 1,
+                               RUX_HOST, host);
     if (u == nullptr) {
         error_msg(30, "reflect", 0, nullptr);
         return nullptr;
@@ -186,7 +199,7 @@ unitptr make_reflect(int token, int count, const char *options, unitptr host, co
 /* A count that the token lists take: positive and within the int range. */
 bool usable_count(int n) { return n != 0 && n != INT32_MIN; }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -206,4 +219,4 @@ unitptr reflect16(int n, const char *options, unitptr host) {
     return make_reflect(RUX_INT, n, options, host, "reflect16");
 }
 
-}  // extern "C"
+} // extern "C"

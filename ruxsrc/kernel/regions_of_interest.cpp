@@ -57,9 +57,12 @@ int pixels_of(field *f) { return f->np > 0 ? dim_of_p(f->p[0]) : 0; }
 field *described_field(unitptr u, fielddesc d) {
     if (legalfield(u, d) != 1) return nullptr;
     switch (d.dir) {
-    case -2: return rux::field_of(u, u->ninp - 1, 0);
-    case -3: return rux::field_of(u, u->ninp - 2, 0);
-    default: return rux::field_of(u, d.idx, d.dir);
+        case -2:
+            return rux::field_of(u, u->ninp - 1, 0);
+        case -3:
+            return rux::field_of(u, u->ninp - 2, 0);
+        default:
+            return rux::field_of(u, d.idx, d.dir);
     }
 }
 
@@ -173,7 +176,7 @@ int make_rectangular(int width, int height, field *f, const char *routine) {
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -228,9 +231,10 @@ int rux_get_roi(int *xll, int *yll, int *dx, int *dy, int *width, int *height, f
         return 0;
     }
     if (f->imgwidth == 0) {
-        rux_warning("%S:\n%sput field %d of unit %s: image of zero width!\n[possibly missing "
-                    "rux_init_roi() call in constructor!\n",
-                    "rux_get_roi", side_of(f), id_of_f(f), unit_name_of(f));
+        rux_warning(
+            "%S:\n%sput field %d of unit %s: image of zero width!\n[possibly missing "
+            "rux_init_roi() call in constructor!\n",
+            "rux_get_roi", side_of(f), id_of_f(f), unit_name_of(f));
         return 0;
     }
     const int pixels = pixels_of(f);
@@ -246,4 +250,4 @@ int rux_get_roi(int *xll, int *yll, int *dx, int *dy, int *width, int *height, f
 
 void set_restriction_priority(void) {}
 
-}  // extern "C"
+} // extern "C"

@@ -105,7 +105,7 @@ int pins_of(unitptr u, int index, int direction) {
     return f != nullptr ? f->np : 0;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -148,16 +148,20 @@ void rux_byte_vec_to_scalar_out(int n, const unsigned char *v, unitptr u, int fi
 }
 
 void rux_scalar_inp_to_vec(unitptr u, int field, float *v) {
-    field_to_array(u, field, 0, 0, pins_of(u, field, 0), v, "rux_scalar_inp_to_vec", kWholeToVector);
+    field_to_array(u, field, 0, 0, pins_of(u, field, 0), v, "rux_scalar_inp_to_vec",
+                   kWholeToVector);
 }
 void rux_scalar_out_to_vec(unitptr u, int field, float *v) {
-    field_to_array(u, field, 1, 0, pins_of(u, field, 1), v, "rux_scalar_out_to_vec", kWholeToVector);
+    field_to_array(u, field, 1, 0, pins_of(u, field, 1), v, "rux_scalar_out_to_vec",
+                   kWholeToVector);
 }
 void rux_vec_to_scalar_inp(const float *v, unitptr u, int field) {
-    array_to_field(pins_of(u, field, 0), v, u, field, 0, 0, "rux_vec_to_scalar_inp", kWholeFromVector);
+    array_to_field(pins_of(u, field, 0), v, u, field, 0, 0, "rux_vec_to_scalar_inp",
+                   kWholeFromVector);
 }
 void rux_vec_to_scalar_out(const float *v, unitptr u, int field) {
-    array_to_field(pins_of(u, field, 1), v, u, field, 1, 0, "rux_vec_to_scalar_out", kWholeFromVector);
+    array_to_field(pins_of(u, field, 1), v, u, field, 1, 0, "rux_vec_to_scalar_out",
+                   kWholeFromVector);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -17,12 +17,12 @@ int wait_for(long sec, long usec) {
     return select(0, nullptr, nullptr, nullptr, &tv);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
 int rux_sleep(float seconds) {
-    if (!(seconds > 0.0f)) return 0;  /* zero, negative and NaN: no wait */
+    if (!(seconds > 0.0f)) return 0; /* zero, negative and NaN: no wait */
     const double whole = std::floor(static_cast<double>(seconds));
     const long sec = rux::float_to_int(whole);
     const long usec = rux::float_to_int((static_cast<double>(seconds) - whole) * 1e6);
@@ -34,5 +34,4 @@ int rux_usleep(int microseconds) {
     wait_for(microseconds / 1000000, microseconds % 1000000);
     return 0;
 }
-
 }

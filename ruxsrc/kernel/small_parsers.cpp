@@ -56,10 +56,10 @@ bool read_int(const char *s, int *value) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
-extern "C" char *ParseRuxIOStr(const char *text, int *input_count, char ***inputs, int *output_count,
-                               char ***outputs) {
+extern "C" char *ParseRuxIOStr(const char *text, int *input_count, char ***inputs,
+                               int *output_count, char ***outputs) {
     if (!text) return nullptr;
     std::vector<std::string> in, out;
     const char *p = parse_group(text, in);
@@ -118,7 +118,8 @@ extern "C" int getRectCoord(int *width, int *height, int *x, int *y, const char 
     const size_t xpos = size.find('x');
     int w = -1, h = -1;
     if (read_int(size.substr(0, xpos).c_str(), &w) && w >= 0 && width) *width = w;
-    if (xpos != std::string::npos && read_int(size.c_str() + xpos + 1, &h) && h >= 0 && height) *height = h;
+    if (xpos != std::string::npos && read_int(size.c_str() + xpos + 1, &h) && h >= 0 && height)
+        *height = h;
     return 1;
 }
 

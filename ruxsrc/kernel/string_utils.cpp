@@ -22,7 +22,7 @@ namespace {
 /* Extra room a formatted string may take beyond its format. */
 constexpr size_t kFormatSlack = 5000;
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -70,7 +70,7 @@ char *rux_str_subst(int start, int length, const char *text, const char *old_tex
     std::string_view from(old_text);
     std::string_view to(new_text == nullptr ? "" : new_text);
     const long long first = start;
-    const long long end = first + length;  /* occurrences must begin before this */
+    const long long end = first + length; /* occurrences must begin before this */
 
     std::string out;
     size_t done = 0;
@@ -100,12 +100,14 @@ char *rux_str_from_args(const char *format, ...) {
     if (needed < 0) {
         /* the C library refused the format: nothing sensible to return */
     } else if (static_cast<size_t>(needed) > limit) {
-        rux_error("%S: fatal error in routine rux_str_from_args:\n"
-                  "arguments exceed buffer limit (%d bytes)!\n",
-                  "rux_str_from_args", static_cast<int>(limit));
+        rux_error(
+            "%S: fatal error in routine rux_str_from_args:\n"
+            "arguments exceed buffer limit (%d bytes)!\n",
+            "rux_str_from_args", static_cast<int>(limit));
     } else {
         result = static_cast<char *>(std::malloc(static_cast<size_t>(needed) + 1));
-        if (result != nullptr) std::vsnprintf(result, static_cast<size_t>(needed) + 1, format, again);
+        if (result != nullptr)
+            std::vsnprintf(result, static_cast<size_t>(needed) + 1, format, again);
     }
     va_end(again);
     return result;
@@ -116,5 +118,4 @@ void RuxFree(void *pointer, const char *file, int line) {
         std::printf("file %s line %d: freeing at %p\n", file ? file : "(null)", line, pointer);
     std::free(pointer);
 }
-
 }

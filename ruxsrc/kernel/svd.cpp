@@ -191,7 +191,7 @@ bool diagonalize_bidiagonal(int m, int n, Bidiagonal &bd) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -241,4 +241,4 @@ float pythag(float a, float b) {
 
 float fsign(float a, float b) { return b >= 0 ? std::fabs(a) : -std::fabs(a); }
 
-}  // extern "C"
+} // extern "C"

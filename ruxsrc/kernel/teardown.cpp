@@ -15,7 +15,7 @@ namespace {
 pthread_mutex_t sTeardownMutex = PTHREAD_MUTEX_INITIALIZER;
 std::vector<RuxFiniFunction> gTeardown;
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -26,8 +26,10 @@ void rux_register_fini_function(RuxFiniFunction function) {
         return;
     /* The highest-numbered empty slot, else a new one at the end. */
     const auto empty = std::find(gTeardown.rbegin(), gTeardown.rend(), nullptr);
-    if (empty != gTeardown.rend()) *empty = function;
-    else gTeardown.push_back(function);
+    if (empty != gTeardown.rend())
+        *empty = function;
+    else
+        gTeardown.push_back(function);
 }
 
 void rux_unregister_fini_function(RuxFiniFunction function) {
@@ -36,7 +38,7 @@ void rux_unregister_fini_function(RuxFiniFunction function) {
     std::replace(gTeardown.begin(), gTeardown.end(), function, RuxFiniFunction{nullptr});
 }
 
-}  // extern "C"
+} // extern "C"
 
 namespace rux {
 
@@ -51,4 +53,4 @@ void run_teardown() {
         if (f != nullptr) f();
 }
 
-}  // namespace rux
+} // namespace rux

@@ -19,20 +19,20 @@ namespace {
 
 constexpr int kStdin = 0;
 
-bool g_raw = false;           /* raw mode is on                          */
-struct termios g_saved_attr;  /* terminal attributes before raw mode     */
-int g_saved_flags = 0;        /* descriptor flags before raw mode        */
-bool g_exit_hook = false;     /* restore_at_exit is registered           */
+bool g_raw = false;          /* raw mode is on                          */
+struct termios g_saved_attr; /* terminal attributes before raw mode     */
+int g_saved_flags = 0;       /* descriptor flags before raw mode        */
+bool g_exit_hook = false;    /* restore_at_exit is registered           */
 
 void restore_at_exit() { rux_normal_stdin(); }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
 void rux_cfmakeraw(struct termios *t) {
-    t->c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                         ICRNL | IXON);
+    t->c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     t->c_oflag &= ~static_cast<tcflag_t>(OPOST);
     t->c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     t->c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -47,11 +47,11 @@ int rux_noblock_stdin(void) {
         return 0;
     }
     struct termios saved;
-    if (tcgetattr(kStdin, &saved) != 0) return 0;  /* no terminal: leave it */
+    if (tcgetattr(kStdin, &saved) != 0) return 0; /* no terminal: leave it */
 
     struct termios raw = saved;
     rux_cfmakeraw(&raw);
-    raw.c_oflag = saved.c_oflag;  /* output processing stays on */
+    raw.c_oflag = saved.c_oflag; /* output processing stays on */
 
     g_saved_attr = saved;
     g_saved_flags = flags;
@@ -88,20 +88,19 @@ int rux_isprint(int character) {
     /* A plain char holding a Latin-1 letter arrives negative. */
     const int c = character < 0 ? character & 0xFF : character;
     switch (c) {
-    case 0xA7:  /* section sign */
-    case 0xB5:  /* micro sign   */
-    case 0xC4:  /* A umlaut     */
-    case 0xD6:  /* O umlaut     */
-    case 0xDC:  /* U umlaut     */
-    case 0xDF:  /* sharp s      */
-    case 0xE4:  /* a umlaut     */
-    case 0xF6:  /* o umlaut     */
-    case 0xFC:  /* u umlaut     */
-        return 1;
-    default:
-        /* Plain ASCII, independent of the process's locale. */
-        return c >= 0x20 && c < 0x7F;
+        case 0xA7: /* section sign */
+        case 0xB5: /* micro sign   */
+        case 0xC4: /* A umlaut     */
+        case 0xD6: /* O umlaut     */
+        case 0xDC: /* U umlaut     */
+        case 0xDF: /* sharp s      */
+        case 0xE4: /* a umlaut     */
+        case 0xF6: /* o umlaut     */
+        case 0xFC: /* u umlaut     */
+            return 1;
+        default:
+            /* Plain ASCII, independent of the process's locale. */
+            return c >= 0x20 && c < 0x7F;
     }
 }
-
 }

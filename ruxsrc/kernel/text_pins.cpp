@@ -134,7 +134,7 @@ char *out_vprintf(unitptr u, int i, int j, const char *format, va_list ap, const
     return buffer;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -214,4 +214,4 @@ char *RuxOutPrintf(unitptr u, int i, int j, const char *format, ...) {
     return result;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -11,19 +11,28 @@ namespace {
 /* The character that a backslash followed by c stands for. */
 char unescaped(char c) {
     switch (c) {
-    case '0': return '\0';
-    case 'a': return '\a';
-    case 'b': return '\b';
-    case 'f': return '\f';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    case 'v': return '\v';
-    default: return c;  // also the double quote and the backslash
+        case '0':
+            return '\0';
+        case 'a':
+            return '\a';
+        case 'b':
+            return '\b';
+        case 'f':
+            return '\f';
+        case 'n':
+            return '\n';
+        case 'r':
+            return '\r';
+        case 't':
+            return '\t';
+        case 'v':
+            return '\v';
+        default:
+            return c; // also the double quote and the backslash
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -72,11 +81,11 @@ char *rux_process_quoted_chars_of(char *text) {
         if (text[i] == '\\' && i + 1 < len) {
             *to++ = unescaped(text[++i]);
         } else {
-            *to++ = text[i];  // a backslash at the very end stays
+            *to++ = text[i]; // a backslash at the very end stays
         }
     }
     *to = '\0';
     return text;
 }
 
-}  // extern "C"
+} // extern "C"

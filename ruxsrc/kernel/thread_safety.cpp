@@ -22,7 +22,7 @@ bool is_unit(unitptr u) { return u != nullptr && u->self == u; }
 
 void unlock_wait_mutex(void *) { pthread_mutex_unlock(&sWaitMutex); }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -61,8 +61,10 @@ int rux_infer_thread_safety_for(unitptr u) {
         }
     }
     if (!rux_is_thread_box(u)) {
-        if (safe) u->flags |= UNIT_THREAD_SAFE;
-        else u->flags &= ~UNIT_THREAD_SAFE;
+        if (safe)
+            u->flags |= UNIT_THREAD_SAFE;
+        else
+            u->flags &= ~UNIT_THREAD_SAFE;
     }
     return safe;
 }
@@ -86,4 +88,4 @@ void pthread_wait(long microseconds) {
     pthread_cleanup_pop(1);
 }
 
-}  // extern "C"
+} // extern "C"

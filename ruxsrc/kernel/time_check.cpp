@@ -23,8 +23,8 @@ long long day_number(long long year, int month, int day) {
     constexpr long long kCycleYears = 400, kCycleDays = 146097;
     constexpr long long kMarchOfYear0To1970 = 719468;
     const long long y = (month <= 2 ? year - 1 : year) + kCycleYears;
-    const long long m = month <= 2 ? month + 9 : month - 3;  /* 0 = March        */
-    const long long days_before_month = (153 * m + 2) / 5;   /* 31,30,31,30,31.. */
+    const long long m = month <= 2 ? month + 9 : month - 3; /* 0 = March        */
+    const long long days_before_month = (153 * m + 2) / 5;  /* 31,30,31,30,31.. */
     const long long days = 365 * y + y / 4 - y / 100 + y / 400 + days_before_month + day - 1;
     return days - kCycleDays - kMarchOfYear0To1970;
 }
@@ -41,7 +41,7 @@ bool read_number(const char *&p, long long &value) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int rux_is_time(const char *text, int order, double *value) {
     if (text == nullptr) return 0;
@@ -59,7 +59,8 @@ extern "C" int rux_is_time(const char *text, int order, double *value) {
             double scale = 0.1;
             ++p;
             if (!std::isdigit(static_cast<unsigned char>(*p))) return 0;
-            for (; std::isdigit(static_cast<unsigned char>(*p)); ++p, scale /= 10) fraction += (*p - '0') * scale;
+            for (; std::isdigit(static_cast<unsigned char>(*p)); ++p, scale /= 10)
+                fraction += (*p - '0') * scale;
             if (*p != '\0') return 0;
             break;
         }
@@ -75,7 +76,7 @@ extern "C" int rux_is_time(const char *text, int order, double *value) {
         if (value) *value = static_cast<double>(num[0] * 3600 + minutes * 60 + seconds) + fraction;
         return 1;
     }
-    if (sep == '\0' || count < 3) return 0;  /* a date needs day, month and year */
+    if (sep == '\0' || count < 3) return 0; /* a date needs day, month and year */
     if (order != 1 && order != -1) {
         std::fprintf(stderr, "rux_is_time: illegal value (%d) of arg 2\n", order);
         return 0;
@@ -85,6 +86,8 @@ extern "C" int rux_is_time(const char *text, int order, double *value) {
     const long long year = num[2];
     if (month < 1 || month > 12) return 0;
     if (day < 1 || day > month_length(year, static_cast<int>(month))) return 0;
-    if (value) *value = static_cast<double>(day_number(year, static_cast<int>(month), static_cast<int>(day)));
+    if (value)
+        *value =
+            static_cast<double>(day_number(year, static_cast<int>(month), static_cast<int>(day)));
     return 2;
 }

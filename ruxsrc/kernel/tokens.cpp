@@ -10,7 +10,7 @@ namespace {
 
 bool in_set(const char *set, char c) { return set && c != '\0' && std::strchr(set, c); }
 
-}  // namespace
+} // namespace
 
 extern "C" int rux_tokenize_str(const char *text, const char *separators, const char *kept,
                                 char ***tokens) {

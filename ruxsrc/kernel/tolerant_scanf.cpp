@@ -27,21 +27,21 @@ int gaiRuxScanfYll[RUX_SCANF_XLL_LEN];
 
 namespace {
 
-constexpr int kMaxWidth = 1 << 24;          /* widths beyond this are refused    */
-constexpr size_t kMaxNameWord = 4096;       /* longest file-name word of images */
+constexpr int kMaxWidth = 1 << 24;    /* widths beyond this are refused    */
+constexpr size_t kMaxNameWord = 4096; /* longest file-name word of images */
 
 /* One conversion of a format, as parsed. */
 struct Conversion {
-    const char *begin = nullptr;  /* its "%"                                  */
-    const char *end = nullptr;    /* one past its last character              */
-    char length = 0;              /* 'h', 'l', 'L' or 0                       */
-    bool suppress = false;        /* "*": read, do not assign                 */
-    int width = -1;               /* -1: none given                           */
-    bool geometry = false;        /* ":" a [":" x [":" y]] given              */
+    const char *begin = nullptr; /* its "%"                                  */
+    const char *end = nullptr;   /* one past its last character              */
+    char length = 0;             /* 'h', 'l', 'L' or 0                       */
+    bool suppress = false;       /* "*": read, do not assign                 */
+    int width = -1;              /* -1: none given                           */
+    bool geometry = false;       /* ":" a [":" x [":" y]] given              */
     int geo_count = 0, a = 0, x = 0, y = 0;
     char letter = 0;
-    bool name_too = false;        /* "!" after an image letter                */
-    std::string set;              /* the "[...]" of a set conversion          */
+    bool name_too = false; /* "!" after an image letter                */
+    std::string set;       /* the "[...]" of a set conversion          */
 
     bool is_image() const { return geometry && std::strchr("MCmc", letter); }
     int planes() const { return letter == 'C' || letter == 'c' ? 3 : 1; }
@@ -117,7 +117,7 @@ std::string platform_conversion(const Conversion &cv, bool keep_length) {
     if (cv.width >= 0) s += std::to_string(cv.width);
     if (keep_length && cv.length) {
         if (std::strchr("eEfFgGaA", cv.letter)) {
-            if (cv.length != 'h') s += cv.length;  /* "h" reads a float */
+            if (cv.length != 'h') s += cv.length; /* "h" reads a float */
         } else if (std::strchr("diuoxXn", cv.letter)) {
             s += cv.length == 'L' ? "ll" : std::string(1, cv.length);
         }
@@ -134,7 +134,7 @@ struct Source {
     FILE *stream = nullptr;
     const char *text = nullptr;
     long consumed = 0;
-    bool complete = false;  /* the last piece was matched to its end */
+    bool complete = false; /* the last piece was matched to its end */
 
     /* Runs literal "%n" conversion "%n" with the given pointers; the input
      * advances past what was consumed. */
@@ -202,7 +202,8 @@ Step step_of(const Source &src, int r) {
 }
 
 template <typename T>
-Step scan_one(Source &src, const std::string &literal, const Conversion &cv, va_list *ap, int &count) {
+Step scan_one(Source &src, const std::string &literal, const Conversion &cv, va_list *ap,
+              int &count) {
     if (cv.suppress) return step_of(src, src.run(literal, platform_conversion(cv, true)));
     T *target = va_arg(*ap, T *);
     const int r = src.run(literal, platform_conversion(cv, true), target);
@@ -212,12 +213,17 @@ Step scan_one(Source &src, const std::string &literal, const Conversion &cv, va_
 
 /* Integer conversions: the pointer type follows the length modifier. */
 template <typename Plain, typename Short, typename Long, typename LongLong>
-Step scan_integer(Source &src, const std::string &literal, const Conversion &cv, va_list *ap, int &count) {
+Step scan_integer(Source &src, const std::string &literal, const Conversion &cv, va_list *ap,
+                  int &count) {
     switch (cv.length) {
-    case 'h': return scan_one<Short>(src, literal, cv, ap, count);
-    case 'l': return scan_one<Long>(src, literal, cv, ap, count);
-    case 'L': return scan_one<LongLong>(src, literal, cv, ap, count);
-    default: return scan_one<Plain>(src, literal, cv, ap, count);
+        case 'h':
+            return scan_one<Short>(src, literal, cv, ap, count);
+        case 'l':
+            return scan_one<Long>(src, literal, cv, ap, count);
+        case 'L':
+            return scan_one<LongLong>(src, literal, cv, ap, count);
+        default:
+            return scan_one<Plain>(src, literal, cv, ap, count);
     }
 }
 
@@ -243,7 +249,8 @@ Step scan_vector_value(Source &src, float *target, int &count) {
     return Step::Next;
 }
 
-Step scan_image(Source &src, const Conversion &cv, int image_index, va_list *ap, int &count, const char *routine) {
+Step scan_image(Source &src, const Conversion &cv, int image_index, va_list *ap, int &count,
+                const char *routine) {
     std::string name;
     if (!src.word(name)) return src.peek() == EOF ? Step::End : Step::Stop;
     if (cv.suppress) return Step::Next;
@@ -255,8 +262,8 @@ Step scan_image(Source &src, const Conversion &cv, int image_index, va_list *ap,
     int ox = cv.x, oy = cv.y;
     if (cv.geo_count < 3) {
         if (image_index >= RUX_SCANF_XLL_LEN) {
-            rux_error("%S: more than %d image conversions take their offsets from the tables\n", routine,
-                      RUX_SCANF_XLL_LEN);
+            rux_error("%S: more than %d image conversions take their offsets from the tables\n",
+                      routine, RUX_SCANF_XLL_LEN);
             return Step::Stop;
         }
         ox = gaiRuxScanfXll[image_index];
@@ -275,11 +282,12 @@ Step scan_image(Source &src, const Conversion &cv, int image_index, va_list *ap,
     const int w = std::max(1, cv.width), h = std::max(1, cv.a);
     int r;
     if (cv.float_image())
-        r = rux_read_pnm_file(file, w, h, ox, oy, static_cast<float *>(plane[0]), static_cast<float *>(plane[1]),
-                              static_cast<float *>(plane[2]));
+        r = rux_read_pnm_file(file, w, h, ox, oy, static_cast<float *>(plane[0]),
+                              static_cast<float *>(plane[1]), static_cast<float *>(plane[2]));
     else
         r = rux_read_pnm_file8(file, w, h, ox, oy, static_cast<unsigned char *>(plane[0]),
-                               static_cast<unsigned char *>(plane[1]), static_cast<unsigned char *>(plane[2]));
+                               static_cast<unsigned char *>(plane[1]),
+                               static_cast<unsigned char *>(plane[2]));
     rux_fclose1(file, pipe);
     if (r < 0) return Step::Stop;
     count += cv.planes();
@@ -312,69 +320,85 @@ int vxscanf(Source &src, const char *format, va_list arguments, const char *rout
             continue;
         }
         /* The extended conversions read on their own after the literal. */
-        const bool extended = cv.letter == '#' || cv.letter == 'v' || cv.letter == 'V' || cv.is_image();
+        const bool extended =
+            cv.letter == '#' || cv.letter == 'v' || cv.letter == 'V' || cv.is_image();
         if (extended || cv.letter == 'n') {
             step = step_of(src, src.run(literal, ""));
             literal.clear();
             if (step != Step::Next) break;
         }
         switch (cv.letter) {
-        case '#': src.skip_comments(); break;
-        case 'n':
-            if (cv.suppress) break;
-            switch (cv.length) {
-            case 'h': store_position<short>(&ap, src.consumed); break;
-            case 'l': store_position<long>(&ap, src.consumed); break;
-            case 'L': store_position<long long>(&ap, src.consumed); break;
-            default: store_position<int>(&ap, src.consumed); break;
+            case '#':
+                src.skip_comments();
+                break;
+            case 'n':
+                if (cv.suppress) break;
+                switch (cv.length) {
+                    case 'h':
+                        store_position<short>(&ap, src.consumed);
+                        break;
+                    case 'l':
+                        store_position<long>(&ap, src.consumed);
+                        break;
+                    case 'L':
+                        store_position<long long>(&ap, src.consumed);
+                        break;
+                    default:
+                        store_position<int>(&ap, src.consumed);
+                        break;
+                }
+                break;
+            case 'v':
+            case 'V': {
+                const int n = std::max(1, cv.width);
+                float *array = cv.letter == 'V' && !cv.suppress ? va_arg(ap, float *) : nullptr;
+                for (int i = 0; i < n && step == Step::Next; ++i) {
+                    float *target =
+                        cv.suppress ? nullptr : (array ? array + i : va_arg(ap, float *));
+                    step = scan_vector_value(src, target, count);
+                }
+                break;
             }
-            break;
-        case 'v':
-        case 'V': {
-            const int n = std::max(1, cv.width);
-            float *array = cv.letter == 'V' && !cv.suppress ? va_arg(ap, float *) : nullptr;
-            for (int i = 0; i < n && step == Step::Next; ++i) {
-                float *target = cv.suppress ? nullptr : (array ? array + i : va_arg(ap, float *));
-                step = scan_vector_value(src, target, count);
-            }
-            break;
-        }
-        case 'd':
-        case 'i': step = scan_integer<int, short, long, long long>(src, literal, cv, &ap, count); break;
-        case 'u':
-        case 'o':
-        case 'x':
-        case 'X':
-            step = scan_integer<unsigned, unsigned short, unsigned long, unsigned long long>(src, literal, cv, &ap,
-                                                                                           count);
-            break;
-        case 'e':
-        case 'E':
-        case 'f':
-        case 'F':
-        case 'g':
-        case 'G':
-        case 'a':
-        case 'A':
-            if (cv.length == 'l')
-                step = scan_one<double>(src, literal, cv, &ap, count);
-            else if (cv.length == 'L')
-                step = scan_one<long double>(src, literal, cv, &ap, count);
-            else
-                step = scan_one<float>(src, literal, cv, &ap, count);
-            break;
-        case 'p': step = scan_one<void *>(src, literal, cv, &ap, count); break;
-        default:
-            if (cv.is_image()) {
-                step = scan_image(src, cv, images++, &ap, count, routine);
-            } else {
-                /* "s", "c" and "[" take a char buffer whatever the length
+            case 'd':
+            case 'i':
+                step = scan_integer<int, short, long, long long>(src, literal, cv, &ap, count);
+                break;
+            case 'u':
+            case 'o':
+            case 'x':
+            case 'X':
+                step = scan_integer<unsigned, unsigned short, unsigned long, unsigned long long>(
+                    src, literal, cv, &ap, count);
+                break;
+            case 'e':
+            case 'E':
+            case 'f':
+            case 'F':
+            case 'g':
+            case 'G':
+            case 'a':
+            case 'A':
+                if (cv.length == 'l')
+                    step = scan_one<double>(src, literal, cv, &ap, count);
+                else if (cv.length == 'L')
+                    step = scan_one<long double>(src, literal, cv, &ap, count);
+                else
+                    step = scan_one<float>(src, literal, cv, &ap, count);
+                break;
+            case 'p':
+                step = scan_one<void *>(src, literal, cv, &ap, count);
+                break;
+            default:
+                if (cv.is_image()) {
+                    step = scan_image(src, cv, images++, &ap, count, routine);
+                } else {
+                    /* "s", "c" and "[" take a char buffer whatever the length
                  * modifier said. */
-                Conversion plain = cv;
-                plain.length = 0;
-                step = scan_one<char>(src, literal, plain, &ap, count);
-            }
-            break;
+                    Conversion plain = cv;
+                    plain.length = 0;
+                    step = scan_one<char>(src, literal, plain, &ap, count);
+                }
+                break;
         }
         if (!extended && cv.letter != 'n') literal.clear();
     }
@@ -395,7 +419,7 @@ void add_pin(std::string &pins, char type, long n) {
     pins += std::to_string(n);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -414,7 +438,8 @@ int rux_vsscanf(const char *text, const char *format, va_list arguments) {
 }
 
 int rux_vsscanf1(const char *text, int *position, const char *format, va_list arguments) {
-    if (!text || !position || *position < 0 || static_cast<size_t>(*position) > std::strlen(text)) return -1;
+    if (!text || !position || *position < 0 || static_cast<size_t>(*position) > std::strlen(text))
+        return -1;
     Source src;
     src.text = text + *position;
     const int result = vxscanf(src, format, arguments, "rux_vsscanf1");
@@ -526,7 +551,9 @@ int analyze_scanf_fmt(int text_width, const char *format, char **rewritten, char
         } else {
             out.append(cv.begin, cv.end);
         }
-        if (cv.suppress || cv.letter == '%' || cv.letter == '#' || cv.letter == 'r' || cv.letter == 'n') continue;
+        if (cv.suppress || cv.letter == '%' || cv.letter == '#' || cv.letter == 'r' ||
+            cv.letter == 'n')
+            continue;
         const int width = cv.width >= 0 ? cv.width : -1;
         if (number) {
             add_pin(fields, 's', 1);
@@ -537,7 +564,8 @@ int analyze_scanf_fmt(int text_width, const char *format, char **rewritten, char
                 values += 1;
             }
             const long elements = static_cast<long>(std::max(1, width)) * std::max(1, cv.a);
-            for (int i = 0; i < cv.planes(); ++i) add_pin(fields, cv.float_image() ? 'f' : 'c', elements);
+            for (int i = 0; i < cv.planes(); ++i)
+                add_pin(fields, cv.float_image() ? 'f' : 'c', elements);
             values += cv.planes();
         } else if (cv.letter == 's' || cv.letter == '[') {
             add_pin(fields, 't', width >= 0 ? width : text_width);
@@ -561,4 +589,4 @@ int analyze_scanf_fmt(int text_width, const char *format, char **rewritten, char
     return static_cast<int>(values);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -7,7 +7,7 @@
 namespace {
 /* Results of the library's math are rounded to float once, at the end. */
 inline float to_float(double v) { return static_cast<float>(v); }
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -59,5 +59,4 @@ float FUN_SQR(float x) { return x * x; }
 float FUN_SQRT(float x) { return to_float(std::sqrt(static_cast<double>(x))); }
 
 float FUN_ABS(float x) { return std::fabs(x); }
-
 }

@@ -143,7 +143,7 @@ void free_typed(void *data, typedescr *t) {
         free(data);
 }
 
-}  // namespace
+} // namespace
 
 namespace rux {
 
@@ -275,14 +275,13 @@ void unjoin_named_reader(pin *r, pin *w, void *old) {
     update_rdrs(r, data, dim_of_p(r), nullptr);
 }
 
-}  // namespace rux
+} // namespace rux
 
 extern "C" {
 
 /* ---- the registry ------------------------------------------------------ */
 
-int rux_typedef(const char *name, RuxTypeCheckFn check, RuxTypeCopyFn copy,
-                RuxTypeFreeFn free_fn) {
+int rux_typedef(const char *name, RuxTypeCheckFn check, RuxTypeCopyFn copy, RuxTypeFreeFn free_fn) {
     if (name == nullptr || name[0] == '\0') {
         rux_error("%S: illegal type name!\n", "rux_typedef");
         return 0;
@@ -540,4 +539,4 @@ const char *rux_description_of_typed_pin(pin *p) {
     return text != nullptr ? text : "";
 }
 
-}  // extern "C"
+} // extern "C"

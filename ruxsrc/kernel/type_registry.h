@@ -34,6 +34,6 @@ bool copy_named_values(pin *source, pin *target);
  * of its own; old is the address it read. */
 void unjoin_named_reader(pin *r, pin *w, void *old);
 
-}  // namespace rux
+} // namespace rux
 
 #endif

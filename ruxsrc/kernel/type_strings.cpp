@@ -40,44 +40,46 @@ private:
     bool step(char c) {
         int64_t count = 0;
         switch (c) {
-        case 's':
-        case 'x':
-            if (!read_count(&count)) return false;
-            if (c == 's' && count == 0 && s_[i_] == '\0') return define('s', 1);
-            for (int64_t k = 0; k < count; ++k)
-                if (!define(c, c == 's' ? 1 : 0)) return false;
-            return true;
-        case 'c':
-        case 'i':
-        case 'f':
-        case 't':
-            if (!read_count(&count) || count > INT32_MAX) return false;
-            return define(c, static_cast<int>(count));
-        case '<': {
-            const char *end = std::strchr(s_ + i_, '>');
-            if (end == nullptr) return false;
-            const std::string name(s_ + i_, end);
-            i_ = static_cast<size_t>(end - s_) + 1;
-            if (pos_ > kMaxPosition) return false;
-            const int at = static_cast<int>(pos_);
-            if (!define_pin('<', 0, f_, at))
-                error_msg(0, "expand_field", at, "type conflict at pin %d! (skipped)");
-            else
-                rux_typedef_for_p(f_->p[at], name.c_str());
-            return advance(1);
-        }
-        case 'v': {
-            const size_t digits_at = i_;
-            while (s_[i_] >= '0' && s_[i_] <= '9') ++i_;
-            /* The name is consumed; the void pin stays untyped. */
-            if (i_ == digits_at && args_ != nullptr) (void)va_arg(*args_, const char *);
-            return define('v', 0);
-        }
-        case '-': return advance(1);
-        case '*':
-            if (!read_count(&count)) return false;
-            return advance(count > 0 ? count : 0);
-        default: return false;
+            case 's':
+            case 'x':
+                if (!read_count(&count)) return false;
+                if (c == 's' && count == 0 && s_[i_] == '\0') return define('s', 1);
+                for (int64_t k = 0; k < count; ++k)
+                    if (!define(c, c == 's' ? 1 : 0)) return false;
+                return true;
+            case 'c':
+            case 'i':
+            case 'f':
+            case 't':
+                if (!read_count(&count) || count > INT32_MAX) return false;
+                return define(c, static_cast<int>(count));
+            case '<': {
+                const char *end = std::strchr(s_ + i_, '>');
+                if (end == nullptr) return false;
+                const std::string name(s_ + i_, end);
+                i_ = static_cast<size_t>(end - s_) + 1;
+                if (pos_ > kMaxPosition) return false;
+                const int at = static_cast<int>(pos_);
+                if (!define_pin('<', 0, f_, at))
+                    error_msg(0, "expand_field", at, "type conflict at pin %d! (skipped)");
+                else
+                    rux_typedef_for_p(f_->p[at], name.c_str());
+                return advance(1);
+            }
+            case 'v': {
+                const size_t digits_at = i_;
+                while (s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+                /* The name is consumed; the void pin stays untyped. */
+                if (i_ == digits_at && args_ != nullptr) (void)va_arg(*args_, const char *);
+                return define('v', 0);
+            }
+            case '-':
+                return advance(1);
+            case '*':
+                if (!read_count(&count)) return false;
+                return advance(count > 0 ? count : 0);
+            default:
+                return false;
         }
     }
 
@@ -121,7 +123,7 @@ private:
     int64_t pos_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -140,4 +142,4 @@ int expand_field(field *f, const char *type_string, ...) {
     return result;
 }
 
-}  // extern "C"
+} // extern "C"

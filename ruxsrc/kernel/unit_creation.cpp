@@ -108,7 +108,7 @@ unitptr create_from_type_string_args(const char *routine, int n_in, va_list ap) 
     return neutral_unit2(routine, n_in, in.data(), n_out, out.data(), host);
 }
 
-}  // namespace
+} // namespace
 
 namespace rux {
 
@@ -137,7 +137,7 @@ unitptr make_unit(int *in_dims, int *out_dims, unitptr host, bool container) {
     return u;
 }
 
-}  // namespace rux
+} // namespace rux
 
 extern "C" {
 
@@ -233,7 +233,9 @@ unitptr neutral_unit2(const char *routine, int n_in, const char **in_specs, int 
     for (int k = 0; k < n_in; ++k) {
         const char *spec = in_specs != nullptr && in_specs[k] != nullptr ? in_specs[k] : "";
         if (!expand_field(u->inp[k], nullptr, spec)) {
-            error_msg(1, routine, k, "illegal type spec" "ification for input field %d!");
+            error_msg(1, routine, k,
+                      "illegal type spec"
+                      "ification for input field %d!");
             remove_unit(u);
             return nullptr;
         }
@@ -241,7 +243,9 @@ unitptr neutral_unit2(const char *routine, int n_in, const char **in_specs, int 
     for (int k = 0; k < n_out; ++k) {
         const char *spec = out_specs != nullptr && out_specs[k] != nullptr ? out_specs[k] : "";
         if (!expand_field(u->out[k], nullptr, spec)) {
-            error_msg(1, routine, k, "illegal type spec" "ification for output field %d");
+            error_msg(1, routine, k,
+                      "illegal type spec"
+                      "ification for output field %d");
             remove_unit(u);
             return nullptr;
         }
@@ -257,4 +261,4 @@ int *pinfield(int n) {
     return list;
 }
 
-}  // extern "C"
+} // extern "C"

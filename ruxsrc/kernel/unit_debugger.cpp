@@ -42,7 +42,7 @@ void forget_debugger_unit(unitptr u) {
     if (ctx.cur == u) ctx.cur = nullptr;
 }
 
-}  // namespace rux
+} // namespace rux
 
 namespace {
 
@@ -79,7 +79,7 @@ void fire_entries(unitptr u, const char *kinds) {
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -167,4 +167,4 @@ int del_ruxdbx_entry(int i) {
     return 1;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -16,7 +16,7 @@ void store_name(unitptr u, const std::string &name) {
     u->name[n] = '\0';
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -42,4 +42,4 @@ int rux_is_named_unit(unitptr u) { return u != nullptr && std::strchr(u->name, '
 
 int rux_is_name(const char *text) { return text != nullptr && std::strchr(text, '#') == nullptr; }
 
-}  // extern "C"
+} // extern "C"

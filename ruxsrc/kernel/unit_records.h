@@ -31,6 +31,6 @@ field *field_of_desc(unitptr u, fielddesc d);
  * steps every creation form ends in. Reports and returns null on failure. */
 unitptr make_unit(int *in_dims, int *out_dims, unitptr host, bool container);
 
-}  // namespace rux
+} // namespace rux
 
 #endif

@@ -19,4 +19,4 @@ int remove_unit(unitptr u) {
     return u->remove != nullptr ? u->remove(u) : rux_remove0(u);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -103,7 +103,8 @@ void swap_input_pins(field *fo, field *fn) {
 void swap_output_pins(field *fo, field *fn) {
     pin *wo = fo->np > 0 ? writer_of(fo->p[0]) : nullptr;
     pin *wn = fn->np > 0 ? writer_of(fn->p[0]) : nullptr;
-    const bool paired = wo != nullptr && wn != nullptr && is_legal_sv(fo, wo) && is_legal_sv(fn, wn);
+    const bool paired =
+        wo != nullptr && wn != nullptr && is_legal_sv(fo, wo) && is_legal_sv(fn, wn);
     for (int j = 0; j < fo->np && j < fn->np; ++j) {
         pin *po = fo->p[j];
         pin *pn = fn->p[j];
@@ -147,8 +148,9 @@ int output_fits(field *fo, field *fn) {
         if (po->rdr == nullptr) continue;
         if (fn == nullptr) return 0;
         if (fn->np != fo->np) {
-            const bool arrays = j == 0 && t_of_p(po) == 's' &&
-                                all_readers(po, [](pin *r) { return rux_is_dynarray_p(r, 'f') != 0; });
+            const bool arrays = j == 0 && t_of_p(po) == 's' && all_readers(po, [](pin *r) {
+                                    return rux_is_dynarray_p(r, 'f') != 0;
+                                });
             return arrays && fn->np >= 1 && t_of_p(fn->p[0]) == 's' ? 2 : 0;
         }
         pin *pn = fn->p[j];
@@ -165,12 +167,15 @@ int output_fits(field *fo, field *fn) {
  * that can be exchanged as plain bytes. */
 size_t first_value_size(pin *p) {
     switch (t_of_p(p)) {
-    case 's':
-    case 'f':
-    case 'i': return 4;
-    case 'c':
-    case 't': return 1;
-    default: return 0;
+        case 's':
+        case 'f':
+        case 'i':
+            return 4;
+        case 'c':
+        case 't':
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -196,16 +201,18 @@ void set_owner(unitptr u) {
     for (int k = 0; k < u->nout; ++k) u->out[k]->u = u;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
 int rux_can_replace(unitptr old_unit, unitptr new_unit) {
     if (is_not_unit(old_unit) || is_not_unit(new_unit)) return 0;
     for (int k = 0; k < old_unit->ninp; ++k)
-        if (!input_fits(old_unit->inp[k], k < new_unit->ninp ? new_unit->inp[k] : nullptr)) return 0;
+        if (!input_fits(old_unit->inp[k], k < new_unit->ninp ? new_unit->inp[k] : nullptr))
+            return 0;
     for (int k = 0; k < old_unit->nout; ++k) {
-        const int fits = output_fits(old_unit->out[k], k < new_unit->nout ? new_unit->out[k] : nullptr);
+        const int fits =
+            output_fits(old_unit->out[k], k < new_unit->nout ? new_unit->out[k] : nullptr);
         if (fits != 1) return fits == 2 ? 1 : 0;
     }
     return 1;
@@ -272,7 +279,8 @@ int swap_destinations_of(pin *p, pin *q) {
         if (!(r->flags & PIN_LINK_IS_READER) && r->link == q) r->link = p;
     std::swap(p->rdr, q->rdr);
     for (pin *w : {p, q}) {
-        for (pin *r = w->rdr; r != nullptr; r = succr_of(r)) install_type_and_do_type_conversions(w, r);
+        for (pin *r = w->rdr; r != nullptr; r = succr_of(r))
+            install_type_and_do_type_conversions(w, r);
         update_rdrs(w, w->adr, dim_of_p(w), nullptr);
     }
     for (pin *w : {p, q})
@@ -295,7 +303,8 @@ pin **readers_if_dynarray(pin *p, int type) {
     if (p == nullptr) return nullptr;
     bool any = false;
     size_t n = 0;
-    for (pin *r = p->rdr; r != nullptr; r = succr_of(r), ++n) any = any || rux_is_dynarray_p(r, type) != 0;
+    for (pin *r = p->rdr; r != nullptr; r = succr_of(r), ++n)
+        any = any || rux_is_dynarray_p(r, type) != 0;
     if (!any) return nullptr;
     auto **list = static_cast<pin **>(calloc(n + 1, sizeof(pin *)));
     if (list == nullptr) return nullptr;
@@ -304,7 +313,7 @@ pin **readers_if_dynarray(pin *p, int type) {
     return list;
 }
 
-}  // extern "C"
+} // extern "C"
 
 namespace {
 
@@ -327,7 +336,7 @@ bool hosts(unitptr u, unitptr v) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -397,4 +406,4 @@ int rux_swap_units1(unitptr a, unitptr b, int values) {
 
 int rux_swap_units(unitptr a, unitptr b) { return rux_swap_units1(a, b, 1); }
 
-}  // extern "C"
+} // extern "C"

@@ -31,7 +31,8 @@ def_unittype *gFreeRecords = nullptr; /* linked through succ              */
 def_unittype *take_record() {
     std::lock_guard<std::mutex> lock(gPoolMutex);
     if (gFreeRecords == nullptr) {
-        auto *chunk = static_cast<RecordChunk *>(aligned_alloc(alignof(RecordChunk), sizeof(RecordChunk)));
+        auto *chunk =
+            static_cast<RecordChunk *>(aligned_alloc(alignof(RecordChunk), sizeof(RecordChunk)));
         if (chunk == nullptr) return nullptr;
         std::memset(static_cast<void *>(chunk), 0, sizeof(RecordChunk));
         chunk->next = gChunks;
@@ -90,11 +91,15 @@ bool valid(unitptr u) { return u != nullptr && u->self == u; }
 field *resolve(unitptr u, fielddesc d) {
     if (!valid(u)) return nullptr;
     switch (d.dir) {
-    case -2: return rux::field_of(u, u->ninp - 1, 0);
-    case -3: return rux::field_of(u, u->ninp - 2, 0);
-    case 0:
-    case 1: return rux::field_of(u, d.idx, d.dir);
-    default: return nullptr;
+        case -2:
+            return rux::field_of(u, u->ninp - 1, 0);
+        case -3:
+            return rux::field_of(u, u->ninp - 2, 0);
+        case 0:
+        case 1:
+            return rux::field_of(u, d.idx, d.dir);
+        default:
+            return nullptr;
     }
 }
 
@@ -152,7 +157,7 @@ void zero_field(field *f) {
             *static_cast<float *>(f->p[k]->adr) = 0.0f;
 }
 
-}  // namespace
+} // namespace
 
 namespace rux {
 
@@ -165,7 +170,7 @@ field *field_of(unitptr u, int index, int direction) {
 
 field *field_of_desc(unitptr u, fielddesc d) { return resolve(u, d); }
 
-}  // namespace rux
+} // namespace rux
 
 extern "C" {
 
@@ -281,4 +286,4 @@ int add_pins_to_normal_field(int n, int at, int index, int direction, unitptr u)
     return n;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -18,7 +18,7 @@ bool holds_one_float(pin *p) {
     return t == 's' || (t == 'f' && dim_of_p(p) == 1);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -50,8 +50,7 @@ int joinarrbystr(unitptr u, fielddesc d, const char *letters, float *values, con
         const int j = static_cast<int>(at - names);
         if (joinvar(u, d, i, values != nullptr ? values + j : nullptr) != 1) {
             rux_error("joinarrbystr %dth match %c='%s'[%d]='%s'.%d.%s but failed to connect\n", i,
-                      c, names, j, is_not_unit(u) ? "" : u->name, d.idx,
-                      d.dir == 1 ? "out" : "in");
+                      c, names, j, is_not_unit(u) ? "" : u->name, d.idx, d.dir == 1 ? "out" : "in");
             return -1 - bound;
         }
         ++bound;
@@ -69,4 +68,4 @@ int E_joinarrbystr(int line, const char *file, unitptr u, fielddesc d, const cha
     return joinarrbystr(u, d, letters, values, names);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -27,9 +27,9 @@ namespace {
 constexpr int kFloatsPerLine = 5;
 constexpr int kIntsPerLine = 10;
 constexpr int kBytesPerLine = 40;
-constexpr size_t kFloatWordLen = 255;   /* longest word of a float vector    */
-constexpr size_t kScalarWordLen = 79;   /* longest word of a single value    */
-constexpr size_t kReadChunk = 1 << 16;  /* text bytes read per step          */
+constexpr size_t kFloatWordLen = 255;  /* longest word of a float vector    */
+constexpr size_t kScalarWordLen = 79;  /* longest word of a single value    */
+constexpr size_t kReadChunk = 1 << 16; /* text bytes read per step          */
 
 enum class Scan { ok, no_match, eof };
 
@@ -124,26 +124,28 @@ bool float_word(const std::string &w, float &out) {
         return true;
     }
     const double beginning = end != s ? v : 0.0;
-    const std::initializer_list<const char *> infinities = {"inf", "Inf", "INF", "infinity", "INFINITY"};
+    const std::initializer_list<const char *> infinities = {"inf", "Inf", "INF", "infinity",
+                                                            "INFINITY"};
     switch (s[0]) {
-    case 'N':
-    case 'n':
-        if (w == "NaN" || w.compare(0, 3, "NAN") == 0 || w.compare(0, 3, "nan") == 0) {
-            out = gfRuxNaN;
-        } else {
-            out = rux::double_to_float(beginning);
-        }
-        return true;
-    case 'i':
-    case 'I':
-        out = is_one_of(w, infinities) ? std::numeric_limits<float>::infinity() : rux::double_to_float(beginning);
-        return true;
-    case '-':
-        out = is_one_of(w.substr(1), infinities) ? -std::numeric_limits<float>::infinity()
-                                                 : rux::double_to_float(beginning);
-        return true;
-    default:
-        return false;
+        case 'N':
+        case 'n':
+            if (w == "NaN" || w.compare(0, 3, "NAN") == 0 || w.compare(0, 3, "nan") == 0) {
+                out = gfRuxNaN;
+            } else {
+                out = rux::double_to_float(beginning);
+            }
+            return true;
+        case 'i':
+        case 'I':
+            out = is_one_of(w, infinities) ? std::numeric_limits<float>::infinity()
+                                           : rux::double_to_float(beginning);
+            return true;
+        case '-':
+            out = is_one_of(w.substr(1), infinities) ? -std::numeric_limits<float>::infinity()
+                                                     : rux::double_to_float(beginning);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -156,8 +158,10 @@ int write_lines(FILE *fp, int n, int per_line, Print print) {
     long long total = 0;
     bool failed = false;
     auto add = [&](int r) {
-        if (r < 0) failed = true;
-        else total += r;
+        if (r < 0)
+            failed = true;
+        else
+            total += r;
     };
     for (int i = 0; i < n; ++i) {
         add(print(i));
@@ -177,7 +181,8 @@ int write_floats(FILE *fp, int n, const T *v) {
 
 template <typename T>
 int write_ints(FILE *fp, int n, const T *v) {
-    return write_lines(fp, n, kIntsPerLine, [&](int i) { return fprintf(fp, " %7d", static_cast<int>(v[i])); });
+    return write_lines(fp, n, kIntsPerLine,
+                       [&](int i) { return fprintf(fp, " %7d", static_cast<int>(v[i])); });
 }
 
 /* One word of a single value converted from its beginning by strtod: 1 with
@@ -196,8 +201,8 @@ template <typename T>
 int read_ints(FILE *fp, int n, T *v) {
     int count = 0;
     long long x;
-    while (count < n &&
-           read_integer(fp, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), x) == Scan::ok) {
+    while (count < n && read_integer(fp, std::numeric_limits<T>::min(),
+                                     std::numeric_limits<T>::max(), x) == Scan::ok) {
         if (v) v[count] = static_cast<T>(x);
         ++count;
     }
@@ -234,7 +239,7 @@ void report_short_text(long long len, long long available) {
               static_cast<int>(len), static_cast<int>(available - 3));
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -246,17 +251,21 @@ int rux_fprintf_str(FILE *stream, const char *text) {
 char *rux_fscanf_str(FILE *stream, char *buffer) {
     long long len = 0;
     switch (read_integer(stream, -1, std::numeric_limits<long long>::max(), len)) {
-    case Scan::eof:
-        rux_error("rux_fscanf_str: unexpected end-of-file!\n");
-        return nullptr;
-    case Scan::no_match:
-        rux_error("rux_fscanf_str: could not read strlen spec" "ification!\n");
-        return nullptr;
-    case Scan::ok:
-        break;
+        case Scan::eof:
+            rux_error("rux_fscanf_str: unexpected end-of-file!\n");
+            return nullptr;
+        case Scan::no_match:
+            rux_error(
+                "rux_fscanf_str: could not read strlen spec"
+                "ification!\n");
+            return nullptr;
+        case Scan::ok:
+            break;
     }
     if (len < 0) {
-        rux_error("rux_fscanf_str: could not read strlen spec" "ification!\n");
+        rux_error(
+            "rux_fscanf_str: could not read strlen spec"
+            "ification!\n");
         return nullptr;
     }
     if (len > RUX_MAX_TEXT_VALUE_LEN) {
@@ -331,7 +340,8 @@ int rux_fprintf_shtvec(FILE *stream, int n, const int16_t *v) {
 
 int rux_fprintf_bytevec(FILE *stream, int n, const unsigned char *v) {
     if (!v) return 0;
-    return write_lines(stream, n, kBytesPerLine, [&](int i) { return fprintf(stream, "%02x", v[i]); });
+    return write_lines(stream, n, kBytesPerLine,
+                       [&](int i) { return fprintf(stream, "%02x", v[i]); });
 }
 
 int rux_fscanf_fltvec(FILE *stream, int n, float *v) {
@@ -405,4 +415,4 @@ int fscanf_l(FILE *stream, long *value) {
     return r;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -68,7 +68,7 @@ void link_last(unitptr u, vqueue *node) {
     u->vq->prev = node;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -163,4 +163,4 @@ void rux_print_vqueue(unitptr u) {
                           static_cast<void *>(node), static_cast<void *>(node->next));
 }
 
-}  // extern "C"
+} // extern "C"

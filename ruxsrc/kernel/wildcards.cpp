@@ -22,8 +22,8 @@ enum class ElemKind { Literal, Any, Set, Star };
 
 struct Elem {
     ElemKind kind = ElemKind::Literal;
-    unsigned char c = 0;           /* the character of a Literal          */
-    std::bitset<256> set;          /* the characters a Set accepts        */
+    unsigned char c = 0;  /* the character of a Literal          */
+    std::bitset<256> set; /* the characters a Set accepts        */
 };
 
 /* Parses the set that starts after "[" at p; returns the position after
@@ -99,10 +99,14 @@ std::vector<Elem> parse_pattern(const char *p) {
 
 bool elem_matches(const Elem &e, unsigned char c) {
     switch (e.kind) {
-    case ElemKind::Literal: return e.c == c;
-    case ElemKind::Any: return true;
-    case ElemKind::Set: return e.set.test(c);
-    case ElemKind::Star: break;
+        case ElemKind::Literal:
+            return e.c == c;
+        case ElemKind::Any:
+            return true;
+        case ElemKind::Set:
+            return e.set.test(c);
+        case ElemKind::Star:
+            break;
     }
     return false;
 }
@@ -129,7 +133,7 @@ bool match(std::string_view text, const std::vector<Elem> &el, bool prefix, size
     i = seg_end;
 
     while (i < el.size()) {
-        ++i;  // the star
+        ++i; // the star
         if (i == el.size()) {
             *trailing = text.size() - pos;
             return true;
@@ -140,7 +144,8 @@ bool match(std::string_view text, const std::vector<Elem> &el, bool prefix, size
         const bool last_segment = seg_end == el.size();
         if (last_segment && !prefix) {
             // Must end exactly at the end of the text.
-            if (text.size() < pos + len || !segment_at(el, i, seg_end, text, text.size() - len)) return false;
+            if (text.size() < pos + len || !segment_at(el, i, seg_end, text, text.size() - len))
+                return false;
             *trailing = 0;
             return true;
         }
@@ -167,10 +172,14 @@ int run_match(const char *text, const char *pattern, bool prefix) {
     return used > 0 ? static_cast<int>(used) : 1;
 }
 
-}  // namespace
+} // namespace
 
-extern "C" int rux_strmatch(const char *text, const char *pattern) { return run_match(text, pattern, false); }
+extern "C" int rux_strmatch(const char *text, const char *pattern) {
+    return run_match(text, pattern, false);
+}
 
-extern "C" int rux_strmatch1(const char *text, const char *pattern) { return run_match(text, pattern, true); }
+extern "C" int rux_strmatch1(const char *text, const char *pattern) {
+    return run_match(text, pattern, true);
+}
 
 extern "C" int rux_trailing_len(void) { return t_trailing_len; }

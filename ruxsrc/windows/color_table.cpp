@@ -16,23 +16,43 @@ namespace rux::win {
 
 /* Default names by colour index, from -46 upwards. */
 const char *const apcDefaultColor[kNColors] = {
-    "grey", "DimGrey", "SlateGrey", "LightGray",                     /* -46 .. -43 greys      */
-    "DarkOrange", "bisque", "khaki", "brown", "brown2", "brown3",     /* -42 .. -37 browns     */
-    "brown4", "cyan2", "cyan3", "cyan4",                             /* -36 .. -33 cyans      */
-    "blue2", "blue3", "blue4",                                       /* -32 .. -30 blues      */
-    "magenta2", "magenta3", "magenta4",                              /* -29 .. -27 magentas   */
-    "green2", "green3", "green4",                                    /* -26 .. -24 greens     */
-    "red2", "red3", "red4",                                          /* -23 .. -21 reds       */
-    "black", "magenta", "violet", "DarkViolet", "blue4",             /* -20 .. -16 rainbow    */
-    "MediumBlue", "blue", "DodgerBlue3", "LightSeaGreen",            /* -15 .. -12            */
-    "aquamarine3", "MediumSpringGreen", "green", "GreenYellow",      /* -11 .. -8             */
-    "yellow", "gold", "orange", "red", "red2", "IndianRed",          /*  -7 .. -2             */
-    "VioletRed",                                                     /*  -1                   */
-    "black", "red", "green", "yellow", "blue", "magenta", "cyan",    /*   0 .. 6 basic        */
-    "white",                                                         /*   7                   */
-    "black", "black",                                                /*   8, 9 background, foreground */
-    "#dbd3b6", "black", "#dbd3b6", "#b3afa1", "#ccc2a7", "#cca647",  /*  10 .. 15 widgets     */
-    "white", "#565145", "#fbf3d6", "#ecba60",                        /*  16 .. 19             */
+    "grey",        "DimGrey",
+    "SlateGrey",   "LightGray", /* -46 .. -43 greys      */
+    "DarkOrange",  "bisque",
+    "khaki",       "brown",
+    "brown2",      "brown3", /* -42 .. -37 browns     */
+    "brown4",      "cyan2",
+    "cyan3",       "cyan4", /* -36 .. -33 cyans      */
+    "blue2",       "blue3",
+    "blue4", /* -32 .. -30 blues      */
+    "magenta2",    "magenta3",
+    "magenta4", /* -29 .. -27 magentas   */
+    "green2",      "green3",
+    "green4", /* -26 .. -24 greens     */
+    "red2",        "red3",
+    "red4", /* -23 .. -21 reds       */
+    "black",       "magenta",
+    "violet",      "DarkViolet",
+    "blue4", /* -20 .. -16 rainbow    */
+    "MediumBlue",  "blue",
+    "DodgerBlue3", "LightSeaGreen", /* -15 .. -12            */
+    "aquamarine3", "MediumSpringGreen",
+    "green",       "GreenYellow", /* -11 .. -8             */
+    "yellow",      "gold",
+    "orange",      "red",
+    "red2",        "IndianRed", /*  -7 .. -2             */
+    "VioletRed",                /*  -1                   */
+    "black",       "red",
+    "green",       "yellow",
+    "blue",        "magenta",
+    "cyan",                 /*   0 .. 6 basic        */
+    "white",                /*   7                   */
+    "black",       "black", /*   8, 9 background, foreground */
+    "#dbd3b6",     "black",
+    "#dbd3b6",     "#b3afa1",
+    "#ccc2a7",     "#cca647", /*  10 .. 15 widgets     */
+    "white",       "#565145",
+    "#fbf3d6",     "#ecba60", /*  16 .. 19             */
 };
 
 char apcColor[kNColors][RUX_COLOR_NAME_LEN];
@@ -67,7 +87,7 @@ unsigned long place(int component, int16_t width, int16_t shift, unsigned long m
     return (v << shift) & mask;
 }
 
-}  // namespace
+} // namespace
 
 void mask_shift_and_width(unsigned long mask, int16_t *shift, int16_t *width) {
     int s = 0;
@@ -133,13 +153,15 @@ void set_up_grayramp() {
         char name[16];
         snprintf(name, sizeof name, "gray%d", i * 100 / 255);
         XColor screen{}, exact{};
-        ramp[i] = XAllocNamedColor(pDisplay, gColormap, name, &screen, &exact) ? screen.pixel : ramp[i + 1];
+        ramp[i] = XAllocNamedColor(pDisplay, gColormap, name, &screen, &exact) ? screen.pixel
+                                                                               : ramp[i + 1];
     }
     split_gray_runs(ramp);
     /* 255 where no grey level uses a pixel; white included, whose low byte
      * no level from 0 to 254 claims on a true-colour screen. */
     for (int i = 0; i <= 255; ++i) gpiColorInverseTable[i] = 255;
-    for (int i = 0; i <= 254; ++i) gpiColorInverseTable[ramp[i] & 0xFF] = static_cast<unsigned long>(i);
+    for (int i = 0; i <= 254; ++i)
+        gpiColorInverseTable[ramp[i] & 0xFF] = static_cast<unsigned long>(i);
     copy_named_colors_to_table();
 }
 
@@ -186,7 +208,7 @@ void apply_color_index(int index) {
     if (pDisplay && gGC) XSetForeground(pDisplay, gGC, pixel_of_color(resolved, gpRuxWdw));
 }
 
-}  // namespace rux::win
+} // namespace rux::win
 
 using namespace rux::win;
 
@@ -198,7 +220,8 @@ int rux_colorname_to_id(const char *name) {
     if (!name) return RUX_UNKNOWN_COLOR;
     const std::string wanted = lowered(name, 49);
     for (int slot = 0; slot < kNColors; ++slot)
-        if (lowered(apcDefaultColor[slot], RUX_COLOR_NAME_LEN) == wanted) return slot - kColorOffset;
+        if (lowered(apcDefaultColor[slot], RUX_COLOR_NAME_LEN) == wanted)
+            return slot - kColorOffset;
     return RUX_UNKNOWN_COLOR;
 }
 
@@ -226,4 +249,4 @@ int rux_cmap_to_blue(int index) {
     return valid_index(index) ? gaiRux_XColorBlue[index + kColorOffset] : 0;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -29,18 +29,18 @@ constexpr int kRelMovePending = 3;
 constexpr int kNewPath = 4;
 constexpr int kPathElements = 10;
 
-float gfPsX = 0, gfPsY = 0;           /* tracked current point              */
-float gfPsCX = 0, gfPsCY = 0;         /* text position                      */
-int giLastCmd = 0;                    /* see the constants above            */
-bool gbPsHasPoint = false;            /* the page's current point is gfPsX/Y */
-int giCurrentPsColor = -999;          /* C index >= 0, N index as -index    */
+float gfPsX = 0, gfPsY = 0;   /* tracked current point              */
+float gfPsCX = 0, gfPsCY = 0; /* text position                      */
+int giLastCmd = 0;            /* see the constants above            */
+bool gbPsHasPoint = false;    /* the page's current point is gfPsX/Y */
+int giCurrentPsColor = -999;  /* C index >= 0, N index as -index    */
 bool giDashed = false;
 float gfPsCurrentLineWidth = 0;
 float gfPsLineWidthMin = 0;
 float gfPsLineWidthScale = 1.0f;
-bool giPsRectInvert = false;          /* option "I"                         */
-bool giPsOrigColors = false;          /* option "O"                         */
-bool gbPsFontSet = false;             /* a font was selected for this page  */
+bool giPsRectInvert = false; /* option "I"                         */
+bool giPsOrigColors = false; /* option "O"                         */
+bool gbPsFontSet = false;    /* a font was selected for this page  */
 
 /* PostScript has no current font of its own: the first text of a page
  * selects one of about the height of the window layer's text, in world
@@ -97,8 +97,8 @@ void point_at(FILE *s, T x, T y) {
 template <typename T>
 void circle(FILE *s, T x, T y, T r) {
     if (!s) return;
-    std::fprintf(s, "%s %s M %s %s %s C\n", num(x + r).c_str(), num(y).c_str(), num(x).c_str(), num(y).c_str(),
-                 num(r).c_str());
+    std::fprintf(s, "%s %s M %s %s %s C\n", num(x + r).c_str(), num(y).c_str(), num(x).c_str(),
+                 num(y).c_str(), num(r).c_str());
     gfPsX = static_cast<float>(x + r);
     gfPsY = static_cast<float>(y);
     giLastCmd = kPathElements;
@@ -111,8 +111,8 @@ template <typename T>
 void rectangle(FILE *s, T x0, T y0, T x1, T y1, const char *ending) {
     if (!s) return;
     const std::string a = num(x0), b = num(y0), c = num(x1), d = num(y1);
-    std::fprintf(s, "%s %s M %s %s L %s %s L %s %s L closepath%s\n", a.c_str(), b.c_str(), c.c_str(), b.c_str(),
-                 c.c_str(), d.c_str(), a.c_str(), d.c_str(), ending);
+    std::fprintf(s, "%s %s M %s %s L %s %s L %s %s L closepath%s\n", a.c_str(), b.c_str(),
+                 c.c_str(), b.c_str(), c.c_str(), d.c_str(), a.c_str(), d.c_str(), ending);
     giLastCmd = kPathElements;
     gbPsHasPoint = false;
 }
@@ -137,9 +137,12 @@ std::string ps_string(const char *text) {
 /* Element i of window image data of the given kind, as an int. */
 long element(const void *data, int kind, size_t i) {
     switch (kind) {
-    case 0: return static_cast<const unsigned char *>(data)[i];
-    case 1: return static_cast<const int16_t *>(data)[i];
-    default: return rux::float_to_int(static_cast<const float *>(data)[i]);
+        case 0:
+            return static_cast<const unsigned char *>(data)[i];
+        case 1:
+            return static_cast<const int16_t *>(data)[i];
+        default:
+            return rux::float_to_int(static_cast<const float *>(data)[i]);
     }
 }
 
@@ -150,7 +153,8 @@ int invert(int v) { return giPsRectInvert ? 255 - v : v; }
 void image_head(FILE *s, int x, int y, int w, int h, int zoom, bool colour) {
     std::fprintf(s, "gsave\n");
     if (colour)
-        std::fprintf(s, "/RedStr %d string def\n/GreenStr %d string def\n/BlueStr %d string def\n", w, w, w);
+        std::fprintf(s, "/RedStr %d string def\n/GreenStr %d string def\n/BlueStr %d string def\n",
+                     w, w, w);
     else
         std::fprintf(s, "/Datastr %d string def\n", w);
     /* A colour-index image comes with its zoom negated; wide, so that no
@@ -160,9 +164,10 @@ void image_head(FILE *s, int x, int y, int w, int h, int zoom, bool colour) {
     std::fprintf(s, "%lld %lld scale\n", z * w, z * h);
     std::fprintf(s, "%d %d 8 [%d 0 0 %d 0 0]\n", w, h, w, h);
     if (colour)
-        std::fprintf(s, "{currentfile RedStr readhexstring pop} bind\n"
-                        "{currentfile GreenStr readhexstring pop} bind\n"
-                        "{currentfile BlueStr readhexstring pop} bind\n");
+        std::fprintf(s,
+                     "{currentfile RedStr readhexstring pop} bind\n"
+                     "{currentfile GreenStr readhexstring pop} bind\n"
+                     "{currentfile BlueStr readhexstring pop} bind\n");
     else
         std::fprintf(s, "{currentfile Datastr readhexstring pop} bind\n");
 }
@@ -208,7 +213,8 @@ bool image_size_ok(const char *routine, int nx, int ny, bool have_data) {
     return false;
 }
 
-void grey_image_body(FILE *s, float x, float y, float w, float h, const float *data, int nx, int ny) {
+void grey_image_body(FILE *s, float x, float y, float w, float h, const float *data, int nx,
+                     int ny) {
     std::fprintf(s, "/Datastr %d string def\n", nx);
     image_matrix(s, x, y, w, h, nx, ny);
     std::fprintf(s, "{currentfile Datastr readhexstring pop} bind\n");
@@ -219,20 +225,23 @@ void grey_image_body(FILE *s, float x, float y, float w, float h, const float *d
     std::fprintf(s, "\n");
 }
 
-void colour_image_body(FILE *s, float x, float y, float w, float h, const float *red, const float *green,
-                       const float *blue, int nx, int ny) {
-    std::fprintf(s, "/RedStr %d string def\n/GreenStr %d string def\n/BlueStr %d string def\n", nx, nx, nx);
+void colour_image_body(FILE *s, float x, float y, float w, float h, const float *red,
+                       const float *green, const float *blue, int nx, int ny) {
+    std::fprintf(s, "/RedStr %d string def\n/GreenStr %d string def\n/BlueStr %d string def\n", nx,
+                 nx, nx);
     image_matrix(s, x, y, w, h, nx, ny);
-    std::fprintf(s, "{currentfile RedStr readhexstring pop} bind\n"
-                    "{currentfile GreenStr readhexstring pop} bind\n"
-                    "{currentfile BlueStr readhexstring pop} bind\n");
+    std::fprintf(s,
+                 "{currentfile RedStr readhexstring pop} bind\n"
+                 "{currentfile GreenStr readhexstring pop} bind\n"
+                 "{currentfile BlueStr readhexstring pop} bind\n");
     std::fprintf(s, "true 3\n");
     std::fprintf(s, "colorimage\n");
     const float *planes[3] = {red, green, blue};
     HexChannel channel[3];
     for (int r = 0; r < ny; ++r)
         for (int c = 0; c < 3; ++c)
-            for (int i = 0; i < nx; ++i) channel[c].put(s, image_byte(planes[c][static_cast<size_t>(r) * nx + i]));
+            for (int i = 0; i < nx; ++i)
+                channel[c].put(s, image_byte(planes[c][static_cast<size_t>(r) * nx + i]));
     std::fprintf(s, "\n");
 }
 
@@ -255,8 +264,8 @@ enum class Opener { Plain, Eps, EpsPage };
  * "\nshowpage\n", which the body then overwrites before the trailer is
  * written again. */
 template <typename Body>
-int page_file(const char *path, bool append, Opener opener, bool eps_close, float x, float y, float w, float h,
-              Body body) {
+int page_file(const char *path, bool append, Opener opener, bool eps_close, float x, float y,
+              float w, float h, Body body) {
     char name[RUX_FILENAME_MAX];
     if (!path || !rux_expand_file_name(name, path)) return -1;
     FILE *s = nullptr;
@@ -277,9 +286,15 @@ int page_file(const char *path, bool append, Opener opener, bool eps_close, floa
         s = std::fopen(name, "w");
         if (!s) return -1;
         switch (opener) {
-        case Opener::Plain: open_postscript(s); break;
-        case Opener::Eps: open_eps_postscript(s, x, y, w, h); break;
-        case Opener::EpsPage: open_eps_postscript(s, 0, 0, 21, 28); break;
+            case Opener::Plain:
+                open_postscript(s);
+                break;
+            case Opener::Eps:
+                open_eps_postscript(s, x, y, w, h);
+                break;
+            case Opener::EpsPage:
+                open_eps_postscript(s, 0, 0, 21, 28);
+                break;
         }
     }
     body(s);
@@ -290,7 +305,7 @@ int page_file(const char *path, bool append, Opener opener, bool eps_close, floa
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -314,7 +329,8 @@ void close_postscript(FILE *stream) {
 
 void close_eps_postscript(FILE *stream) { close_postscript(stream); }
 
-void rux_ps_init(FILE *stream, float x0, float y0, float x1, float y1, float w, float h, const char *options) {
+void rux_ps_init(FILE *stream, float x0, float y0, float x1, float y1, float w, float h,
+                 const char *options) {
     if (!stream) return;
     if (x1 == x0 || y1 == y0) {
         rux_error("%S: empty world rectangle (%g,%g)-(%g,%g)\n", "rux_ps_init", x0, y0, x1, y1);
@@ -334,7 +350,8 @@ void rux_ps_init(FILE *stream, float x0, float y0, float x1, float y1, float w, 
     float frame = -1, grey = -1;
     bool dash_mode = false;
 
-    std::fprintf(stream, "%g %g scale\n", kPointsPerCm * w / (x1 - x0), kPointsPerCm * h / (y1 - y0));
+    std::fprintf(stream, "%g %g scale\n", kPointsPerCm * w / (x1 - x0),
+                 kPointsPerCm * h / (y1 - y0));
 
     for (const char *p = options; p && *p;) {
         int count = 0;
@@ -342,28 +359,35 @@ void rux_ps_init(FILE *stream, float x0, float y0, float x1, float y1, float w, 
         const char *at = parsefield(p, "LFDGIO", &count, &a, &b, nullptr, nullptr);
         if (!at || !*at) break;
         switch (*at) {
-        case 'L':
-            if (count == 1) {
-                gfPsLineWidthMin = std::fabs(a);
-                gfPsLineWidthScale = 0;
-            } else if (count >= 2) {
-                gfPsLineWidthMin = std::fabs(a);
-                gfPsLineWidthScale = std::fabs(b);
-            }
-            gfPsCurrentLineWidth = gfPsLineWidthMin;
-            break;
-        case 'F': frame = count >= 1 && a >= 0 ? a : 0; break;
-        case 'D':
-            dash_mode = true;
-            grey = -1;
-            break;
-        case 'G':
-            grey = count >= 1 && a >= 0 ? a : 0;
-            dash_mode = false;
-            break;
-        case 'I': giPsRectInvert = true; break;
-        case 'O': giPsOrigColors = true; break;
-        default: break; /* a "%" that starts no option field */
+            case 'L':
+                if (count == 1) {
+                    gfPsLineWidthMin = std::fabs(a);
+                    gfPsLineWidthScale = 0;
+                } else if (count >= 2) {
+                    gfPsLineWidthMin = std::fabs(a);
+                    gfPsLineWidthScale = std::fabs(b);
+                }
+                gfPsCurrentLineWidth = gfPsLineWidthMin;
+                break;
+            case 'F':
+                frame = count >= 1 && a >= 0 ? a : 0;
+                break;
+            case 'D':
+                dash_mode = true;
+                grey = -1;
+                break;
+            case 'G':
+                grey = count >= 1 && a >= 0 ? a : 0;
+                dash_mode = false;
+                break;
+            case 'I':
+                giPsRectInvert = true;
+                break;
+            case 'O':
+                giPsOrigColors = true;
+                break;
+            default:
+                break; /* a "%" that starts no option field */
         }
         p = at + 1;
     }
@@ -385,14 +409,15 @@ void rux_ps_init(FILE *stream, float x0, float y0, float x1, float y1, float w, 
 
     std::fprintf(stream, "%g setlinewidth\n", frame >= 0 ? frame : 0.0f);
     const char *frame_stroke = frame >= 0 ? "stroke" : "";
-    std::fprintf(stream, "%g %g M %g %g L %g %g L\n%g %g L closepath clip %s newpath\n", x0, y0, x1, y0, x1, y1, x0,
-                 y1, frame_stroke);
-    std::fprintf(stream, "/BORDER {%g %g M %g %g L %g %g L\n%g %g L closepath clip %s} bind def\n", x0, y0, x1, y0, x1,
-                 y1, x0, y1, frame_stroke);
+    std::fprintf(stream, "%g %g M %g %g L %g %g L\n%g %g L closepath clip %s newpath\n", x0, y0, x1,
+                 y0, x1, y1, x0, y1, frame_stroke);
+    std::fprintf(stream, "/BORDER {%g %g M %g %g L %g %g L\n%g %g L closepath clip %s} bind def\n",
+                 x0, y0, x1, y0, x1, y1, x0, y1, frame_stroke);
     std::fprintf(stream, "%g setlinewidth\n", gfPsCurrentLineWidth);
 
-    static const char *const kDashes[10] = {"[] 0",    "[] 0",    "[2 1] 2",     "[1 1] 2", "[1 2 1] 3",
-                                            "[2 2] 2", "[2 1 1 1] 4", "[] 0",    "[] 1",    "[] 0"};
+    static const char *const kDashes[10] = {"[] 0",      "[] 0",    "[2 1] 2",     "[1 1] 2",
+                                            "[1 2 1] 3", "[2 2] 2", "[2 1 1 1] 4", "[] 0",
+                                            "[] 1",      "[] 0"};
     static const char *const kNamed[20] = {
         "0.82 0.13 0.56", "0.80 0.00 0.00", "0.93 0.00 0.00", "1.00 0.00 0.00", "1.00 0.65 0.00",
         "1.00 0.84 0.00", "1.00 1.00 0.00", "0.68 1.00 0.18", "0.00 1.00 0.00", "0.00 1.00 0.60",
@@ -412,11 +437,13 @@ void rux_ps_init(FILE *stream, float x0, float y0, float x1, float y1, float w, 
     } else {
         static const char *const kBasic[8] = {"0 0 0", "1 0 0", "0 1 0", "1 1 0",
                                               "0 0 1", "1 0 1", "0 1 1", "0 0 0"};
-        for (int i = 0; i < 8; ++i) std::fprintf(stream, "/C%d {%s setrgbcolor} def\n", i, kBasic[i]);
+        for (int i = 0; i < 8; ++i)
+            std::fprintf(stream, "/C%d {%s setrgbcolor} def\n", i, kBasic[i]);
         std::fprintf(stream, "/C8 {%s setrgbcolor} def\n", giPsOrigColors ? "0 0 0" : "1 1 1");
         std::fprintf(stream, "/C9 {%s setrgbcolor} def\n", giPsOrigColors ? "1 1 1" : "0 0 0");
         std::fprintf(stream, "/DD {[1 3] 2 setdash} def\n/D0 {[] 0 setdash} def\n");
-        for (int i = 20; i >= 1; --i) std::fprintf(stream, "/N%d {%s setrgbcolor} def\n", i, kNamed[i - 1]);
+        for (int i = 20; i >= 1; --i)
+            std::fprintf(stream, "/N%d {%s setrgbcolor} def\n", i, kNamed[i - 1]);
     }
 }
 
@@ -439,7 +466,9 @@ void rux_ps_move2(FILE *, float x, float y) {
     gfPsY = y;
     giLastCmd = kMovePending;
 }
-void rux_ps_move2i(FILE *stream, int x, int y) { rux_ps_move2(stream, static_cast<float>(x), static_cast<float>(y)); }
+void rux_ps_move2i(FILE *stream, int x, int y) {
+    rux_ps_move2(stream, static_cast<float>(x), static_cast<float>(y));
+}
 
 void rux_ps_rmv2(FILE *, float dx, float dy) {
     gfPsX += dx;
@@ -470,12 +499,18 @@ void rux_ps_arc(FILE *stream, float x, float y, float r, float a0, float a1) {
     gbPsHasPoint = false;
 }
 
-void rux_ps_rect(FILE *stream, float x0, float y0, float x1, float y1) { rectangle(stream, x0, y0, x1, y1, ""); }
-void rux_ps_recti(FILE *stream, int x0, int y0, int x1, int y1) { rectangle(stream, x0, y0, x1, y1, ""); }
+void rux_ps_rect(FILE *stream, float x0, float y0, float x1, float y1) {
+    rectangle(stream, x0, y0, x1, y1, "");
+}
+void rux_ps_recti(FILE *stream, int x0, int y0, int x1, int y1) {
+    rectangle(stream, x0, y0, x1, y1, "");
+}
 void rux_ps_rectf(FILE *stream, float x0, float y0, float x1, float y1) {
     rectangle(stream, x0, y0, x1, y1, " fill");
 }
-void rux_ps_rectfi(FILE *stream, int x0, int y0, int x1, int y1) { rectangle(stream, x0, y0, x1, y1, " fill"); }
+void rux_ps_rectfi(FILE *stream, int x0, int y0, int x1, int y1) {
+    rectangle(stream, x0, y0, x1, y1, " fill");
+}
 
 void rux_ps_closepath(FILE *stream) {
     if (!stream) return;
@@ -566,8 +601,8 @@ void rux_ps_linewidth(FILE *stream, float w) {
     gbPsHasPoint = false;
 }
 
-void rux_ps_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0, int row_length, int, int zoom,
-                      int kind, const void *data) {
+void rux_ps_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0, int row_length, int,
+                      int zoom, int kind, const void *data) {
     if (!stream || !data || w <= 0 || h <= 0) return;
     image_head(stream, x, y, w, h, zoom, false);
     std::fprintf(stream, "false 3 colorimage\n");
@@ -583,49 +618,55 @@ void rux_ps_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0, 
     std::fprintf(stream, "\ngrestore\n\n");
 }
 
-void rux_ps_colormap_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0, int row_length, int,
-                               int zoom, int kind, const void *data) {
+void rux_ps_colormap_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0,
+                               int row_length, int, int zoom, int kind, const void *data) {
     if (!data) return;
     colour_rectwrite(stream, x, y, w, h, x0, y0, row_length, zoom, [&](int c, size_t i) {
         const long v = element(data, kind, i);
         if (v < 0) {
             const int index = v < -46 ? -47 : static_cast<int>(v);
-            return c == 0 ? rux_cmap_to_red(index) : c == 1 ? rux_cmap_to_green(index) : rux_cmap_to_blue(index);
+            return c == 0   ? rux_cmap_to_red(index)
+                   : c == 1 ? rux_cmap_to_green(index)
+                            : rux_cmap_to_blue(index);
         }
         return invert(clamp_byte(v));
     });
 }
 
-void rux_ps_rgbtriples_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0, int row_length, int,
-                                 int zoom, int kind, const void *data) {
+void rux_ps_rgbtriples_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0,
+                                 int row_length, int, int zoom, int kind, const void *data) {
     if (!data) return;
-    colour_rectwrite(stream, x, y, w, h, x0, y0, row_length, zoom,
-                     [&](int c, size_t i) { return invert(clamp_byte(element(data, kind, 3 * i + c))); });
+    colour_rectwrite(stream, x, y, w, h, x0, y0, row_length, zoom, [&](int c, size_t i) {
+        return invert(clamp_byte(element(data, kind, 3 * i + c)));
+    });
 }
 
-void rux_ps_rgb_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0, int row_length, int, int zoom,
-                          int kind, const void *red, const void *green, const void *blue) {
+void rux_ps_rgb_rectwrite(FILE *stream, int x, int y, int w, int h, int x0, int y0, int row_length,
+                          int, int zoom, int kind, const void *red, const void *green,
+                          const void *blue) {
     const void *planes[3] = {red, green, blue};
     colour_rectwrite(stream, x, y, w, h, x0, y0, row_length, zoom, [&](int c, size_t i) {
         return planes[c] ? invert(clamp_byte(element(planes[c], kind, i))) : invert(0);
     });
 }
 
-void write_postscript(FILE *stream, float x, float y, float w, float h, const float *data, int nx, int ny) {
+void write_postscript(FILE *stream, float x, float y, float w, float h, const float *data, int nx,
+                      int ny) {
     if (!stream || !image_size_ok("write_postscript", nx, ny, data)) return;
     std::fprintf(stream, "grestore\n");
     grey_image_body(stream, x, y, w, h, data, nx, ny);
 }
 
-void write_eps_postscript(FILE *stream, float x, float y, float w, float h, const float *data, int nx, int ny) {
+void write_eps_postscript(FILE *stream, float x, float y, float w, float h, const float *data,
+                          int nx, int ny) {
     if (!stream || !image_size_ok("write_eps_postscript", nx, ny, data)) return;
     eps_body_begin(stream);
     grey_image_body(stream, x, y, w, h, data, nx, ny);
     eps_body_end(stream);
 }
 
-void write_color_postscript(FILE *stream, float x, float y, float w, float h, const float *red, const float *green,
-                            const float *blue, int nx, int ny) {
+void write_color_postscript(FILE *stream, float x, float y, float w, float h, const float *red,
+                            const float *green, const float *blue, int nx, int ny) {
     if (!stream || !image_size_ok("write_color_postscript", nx, ny, red && green && blue)) return;
     std::fprintf(stream, "grestore\n");
     colour_image_body(stream, x, y, w, h, red, green, blue, nx, ny);
@@ -633,56 +674,67 @@ void write_color_postscript(FILE *stream, float x, float y, float w, float h, co
 
 void write_eps_color_postscript(FILE *stream, float x, float y, float w, float h, const float *red,
                                 const float *green, const float *blue, int nx, int ny) {
-    if (!stream || !image_size_ok("write_eps_color_postscript", nx, ny, red && green && blue)) return;
+    if (!stream || !image_size_ok("write_eps_color_postscript", nx, ny, red && green && blue))
+        return;
     eps_body_begin(stream);
     colour_image_body(stream, x, y, w, h, red, green, blue, nx, ny);
     eps_body_end(stream);
 }
 
-int write_postscriptfile(const char *path, float x, float y, float w, float h, const float *data, int nx, int ny) {
+int write_postscriptfile(const char *path, float x, float y, float w, float h, const float *data,
+                         int nx, int ny) {
     return page_file(path, false, Opener::Plain, false, x, y, w, h,
                      [&](FILE *s) { write_postscript(s, x, y, w, h, data, nx, ny); });
 }
 
-int append_postscriptfile(const char *path, float x, float y, float w, float h, const float *data, int nx, int ny) {
+int append_postscriptfile(const char *path, float x, float y, float w, float h, const float *data,
+                          int nx, int ny) {
     return page_file(path, true, Opener::Plain, false, x, y, w, h,
                      [&](FILE *s) { write_postscript(s, x, y, w, h, data, nx, ny); });
 }
 
-int write_eps_postscriptfile(const char *path, float x, float y, float w, float h, const float *data, int nx,
-                             int ny) {
+int write_eps_postscriptfile(const char *path, float x, float y, float w, float h,
+                             const float *data, int nx, int ny) {
     return page_file(path, false, Opener::Eps, true, x, y, w, h,
                      [&](FILE *s) { write_eps_postscript(s, x, y, w, h, data, nx, ny); });
 }
 
-int append_eps_postscriptfile(const char *path, float x, float y, float w, float h, const float *data, int nx,
-                              int ny) {
+int append_eps_postscriptfile(const char *path, float x, float y, float w, float h,
+                              const float *data, int nx, int ny) {
     return page_file(path, true, Opener::EpsPage, true, x, y, w, h,
                      [&](FILE *s) { write_eps_postscript(s, x, y, w, h, data, nx, ny); });
 }
 
-int write_color_postscriptfile(const char *path, float x, float y, float w, float h, const float *red,
-                               const float *green, const float *blue, int nx, int ny) {
-    return page_file(path, false, Opener::Plain, false, x, y, w, h,
-                     [&](FILE *s) { write_color_postscript(s, x, y, w, h, red, green, blue, nx, ny); });
+int write_color_postscriptfile(const char *path, float x, float y, float w, float h,
+                               const float *red, const float *green, const float *blue, int nx,
+                               int ny) {
+    return page_file(path, false, Opener::Plain, false, x, y, w, h, [&](FILE *s) {
+        write_color_postscript(s, x, y, w, h, red, green, blue, nx, ny);
+    });
 }
 
-int append_color_postscriptfile(const char *path, float x, float y, float w, float h, const float *red,
-                                const float *green, const float *blue, int nx, int ny) {
-    return page_file(path, true, Opener::Plain, false, x, y, w, h,
-                     [&](FILE *s) { write_color_postscript(s, x, y, w, h, red, green, blue, nx, ny); });
+int append_color_postscriptfile(const char *path, float x, float y, float w, float h,
+                                const float *red, const float *green, const float *blue, int nx,
+                                int ny) {
+    return page_file(path, true, Opener::Plain, false, x, y, w, h, [&](FILE *s) {
+        write_color_postscript(s, x, y, w, h, red, green, blue, nx, ny);
+    });
 }
 
-int write_eps_color_postscriptfile(const char *path, float x, float y, float w, float h, const float *red,
-                                   const float *green, const float *blue, int nx, int ny) {
-    return page_file(path, false, Opener::Eps, true, x, y, w, h,
-                     [&](FILE *s) { write_eps_color_postscript(s, x, y, w, h, red, green, blue, nx, ny); });
+int write_eps_color_postscriptfile(const char *path, float x, float y, float w, float h,
+                                   const float *red, const float *green, const float *blue, int nx,
+                                   int ny) {
+    return page_file(path, false, Opener::Eps, true, x, y, w, h, [&](FILE *s) {
+        write_eps_color_postscript(s, x, y, w, h, red, green, blue, nx, ny);
+    });
 }
 
-int append_eps_color_postscriptfile(const char *path, float x, float y, float w, float h, const float *red,
-                                    const float *green, const float *blue, int nx, int ny) {
-    return page_file(path, true, Opener::Plain, false, x, y, w, h,
-                     [&](FILE *s) { write_eps_color_postscript(s, x, y, w, h, red, green, blue, nx, ny); });
+int append_eps_color_postscriptfile(const char *path, float x, float y, float w, float h,
+                                    const float *red, const float *green, const float *blue, int nx,
+                                    int ny) {
+    return page_file(path, true, Opener::Plain, false, x, y, w, h, [&](FILE *s) {
+        write_eps_color_postscript(s, x, y, w, h, red, green, blue, nx, ny);
+    });
 }
 
 char *rux_escape_charset(const char *text, const char *set, char escape) {
@@ -697,4 +749,4 @@ char *rux_escape_charset(const char *text, const char *set, char escape) {
     return rux_strdup(out.c_str());
 }
 
-}  // extern "C"
+} // extern "C"

@@ -57,9 +57,10 @@ bool loadfont(int index) {
         apsRuxXFonts[index] = f;
         apcRuxFontNames[index] = *name;
         const int height = f->max_bounds.ascent + f->max_bounds.descent;
-        const int dx = f->min_bounds.width == f->max_bounds.width
-                           ? f->max_bounds.width
-                           : static_cast<int>((f->min_bounds.width + f->max_bounds.width) * 0.5 + 0.51);
+        const int dx =
+            f->min_bounds.width == f->max_bounds.width
+                ? f->max_bounds.width
+                : static_cast<int>((f->min_bounds.width + f->max_bounds.width) * 0.5 + 0.51);
         gafRuxFontDx[index] = static_cast<float>(dx);
         gafRuxFontDy[index] = static_cast<float>(height + 2);
         gafRuxOffset[index] = static_cast<float>(f->max_bounds.descent + 1);
@@ -67,7 +68,8 @@ bool loadfont(int index) {
         return true;
     }
     rux_dbg_printf("unable to load font #%d. Was trying:\n", index);
-    for (const char *const *name = apcRuxFont[index]; *name; ++name) rux_dbg_printf("  %s\n", *name);
+    for (const char *const *name = apcRuxFont[index]; *name; ++name)
+        rux_dbg_printf("  %s\n", *name);
     return false;
 }
 
@@ -79,7 +81,7 @@ void make_font_current(int index) {
     gfRuxCurrentOffset = gafRuxOffset[index];
 }
 
-}  // namespace
+} // namespace
 
 void select_window_font(Rux_Wdw_t *w) {
     if (w->font < 0 || w->font >= kNFonts || !loadfont(w->font)) return;
@@ -87,7 +89,7 @@ void select_window_font(Rux_Wdw_t *w) {
     XSetFont(pDisplay, w->gc, apsRuxXFonts[w->font]->fid);
 }
 
-}  // namespace rux::win
+} // namespace rux::win
 
 using namespace rux::win;
 
@@ -131,9 +133,9 @@ int initOGLRasterFont(int size) {
     }
     glXUseXFont(f->fid, static_cast<int>(first), static_cast<int>(last - first + 1),
                 static_cast<int>(base + first));
-    XFreeFont(pDisplay, f);  /* the display lists hold the glyphs now */
+    XFreeFont(pDisplay, f); /* the display lists hold the glyphs now */
     giRuxOGLFontBase = base;
     return 1;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int64_t kMaxSide = 1 << 20;      /* widest or tallest image accepted  */
+constexpr int64_t kMaxSide = 1 << 20;           /* widest or tallest image accepted  */
 constexpr int64_t kMaxBytes = int64_t{1} << 30; /* largest sample block accepted */
 
 /* A float sample as a byte: 0 up to 0, truncated below 255.5, else 255
@@ -33,7 +33,8 @@ inline unsigned char float_sample(float v) {
 inline unsigned char byte_sample(unsigned char v) { return v; }
 
 bool size_is_writable(const char *routine, int w, int h) {
-    if (w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && int64_t{w} * h * 3 <= kMaxBytes) return true;
+    if (w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && int64_t{w} * h * 3 <= kMaxBytes)
+        return true;
     rux_error("%S: invalid image size %d x %d (nothing written)\n", routine, w, h);
     return false;
 }
@@ -41,8 +42,8 @@ bool size_is_writable(const char *routine, int w, int h) {
 /* The header, then all samples in one block, output row r taking plane row
  * h - 1 - r. */
 template <typename T>
-int write_pnm(FILE *stream, const char *routine, const char *comment, bool colour, const T *p0, const T *p1,
-              const T *p2, int w, int h) {
+int write_pnm(FILE *stream, const char *routine, const char *comment, bool colour, const T *p0,
+              const T *p1, const T *p2, int w, int h) {
     if (!stream || !p0 || (colour && !(p1 && p2))) {
         rux_error("%S: no stream or image data (nothing written)\n", routine);
         return -1;
@@ -94,8 +95,8 @@ int write_named(const char *name, Body body) {
 }
 
 struct PnmHeader {
-    bool colour = false;  /* "P6": three bytes per sample                  */
-    bool known = false;   /* "P5" or "P6"                                  */
+    bool colour = false; /* "P6": three bytes per sample                  */
+    bool known = false;  /* "P5" or "P6"                                  */
     int width = 0;
     int height = 0;
 };
@@ -116,11 +117,13 @@ bool read_header(FILE *stream, PnmHeader &hd) {
     if (std::fscanf(stream, "%15s", magic) != 1) return false;
     skip_comments(stream, '#');
     int consumed = -1;
-    if (std::fscanf(stream, "%d %d %*d%n", &hd.width, &hd.height, &consumed) != 2 || consumed < 0) return false;
+    if (std::fscanf(stream, "%d %d %*d%n", &hd.width, &hd.height, &consumed) != 2 || consumed < 0)
+        return false;
     if (std::getc(stream) != '\n') return false;
     hd.colour = std::strcmp(magic, "P6") == 0;
     hd.known = hd.colour || std::strcmp(magic, "P5") == 0;
-    if (hd.width <= 0 || hd.height <= 0 || hd.width > kMaxSide || hd.height > kMaxSide) return false;
+    if (hd.width <= 0 || hd.height <= 0 || hd.width > kMaxSide || hd.height > kMaxSide)
+        return false;
     const int64_t need = int64_t{hd.width} * hd.height * (hd.colour ? 3 : 1);
     if (need > kMaxBytes) return false;
     const int64_t left = bytes_left(stream);
@@ -203,7 +206,7 @@ int read_pnm(FILE *stream, int w, int h, int ox, int oy, T *p0, T *p1, T *p2, co
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -229,11 +232,14 @@ int printf_pnm_header(FILE *stream, const char *magic, const char *comment, int 
 }
 
 int rux_fprint_float_pgm(FILE *stream, const char *comment, const float *data, int w, int h) {
-    return write_pnm<float>(stream, "rux_fprint_float_pgm", comment, false, data, nullptr, nullptr, w, h);
+    return write_pnm<float>(stream, "rux_fprint_float_pgm", comment, false, data, nullptr, nullptr,
+                            w, h);
 }
 
-int rux_fprint_byte_pgm(FILE *stream, const char *comment, const unsigned char *data, int w, int h) {
-    return write_pnm<unsigned char>(stream, "rux_fprint_byte_pgm", comment, false, data, nullptr, nullptr, w, h);
+int rux_fprint_byte_pgm(FILE *stream, const char *comment, const unsigned char *data, int w,
+                        int h) {
+    return write_pnm<unsigned char>(stream, "rux_fprint_byte_pgm", comment, false, data, nullptr,
+                                    nullptr, w, h);
 }
 
 int rux_fprint_float_ppm(FILE *stream, const char *comment, const float *red, const float *green,
@@ -241,36 +247,41 @@ int rux_fprint_float_ppm(FILE *stream, const char *comment, const float *red, co
     return write_pnm<float>(stream, "rux_fprint_float_ppm", comment, true, red, green, blue, w, h);
 }
 
-int rux_fprint_byte_ppm(FILE *stream, const char *comment, const unsigned char *red, const unsigned char *green,
-                        const unsigned char *blue, int w, int h) {
-    return write_pnm<unsigned char>(stream, "rux_fprint_byte_ppm", comment, true, red, green, blue, w, h);
+int rux_fprint_byte_ppm(FILE *stream, const char *comment, const unsigned char *red,
+                        const unsigned char *green, const unsigned char *blue, int w, int h) {
+    return write_pnm<unsigned char>(stream, "rux_fprint_byte_ppm", comment, true, red, green, blue,
+                                    w, h);
 }
 
 int write_pgm_file(const char *name, const char *comment, const float *data, int w, int h) {
     return write_named(name, [&](FILE *s) { return rux_fprint_float_pgm(s, comment, data, w, h); });
 }
 
-int write_pgm_file8(const char *name, const char *comment, const unsigned char *data, int w, int h) {
+int write_pgm_file8(const char *name, const char *comment, const unsigned char *data, int w,
+                    int h) {
     return write_named(name, [&](FILE *s) { return rux_fprint_byte_pgm(s, comment, data, w, h); });
 }
 
-int write_ppm_file(const char *name, const char *comment, const float *red, const float *green, const float *blue,
-                   int w, int h) {
-    return write_named(name, [&](FILE *s) { return rux_fprint_float_ppm(s, comment, red, green, blue, w, h); });
+int write_ppm_file(const char *name, const char *comment, const float *red, const float *green,
+                   const float *blue, int w, int h) {
+    return write_named(
+        name, [&](FILE *s) { return rux_fprint_float_ppm(s, comment, red, green, blue, w, h); });
 }
 
-int write_ppm_file8(const char *name, const char *comment, const unsigned char *red, const unsigned char *green,
-                    const unsigned char *blue, int w, int h) {
-    return write_named(name, [&](FILE *s) { return rux_fprint_byte_ppm(s, comment, red, green, blue, w, h); });
+int write_ppm_file8(const char *name, const char *comment, const unsigned char *red,
+                    const unsigned char *green, const unsigned char *blue, int w, int h) {
+    return write_named(
+        name, [&](FILE *s) { return rux_fprint_byte_ppm(s, comment, red, green, blue, w, h); });
 }
 
-int rux_read_pnm_file(FILE *stream, int w, int h, int ox, int oy, float *plane0, float *plane1, float *plane2) {
+int rux_read_pnm_file(FILE *stream, int w, int h, int ox, int oy, float *plane0, float *plane1,
+                      float *plane2) {
     return read_pnm<float>(stream, w, h, ox, oy, plane0, plane1, plane2, "read_pnmfile");
 }
 
-int rux_read_pnm_file8(FILE *stream, int w, int h, int ox, int oy, unsigned char *plane0, unsigned char *plane1,
-                       unsigned char *plane2) {
+int rux_read_pnm_file8(FILE *stream, int w, int h, int ox, int oy, unsigned char *plane0,
+                       unsigned char *plane1, unsigned char *plane2) {
     return read_pnm<unsigned char>(stream, w, h, ox, oy, plane0, plane1, plane2, "read_pnmfile8");
 }
 
-}  // extern "C"
+} // extern "C"

@@ -14,8 +14,8 @@
 namespace {
 
 constexpr int kMaxSyntax = 9;
-constexpr size_t kLineLen = 255;  /* lines of up to 254 characters */
-constexpr int kWordLen = 100;     /* words of up to 99 characters  */
+constexpr size_t kLineLen = 255; /* lines of up to 254 characters */
+constexpr int kWordLen = 100;    /* words of up to 99 characters  */
 
 /* Built-in syntax definitions by number; a slot without one is empty. */
 bool g_syntax_available[kMaxSyntax + 1] = {};
@@ -43,7 +43,7 @@ bool whole_int(const char *text, long *value) {
     return end != text && *end == '\0';
 }
 
-}  // namespace
+} // namespace
 
 extern "C" void rux_read_syntaxfile(const char *name) {
     if (!name) return;
@@ -52,7 +52,8 @@ extern "C" void rux_read_syntaxfile(const char *name) {
     const std::string path = expanded;
     FILE *f = fopen(path.c_str(), "r");
     if (!f) {
-        if (TRACE_ON) rux_dbg_printf("\aCannot open syntax file \"%s\" for reading\n", path.c_str());
+        if (TRACE_ON)
+            rux_dbg_printf("\aCannot open syntax file \"%s\" for reading\n", path.c_str());
         return;
     }
     Reporter report{path};
@@ -61,7 +62,7 @@ extern "C" void rux_read_syntaxfile(const char *name) {
     int current = -1;
     while (fgets(line, sizeof line, f)) {
         ++number;
-        if (!strchr(line, '\n') && !feof(f)) {  /* skip the rest of an overlong line */
+        if (!strchr(line, '\n') && !feof(f)) { /* skip the rest of an overlong line */
             int c;
             while ((c = fgetc(f)) != EOF && c != '\n') {
             }
@@ -76,11 +77,13 @@ extern "C" void rux_read_syntaxfile(const char *name) {
         if (strcmp(words[0], "syntax") == 0) {
             long n = 0;
             if (!whole_int(words[1], &n) || n < 0 || n > kMaxSyntax) {
-                report("line #%d: syntax must be integer in range 0..%d !\n", number, nullptr, kMaxSyntax);
+                report("line #%d: syntax must be integer in range 0..%d !\n", number, nullptr,
+                       kMaxSyntax);
                 continue;
             }
             if (!g_syntax_available[n]) {
-                report("line #%d: syntax #%d is not yet available!\n", number, nullptr, static_cast<int>(n));
+                report("line #%d: syntax #%d is not yet available!\n", number, nullptr,
+                       static_cast<int>(n));
                 continue;
             }
             current = static_cast<int>(n);

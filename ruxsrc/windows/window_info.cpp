@@ -7,8 +7,10 @@ struct winfo *gpsVar = nullptr;
 
 extern "C" {
 
-struct winfo *rux_get_winfo(void) { return gpsVar; }
+struct winfo *rux_get_winfo(void) {
+    return gpsVar;
+}
 
 void rux_set_winfo(struct winfo *info) { gpsVar = info; }
 
-}  // extern "C"
+} // extern "C"

@@ -60,4 +60,4 @@ unitptr rux_find_u_from_window(int window) {
     return e ? e->main_client : nullptr;
 }
 
-}  // extern "C"
+} // extern "C"

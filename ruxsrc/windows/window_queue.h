@@ -26,8 +26,8 @@ typedef struct wdw_qentry {
     void *clients;               /* further attached units                   */
 } wdw_qentry;
 
-extern wdw_qentry *RUX_WDWQUEUE;  /* head of the registry */
-extern wdw_qentry *RUX_WDWQLAST;  /* its tail             */
+extern wdw_qentry *RUX_WDWQUEUE; /* head of the registry */
+extern wdw_qentry *RUX_WDWQLAST; /* its tail             */
 
 /* The entry of the id, or a new zeroed one at the head with mapped = 1. */
 wdw_qentry *insert_wdw_qentry(int window);

@@ -38,29 +38,30 @@ bool giCreateWindowOffscreen = false; /* off-screen mode: windows stay where mad
 int giRemainingOffscreenWindows = 0;
 constexpr int kOffscreenPosition = 12345;
 
-constexpr long kWindowEvents = KeyPressMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
-                               LeaveWindowMask | PointerMotionMask | Button1MotionMask | Button2MotionMask |
-                               Button3MotionMask | ExposureMask | StructureNotifyMask;
+constexpr long kWindowEvents = KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+                               EnterWindowMask | LeaveWindowMask | PointerMotionMask |
+                               Button1MotionMask | Button2MotionMask | Button3MotionMask |
+                               ExposureMask | StructureNotifyMask;
 
 /* Where a new window goes, in X coordinates, and the record's x and y. */
 struct Placement {
-    int x = 0, y = 0;        /* the record's lower-left corner */
+    int x = 0, y = 0; /* the record's lower-left corner */
     int width = 0, height = 0;
-    int X = 0, Y = 0;        /* the X window's position in its parent */
+    int X = 0, Y = 0; /* the X window's position in its parent */
     int border = 0;
     bool subwindow = false;
     Window parent = 0;
-    int parent_depth = 0;    /* colour-map subwindows take their parent's depth */
+    int parent_depth = 0; /* colour-map subwindows take their parent's depth */
 };
 
 int clamp_int(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 
-}  // namespace
+} // namespace
 
 /* Normalises a top-level window's geometry and converts it to X's corner
  * (negative x or y count from the right or top edge). */
-void place_top_level(int x, int y, int width, int height, int *out_x, int *out_y, int *out_w, int *out_h,
-                     int *X, int *Y) {
+void place_top_level(int x, int y, int width, int height, int *out_x, int *out_y, int *out_w,
+                     int *out_h, int *X, int *Y) {
     const long long dx = giRuxScreenDx, dy = giRuxScreenDy;
     const long long bw = giRuxWdwBorderwidth, tb = giRuxWdwTitlebarwidth;
     long long w = width < 0 ? -static_cast<long long>(width) : width;
@@ -117,12 +118,14 @@ void rux_set_wdw(Rux_Wdw_t *w) {
     select_window_font(w);
     gCurrentDrawable = w->backbuffer_active && w->backbuffer ? w->backbuffer : w->window;
     gpVisual = w->rgb ? gpRGBVisual : gpCMapVisual;
-    if (giRuxCurrentColorNum0 == 8 || giRuxCurrentColorNum0 == 9) apply_color_index(giRuxCurrentColorNum0);
+    if (giRuxCurrentColorNum0 == 8 || giRuxCurrentColorNum0 == 9)
+        apply_color_index(giRuxCurrentColorNum0);
 }
 
 void make_current(Rux_Wdw_t *w) {
     rux_set_wdw(w);
-    if (w->rgb_3d && !fpPostscript && gsOGLContext) glXMakeCurrent(pDisplay, w->window, gsOGLContext);
+    if (w->rgb_3d && !fpPostscript && gsOGLContext)
+        glXMakeCurrent(pDisplay, w->window, gsOGLContext);
 }
 
 void clear_current() {
@@ -143,7 +146,8 @@ GC make_window_gc(Window xw) {
     values.line_style = LineSolid;
     values.fill_style = FillSolid;
     values.graphics_exposures = False;
-    GC gc = XCreateGC(pDisplay, xw, GCLineWidth | GCLineStyle | GCFillStyle | GCGraphicsExposures, &values);
+    GC gc = XCreateGC(pDisplay, xw, GCLineWidth | GCLineStyle | GCFillStyle | GCGraphicsExposures,
+                      &values);
     static const char dashes[] = {1, 2};
     XSetDashes(pDisplay, gc, 0, dashes, 2);
     return gc;
@@ -174,7 +178,7 @@ struct NewWindow {
     Placement place;
     int forced_id = -1;
     unsigned long background = 0;
-    bool as_rgb = false;           /* made on the RGB visual */
+    bool as_rgb = false; /* made on the RGB visual */
 };
 
 int make_window(const NewWindow &nw) {
@@ -185,7 +189,8 @@ int make_window(const NewWindow &nw) {
     attrs.border_pixel = rgb ? gWhitePixel : gBlackPixel;
     attrs.colormap = rgb ? gRGBColormap : gColormap;
     attrs.override_redirect = offscreen ? True : False;
-    int depth = rgb ? gpRux_XRGBInfo->depth : (nw.place.subwindow ? nw.place.parent_depth : giRootDepth);
+    int depth =
+        rgb ? gpRux_XRGBInfo->depth : (nw.place.subwindow ? nw.place.parent_depth : giRootDepth);
     Visual *visual = rgb ? gpRGBVisual : gpCMapVisual;
     const int X = offscreen ? kOffscreenPosition : nw.place.X;
     const int Y = offscreen ? kOffscreenPosition : nw.place.Y;
@@ -204,10 +209,10 @@ int make_window(const NewWindow &nw) {
     {
         XErrorTrap trap;
         xw = XCreateWindow(pDisplay, nw.place.parent, X, Y, static_cast<unsigned>(nw.place.width),
-                           static_cast<unsigned>(nw.place.height), static_cast<unsigned>(border), depth,
-                           InputOutput, visual,
-                           CWBackPixel | CWBorderPixel | CWColormap | CWBackingStore | CWWinGravity |
-                               CWOverrideRedirect,
+                           static_cast<unsigned>(nw.place.height), static_cast<unsigned>(border),
+                           depth, InputOutput, visual,
+                           CWBackPixel | CWBorderPixel | CWColormap | CWBackingStore |
+                               CWWinGravity | CWOverrideRedirect,
                            &attrs);
         if (trap.caught()) {
             if (xw) XDestroyWindow(pDisplay, xw);
@@ -316,8 +321,8 @@ bool rgb_possible(int type) {
     return type != RUX_RGB3D_WINDOW || (gsOGLContext && has_opengl_visual());
 }
 
-int create(int type, const char *routine, const char *title, int x, int y, int width, int height, int host_id,
-           int forced_id, const unsigned long *rgb_background_pixel) {
+int create(int type, const char *routine, const char *title, int x, int y, int width, int height,
+           int host_id, int forced_id, const unsigned long *rgb_background_pixel) {
     if (!rux_init_X11()) return -1;
     NewWindow nw;
     nw.type = type;
@@ -395,14 +400,16 @@ int close_window_1(const char *routine, int id, bool remove) {
             count += close_window_1(routine, child, remove);
         }
         const Window xw = w->window;
-        if (gsOGLContext && w->rgb_3d && glXGetCurrentDrawable() == xw) glXMakeCurrent(pDisplay, None, nullptr);
+        if (gsOGLContext && w->rgb_3d && glXGetCurrentDrawable() == xw)
+            glXMakeCurrent(pDisplay, None, nullptr);
         XDestroyWindow(pDisplay, xw);
         if (w->backbuffer) XFreePixmap(pDisplay, w->backbuffer);
         w->backbuffer = 0;
         if (wait_for_window_event(xw, DestroyNotify, kNotifyTimeoutMs, nullptr)) {
             discard_events_of(xw);
             XEvent ev;
-            while (XCheckTypedEvent(pDisplay, DestroyNotify, &ev)) discard_events_of(ev.xdestroywindow.window);
+            while (XCheckTypedEvent(pDisplay, DestroyNotify, &ev))
+                discard_events_of(ev.xdestroywindow.window);
         }
     }
     unlink_record(w);
@@ -424,8 +431,9 @@ int close_window_1(const char *routine, int id, bool remove) {
 bool ensure_backbuffer(Rux_Wdw_t *w) {
     if (w->backbuffer) return true;
     XErrorTrap trap;
-    Pixmap p = XCreatePixmap(pDisplay, w->window, static_cast<unsigned>(w->window_width),
-                             static_cast<unsigned>(w->window_height), static_cast<unsigned>(w->depth));
+    Pixmap p =
+        XCreatePixmap(pDisplay, w->window, static_cast<unsigned>(w->window_width),
+                      static_cast<unsigned>(w->window_height), static_cast<unsigned>(w->depth));
     if (trap.caught()) return false;
     w->backbuffer = p;
     return true;
@@ -445,8 +453,8 @@ void copy_area(const Rux_Wdw_t *w, Drawable from, Drawable to) {
 
 unsigned long g_no_window = 0; /* what the X-window accessors point at without a current window */
 
-}  // namespace
-}  // namespace rux::win
+} // namespace
+} // namespace rux::win
 
 using namespace rux::win;
 
@@ -456,8 +464,8 @@ int open_window(int x, int y, int width, int height, const char *title) {
     return create(RUX_CMAP_WINDOW, "open_window", title, x, y, width, height, -1, -1, nullptr);
 }
 
-int rux_create_window(int type, const char *routine, const char *title, int x, int y, int width, int height,
-                      int host_id, int forced_id) {
+int rux_create_window(int type, const char *routine, const char *title, int x, int y, int width,
+                      int height, int host_id, int forced_id) {
     return create(type, routine, title, x, y, width, height, host_id, forced_id, nullptr);
 }
 
@@ -466,19 +474,22 @@ int rux_open_window(int x, int y, int width, int height, const char *title) {
 }
 
 int rux_reopen_window(int id, int x, int y, int width, int height, const char *title) {
-    return create(RUX_CMAP_WINDOW, "rux_reopen_window", title, x, y, width, height, -1, id, nullptr);
+    return create(RUX_CMAP_WINDOW, "rux_reopen_window", title, x, y, width, height, -1, id,
+                  nullptr);
 }
 
 int rux_reopen_rgb_window(int id, int x, int y, int width, int height, const char *title) {
-    return create(RUX_RGB_WINDOW, "rux_reopen_rgb_window", title, x, y, width, height, -1, id, nullptr);
+    return create(RUX_RGB_WINDOW, "rux_reopen_rgb_window", title, x, y, width, height, -1, id,
+                  nullptr);
 }
 
 int rux_reopen_rgb_3d_window(int id, int x, int y, int width, int height, const char *title) {
-    return create(RUX_RGB3D_WINDOW, "rux_reopen_rgb_3d_window", title, x, y, width, height, -1, id, nullptr);
+    return create(RUX_RGB3D_WINDOW, "rux_reopen_rgb_3d_window", title, x, y, width, height, -1, id,
+                  nullptr);
 }
 
-int rux_create_subwindow(int type, const char *routine, int x, int y, int width, int height, int host_id,
-                         int forced_id) {
+int rux_create_subwindow(int type, const char *routine, int x, int y, int width, int height,
+                         int host_id, int forced_id) {
     if (host_id < 0) {
         verbose("rux_create_subwindow: arg 7 must be non-negative (value = %d)!\n", host_id);
         return -1;
@@ -502,7 +513,8 @@ int open_RGB_window(int x, int y, int width, int height, const char *title) {
 int open_RGB_3D_window(int x, int y, int width, int height, const char *title) {
     if (!rux_init_X11()) return -1;
     const unsigned long black = gBlackPixel;
-    return create(RUX_RGB3D_WINDOW, "open_RGB_3D_window", title, x, y, width, height, -1, -1, &black);
+    return create(RUX_RGB3D_WINDOW, "open_RGB_3D_window", title, x, y, width, height, -1, -1,
+                  &black);
 }
 
 int rux_reserve_window_id(void) { return giNextWdwId++; }
@@ -623,26 +635,42 @@ void rux_restrict_focus_to_main_window(void) {
     Window root = 0, child = 0;
     int rx = 0, ry = 0, wx = 0, wy = 0;
     unsigned int mask = 0;
-    const bool on_screen = XQueryPointer(pDisplay, main->window, &root, &child, &rx, &ry, &wx, &wy, &mask);
-    const bool inside = on_screen && wx >= 0 && wy >= 0 && wx < main->window_width && wy < main->window_height;
+    const bool on_screen =
+        XQueryPointer(pDisplay, main->window, &root, &child, &rx, &ry, &wx, &wy, &mask);
+    const bool inside =
+        on_screen && wx >= 0 && wy >= 0 && wx < main->window_width && wy < main->window_height;
     if (!inside) XSetInputFocus(pDisplay, PointerRoot, RevertToPointerRoot, CurrentTime);
 }
 
 int rux_set_cursor(int window_id, int shape) {
     Rux_Wdw_t *w = find_window(window_id);
     if (!w) {
-        if (shape > 0) error_msg(0, "rux_set_cursor", window_id, "non-existing window (%d) specified (arg1)");
+        if (shape > 0)
+            error_msg(0, "rux_set_cursor", window_id, "non-existing window (%d) specified (arg1)");
         return 0;
     }
     const int wanted = shape == INT_MIN ? 1 : std::abs(shape);
     Cursor cursor = rux_XC_normal;
     int stored = 1;
     switch (wanted) {
-    case 2: cursor = rux_XC_watch; stored = 2; break;
-    case 3: cursor = rux_XC_xterm; stored = 3; break;
-    case 4: cursor = rux_XC_circle; stored = 4; break;
-    case 5: cursor = rux_XC_X_cursor; stored = 5; break;
-    default: break;
+        case 2:
+            cursor = rux_XC_watch;
+            stored = 2;
+            break;
+        case 3:
+            cursor = rux_XC_xterm;
+            stored = 3;
+            break;
+        case 4:
+            cursor = rux_XC_circle;
+            stored = 4;
+            break;
+        case 5:
+            cursor = rux_XC_X_cursor;
+            stored = 5;
+            break;
+        default:
+            break;
     }
     const int previous = w->cursor;
     XDefineCursor(pDisplay, w->window, cursor);
@@ -665,14 +693,21 @@ int rux_use_backbuffer(int id, int mode) {
     if (!w || fpPostscript) return 1;
     if (!ensure_backbuffer(w)) return 0;
     switch (mode) {
-    case -2: clear_backbuffer(w); break;
-    case -1: copy_area(w, w->window, w->backbuffer); break;
-    case 1: copy_area(w, w->backbuffer, w->window); break;
-    case 2:
-        copy_area(w, w->backbuffer, w->window);
-        clear_backbuffer(w);
-        break;
-    default: break;
+        case -2:
+            clear_backbuffer(w);
+            break;
+        case -1:
+            copy_area(w, w->window, w->backbuffer);
+            break;
+        case 1:
+            copy_area(w, w->backbuffer, w->window);
+            break;
+        case 2:
+            copy_area(w, w->backbuffer, w->window);
+            clear_backbuffer(w);
+            break;
+        default:
+            break;
     }
     w->backbuffer_active = 1;
     discard_exposures(w);
@@ -683,15 +718,22 @@ int rux_use_frontbuffer(int id, int mode) {
     Rux_Wdw_t *w = find_window(id);
     if (!w || !w->backbuffer_active || !w->backbuffer || fpPostscript) return 0;
     switch (mode) {
-    case -2: clear_backbuffer(w); break;
-    case -1: copy_area(w, w->window, w->backbuffer); break;
-    case 2:
-        copy_area(w, w->backbuffer, w->window);
-        clear_backbuffer(w);
-        break;
-    case 1:
-    case 3: copy_area(w, w->backbuffer, w->window); break;
-    default: break;
+        case -2:
+            clear_backbuffer(w);
+            break;
+        case -1:
+            copy_area(w, w->window, w->backbuffer);
+            break;
+        case 2:
+            copy_area(w, w->backbuffer, w->window);
+            clear_backbuffer(w);
+            break;
+        case 1:
+        case 3:
+            copy_area(w, w->backbuffer, w->window);
+            break;
+        default:
+            break;
     }
     if (mode != 3) w->backbuffer_active = 0;
     discard_exposures(w);
@@ -735,4 +777,4 @@ void rux_restore_graphics_state(graphics_state *record) {
     giRuxWidgetFont = record->widget_font;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -14,24 +14,24 @@
 namespace rux::win {
 
 /* ---- display and visuals (x_display.cpp) ---- */
-extern Display *pDisplay;              /* null until the display opens        */
+extern Display *pDisplay; /* null until the display opens        */
 extern Window gRootWindow;
 extern int giRootDepth;
 extern unsigned long gBlackPixel, gWhitePixel;
 extern XVisualInfo gRux_DefaultVisualInfo;
-extern XVisualInfo gRux_XCMapInfo;     /* the colour-map visual's record      */
+extern XVisualInfo gRux_XCMapInfo; /* the colour-map visual's record      */
 extern Visual *gpCMapVisual;
 extern Colormap gColormap;
-extern XVisualInfo *gpRux_XRGBInfo;    /* the RGB visual's record, or null    */
+extern XVisualInfo *gpRux_XRGBInfo; /* the RGB visual's record, or null    */
 extern Visual *gpRGBVisual;
 extern Colormap gRGBColormap;
-extern Visual *gpVisual;               /* the visual of the current window    */
+extern Visual *gpVisual; /* the visual of the current window    */
 extern XSetWindowAttributes gCMapAttributes, gRGBAttributes;
 extern XSizeHints *gpSizeHints;
-extern Window gaWindowList[2];         /* colormap windows for the manager    */
+extern Window gaWindowList[2]; /* colormap windows for the manager    */
 extern Cursor rux_XC_normal, rux_XC_watch, rux_XC_xterm, rux_XC_circle, rux_XC_X_cursor;
 extern int giXOffsetForOuterCorner, giYOffsetForOuterCorner;
-extern int giWindowManager;            /* 1 other, 2 kde, 9 mwm               */
+extern int giWindowManager; /* 1 other, 2 kde, 9 mwm               */
 
 /* Prints a verbose message of the window layer (standard error, only while
  * the verbose flag is set and no non-local entry is installed). */
@@ -70,15 +70,16 @@ extern const char *const apcDefaultColor[kNColors];
 extern char apcColor[kNColors][RUX_COLOR_NAME_LEN];
 extern int aiColorSet[kNColors];
 extern unsigned long gaiRux_XColor[kNColors];
-extern int16_t gaiRux_XColorRed[kNColors], gaiRux_XColorGreen[kNColors], gaiRux_XColorBlue[kNColors];
+extern int16_t gaiRux_XColorRed[kNColors], gaiRux_XColorGreen[kNColors],
+    gaiRux_XColorBlue[kNColors];
 extern unsigned long giColorTable[302];
-extern unsigned long *const gpiColorTable;        /* entry v for v in -46..255 */
+extern unsigned long *const gpiColorTable; /* entry v for v in -46..255 */
 extern unsigned long giColorInverseTable[302];
 extern unsigned long *const gpiColorInverseTable;
 extern unsigned long gaiRGB2Pixel[2048];
 extern int16_t giRShift, giGShift, giBShift, giRWidth, giGWidth, giBWidth;
-extern int giRuxCurrentColorNum0;                 /* colour index as requested */
-extern int giRuxForeground, giRuxBackground;      /* global colours (7, 0)     */
+extern int giRuxCurrentColorNum0;            /* colour index as requested */
+extern int giRuxForeground, giRuxBackground; /* global colours (7, 0)     */
 
 /* Shift (lowest set bit) and width (8 minus the run of set bits) of a mask. */
 void mask_shift_and_width(unsigned long mask, int16_t *shift, int16_t *width);
@@ -103,16 +104,16 @@ void apply_color_index(int index);
 unsigned long pixel_of_color(int index, const Rux_Wdw_t *w);
 
 /* ---- windows (windows_by_id.cpp) ---- */
-extern Rux_Wdw_t *gpsWdw0;             /* the window list, newest first        */
-extern Rux_Wdw_t *gpRuxWdw;            /* the current window, or null          */
-extern GC gGC;                         /* the current graphics context         */
-extern Drawable gCurrentDrawable;      /* current window or its back buffer    */
-extern FILE *fpPostscript;             /* connected PostScript stream          */
+extern Rux_Wdw_t *gpsWdw0;        /* the window list, newest first        */
+extern Rux_Wdw_t *gpRuxWdw;       /* the current window, or null          */
+extern GC gGC;                    /* the current graphics context         */
+extern Drawable gCurrentDrawable; /* current window or its back buffer    */
+extern FILE *fpPostscript;        /* connected PostScript stream          */
 Rux_Wdw_t *find_window(int id);
 /* A top-level window's geometry after normalisation (record x, y, size) and
  * its X position, from the screen size and the window-manager frame. */
-void place_top_level(int x, int y, int width, int height, int *out_x, int *out_y, int *out_w, int *out_h,
-                     int *X, int *Y);
+void place_top_level(int x, int y, int width, int height, int *out_x, int *out_y, int *out_w,
+                     int *out_h, int *X, int *Y);
 Rux_Wdw_t *find_window_by_xwindow(Window w);
 
 /* ---- window icon (window_icon.cpp) ---- */
@@ -126,6 +127,6 @@ void rux_define_logo(Rux_Wdw_t *w, const char *title);
 /* Gives a window's font to the current graphics context. */
 void select_window_font(Rux_Wdw_t *w);
 
-}  // namespace rux::win
+} // namespace rux::win
 
 #endif

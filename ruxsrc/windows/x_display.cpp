@@ -50,7 +50,8 @@ Visual *gpVisual = nullptr;
 XSetWindowAttributes gCMapAttributes{}, gRGBAttributes{};
 XSizeHints *gpSizeHints = nullptr;
 Window gaWindowList[2] = {0, 0};
-Cursor rux_XC_normal = 0, rux_XC_watch = 0, rux_XC_xterm = 0, rux_XC_circle = 0, rux_XC_X_cursor = 0;
+Cursor rux_XC_normal = 0, rux_XC_watch = 0, rux_XC_xterm = 0, rux_XC_circle = 0,
+       rux_XC_X_cursor = 0;
 int giXOffsetForOuterCorner = 0, giYOffsetForOuterCorner = 0;
 int giWindowManager = 1;
 
@@ -58,19 +59,22 @@ namespace {
 
 bool g_initialised = false;
 bool g_frame_measured = false;
-XVisualInfo g_rgb_info{};              /* storage behind gpRux_XRGBInfo */
-XVisualInfo g_gl_info{};               /* the visual the OpenGL context was made for */
+XVisualInfo g_rgb_info{}; /* storage behind gpRux_XRGBInfo */
+XVisualInfo g_gl_info{};  /* the visual the OpenGL context was made for */
 bool g_have_gl_info = false;
 
 enum class Group { grey, cmap, rgb };
 
 Group group_of(int c_class) {
     switch (c_class) {
-    case StaticGray:
-    case GrayScale: return Group::grey;
-    case StaticColor:
-    case PseudoColor: return Group::cmap;
-    default: return Group::rgb;
+        case StaticGray:
+        case GrayScale:
+            return Group::grey;
+        case StaticColor:
+        case PseudoColor:
+            return Group::cmap;
+        default:
+            return Group::rgb;
     }
 }
 
@@ -188,18 +192,19 @@ int rux_XUseRGB3DVisual() {
     return 1;
 }
 
-}  // namespace
+} // namespace
 
-const XVisualInfo *better_visual(const XVisualInfo *best, const XVisualInfo *candidate, int root_depth,
-                                 VisualID default_visual) {
+const XVisualInfo *better_visual(const XVisualInfo *best, const XVisualInfo *candidate,
+                                 int root_depth, VisualID default_visual) {
     if (!best) return candidate;
     if (candidate->depth > best->depth && candidate->depth <= root_depth) return candidate;
     const bool best_is_default = best->visualid == default_visual;
     auto static_beats_dynamic = [&](int static_class, int dynamic_class) {
-        return candidate->c_class == static_class && best->c_class == dynamic_class && !best_is_default;
+        return candidate->c_class == static_class && best->c_class == dynamic_class &&
+               !best_is_default;
     };
-    if (static_beats_dynamic(StaticColor, PseudoColor) || static_beats_dynamic(TrueColor, DirectColor) ||
-        static_beats_dynamic(StaticGray, GrayScale))
+    if (static_beats_dynamic(StaticColor, PseudoColor) ||
+        static_beats_dynamic(TrueColor, DirectColor) || static_beats_dynamic(StaticGray, GrayScale))
         return candidate;
     return best;
 }
@@ -277,7 +282,8 @@ bool wait_for_window_event(Window w, int type, int timeout_ms, XEvent *event) {
             return true;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now()).count();
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
         if (left <= 0) return false;
         if (XPending(pDisplay)) {
             /* Other events are queued: look again after a short pause so
@@ -291,7 +297,7 @@ bool wait_for_window_event(Window w, int type, int timeout_ms, XEvent *event) {
     }
 }
 
-}  // namespace rux::win
+} // namespace rux::win
 
 using namespace rux::win;
 
@@ -301,7 +307,8 @@ int rux_init_X11(void) {
     if (g_initialised) return 1;
     rux_XFlush = rux_XFlush0;
     for (int slot = 0; slot < kNColors; ++slot)
-        if (!aiColorSet[slot]) snprintf(apcColor[slot], RUX_COLOR_NAME_LEN, "%s", apcDefaultColor[slot]);
+        if (!aiColorSet[slot])
+            snprintf(apcColor[slot], RUX_COLOR_NAME_LEN, "%s", apcDefaultColor[slot]);
     static bool threads_initialised = false;
     if (!threads_initialised) {
         if (!XInitThreads()) rux_dbg_printf("warning: no thread support for Xlib!\n");
@@ -422,7 +429,7 @@ void rux_gconfig(void) {}
 void set_colormap(void) {}
 void rux_readsource(void) {}
 
-}  // extern "C"
+} // extern "C"
 
 namespace rux::win {
 
@@ -433,9 +440,10 @@ int record_error(Display *, XErrorEvent *) {
     ++g_trapped_errors;
     return 0;
 }
-}  // namespace
+} // namespace
 
-XErrorTrap::XErrorTrap() : previous_(XSetErrorHandler(record_error)), saved_count_(g_trapped_errors) {}
+XErrorTrap::XErrorTrap()
+    : previous_(XSetErrorHandler(record_error)), saved_count_(g_trapped_errors) {}
 
 XErrorTrap::~XErrorTrap() {
     if (pDisplay) XSync(pDisplay, False);
@@ -447,4 +455,4 @@ bool XErrorTrap::caught() {
     return g_trapped_errors != saved_count_;
 }
 
-}  // namespace rux::win
+} // namespace rux::win

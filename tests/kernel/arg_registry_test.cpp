@@ -27,4 +27,4 @@ TEST(ArgRegistry, BatchModeHidesWindowsWhileOn) {
     giRuxHideWindows = 0;
 }
 
-}  // namespace
+} // namespace

@@ -34,27 +34,28 @@ class Ascanf : public ruxtest::RuxTest {
 protected:
     void SetUp() override {
         RuxTest::SetUp();
-        ascanf(0, nullptr, nullptr, nullptr);  // start from an empty table
+        ascanf(0, nullptr, nullptr, nullptr); // start from an empty table
     }
 };
 
-const Argv kLine({"prog", "-x5", "-y", "7", "-v", "file1", "file2", "-f", "2.5", "-name", "abc", "-z"});
+const Argv kLine({"prog", "-x5", "-y", "7", "-v", "file1", "file2", "-f", "2.5", "-name", "abc",
+                  "-z"});
 
 struct IntCase {
     const char *spec;
-    int index;  /* expected return                                   */
-    int value;  /* expected value, untouched (-1) when index is 0   */
+    int index; /* expected return                                   */
+    int value; /* expected value, untouched (-1) when index is 0   */
 };
 
 TEST_F(Ascanf, IntegerSpecificationsFindTheirValues) {
     const IntCase cases[] = {
-        {"-x%d", 1, 5},     // value attached to the name
-        {"-y %d", 3, 7},    // whole word, value in the next argument
-        {"-y%%d", 3, 7},    // a second "%" moves the value one argument on
-        {"-q%d", 0, -1},    // no such argument
-        {"-z %d", 0, -1},   // the value would lie past the last argument
-        {"-x5%d", 0, -1},   // empty value text
-        {"!!!-%d", 6, -1},  // the third word not beginning with "-" is "file2": no number
+        {"-x%d", 1, 5},    // value attached to the name
+        {"-y %d", 3, 7},   // whole word, value in the next argument
+        {"-y%%d", 3, 7},   // a second "%" moves the value one argument on
+        {"-q%d", 0, -1},   // no such argument
+        {"-z %d", 0, -1},  // the value would lie past the last argument
+        {"-x5%d", 0, -1},  // empty value text
+        {"!!!-%d", 6, -1}, // the third word not beginning with "-" is "file2": no number
     };
     for (const IntCase &c : cases) {
         int value = -1;
@@ -64,22 +65,24 @@ TEST_F(Ascanf, IntegerSpecificationsFindTheirValues) {
 }
 
 TEST_F(Ascanf, FlagsTextsAndFloats) {
-    EXPECT_EQ(ascanf(kLine.argc(), kLine.argv(), "-v", nullptr), 4);   // any argument beginning with -v
+    EXPECT_EQ(ascanf(kLine.argc(), kLine.argv(), "-v", nullptr),
+              4); // any argument beginning with -v
     EXPECT_EQ(ascanf(kLine.argc(), kLine.argv(), "-na ", nullptr), 0); // whole word needed
     EXPECT_EQ(ascanf(kLine.argc(), kLine.argv(), "-z ", nullptr), 11);
 
     char text[RUX_ASCANF_WORDLEN] = "unset";
-    EXPECT_EQ(ascanf(kLine.argc(), kLine.argv(), "!-%s", text), 3);    // first not beginning with "-"
+    EXPECT_EQ(ascanf(kLine.argc(), kLine.argv(), "!-%s", text), 3); // first not beginning with "-"
     EXPECT_STREQ(text, "7");
-    EXPECT_EQ(ascanf(kLine.argc(), kLine.argv(), "!!-%s", text), 5);   // the second one
+    EXPECT_EQ(ascanf(kLine.argc(), kLine.argv(), "!!-%s", text), 5); // the second one
     EXPECT_STREQ(text, "file1");
-    EXPECT_EQ(ascanf(kLine.argc(), kLine.argv(), "-name %", text), 10); // a final "%" copies the text
+    EXPECT_EQ(ascanf(kLine.argc(), kLine.argv(), "-name %", text),
+              10); // a final "%" copies the text
     EXPECT_STREQ(text, "abc");
 
     float f = 0.0f;
     EXPECT_EQ(ascanf(kLine.argc(), kLine.argv(), "-f %f", &f), 8);
     EXPECT_FLOAT_EQ(f, 2.5f);
-    int i = 42;  // a conversion that fails leaves the value
+    int i = 42; // a conversion that fails leaves the value
     EXPECT_EQ(ascanf(kLine.argc(), kLine.argv(), "-name %d", &i), 10);
     EXPECT_EQ(i, 42);
     EXPECT_EQ(ascanf(0, kLine.argv(), "-x%d", &i), 0);
@@ -104,9 +107,10 @@ TEST_F(Ascanf, TakenArgumentsAndTheirValuesAreNotReported) {
     int v = 0;
     EXPECT_EQ(ascanf(a.argc(), a.argv(), "-x %d", &v), 2);
     EXPECT_EQ(ascanf(a.argc(), a.argv(), "-v%d", &v), 3);
-    EXPECT_EQ(ascanf(a.argc(), a.argv(), "-v", nullptr), 3);  // taken twice, still one argument
+    EXPECT_EQ(ascanf(a.argc(), a.argv(), "-v", nullptr), 3); // taken twice, still one argument
     int unused = 0;
-    EXPECT_EQ(final_report(a, &unused), "\nprog\a: Warning - unrecognized command line arguments:\n   rest\n");
+    EXPECT_EQ(final_report(a, &unused),
+              "\nprog\a: Warning - unrecognized command line arguments:\n   rest\n");
     EXPECT_EQ(unused, 1);
 
     // Everything taken: no report.
@@ -120,12 +124,13 @@ TEST_F(Ascanf, SecondScanStartsWithAnEmptyTable) {
     const Argv init({"", "-a", "-b"});
     EXPECT_EQ(ascanf(init.argc(), init.argv(), "-a", nullptr), 1);
     EXPECT_EQ(ascanf(init.argc(), init.argv(), "-b", nullptr), 2);
-    EXPECT_EQ(ascanf(0, nullptr, nullptr, nullptr), 0);  // clear without report
+    EXPECT_EQ(ascanf(0, nullptr, nullptr, nullptr), 0); // clear without report
 
     const Argv line({"prog", "-a", "-b"});
     EXPECT_EQ(ascanf(line.argc(), line.argv(), "-b", nullptr), 2);
     int unused = 0;
-    EXPECT_EQ(final_report(line, &unused), "\nprog\a: Warning - unrecognized command line arguments:\n   -a\n");
+    EXPECT_EQ(final_report(line, &unused),
+              "\nprog\a: Warning - unrecognized command line arguments:\n   -a\n");
     EXPECT_EQ(unused, 1);
 }
 
@@ -135,13 +140,15 @@ TEST_F(Ascanf, ThreeHundredArgumentsAreTrackedAndReported) {
     const Argv a(words);
     int v = 0;
     EXPECT_EQ(ascanf(a.argc(), a.argv(), "-k280 ", nullptr), 280);
-    EXPECT_EQ(ascanf(a.argc(), a.argv(), "-k299%d", &v), 0);  // taken, but "-k299" has no value text
+    EXPECT_EQ(ascanf(a.argc(), a.argv(), "-k299%d", &v), 0); // taken, but "-k299" has no value text
     EXPECT_EQ(ascanf(a.argc(), a.argv(), "-k%d", &v), 1);
     EXPECT_EQ(v, 1);
     int unused = 0;
     const std::string report = final_report(a, &unused);
-    EXPECT_EQ(unused, 296);  // all but 1, 280 and 299
-    EXPECT_EQ(report.rfind("\nprog\a: Warning - unrecognized command line arguments:\n   -k2 -k3 ", 0), 0u);
+    EXPECT_EQ(unused, 296); // all but 1, 280 and 299
+    EXPECT_EQ(
+        report.rfind("\nprog\a: Warning - unrecognized command line arguments:\n   -k2 -k3 ", 0),
+        0u);
     EXPECT_EQ(report.find(" -k280"), std::string::npos);
     EXPECT_NE(report.find(" -k281"), std::string::npos);
     EXPECT_EQ(report.find(" -k299"), std::string::npos);
@@ -173,4 +180,4 @@ TEST_F(Ascanf, UnsupportedConversionLeavesTheResult) {
     EXPECT_NE(diag().find("not supported"), std::string::npos);
 }
 
-}  // namespace
+} // namespace

@@ -66,7 +66,7 @@ TEST_F(CastUnit, OutputShowsTheInputsDataAsTheDerivedType) {
         EXPECT_STREQ(rux_typename_of(out), target);
         EXPECT_EQ(out->adr, in->adr);
         EXPECT_EQ(in->rdr, out);
-        EXPECT_EQ(w_of(out), nullptr); /* a chain start for its own readers */
+        EXPECT_EQ(w_of(out), nullptr);       /* a chain start for its own readers */
         EXPECT_EQ(live_boxes(), before + 1); /* the output holds no value of its own */
 
         /* A new input address reaches the output. */
@@ -116,7 +116,7 @@ TEST_F(CastUnit, NoCycleClosesThroughACast) {
     EXPECT_EQ(remove_unit(box), 0);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -133,4 +133,4 @@ TEST_F(CastUnit, CastUnitsAreNotExchanged) {
     EXPECT_EQ(remove_unit(b), 0);
 }
 
-}  // namespace
+} // namespace

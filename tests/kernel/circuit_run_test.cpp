@@ -40,4 +40,4 @@ TEST_F(CircuitRun, ChainOfUnitsRunsInQueueOrderAndEndsWithTeardown) {
     EXPECT_EQ(gTeardowns, 1);
 }
 
-}  // namespace
+} // namespace

@@ -20,7 +20,7 @@ namespace {
 /* The bytes of a ".Z" file holding text: LZW with 9-bit codes, each byte
  * sent as its own literal code, which every decoder must accept. */
 std::string lzw_compress(const std::string &text) {
-    std::string out = "\x1f\x9d\x09";  /* magic, 9-bit codes, no block mode */
+    std::string out = "\x1f\x9d\x09"; /* magic, 9-bit codes, no block mode */
     unsigned long bits = 0;
     int nbits = 0;
     for (unsigned char c : text) {
@@ -103,7 +103,7 @@ TEST_F(CompressedFiles, ReadingFindsGzAndZFilesAndFlagsThePipe) {
         int pipe_flag;
     } cases[] = {
         {"x", "zipped text\n", 1},
-        {"x.gz", "zipped text\n", 1},  /* a name given with its ending reads decompressed */
+        {"x.gz", "zipped text\n", 1}, /* a name given with its ending reads decompressed */
         {"y", "lzw text\nsecond line\n", 1},
         {"plain", "plain text\n", 0},
     };
@@ -136,7 +136,9 @@ TEST_F(CompressedFiles, PlainFopenDoesNotTryCompressedNames) {
     EXPECT_EQ(rux_fopen("x", "r"), nullptr);
     int flag = 7;
     EXPECT_EQ(rux_fopen1("absent", "r", &flag), nullptr);
-    EXPECT_NE(diag().find("Cannot open file \"absent\" (*.gz and *.Z also tried).\n"), std::string::npos) << diag();
+    EXPECT_NE(diag().find("Cannot open file \"absent\" (*.gz and *.Z also tried).\n"),
+              std::string::npos)
+        << diag();
 }
 
 TEST_F(CompressedFiles, WritingWithThePipeFlagMakesAGzFile) {
@@ -145,7 +147,7 @@ TEST_F(CompressedFiles, WritingWithThePipeFlagMakesAGzFile) {
     EXPECT_EQ(gunzip(dir_ / "out.gz"), "first\n");
     EXPECT_TRUE(no_children_left());
 
-    write_through("out", "a", 1, "second\n");  /* a new member, earlier text kept */
+    write_through("out", "a", 1, "second\n"); /* a new member, earlier text kept */
     EXPECT_EQ(gunzip(dir_ / "out.gz"), "first\nsecond\n");
 
     write_through("out", "w", 1, "anew\n");
@@ -219,8 +221,9 @@ TEST_F(CompressedFiles, MissingGzipIsReportedAsInvalidCommand) {
 TEST_F(CompressedFiles, UnwritableCompressedTargetIsReported) {
     int flag = 1;
     EXPECT_EQ(rux_fopen1("no/such/dir/out", "w", &flag), nullptr);
-    EXPECT_NE(diag().find("Cannot open file \"no/such/dir/out.gz\".\n"), std::string::npos) << diag();
+    EXPECT_NE(diag().find("Cannot open file \"no/such/dir/out.gz\".\n"), std::string::npos)
+        << diag();
     EXPECT_TRUE(no_children_left());
 }
 
-}  // namespace
+} // namespace

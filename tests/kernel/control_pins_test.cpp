@@ -75,7 +75,7 @@ TEST_F(ControlPins, InitAfterRefusalStillResetsAnExistingValue) {
     EXPECT_EQ(*u->ctl, 1.0f);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -107,4 +107,4 @@ TEST_F(ControlPins, ControlValueFollowsAWireIntoItsPin) {
     EXPECT_EQ(diag(), "");
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,6 @@ inline std::string fixture(const std::string &name) {
     return s.str();
 }
 
-
 inline std::string saved(unitptr u, int *result = nullptr) {
     return written_by([&](FILE *fp) {
         const int r = save_unit(fp, u);
@@ -65,9 +64,10 @@ protected:
     /* A primitive unit under host (may be null) with the given field formats. */
     static unitptr unit(const char *name, std::initializer_list<const char *> in,
                         std::initializer_list<const char *> out, unitptr host) {
-        unitptr u = neutral_unit2("test", static_cast<int>(in.size()),
-                                  const_cast<const char **>(in.begin()), static_cast<int>(out.size()),
-                                  const_cast<const char **>(out.begin()), host ? host : ROOT);
+        unitptr u =
+            neutral_unit2("test", static_cast<int>(in.size()),
+                          const_cast<const char **>(in.begin()), static_cast<int>(out.size()),
+                          const_cast<const char **>(out.begin()), host ? host : ROOT);
         if (u == nullptr) return nullptr;
         name_unit(u, name);
         if (host == nullptr) { /* a unit without host: not under a container */
@@ -81,14 +81,18 @@ protected:
         if (u != nullptr) name_unit(u, name);
         return u;
     }
-    static float &scalar(unitptr u, int i, int j) { return *static_cast<float *>(u->inp[i]->p[j]->adr); }
-    static const char *text(unitptr u, int i, int j) { return static_cast<const char *>(u->inp[i]->p[j]->adr); }
+    static float &scalar(unitptr u, int i, int j) {
+        return *static_cast<float *>(u->inp[i]->p[j]->adr);
+    }
+    static const char *text(unitptr u, int i, int j) {
+        return static_cast<const char *>(u->inp[i]->p[j]->adr);
+    }
     static int load(const std::string &bytes, unitptr u) {
         Bytes in(bytes);
         return load_unit(in.fp(), u);
     }
 };
 
-}  // namespace ruxtest
+} // namespace ruxtest
 
 #endif

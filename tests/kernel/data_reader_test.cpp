@@ -35,4 +35,4 @@ TEST_F(DataComments, SkippedCopiedAndCounted) {
     EXPECT_EQ(fgetc(end.fp()), EOF);
 }
 
-}  // namespace
+} // namespace

@@ -68,21 +68,23 @@ TEST_F(DataSections, SectionNameMatching) {
         const char *section;
         int result; /* unit without a container host */
     } cases[] = {
-        {"ab", "a#[3]", 0},            /* the part before "#" starts the name  */
-        {"a", "ab#[3]", -2},           /* a longer section name does not fit   */
+        {"ab", "a#[3]", 0},  /* the part before "#" starts the name  */
+        {"a", "ab#[3]", -2}, /* a longer section name does not fit   */
         {"layer", "other#[1]", -2},
         {"dummy_unit7", "other#[1]", 0}, /* dummy units take every section       */
         {"layer", "dummy_unit#[2]", 0},
-        {"layer", "anything", 0},      /* a name without "#" fits every unit   */
+        {"layer", "anything", 0}, /* a name without "#" fits every unit   */
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.unit_name) + " / " + c.section);
         ruxtest::forget_pending_section();
         unitptr u = unit("x", {"s1"}, {}, nullptr);
         name_unit(u, c.unit_name);
-        const std::string file = std::string("\n\n!BeginOfUnit: ") + c.section +
-                                 " {\n\nFormat=RUX5 Flags: 0\n\n1 ifields of dim: s1\nvalues:\ninp_0:\n"
-                                 "    4.0 \n0 ofields\n\n#EndOfUnit:" + c.section + "}DoNotEdit!#\n";
+        const std::string file =
+            std::string("\n\n!BeginOfUnit: ") + c.section +
+            " {\n\nFormat=RUX5 Flags: 0\n\n1 ifields of dim: s1\nvalues:\ninp_0:\n"
+            "    4.0 \n0 ofields\n\n#EndOfUnit:" +
+            c.section + "}DoNotEdit!#\n";
         Bytes in(file);
         EXPECT_EQ(load_unit(in.fp(), u), c.result);
         EXPECT_EQ(scalar(u, 0, 0), c.result == 0 ? 4.0f : 0.0f);
@@ -99,9 +101,9 @@ TEST_F(DataSections, BeginMarkLayoutsAndNameSpellings) {
         const char *pending;
     } cases[] = {
         {"!BeginOfUnit: a#[1] {", "a#[1]"},
-        {"!BgnOfUnit: a#[2]: {", "a#[2]"},   /* one trailing ":" is dropped       */
+        {"!BgnOfUnit: a#[2]: {", "a#[2]"}, /* one trailing ":" is dropped       */
         {"====== a#[3] x", "a#[3]"},
-        {"------ a#[4]: old", "a#[4]"},      /* first layout: last character lost */
+        {"------ a#[4]: old", "a#[4]"}, /* first layout: last character lost */
         {"------ a#[5]", "a#[5"},
     };
     for (const Case &c : cases) {
@@ -135,7 +137,8 @@ TEST_F(DataSections, LaterSiblingTakesASectionThatAnEarlierOneSkipped) {
     cut.erase(from, to - from);
     EXPECT_EQ(load(cut, fresh), 0);
     EXPECT_EQ(scalar(fresh->last, 0, 0), 9.0f);
-    EXPECT_NE(diag().find("name of unit \"layer_a\" differs from section \"gain#x\""), std::string::npos);
+    EXPECT_NE(diag().find("name of unit \"layer_a\" differs from section \"gain#x\""),
+              std::string::npos);
 }
 
 TEST_F(DataSections, UnknownSubunitSectionIsSkipped) {
@@ -160,7 +163,8 @@ TEST_F(DataSections, MissingLastSubunitSection) {
     const size_t from = bytes.find("\n\n!BeginOfUnit: layer_b");
     const size_t to = bytes.find("}DoNotEdit!#\n", from) + 13;
     bytes.erase(from, to - from);
-    const std::string next = "\n\n!BeginOfUnit: later#[50] {\n\n#EndOfUnit:later#[50]}DoNotEdit!#\n";
+    const std::string next =
+        "\n\n!BeginOfUnit: later#[50] {\n\n#EndOfUnit:later#[50]}DoNotEdit!#\n";
 
     /* Under a container the subunit reads on, skips itself and the
      * container's own end mark is gone: end of file. */
@@ -168,7 +172,8 @@ TEST_F(DataSections, MissingLastSubunitSection) {
     EXPECT_EQ(load(bytes + next, fresh), -1);
     EXPECT_NE(diag().find("name of unit \"layer_b\" differs from section \"later#[50]\""),
               std::string::npos);
-    EXPECT_NE(diag().find("EOF while trying to find end of section \"net#[0]\""), std::string::npos);
+    EXPECT_NE(diag().find("EOF while trying to find end of section \"net#[0]\""),
+              std::string::npos);
 
     /* Under a primitive host the subunit refuses and the host ends cleanly,
      * leaving the next section pending. */
@@ -252,21 +257,24 @@ TEST_F(DataSections, HostileInputGivesCleanFailure) {
         int result;
         const char *report;
     } cases[] = {
-        {"huge text length", head + "1 ifields of dim: t20\nvalues:\ninp_0:\n99999999999 {\"a\"}\n" + tail,
-         -1, "illegal text length!"},
+        {"huge text length",
+         head + "1 ifields of dim: t20\nvalues:\ninp_0:\n99999999999 {\"a\"}\n" + tail, -1,
+         "illegal text length!"},
         {"text longer than the file",
          head + "1 ifields of dim: t20\nvalues:\ninp_0:\n200000000 {\"a\"}\n", -1,
          "unexpected end of file!"},
-        {"long section name", "\n\n!BeginOfUnit: " + std::string(10000, 'a') + "#[0] {\n" + tail, -2,
-         "begin mark without a section name"},
+        {"long section name", "\n\n!BeginOfUnit: " + std::string(10000, 'a') + "#[0] {\n" + tail,
+         -2, "begin mark without a section name"},
         {"name just over the limit", "!BeginOfUnit: " + std::string(200, 'a') + " {\n", -2,
          "begin mark without a section name"},
         {"300 input fields", many + tail, -1, "error in file header!"},
         {"1 MB format word", head + "1 ifields of dim: s" + std::string(1 << 20, '1') + tail, -1,
          "error in file header!"},
-        {"1 MB value word", head + "1 ifields of dim: s1\nvalues:\ninp_0:\n" + std::string(1 << 20, '7') + tail,
-         -1, "value word too long!"},
-        {"no end mark", head + "1 ifields of dim: s3\nvalues:\ninp_0:\n 1 2 3\n1 ofields of dim: f4\n", -1,
+        {"1 MB value word",
+         head + "1 ifields of dim: s1\nvalues:\ninp_0:\n" + std::string(1 << 20, '7') + tail, -1,
+         "value word too long!"},
+        {"no end mark",
+         head + "1 ifields of dim: s3\nvalues:\ninp_0:\n 1 2 3\n1 ofields of dim: f4\n", -1,
          "EOF while loading data section \"adder#[0]\""},
         {"end inside the values", head + "1 ifields of dim: s3\nvalues:\ninp_0:\n 1 2", -1,
          "unexpected end of file!"},
@@ -308,7 +316,7 @@ TEST_F(DataSections, EveryTruncationFailsCleanly) {
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(DataSections, SectionNameInAReportIsShownAsWritten) {
     /* A "%d" in a name is text, not a place for the message's number. */

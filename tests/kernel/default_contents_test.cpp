@@ -97,7 +97,7 @@ TEST_F(DefaultContents, HeaderVariants) {
         std::string head;
         unsigned trace_bits;
     } cases[] = {
-        {"\nFormat=RUX5 Flags: 19\n", 3},  /* the low four bits are the trace */
+        {"\nFormat=RUX5 Flags: 19\n", 3}, /* the low four bits are the trace */
         {"\nFormat=RUX4 ", 0},            /* another format word: count next */
         {"\nForm ", 0},                   /* a short word that starts "Format=" */
         {"", 0},                          /* sections older than the format line */
@@ -121,12 +121,15 @@ TEST_F(DefaultContents, MismatchedFieldsWarnAndKeepTheRest) {
         const char *warning;
     } cases[] = {
         {"2 ifields of dim: s2 s1\nvalues:\ninp_0:\n 1 2\ninp_1:\n 3\n1 ofields of dim: f4\n", 1, 2,
-         "data file specifies different nr (2) of input fields \nthan current unit u (1) [excess data "
+         "data file specifies different nr (2) of input fields \nthan current unit u (1) [excess "
+         "data "
          "ignored]"},
         {"1 ifields of dim: s3\nvalues:\ninp_0:\n 1 2 3\n1 ofields of dim: f4\n", 1, 2,
          "input field 0: data file has 3 scalar pins, unit u only 2 pins [excess data ignored]"},
-        {"1 ifields of dim: s1t20\nvalues:\ninp_0:\n 4\n5 {\"a b}c\"}\n1 ofields of dim: f4\n", 4, 0,
-         "input field 0: types 't' and 's' of pin 1 of data file\nand unit u differ! [data ignored]"},
+        {"1 ifields of dim: s1t20\nvalues:\ninp_0:\n 4\n5 {\"a b}c\"}\n1 ofields of dim: f4\n", 4,
+         0,
+         "input field 0: types 't' and 's' of pin 1 of data file\nand unit u differ! [data "
+         "ignored]"},
         {"1 ifields of dim: s2\nvalues:\ninp_0:\n 1 2\n2 ofields of dim: f4 s1\n", 1, 2,
          "data file specified a different nr (2) of output fields\nthan unit u (1) [ignored]"},
     };
@@ -166,9 +169,10 @@ TEST_F(DefaultContents, TraceShowsTheReadingProgress) {
     fflush(stdout);
     const std::string out = testing::internal::GetCapturedStdout();
     TRACE_ON = 0;
-    EXPECT_EQ(out, "loading data for unit adder#[0]\n\n   1 ifields of dim: \"s3\" "
-                   "\nreading 3 scalar and 0 text variables for field 0..   1 ofields of dim: "
-                   "\"f4\" \n");
+    EXPECT_EQ(out,
+              "loading data for unit adder#[0]\n\n   1 ifields of dim: \"s3\" "
+              "\nreading 3 scalar and 0 text variables for field 0..   1 ofields of dim: "
+              "\"f4\" \n");
 }
 
 TEST_F(DefaultContents, UnsafeFloatFormatIsRefused) {
@@ -183,4 +187,4 @@ TEST_F(DefaultContents, UnsafeFloatFormatIsRefused) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -82,4 +82,4 @@ TEST_F(DeferredJoins, UnitRemovedWhileWaitingIsReported) {
     EXPECT_FALSE(connected(a->out[0]));
 }
 
-}  // namespace
+} // namespace

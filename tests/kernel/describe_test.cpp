@@ -20,13 +20,12 @@ TEST_F(Describe, UnitAtEachLevel) {
     unitptr u = primitive_unit(1, 2, 1, -3, ROOT);
     name_unit(u, "probe");
     u->nops = 2;
-    const std::string head =
-        "\nunit probe (operands: 2 type: primitive):\n   1 input fields:\n";
-    EXPECT_EQ(printed([&] { describe_unit(u, 1); }),
-              head + "   1 output fields:\n2 operands\n");
+    const std::string head = "\nunit probe (operands: 2 type: primitive):\n   1 input fields:\n";
+    EXPECT_EQ(printed([&] { describe_unit(u, 1); }), head + "   1 output fields:\n2 operands\n");
     EXPECT_EQ(printed([&] { describe_unit(u, 2); }),
-              head + "      field   0: 2 pins\n   1 output fields:\n"
-                     "      field   0: packed, 1 pin of 3 els\n2 operands\n");
+              head +
+                  "      field   0: 2 pins\n   1 output fields:\n"
+                  "      field   0: packed, 1 pin of 3 els\n2 operands\n");
     *static_cast<float *>(u->inp[0]->p[1]->adr) = 1.5f;
     const std::string deep = printed([&] { describe_unit(u, 3); });
     EXPECT_NE(deep.find("         inp[0][1] =     1.500000  ("), std::string::npos) << deep;
@@ -46,8 +45,7 @@ TEST_F(Describe, NegativeLevelWalksSubunits) {
               "\nunit box (operands: 0 type: container):\n   no inputs\n   no outputs\n"
               "\n******* subunit inner of unit box *******\n"
               "\nunit inner (operands: 0 type: container):\n   no inputs\n   no outputs\n");
-    EXPECT_EQ(printed([&] { describe_queue(c); }),
-              "   queue of unit box: \n      unit inner\n");
+    EXPECT_EQ(printed([&] { describe_queue(c); }), "   queue of unit box: \n      unit inner\n");
     EXPECT_EQ(printed([&] { describe_queue(s); }), "   queue of unit inner: empty\n");
 }
 
@@ -57,9 +55,8 @@ TEST_F(Describe, PinTypeTexts) {
         int type, count;
         const char *text;
     } cases[] = {
-        {'s', 1, "single float"}, {'c', 3, " char[3]"},   {'i', 2, "  int[2]"},
-        {'f', 9, "float[9]"},     {'t', 5, "string[*]"}, {'f', 0, "untyped"},
-        {'v', 0, "untyped"},      {'v', 2, "<unknown>"},
+        {'s', 1, "single float"}, {'c', 3, " char[3]"}, {'i', 2, "  int[2]"}, {'f', 9, "float[9]"},
+        {'t', 5, "string[*]"},    {'f', 0, "untyped"},  {'v', 0, "untyped"},  {'v', 2, "<unknown>"},
     };
     for (const Case &c : cases) {
         pin *p = mk_typed_p(f, c.type, c.count);
@@ -88,4 +85,4 @@ TEST_F(Describe, JoinArgumentCheck) {
               "Error in line #12 (argument 6 of routine join(.) out of range)\n");
 }
 
-}  // namespace
+} // namespace

@@ -66,8 +66,8 @@ TEST_F(Diagnostics, PercentInCallerTextsIsLiteral) {
 TEST_F(Diagnostics, DirectivesUseLabelOfKind) {
     ERROR_LINE = 17;
     ERROR_FILE = "prog.c";
-    rux_error("%S: subunit %s: return value (%d)\n indicates error condition!\n", "exec_unit",
-              "u1", -7);
+    rux_error("%S: subunit %s: return value (%d)\n indicates error condition!\n", "exec_unit", "u1",
+              -7);
     EXPECT_EQ(diag(),
               "Error in line #17 of file \"prog.c\" (in \"exec_unit\"): subunit u1: return value "
               "(-7)\n indicates error condition!\n");
@@ -251,4 +251,4 @@ TEST_F(DiagnosticsDeath, UseBeforeInitialisationEndsProcess) {
         testing::ExitedWithCode(1), "without prior initialization");
 }
 
-}  // namespace
+} // namespace

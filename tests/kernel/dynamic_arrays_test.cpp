@@ -124,9 +124,8 @@ TEST_F(DynArrays, RecognisedByTypeNameAddress) {
         int ask;
         int answer;
     } cases[] = {
-        {0, 'f', 'f'}, {0, 'i', 0},   {0, '*', 'f'}, {0, '?', 'f'}, {0, 0, 'f'},
-        {1, 'i', 'i'}, {1, '*', 'i'}, {2, 'c', 'c'}, {2, 'f', 0},   {3, '*', 0},
-        {4, '*', 0},
+        {0, 'f', 'f'}, {0, 'i', 0},   {0, '*', 'f'}, {0, '?', 'f'}, {0, 0, 'f'}, {1, 'i', 'i'},
+        {1, '*', 'i'}, {2, 'c', 'c'}, {2, 'f', 0},   {3, '*', 0},   {4, '*', 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(rux_is_dynarray_p(f->p[c.pin], c.ask), c.answer) << c.pin << " " << c.ask;
@@ -154,7 +153,7 @@ TEST_F(DynArrays, ViewsOfVectorsScalarFieldsAndMappedData) {
     EXPECT_EQ(array_of(dyn)->nbytes, 12);
     EXPECT_EQ(array_of(dyn)->data, static_cast<pinext *>(first->owner)->fbuf);
     EXPECT_EQ(rux_set_dynarray_p_from_scalar(bytes, first), 0); /* floats only */
-    array_of(dyn)->data = nullptr; /* the view owned nothing */
+    array_of(dyn)->data = nullptr;                              /* the view owned nothing */
     uninstall_type(first, 'f');
 
     const int dims[2] = {2, 2};
@@ -203,7 +202,7 @@ TEST_F(DynArrays, UpdateGivesEveryNamedReaderTheRecord) {
     remove_unit(r);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -314,4 +313,4 @@ TEST_F(ArrayJoins, ReadersSeeAResizeAndAnEmptyArray) {
     remove_unit(r);
 }
 
-}  // namespace
+} // namespace

@@ -74,7 +74,7 @@ TEST_F(DynamicLoading, DirectNamesAndFailures) {
     std::filesystem::current_path(old_cwd);
     EXPECT_EQ(rux_dlopen("libnosuchthing.so", RTLD_LAZY), nullptr);
     EXPECT_STREQ(rux_dlopen_path(), "");
-    EXPECT_NE(dlerror(), nullptr);  /* the loader's text is left for the caller */
+    EXPECT_NE(dlerror(), nullptr); /* the loader's text is left for the caller */
 
     handle = rux_dlopen(nullptr, RTLD_LAZY);
     ASSERT_NE(handle, nullptr);
@@ -103,11 +103,11 @@ TEST_F(DynamicLoading, DlcallCallsFunctionsOfObjectsItOpened) {
 TEST_F(DynamicLoading, DlcallRefusesMalformedAndForeignNames) {
     dlcall_target_calls = 0;
     for (const char *text : {
-             "abort()",                           /* C library: never callable      */
-             "XInitThreads()",                    /* a library, not the program     */
-             "dlcall_target_calls()",             /* data, not a function           */
+             "abort()",               /* C library: never callable      */
+             "XInitThreads()",        /* a library, not the program     */
+             "dlcall_target_calls()", /* data, not a function           */
              "no_such_function_here()",
-             "dlcall_target_in_test_program",     /* no "()"                        */
+             "dlcall_target_in_test_program", /* no "()"                        */
              "dlcall_target_in_test_program(1)",
              "dlcall_target_in_test_program();x",
              " dlcall_target_in_test_program()",
@@ -120,4 +120,4 @@ TEST_F(DynamicLoading, DlcallRefusesMalformedAndForeignNames) {
     EXPECT_EQ(dlcall_target_calls, 0);
 }
 
-}  // namespace
+} // namespace

@@ -186,4 +186,4 @@ TEST(GeneralEigen, NaNInputReportsTooManyIterations) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -167,4 +167,4 @@ TEST(SymmetricEigen, NaNInputEndsWithFailure) {
     EXPECT_EQ(rux_tql2(0, -4, d2, e2, nullptr), 2);
 }
 
-}  // namespace
+} // namespace

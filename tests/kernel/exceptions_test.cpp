@@ -19,26 +19,26 @@ TEST(ExceptionPatterns, MatchTable) {
         int match;
     };
     const Row rows[] = {
-        {"thread", "thread:badop", 1},       /* pattern is a leading part  */
-        {"thread:badop", "thread", 1},       /* type is a leading part     */
+        {"thread", "thread:badop", 1}, /* pattern is a leading part  */
+        {"thread:badop", "thread", 1}, /* type is a leading part     */
         {"thread:badop", "thread:badop", 1},
-        {"*", "thread:badop", 1},            /* "*" matches any non-empty   */
+        {"*", "thread:badop", 1}, /* "*" matches any non-empty   */
         {"*", "x", 1},
         {"*", "", 0},
         {"*:badop", "thread:badop", 1},
         {"*:badop", "thread", 0},
-        {"*op", "badop", 1},                 /* "*" takes a leading part    */
+        {"*op", "badop", 1}, /* "*" takes a leading part    */
         {"bad*", "badop", 1},
-        {"ba**op", "badop", 1},              /* a run of "*" acts as one    */
+        {"ba**op", "badop", 1}, /* a run of "*" acts as one    */
         {"*badop", "badop", 1},
-        {"*xbadop", "badop", 0},             /* rest longer than the word   */
+        {"*xbadop", "badop", 0}, /* rest longer than the word   */
         {"thr", "thread:badop", 0},
         {"thread:", "thread:badop", 0},
         {"thread:bad", "thread:badop", 0},
         {"badop", "thread:badop", 0},
         {"thread anything", "thread:badop", 1}, /* a blank ends the pattern */
         {"thread x", "thread", 1},
-        {"", "", 1},                         /* empty pattern               */
+        {"", "", 1}, /* empty pattern               */
         {"", ":x", 1},
         {"", " x", 1},
         {"", "thread", 0},
@@ -199,4 +199,4 @@ TEST_F(Exceptions, UnsafeUnitInAThreadBoxThrows) {
     EXPECT_EQ(calls(), "exec Box exec Safe exec Unsafe");
 }
 
-}  // namespace
+} // namespace

@@ -152,7 +152,7 @@ TEST_F(ExecWalks, GateBits) {
     skip_adapt_of(b);
     b->flags |= UNIT_DISABLED;
     EXPECT_EQ(exec_unit(r), 0);
-    EXPECT_EQ(calls(), "exec R"); /* A skipped with its queue, B disabled */
+    EXPECT_EQ(calls(), "exec R");             /* A skipped with its queue, B disabled */
     EXPECT_EQ(a->flags & UNIT_SKIP_EXEC, 0u); /* one-shot */
     log().clear();
     EXPECT_EQ(adapt_unit(r), 0);
@@ -240,4 +240,4 @@ TEST_F(ExecWalks, ConversionsAroundConvertingUnits) {
     EXPECT_EQ(gConversions, expected);
 }
 
-}  // namespace
+} // namespace

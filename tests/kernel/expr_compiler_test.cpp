@@ -21,20 +21,24 @@ std::string listing(const rux_instruc *code) {
     for (const rux_instruc *ip = code;; ++ip) {
         if (!s.empty()) s += ' ';
         switch (ip->kind) {
-        case RUX_INS_CONST: {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "c%g", static_cast<double>(ip->operand));
-            s += buf;
-            break;
-        }
-        case RUX_INS_VAR: s += "v" + std::to_string(static_cast<int>(ip->operand)); break;
-        case RUX_INS_END: return s + "END";
-        default: {
-            static const char *names[] = {"", "OR", "AND", "NOT", "NEG", "ADD", "MUL", "RECIP",
-                                          "EQ", "LE", "GE", "LT", "GT", "NE", "REM"};
-            s += std::string(ip->kind <= RUX_INS_REM ? names[ip->kind] : "?") + "(" +
-                 std::to_string(static_cast<int>(ip->operand)) + ")";
-        }
+            case RUX_INS_CONST: {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "c%g", static_cast<double>(ip->operand));
+                s += buf;
+                break;
+            }
+            case RUX_INS_VAR:
+                s += "v" + std::to_string(static_cast<int>(ip->operand));
+                break;
+            case RUX_INS_END:
+                return s + "END";
+            default: {
+                static const char *names[] = {"",    "OR",  "AND",   "NOT", "NEG",
+                                              "ADD", "MUL", "RECIP", "EQ",  "LE",
+                                              "GE",  "LT",  "GT",    "NE",  "REM"};
+                s += std::string(ip->kind <= RUX_INS_REM ? names[ip->kind] : "?") + "(" +
+                     std::to_string(static_cast<int>(ip->operand)) + ")";
+            }
         }
     }
 }
@@ -64,7 +68,7 @@ TEST_F(ExprCompiler, EmitsStackCodeLevelByLevel) {
         {"2 * 3 % 4", "c2 c3 MUL(1) c4 REM(1) END"},
         {"(x0 < 1) == (x 2 >= 3.5e1)", "v0 c1 LT(1) v2 c35 GE(1) EQ(1) END"},
         {"x0 != 1 // the rest of the line\n && x1 <= 2", "v0 c1 NE(1) v1 c2 LE(1) AND(1) END"},
-        {"x0 > 1 )", "v0 c1 GT(1) END"},  // what follows a complete expression is left
+        {"x0 > 1 )", "v0 c1 GT(1) END"}, // what follows a complete expression is left
     };
     for (const auto &c : cases) {
         Code code(rux_compile_bool(c.text));
@@ -76,7 +80,7 @@ TEST_F(ExprCompiler, EvaluatesConditionsAndArithmetic) {
     EXPECT_EQ(run("x0 > 1", {2.0f}), 1.0f);
     EXPECT_EQ(run("x0 > 1", {0.5f}), 0.0f);
     EXPECT_EQ(run("7 % 3"), 1.0f);
-    EXPECT_EQ(run("7.9 % 3.2"), 1.0f);  // both truncated
+    EXPECT_EQ(run("7.9 % 3.2"), 1.0f); // both truncated
     EXPECT_EQ(run("2 * 3 % 4"), 2.0f);
     EXPECT_EQ(run("7 % 2 * 3"), 1.0f);
     EXPECT_EQ(run("1 + 7 % 4"), 4.0f);
@@ -101,9 +105,7 @@ TEST_F(ExprCompiler, ParseFailureSplitsTheText) {
         {"x0 > 1 @", true, "x0 > 1 "}, // an unknown token after the expression
         {"1e3", false, "1"},           // no exponent in arithmetic mode
         {"x0 > 1", false, "x0 "},      // no comparisons either
-        {"(x0 + 1", true, "(x0 + 1"},
-        {"x0 - -1", true, "x0 - -"},
-        {"", true, ""},
+        {"(x0 + 1", true, "(x0 + 1"},  {"x0 - -1", true, "x0 - -"}, {"", true, ""},
     };
     for (const auto &f : failures) {
         Code code(f.boolean ? rux_compile_bool(f.text) : rux_compile_arith(f.text));
@@ -114,10 +116,10 @@ TEST_F(ExprCompiler, ParseFailureSplitsTheText) {
 
 TEST_F(ExprCompiler, OversizedAndDeeplyNestedExpressionsAreRefused) {
     std::string sum = "x0";
-    for (int i = 0; i < 600; ++i) sum += " - x1";  // 1203 instructions
+    for (int i = 0; i < 600; ++i) sum += " - x1"; // 1203 instructions
     EXPECT_EQ(rux_compile_bool(sum.c_str()), nullptr);
     std::string fits = "x0";
-    for (int i = 0; i < 400; ++i) fits += " - x1";  // 803
+    for (int i = 0; i < 400; ++i) fits += " - x1"; // 803
     Code code(rux_compile_bool(fits.c_str()));
     ASSERT_NE(code, nullptr);
     float a = 1.0f, b = 2.0f;
@@ -137,4 +139,4 @@ TEST_F(ExprCompiler, CodeTraceShowsTheEmittedInstructions) {
     EXPECT_EQ(out, "var0 [1.5] >(1) END.\n");
 }
 
-}  // namespace
+} // namespace

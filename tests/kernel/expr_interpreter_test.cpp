@@ -19,7 +19,7 @@ TEST_F(ExprInterpreter, DivisionByZeroWarnsAndGivesZero) {
         float x1;
     } cases[] = {
         {"x0 / x1", 0.0f},
-        {"1 % 0.5", 0.0f},   // divisor truncates to 0
+        {"1 % 0.5", 0.0f}, // divisor truncates to 0
         {"x0 % x1", 0.0f},
     };
     for (const auto &c : cases) {
@@ -29,7 +29,8 @@ TEST_F(ExprInterpreter, DivisionByZeroWarnsAndGivesZero) {
         float x0 = 7.0f, x1 = c.x1;
         float *vars[] = {&x0, &x1};
         EXPECT_EQ(rux_interprete(code, vars, nullptr), 0.0f) << c.text;
-        EXPECT_NE(diag().find("division by zero attempted - illegal result! \n"), std::string::npos) << c.text;
+        EXPECT_NE(diag().find("division by zero attempted - illegal result! \n"), std::string::npos)
+            << c.text;
         std::free(code);
     }
 }
@@ -39,11 +40,12 @@ TEST_F(ExprInterpreter, RemainderChainHasNoTraps) {
     const rux_instruc code[] = {ins(RUX_INS_CONST, -2147483648.0f), ins(RUX_INS_CONST, -1.0f),
                                 ins(RUX_INS_REM, 1.0f), kEnd};
     EXPECT_EQ(rux_interprete(code, nullptr, nullptr), 0.0f);
-    const rux_instruc big[] = {ins(RUX_INS_CONST, 1e20f), ins(RUX_INS_CONST, 1000.0f), ins(RUX_INS_REM, 1.0f), kEnd};
+    const rux_instruc big[] = {ins(RUX_INS_CONST, 1e20f), ins(RUX_INS_CONST, 1000.0f),
+                               ins(RUX_INS_REM, 1.0f), kEnd};
     EXPECT_EQ(rux_interprete(big, nullptr, nullptr), static_cast<float>(INT_MAX % 1000));
     // Folded from the top: 100 % (30 % 7) = 100 % 2.
-    const rux_instruc chain[] = {ins(RUX_INS_CONST, 100.0f), ins(RUX_INS_CONST, 30.0f), ins(RUX_INS_CONST, 7.0f),
-                                 ins(RUX_INS_REM, 2.0f), kEnd};
+    const rux_instruc chain[] = {ins(RUX_INS_CONST, 100.0f), ins(RUX_INS_CONST, 30.0f),
+                                 ins(RUX_INS_CONST, 7.0f), ins(RUX_INS_REM, 2.0f), kEnd};
     EXPECT_EQ(rux_interprete(chain, nullptr, nullptr), 0.0f);
     EXPECT_EQ(diag(), "");
 }
@@ -87,4 +89,4 @@ TEST_F(ExprInterpreter, MalformedCodeGivesAStackError) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "rux_interprete(): stack error!\n");
 }
 
-}  // namespace
+} // namespace

@@ -30,13 +30,13 @@ TEST_F(FieldFormats, CompatibilityWithAField) {
         const char *word;
         int compatible;
     } cases[] = {
-        {"s3", "s3", 1},     {"s3", "s2", 1},   /* a shorter word still fits      */
-        {"s2", "s3", 0},     /* the run needs three scalar pins                   */
-        {"f4", "i4", 1},     {"f4", "c5", 0},   /* vectors of any kind, same size  */
-        {"s1f4", "s1t9", 0}, {"t20", "t5", 1},  /* texts take any length           */
-        {"s3", "3", 1},      {"s3", "2", 0},    /* old dimension numbers           */
+        {"s3", "s3", 1},     {"s3", "s2", 1}, /* a shorter word still fits      */
+        {"s2", "s3", 0}, /* the run needs three scalar pins                   */
+        {"f4", "i4", 1},     {"f4", "c5", 0},  /* vectors of any kind, same size  */
+        {"s1f4", "s1t9", 0}, {"t20", "t5", 1}, /* texts take any length           */
+        {"s3", "3", 1},      {"s3", "2", 0},   /* old dimension numbers           */
         {"f10", "-10", 1},   {"f10", "-9", 0},
-        {"s2", "s2f4", 1},   /* a longer word still fits                          */
+        {"s2", "s2f4", 1}, /* a longer word still fits                          */
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " ~ " + c.word);
@@ -47,4 +47,4 @@ TEST_F(FieldFormats, CompatibilityWithAField) {
     EXPECT_EQ(diag(), "");
 }
 
-}  // namespace
+} // namespace

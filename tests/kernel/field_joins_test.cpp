@@ -47,8 +47,9 @@ TEST_F(FieldJoins, DimensionMismatchesAreRefused) {
     unitptr a = make({}, {"s3", "f3"});
     unitptr four = make({"f4", "s4"}, {});
     EXPECT_EQ(joinfields(a, four, out_0, in_0), -1);
-    EXPECT_TRUE(said("Error in line #0 of file \"---\" (in \"joinfields\"):\n failure to connect "
-                     "fields out0 and inp0 of units "))
+    EXPECT_TRUE(
+        said("Error in line #0 of file \"---\" (in \"joinfields\"):\n failure to connect "
+             "fields out0 and inp0 of units "))
         << diag();
     EXPECT_TRUE(said("(cannot connect scalar pin 0 to non-scalar pin 0!)"));
     clear_diag();
@@ -133,8 +134,8 @@ TEST_F(FieldJoins, IllegalRelationsAreRefusedWithNothingJoined) {
     };
     for (const Case &k : cases) {
         clear_diag();
-        const int got = k.whole ? joinfields(k.u1, k.u2, k.d1, k.d2)
-                                : join(k.u1, k.u2, k.d1, k.d2, k.p1, k.p2);
+        const int got =
+            k.whole ? joinfields(k.u1, k.u2, k.d1, k.d2) : join(k.u1, k.u2, k.d1, k.d2, k.p1, k.p2);
         EXPECT_EQ(got, k.result) << k.what;
         EXPECT_TRUE(said(k.text)) << k.what << ": " << diag();
         for (unitptr u : {a, b, inner})
@@ -370,20 +371,30 @@ TEST_F(FieldJoins, RandomJoinsMovesAndRemovalsStaySound) {
         const int same = b->host == a->host ? 1 - da.dir : da.dir;
         const fielddesc db{pick(2), pick(4) == 0 ? pick(2) : same};
         switch (pick(10)) {
-        case 0:
-        case 1:
-        case 2:
-        case 3: ok += join(a, b, da, db, pick(4), pick(4)) == 1; break;
-        case 4:
-        case 5: ok += joinfields(a, b, da, db) == 1; break;
-        case 6: change_host(units[pick(8)], host(pick(3))); break;
-        case 7: rux_change_host0(units[pick(8)], host(pick(3))); break;
-        case 8: exec_unit(ROOT); break;
-        default: {
-            const int k = pick(8);
-            remove_unit(units[k]);
-            units[k] = fresh();
-        }
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+                ok += join(a, b, da, db, pick(4), pick(4)) == 1;
+                break;
+            case 4:
+            case 5:
+                ok += joinfields(a, b, da, db) == 1;
+                break;
+            case 6:
+                change_host(units[pick(8)], host(pick(3)));
+                break;
+            case 7:
+                rux_change_host0(units[pick(8)], host(pick(3)));
+                break;
+            case 8:
+                exec_unit(ROOT);
+                break;
+            default: {
+                const int k = pick(8);
+                remove_unit(units[k]);
+                units[k] = fresh();
+            }
         }
         expect_sound_lists(ROOT);
         if (HasFatalFailure()) break;
@@ -422,4 +433,4 @@ TEST_F(FieldJoins, ExpansionQueries) {
     EXPECT_EQ(rux_expand_vector_p(empty, 5), 0); /* no longer empty */
 }
 
-}  // namespace
+} // namespace

@@ -68,6 +68,6 @@ private:
     std::optional<std::string> old_;
 };
 
-}  // namespace ruxtest
+} // namespace ruxtest
 
 #endif

@@ -21,7 +21,8 @@ protected:
         free(rux_set_homepath(nullptr));
     }
     void TearDown() override {
-        for (const std::string &old : defined_) rux_define_filename_substitution(old.c_str(), nullptr);
+        for (const std::string &old : defined_)
+            rux_define_filename_substitution(old.c_str(), nullptr);
         free(rux_set_homepath(nullptr));
         RuxTest::TearDown();
     }
@@ -50,12 +51,12 @@ TEST_F(FileNames, ExpansionAppliesSubstitutionsVariablesAndHome) {
         {"$LOAD_DIR/x.rux", "/data/run1/x.rux"},
         {"$ARCH/lib", "linux/lib"},
         {"$HOME/a", "/home/alice/a"},
-        {"$HOMEX", "/home/aliceX"},     /* the variable is matched as a prefix   */
-        {"a$b/$", "a$b/$"},             /* other "$" stay                        */
-        {"  ~/a", "/home/alice/a"},     /* leading blanks go before "~" is seen  */
+        {"$HOMEX", "/home/aliceX"}, /* the variable is matched as a prefix   */
+        {"a$b/$", "a$b/$"},         /* other "$" stay                        */
+        {"  ~/a", "/home/alice/a"}, /* leading blanks go before "~" is seen  */
         {"~", "/home/alice"},
-        {"~bob/a", "/home/bob/a"},      /* a user beside the home directory      */
-        {"x/~/a", "x/~/a"},             /* only a leading "~" counts             */
+        {"~bob/a", "/home/bob/a"}, /* a user beside the home directory      */
+        {"x/~/a", "x/~/a"},        /* only a leading "~" counts             */
         {"", ""},
     };
     for (const Case &c : cases) EXPECT_EQ(expand(c.name), c.expanded) << c.name;
@@ -93,14 +94,14 @@ TEST_F(FileNames, AlternateHomeServesTildeButNotDollarHome) {
 TEST_F(FileNames, SubstitutionsApplyInSlotOrderAndReuseFreedSlots) {
     define("X", "Y");
     define("Y", "Z");
-    EXPECT_EQ(expand("X"), "Z");  /* each pair works on the result before it */
+    EXPECT_EQ(expand("X"), "Z"); /* each pair works on the result before it */
     char *stored = rux_define_filename_substitution("Y", "V");
     EXPECT_STREQ(stored, "V");
     EXPECT_STREQ(rux_exists_filename_substitution("Y"), "V");
     EXPECT_EQ(expand("X"), "V");
 
     rux_define_filename_substitution("X", nullptr);
-    define("V", "W");  /* takes the freed first slot, so it runs before Y -> V */
+    define("V", "W"); /* takes the freed first slot, so it runs before Y -> V */
     EXPECT_EQ(expand("Y"), "V");
     char *all = rux_filename_substitutions("VY");
     EXPECT_STREQ(all, "WV");
@@ -127,7 +128,8 @@ TEST_F(FileNames, OverlongExpansionIsAnErrorNotATruncation) {
 
 TEST_F(FileNames, SubstEnvReplacesOnlyTheNamedVariable) {
     char out[64];
-    EXPECT_STREQ(substEnv(out, sizeof out, "HOME", "$HOME/$ARCH$HOMEz"), "/home/alice/$ARCH/home/alicez");
+    EXPECT_STREQ(substEnv(out, sizeof out, "HOME", "$HOME/$ARCH$HOMEz"),
+                 "/home/alice/$ARCH/home/alicez");
     ruxtest::ScopedEnv unset("RUXTEST_UNSET", nullptr);
     EXPECT_STREQ(substEnv(out, sizeof out, "RUXTEST_UNSET", "a$RUXTEST_UNSET/b"), "a/b");
     char small[8] = "keep";
@@ -161,4 +163,4 @@ TEST_F(FileNames, PathsAreEqualByTextOrByFile) {
     EXPECT_EQ(rux_paths_are_equal(file.c_str(), nullptr), 0);
 }
 
-}  // namespace
+} // namespace

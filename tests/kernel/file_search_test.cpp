@@ -50,7 +50,8 @@ TEST_F(FileSearch, WithoutRuxpathOnlyTheWorkingDirectoryIsTried) {
     EXPECT_EQ(read_found("here.txt"), "here\n");
     EXPECT_TRUE(diag().empty());
     EXPECT_EQ(read_found("data.txt"), "<null>");
-    EXPECT_NE(diag().find("(in \"rux_fopen\"): Cannot open file \"data.txt\" (*.gz and *.Z also tried).\n"),
+    EXPECT_NE(diag().find(
+                  "(in \"rux_fopen\"): Cannot open file \"data.txt\" (*.gz and *.Z also tried).\n"),
               std::string::npos)
         << diag();
     EXPECT_EQ(WARNINGS_FOUND, 1);
@@ -64,7 +65,7 @@ TEST_F(FileSearch, RuxpathAndAdditionalPathAreSearchedInOrder) {
         ruxtest::ScopedEnv path("RUXPATH", ("missing::" + dir_.path() + "/d").c_str());
         EXPECT_EQ(read_found("data.txt"), "in d\n");
         rux_set_additional_path("e");
-        EXPECT_EQ(read_found("data.txt"), "in d\n");  /* RUXPATH comes first */
+        EXPECT_EQ(read_found("data.txt"), "in d\n"); /* RUXPATH comes first */
         EXPECT_EQ(read_found("only_e.txt"), "only e\n");
     }
     /* RUXPATH unset: the additional path alone, no stray root entry. */
@@ -129,4 +130,4 @@ TEST_F(FileSearch, ModeLetterDecidesReadingOrWriting) {
     EXPECT_NE(diag().find("Cannot open file \"no/such/dir/x\".\n"), std::string::npos) << diag();
 }
 
-}  // namespace
+} // namespace

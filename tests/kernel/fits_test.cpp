@@ -89,4 +89,4 @@ TEST(WlsqFit, DegenerateInputGivesMinimumNormFit) {
     EXPECT_NEAR(C[1], 0.4, 1e-4);
 }
 
-}  // namespace
+} // namespace

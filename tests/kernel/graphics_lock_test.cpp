@@ -74,7 +74,7 @@ TEST_F(GraphicsLock, ACancelledWaiterDoesNotDieInsideTheLock) {
                   [](void *flag) -> void * {
                       rux_get_graphics();
                       static_cast<std::atomic<bool> *>(flag)->store(true);
-                      rux_release_graphics();  /* cancellation acts here, once the lock is free */
+                      rux_release_graphics(); /* cancellation acts here, once the lock is free */
                       pthread_testcancel();
                       return nullptr;
                   },
@@ -88,12 +88,12 @@ TEST_F(GraphicsLock, ACancelledWaiterDoesNotDieInsideTheLock) {
     pthread_join(waiter, &result);
     EXPECT_TRUE(got);
     EXPECT_EQ(result, PTHREAD_CANCELED);
-    rux_get_graphics();  /* and the lock is free afterwards */
+    rux_get_graphics(); /* and the lock is free afterwards */
     rux_release_graphics();
 }
 
 TEST_F(GraphicsLock, ResetFreesALockLeftHeldByAnotherThread) {
-    std::thread([] { rux_get_graphics(); }).join();  /* ends holding it */
+    std::thread([] { rux_get_graphics(); }).join(); /* ends holding it */
     rux_reset_graphics();
     std::atomic<bool> taken{false};
     std::thread other = contender(taken);
@@ -122,4 +122,4 @@ TEST_F(GraphicsLock, ReleaseByAThreadThatDoesNotHoldItIsRefused) {
     EXPECT_TRUE(taken);
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,7 @@
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kExactSizes = true;  // the sanitizer's allocator reports requested sizes
+constexpr bool kExactSizes = true; // the sanitizer's allocator reports requested sizes
 #else
 constexpr bool kExactSizes = false;
 #endif
@@ -46,11 +46,12 @@ TEST(GrowableText, AppendsWithinAStepKeepTheBuffer) {
     t = RuxStrCat(t, "z");
     expect_buffer(t, 40);
     for (int k = 0; k < 1000; ++k) t = RuxStrCat(t, "0123456789");
-    EXPECT_EQ(std::string(t), "x" + std::string(18, 'y') + "z" + [] {
-        std::string s;
-        for (int k = 0; k < 1000; ++k) s += "0123456789";
-        return s;
-    }());
+    EXPECT_EQ(
+        std::string(t), "x" + std::string(18, 'y') + "z" + [] {
+            std::string s;
+            for (int k = 0; k < 1000; ++k) s += "0123456789";
+            return s;
+        }());
     free(t);
 }
 
@@ -90,14 +91,15 @@ TEST(GrowableText, PositionedCopyAndAppend) {
     for (const Case &c : cases) {
         char *t = RuxStrDup(c.text);
         t = c.op(t, c.source, c.n);
-        EXPECT_STREQ(t, c.expected) << (c.op == RuxStrCpy1 ? "copy " : "append ") << c.text << " " << c.n;
+        EXPECT_STREQ(t, c.expected)
+            << (c.op == RuxStrCpy1 ? "copy " : "append ") << c.text << " " << c.n;
         free(t);
     }
 }
 
 TEST(GrowableText, SourceInsideTheTextItself) {
     char *t = RuxStrDup(std::string(19, 'a').c_str());
-    t = RuxStrCat(t, t);  // grows past the step: the source must survive the move
+    t = RuxStrCat(t, t); // grows past the step: the source must survive the move
     EXPECT_EQ(std::string(t), std::string(38, 'a'));
     t = RuxStrCpy(t, t + 30);
     EXPECT_STREQ(t, "aaaaaaaa");
@@ -126,4 +128,4 @@ TEST(FormattedText, MalformedFormatGivesNull) {
     }
 }
 
-}  // namespace
+} // namespace

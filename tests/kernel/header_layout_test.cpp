@@ -75,4 +75,4 @@ TEST(HeaderLayout, SettingsHaveTheirDefaults) {
     EXPECT_EQ(RUX_VAR, RUX_FLOAT);
 }
 
-}  // namespace
+} // namespace

@@ -131,4 +131,4 @@ TEST_F(HostChanges, PinBoundToAVariableGetsItsOwnCopy) {
     EXPECT_FLOAT_EQ(val(in(u, 0, 0)), 1.25f);
 }
 
-}  // namespace
+} // namespace

@@ -83,7 +83,7 @@ TEST_F(IndexArrays, EmptyRangesAreReportedAsAllocationFailures) {
     EXPECT_EQ(diag(), "Warning in line #0 of file --- (routine vector):\nallocation failure!\n");
     EXPECT_EQ(WARNINGS_FOUND, 1);
     clear_diag();
-    EXPECT_EQ(rux_matrix(1, 2, 5, 4), nullptr);  /* rows cannot be made */
+    EXPECT_EQ(rux_matrix(1, 2, 5, 4), nullptr); /* rows cannot be made */
     EXPECT_EQ(diag(), "Warning in line #0 of file --- (routine matrix):\nallocation failure 2!\n");
     clear_diag();
     EXPECT_EQ(rux_ivector(0, -1), nullptr);
@@ -96,4 +96,4 @@ TEST_F(IndexArrays, EmptyRangesAreReportedAsAllocationFailures) {
     rux_free_matrix(nullptr, 1, 2, 1);
 }
 
-}  // namespace
+} // namespace

@@ -43,6 +43,6 @@ protected:
     bool said(const std::string &text) const { return diag().find(text) != std::string::npos; }
 };
 
-}  // namespace ruxtest
+} // namespace ruxtest
 
 #endif

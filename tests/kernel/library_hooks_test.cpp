@@ -68,4 +68,4 @@ TEST(Teardown, SlotsAreReusedFromTheTopAndRunInOrder) {
     EXPECT_EQ(gTeardownOrder, "absc");
 }
 
-}  // namespace
+} // namespace

@@ -152,4 +152,4 @@ TEST(LibraryLifeEnd, ConcurrentFirstUseInitialisesOnce) {
         testing::ExitedWithCode(0), "");
 }
 
-}  // namespace
+} // namespace

@@ -48,6 +48,6 @@ inline std::string take_message(char *msg) {
     return s;
 }
 
-}  // namespace latest
+} // namespace latest
 
 #endif

@@ -38,9 +38,9 @@ TEST_F(LinearEquations, SingularInputsGiveTheirMessages) {
         std::vector<float> b(c.n, 1.0f), x(c.n);
         std::vector<int> index(c.n);
         float d = 0;
-        EXPECT_EQ(take_message(rux_lineqs_1(c.n, c.a.data(), b.data(), x.data(), &d,
-                                            index.data(), 0, 1)),
-                  c.message);
+        EXPECT_EQ(
+            take_message(rux_lineqs_1(c.n, c.a.data(), b.data(), x.data(), &d, index.data(), 0, 1)),
+            c.message);
     }
 }
 
@@ -51,7 +51,8 @@ TEST_F(LinearEquations, DecompositionKeepsRowsInPlace) {
     std::vector<float> a = latest::random_matrix(n, n, 5), lu = a;
     std::vector<int> index(n);
     float d = 0;
-    ASSERT_EQ(take_message(rux_lineqs_1(n, lu.data(), nullptr, nullptr, &d, index.data(), 0, 0)), "");
+    ASSERT_EQ(take_message(rux_lineqs_1(n, lu.data(), nullptr, nullptr, &d, index.data(), 0, 0)),
+              "");
     RowMatrixXd L = RowMatrixXd::Identity(n, n), U = RowMatrixXd::Zero(n, n), PA(n, n);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
@@ -75,8 +76,8 @@ TEST_F(LinearEquations, RandomSystemsMatchEigen) {
             std::vector<float> b = latest::random_matrix(n, 1, 400 + n), x(n);
             std::vector<int> index(n);
             float d = 0;
-            ASSERT_EQ(take_message(rux_lineqs_1(n, a.data(), b.data(), x.data(), &d,
-                                                index.data(), 0, improve)),
+            ASSERT_EQ(take_message(rux_lineqs_1(n, a.data(), b.data(), x.data(), &d, index.data(),
+                                                0, improve)),
                       "");
             RowMatrixXd A = latest::to_eigen(a0, n, n);
             Eigen::VectorXd B = latest::to_eigen(b, n, 1), X = latest::to_eigen(x, n, 1);
@@ -99,7 +100,8 @@ TEST_F(LinearEquations, ReuseSolvesFurtherRightHandSides) {
     for (unsigned seed : {1u, 2u, 3u}) {
         std::vector<float> b = latest::random_matrix(n, 1, seed), x = b;
         float d2 = 7;
-        ASSERT_EQ(take_message(rux_lineqs(n, a.data(), x.data(), x.data(), &d2, index.data(), 1)), "");
+        ASSERT_EQ(take_message(rux_lineqs(n, a.data(), x.data(), x.data(), &d2, index.data(), 1)),
+                  "");
         EXPECT_EQ(d2, 7); /* not decomposed again */
         Eigen::VectorXd B = latest::to_eigen(b, n, 1), X = latest::to_eigen(x, n, 1);
         EXPECT_LT((A * X - B).norm(), 1e-5) << seed;
@@ -124,7 +126,9 @@ TEST_F(LinearEquations, ImprovementReducesTheError) {
         std::vector<float> a = h, x(n);
         std::vector<int> index(n);
         float d;
-        ASSERT_EQ(take_message(rux_lineqs_1(n, a.data(), b.data(), x.data(), &d, index.data(), 0, improve)), "");
+        ASSERT_EQ(take_message(
+                      rux_lineqs_1(n, a.data(), b.data(), x.data(), &d, index.data(), 0, improve)),
+                  "");
         error[improve] = (latest::to_eigen(x, n, 1) - exact).norm();
     }
     EXPECT_LT(error[1], 0.5 * error[0]);
@@ -138,7 +142,8 @@ TEST_F(LinearEquations, ImprovementNeverUsesAnotherMatrixCopy) {
     std::vector<float> a0 = a, b = latest::random_matrix(n, 1, 3), x(n);
     std::vector<int> i1(n), i2(n);
     float d;
-    ASSERT_EQ(take_message(rux_lineqs_1(n, other.data(), nullptr, nullptr, &d, i1.data(), 0, 1)), "");
+    ASSERT_EQ(take_message(rux_lineqs_1(n, other.data(), nullptr, nullptr, &d, i1.data(), 0, 1)),
+              "");
     ASSERT_EQ(take_message(rux_lineqs_1(n, a.data(), nullptr, nullptr, &d, i2.data(), 0, 0)), "");
     ASSERT_EQ(take_message(rux_lineqs_1(n, a.data(), b.data(), x.data(), &d, i2.data(), 1, 1)), "");
     Eigen::VectorXd X = latest::to_eigen(x, n, 1), B = latest::to_eigen(b, n, 1);
@@ -161,12 +166,14 @@ TEST_F(LinearEquations, DoubleSwitchSolvesInDouble) {
         std::vector<float> a = h, x(n);
         std::vector<int> index(n);
         float d = 0;
-        ASSERT_EQ(take_message(rux_lineqs(n, a.data(), b.data(), x.data(), &d, index.data(), 0)), "");
+        ASSERT_EQ(take_message(rux_lineqs(n, a.data(), b.data(), x.data(), &d, index.data(), 0)),
+                  "");
         EXPECT_EQ(std::fabs(d), 1);
         error[precise] = (latest::to_eigen(x, n, 1) - exact).norm();
         /* The decomposition comes back to A for reuse in either mode. */
         std::vector<float> y(n);
-        ASSERT_EQ(take_message(rux_lineqs1(n, a.data(), b.data(), y.data(), &d, index.data(), 1)), "");
+        ASSERT_EQ(take_message(rux_lineqs1(n, a.data(), b.data(), y.data(), &d, index.data(), 1)),
+                  "");
     }
     EXPECT_LT(error[1], 0.1 * error[0]);
     rux_single();
@@ -236,4 +243,4 @@ TEST_F(LinearEquations, SingularInverseGivesZeroDeterminant) {
     EXPECT_EQ(invert_matrix0(2, a, inv), 0);
 }
 
-}  // namespace
+} // namespace

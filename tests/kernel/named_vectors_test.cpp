@@ -85,9 +85,14 @@ TEST_F(NamedVectors, ValueWords) {
         float value;
         const char *report;
     } cases[] = {
-        {"1.5", 1.5f, ""},         {"-2e1", -20.0f, ""},   {"7abc", 7.0f, ""},
-        {"inf", INFINITY, ""},     {"-INFINITY", -INFINITY, ""}, {"0x10", 16.0f, ""},
-        {"1e300", INFINITY, ""},   {"-1e300", -INFINITY, ""}, /* beyond the float range */
+        {"1.5", 1.5f, ""},
+        {"-2e1", -20.0f, ""},
+        {"7abc", 7.0f, ""},
+        {"inf", INFINITY, ""},
+        {"-INFINITY", -INFINITY, ""},
+        {"0x10", 16.0f, ""},
+        {"1e300", INFINITY, ""},
+        {"-1e300", -INFINITY, ""}, /* beyond the float range */
         {"abc", 0.0f, "illegal token (read as 0)!\n  Line #"},
     };
     for (const Case &c : cases) {
@@ -144,4 +149,4 @@ TEST_F(NamedVectors, ResultsForFormatsCountsAndEnds) {
     EXPECT_EQ(fvget(cut.fp(), "%s", u), -3);
 }
 
-}  // namespace
+} // namespace

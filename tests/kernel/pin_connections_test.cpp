@@ -193,14 +193,28 @@ TEST_F(PinConnections, CompatibilityRules) {
         return p;
     };
     std::map<std::string, pin *> pins = {
-        {"s", out(a, 0)},        {"s3.0", out(a, 1, 0)}, {"s3.1", out(a, 1, 1)},
-        {"f1", out(a, 2)},       {"mixed.0", out(a, 3, 0)}, {"f1.far", out(b, 0)},
-        {"f3", make('f', 3)},    {"c3", make('c', 3)},   {"c4", make('c', 4)},
-        {"i3", make('i', 3)},    {"i4", make('i', 4)},   {"f0", make('f', 0)},
-        {"t", make('t', 20)},    {"t40", make('t', 40)}, {"x", make('x', 0)},
-        {"v", make('v', 0)},     {"vA", make('v', 0, &gTypeA)},
-        {"<", make('<', 0)},     {"<A", make('<', 0, &gTypeA)}, {"<B", make('<', 0, &gTypeB)},
-        {"<F", make('<', 0, rux_typedescr_of("F"))}, {"<I", make('<', 0, rux_typedescr_of("I"))},
+        {"s", out(a, 0)},
+        {"s3.0", out(a, 1, 0)},
+        {"s3.1", out(a, 1, 1)},
+        {"f1", out(a, 2)},
+        {"mixed.0", out(a, 3, 0)},
+        {"f1.far", out(b, 0)},
+        {"f3", make('f', 3)},
+        {"c3", make('c', 3)},
+        {"c4", make('c', 4)},
+        {"i3", make('i', 3)},
+        {"i4", make('i', 4)},
+        {"f0", make('f', 0)},
+        {"t", make('t', 20)},
+        {"t40", make('t', 40)},
+        {"x", make('x', 0)},
+        {"v", make('v', 0)},
+        {"vA", make('v', 0, &gTypeA)},
+        {"<", make('<', 0)},
+        {"<A", make('<', 0, &gTypeA)},
+        {"<B", make('<', 0, &gTypeB)},
+        {"<F", make('<', 0, rux_typedescr_of("F"))},
+        {"<I", make('<', 0, rux_typedescr_of("I"))},
     };
     /* Writer, reader, compatible. */
     struct Row {
@@ -208,20 +222,48 @@ TEST_F(PinConnections, CompatibilityRules) {
         int ok;
     } rows[] = {
         /* equal types */
-        {"s", "s3.1", 1}, {"t", "t40", 1}, {"v", "vA", 1}, {"<A", "<A", 1}, {"<A", "<B", 0},
-        {"<", "<A", 0} /* a special pin has a type */, {"c3", "c3", 1}, {"c3", "c4", 0}, {"x", "x", 1},
+        {"s", "s3.1", 1},
+        {"t", "t40", 1},
+        {"v", "vA", 1},
+        {"<A", "<A", 1},
+        {"<A", "<B", 0},
+        {"<", "<A", 0} /* a special pin has a type */,
+        {"c3", "c3", 1},
+        {"c3", "c4", 0},
+        {"x", "x", 1},
         /* text with anything else */
-        {"t", "s", 0}, {"f3", "t", 0},
+        {"t", "s", 0},
+        {"f3", "t", 0},
         /* dynamic arrays and named types */
-        {"s", "<F", 1}, {"f3", "<F", 1}, {"i3", "<I", 1}, {"c3", "<F", 0}, {"f3", "<I", 0},
-        {"v", "<A", 1}, {"vA", "<B", 0}, {"<A", "v", 1}, {"v", "s", 0}, {"s", "v", 0},
-        {"<F", "f3", 0}, {"<A", "s", 0},
+        {"s", "<F", 1},
+        {"f3", "<F", 1},
+        {"i3", "<I", 1},
+        {"c3", "<F", 0},
+        {"f3", "<I", 0},
+        {"v", "<A", 1},
+        {"vA", "<B", 0},
+        {"<A", "v", 1},
+        {"v", "s", 0},
+        {"s", "v", 0},
+        {"<F", "f3", 0},
+        {"<A", "s", 0},
         /* scalars and vectors */
-        {"s3.1", "f1", 1}, {"s3.1", "f1.far", 0}, {"s", "f1.far", 1}, {"s3.0", "f3", 1},
-        {"f3", "s3.0", 1}, {"s3.0", "c3", 1}, {"i3", "s3.0", 1}, {"s3.1", "f3", 0},
-        {"s3.0", "i4", 0}, {"mixed.0", "f3", 0},
+        {"s3.1", "f1", 1},
+        {"s3.1", "f1.far", 0},
+        {"s", "f1.far", 1},
+        {"s3.0", "f3", 1},
+        {"f3", "s3.0", 1},
+        {"s3.0", "c3", 1},
+        {"i3", "s3.0", 1},
+        {"s3.1", "f3", 0},
+        {"s3.0", "i4", 0},
+        {"mixed.0", "f3", 0},
         /* vectors of different types */
-        {"f3", "i3", 1}, {"f3", "i4", 0}, {"x", "f0", 1}, {"c3", "x", 0}, {"x", "s", 0},
+        {"f3", "i3", 1},
+        {"f3", "i4", 0},
+        {"x", "f0", 1},
+        {"c3", "x", 0},
+        {"x", "s", 0},
     };
     for (const Row &row : rows)
         EXPECT_EQ(compatible_pp(pins.at(row.a), pins.at(row.b)), row.ok) << row.a << " " << row.b;
@@ -235,9 +277,9 @@ TEST_F(PinConnections, FieldCompatibility) {
     unitptr a = unit({}, {"s3", "f3", "s2", "c3"});
     unitptr b = unit({"s3", "i3", "s1"}, {});
     field *open = mk_f(0, 0, nullptr);
-    EXPECT_EQ(rux_compatible_ff(open, a->out[0]), 1);       /* no pins yet */
-    EXPECT_EQ(rux_compatible_ff(a->out[0], b->inp[0]), 1);  /* pin by pin */
-    EXPECT_EQ(rux_compatible_ff(a->out[1], b->inp[0]), 1);  /* vector and scalar field */
+    EXPECT_EQ(rux_compatible_ff(open, a->out[0]), 1);      /* no pins yet */
+    EXPECT_EQ(rux_compatible_ff(a->out[0], b->inp[0]), 1); /* pin by pin */
+    EXPECT_EQ(rux_compatible_ff(a->out[1], b->inp[0]), 1); /* vector and scalar field */
     EXPECT_EQ(rux_compatible_ff_0(a->out[1], b->inp[0]), 0);
     EXPECT_EQ(rux_compatible_ff(a->out[2], b->inp[0]), 0);
     EXPECT_EQ(rux_compatible_ff(a->out[3], b->inp[1]), 1);
@@ -266,7 +308,8 @@ void check_sharing(const std::vector<unitptr> &units) {
                     if (size > 0) {
                         ASSERT_NE(p->adr, nullptr) << u->name;
                     }
-                    if (t_of_p(p) == 't') size = static_cast<int>(strlen(static_cast<char *>(p->adr)));
+                    if (t_of_p(p) == 't')
+                        size = static_cast<int>(strlen(static_cast<char *>(p->adr)));
                     unsigned char sum = 0;
                     for (int b = 0; b < size; ++b) sum ^= static_cast<unsigned char *>(p->adr)[b];
                     gReadSink = sum;
@@ -286,12 +329,23 @@ int fill_outputs(unitptr u) {
             seed = seed * 1103515245u + 12345u;
             const float v = static_cast<float>(seed % 2000) - 1000.5f;
             switch (t_of_p(p)) {
-            case 's': *static_cast<float *>(p->adr) = v; break;
-            case 'f': static_cast<float *>(p->adr)[0] = v; break;
-            case 'i': static_cast<int32_t *>(p->adr)[0] = static_cast<int32_t>(v); break;
-            case 'c': static_cast<unsigned char *>(p->adr)[0] = static_cast<unsigned char>(seed); break;
-            case 't': std::strcpy(static_cast<char *>(p->adr), "text"); break;
-            default: break;
+                case 's':
+                    *static_cast<float *>(p->adr) = v;
+                    break;
+                case 'f':
+                    static_cast<float *>(p->adr)[0] = v;
+                    break;
+                case 'i':
+                    static_cast<int32_t *>(p->adr)[0] = static_cast<int32_t>(v);
+                    break;
+                case 'c':
+                    static_cast<unsigned char *>(p->adr)[0] = static_cast<unsigned char>(seed);
+                    break;
+                case 't':
+                    std::strcpy(static_cast<char *>(p->adr), "text");
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -304,7 +358,8 @@ TEST_F(PinConnections, RandomJoinsUnjoinsConversionsAndRemovalsKeepSharingSound)
     std::vector<unitptr> units;
     unitptr box = nullptr;
     auto make_unit = [&](unitptr host) {
-        unitptr u = host == nullptr ? unit({"f3", "c3", "i3", "s3", "t20", "s1"}, {"f3", "c3", "i3", "s3", "t20", "f1"})
+        unitptr u = host == nullptr ? unit({"f3", "c3", "i3", "s3", "t20", "s1"},
+                                           {"f3", "c3", "i3", "s3", "t20", "f1"})
                                     : unit({"s3", "i3", "t20"}, {"f3", "s1"}, host);
         u->exec = fill_outputs;
         units.push_back(u);
@@ -393,4 +448,4 @@ TEST_F(PinConnections, RandomJoinsUnjoinsConversionsAndRemovalsKeepSharingSound)
     EXPECT_GT(parted, 50);
 }
 
-}  // namespace
+} // namespace

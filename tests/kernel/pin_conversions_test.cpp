@@ -63,8 +63,15 @@ TEST_F(PinConversions, RoutinesTruncateAndWrap) {
 /* Long vectors take the grouped path: every odd value, wherever it sits
  * in a group, gives the kernel's one defined conversion. */
 TEST_F(PinConversions, LongVectorsConvertLikeTheScalarRule) {
-    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), 2147483648.0f, -2147483904.0f,
-                         -2147483648.0f, 3e38f, -0.99f, 255.9f, -1.5f, 2147483520.0f,
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
+                         2147483648.0f,
+                         -2147483904.0f,
+                         -2147483648.0f,
+                         3e38f,
+                         -0.99f,
+                         255.9f,
+                         -1.5f,
+                         2147483520.0f,
                          std::numeric_limits<float>::infinity()};
     for (int n : {37, 64}) {
         for (int at = 0; at < n; at += 5) {
@@ -207,19 +214,29 @@ TEST_F(PinConversions, FieldOfScalarsFeedsIntVector) {
 float element(field *f, int k) {
     pin *p = f->p[f->dim > 0 ? k : 0];
     switch (t_of_p(p)) {
-    case 's': return *static_cast<float *>(p->adr);
-    case 'f': return static_cast<float *>(p->adr)[k];
-    case 'i': return static_cast<float>(static_cast<int32_t *>(p->adr)[k]);
-    default: return static_cast<unsigned char *>(p->adr)[k];
+        case 's':
+            return *static_cast<float *>(p->adr);
+        case 'f':
+            return static_cast<float *>(p->adr)[k];
+        case 'i':
+            return static_cast<float>(static_cast<int32_t *>(p->adr)[k]);
+        default:
+            return static_cast<unsigned char *>(p->adr)[k];
     }
 }
 
 void set_element(field *f, int k, float v) {
     pin *p = f->p[f->dim > 0 ? k : 0];
     switch (t_of_p(p)) {
-    case 's': *static_cast<float *>(p->adr) = v; break;
-    case 'f': static_cast<float *>(p->adr)[k] = v; break;
-    default: static_cast<int32_t *>(p->adr)[k] = static_cast<int32_t>(v); break;
+        case 's':
+            *static_cast<float *>(p->adr) = v;
+            break;
+        case 'f':
+            static_cast<float *>(p->adr)[k] = v;
+            break;
+        default:
+            static_cast<int32_t *>(p->adr)[k] = static_cast<int32_t>(v);
+            break;
     }
 }
 
@@ -266,9 +283,9 @@ TEST_F(PinConversions, SetUpConversionsServesNumericAndNamedPairs) {
         int wt, wn, rt, rn, served;
         bool buffer;
     } cases[] = {
-        {'f', 3, 'c', 3, 1, true},  {'i', 3, 'f', 3, 1, true},  {'f', 3, 'f', 3, 1, false},
+        {'f', 3, 'c', 3, 1, true},  {'i', 3, 'f', 3, 1, true},    {'f', 3, 'f', 3, 1, false},
         {'f', 1, 's', 1, 1, false}, {'t', 20, 't', 20, 1, false}, {'t', 20, 'f', 3, 0, false},
-        {'v', 0, '<', 0, 1, false}, {'f', 3, 'v', 0, 0, false},  {'x', 0, 'f', 0, 0, false},
+        {'v', 0, '<', 0, 1, false}, {'f', 3, 'v', 0, 0, false},   {'x', 0, 'f', 0, 0, false},
     };
     for (const Case &c : cases) {
         pin *w = mk_typed_p(f, c.wt, c.wn);
@@ -429,9 +446,10 @@ TEST_F(PinConversions, CopiesBetweenVectorsAndScalarFields) {
     EXPECT_EQ(ints(in(b, 0))[2], 0);
 
     EXPECT_EQ(copy_vector_pin_to_scalar_field(out(a, 2), b->inp[1]), 0);
-    EXPECT_NE(diag().find("(routine copy_vector_pin_to_scalar):\ndid not copy: dimension mismatch!"),
-              std::string::npos)
+    EXPECT_NE(
+        diag().find("(routine copy_vector_pin_to_scalar):\ndid not copy: dimension mismatch!"),
+        std::string::npos)
         << diag();
 }
 
-}  // namespace
+} // namespace

@@ -33,9 +33,8 @@ protected:
     static unitptr unit(std::initializer_list<const char *> ins,
                         std::initializer_list<const char *> outs, unitptr host = nullptr) {
         std::vector<const char *> in(ins), out(outs);
-        return primitive_unit3(static_cast<int>(in.size()), in.data(),
-                               static_cast<int>(out.size()), out.data(),
-                               host != nullptr ? host : ROOT);
+        return primitive_unit3(static_cast<int>(in.size()), in.data(), static_cast<int>(out.size()),
+                               out.data(), host != nullptr ? host : ROOT);
     }
     static unitptr container(std::initializer_list<const char *> ins,
                              std::initializer_list<const char *> outs, unitptr host = nullptr) {
@@ -100,6 +99,6 @@ private:
     RuxVFPrintfFn old_err_ = nullptr;
 };
 
-}  // namespace ruxtest
+} // namespace ruxtest
 
 #endif

@@ -58,8 +58,8 @@ TEST_F(Pins, DefinedPinIsOnlyChecked) {
     struct Case {
         int existing_type, existing_count, type, count, accepted;
     } cases[] = {
-        {'f', 5, 'f', 5, 1}, {'f', 5, 'f', 6, 0}, {'c', 5, 'f', 5, 1}, {'c', 5, 'i', 5, 0},
-        {'f', 5, 'F', 5, 1}, {'f', 5, 'I', 5, 1}, {'f', 5, 'F', 6, 0}, {'t', 20, 't', 99, 1},
+        {'f', 5, 'f', 5, 1},   {'f', 5, 'f', 6, 0}, {'c', 5, 'f', 5, 1}, {'c', 5, 'i', 5, 0},
+        {'f', 5, 'F', 5, 1},   {'f', 5, 'I', 5, 1}, {'f', 5, 'F', 6, 0}, {'t', 20, 't', 99, 1},
         {'t', 20, 'T', 40, 1}, {'i', 3, 't', 3, 0}, {'s', 1, 's', 1, 1}, {'s', 1, 'f', 1, 0},
     };
     for (const Case &c : cases) {
@@ -151,8 +151,8 @@ TEST_F(Pins, SizesAndTypeTokens) {
     struct Case {
         int type, count, bytes, token;
     } cases[] = {
-        {'s', 1, 4, RUX_SCALAR}, {'c', 7, 7, RUX_BYTE},   {'i', 3, 12, RUX_INT},
-        {'f', 5, 20, RUX_FLOAT}, {'t', 20, 20, RUX_STRING}, {'v', 0, 0, RUX_VOID},
+        {'s', 1, 4, RUX_SCALAR},  {'c', 7, 7, RUX_BYTE},     {'i', 3, 12, RUX_INT},
+        {'f', 5, 20, RUX_FLOAT},  {'t', 20, 20, RUX_STRING}, {'v', 0, 0, RUX_VOID},
         {'<', 0, 0, RUX_SPECIAL}, {'x', 0, 0, RUX_ANY},
     };
     for (const Case &c : cases) {
@@ -310,4 +310,4 @@ TEST_F(Pins, PinBoundToAVariableLeavesItAlone) {
     EXPECT_EQ(variable, 2.0f);
 }
 
-}  // namespace
+} // namespace

@@ -29,13 +29,21 @@ TEST_F(PosInfo, EntryChosenForScreenAndFont) {
     } cases[] = {
         /* Written on 1024 with font 2, read on 800 with font 2: the 800
          * entry, which leaves the record (the current one replaces it). */
-        {"Status: Open 3 m2 10 20 s2 30 40 n2 50 60", 800, 2, 10, 20,
+        {"Status: Open 3 m2 10 20 s2 30 40 n2 50 60",
+         800,
+         2,
+         10,
+         20,
          {3, 's' - 'a' + 510, 30, 40, 'n' - 'a' + 510, 50, 60, 0}},
         /* No 800 entry: the nearest width; 640 is nearer than 1024. */
         {"Status: Open 2 n2 50 60 s2 30 40", 800, 2, 30, 40, {2, 'n' - 'a' + 510, 50, 60, 0}},
         /* Same width, other fonts: the nearest font (later entries win
          * ties), kept in the record. */
-        {"Status: Closed 2 v1 1 2 v5 3 4", 1280, 3, 3, 4,
+        {"Status: Closed 2 v1 1 2 v5 3 4",
+         1280,
+         3,
+         3,
+         4,
          {3, 'v' - 'a' + 255, 1, 2, 'v' - 'a' + 1275, 3, 4, 0}},
         /* An entry chosen on the way and bettered later stays stored. */
         {"Pos: 2 n2 50 60 m2 10 20", 800, 2, 10, 20, {2, 'n' - 'a' + 510, 50, 60, 0}},
@@ -68,13 +76,15 @@ TEST_F(PosInfo, WrittenStatusLine) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(open, 0);
     EXPECT_EQ(x, 50);
-    EXPECT_EQ(written_by([&](FILE *fp) { EXPECT_EQ(rux_write_posinfo(fp, 70, 80, 300, 200, 1, r), 0); }),
-              "\nStatus: Open 3 m2 10 20 s1 30 40 n2 70 80\n");
+    EXPECT_EQ(
+        written_by([&](FILE *fp) { EXPECT_EQ(rux_write_posinfo(fp, 70, 80, 300, 200, 1, r), 0); }),
+        "\nStatus: Open 3 m2 10 20 s1 30 40 n2 70 80\n");
     posinfo *copy = rux_copy_posinfo(r);
     EXPECT_EQ(entries(copy), entries(r));
     free(copy);
     free(r);
-    EXPECT_EQ(written_by([](FILE *fp) { rux_write_posinfo(fp, 1, 2, 3, 4, 0, nullptr); }), "\nNoPosInfo\n");
+    EXPECT_EQ(written_by([](FILE *fp) { rux_write_posinfo(fp, 1, 2, 3, 4, 0, nullptr); }),
+              "\nNoPosInfo\n");
 }
 
 TEST_F(PosInfo, EmptyRecordsAndOlderForms) {
@@ -121,4 +131,4 @@ TEST_F(PosInfo, EmptyRecordsAndOlderForms) {
     }
 }
 
-}  // namespace
+} // namespace

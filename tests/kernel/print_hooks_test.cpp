@@ -124,4 +124,4 @@ TEST_F(PrintHooks, PrintlineStopsAtTheEndOfAnUnterminatedLine) {
     RUX_LINE[0] = '\0';
 }
 
-}  // namespace
+} // namespace

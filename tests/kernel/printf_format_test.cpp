@@ -22,7 +22,8 @@ Analysis analyze(int have_arguments, const char *format, ...) {
     va_start(ap, format);
     char *copy = reinterpret_cast<char *>(1), *types = copy, *letters = copy;
     Analysis a;
-    a.count = analyze_printf_fmt(99, format, &copy, &types, &letters, &a.length, &a.estimate, have_arguments, ap);
+    a.count = analyze_printf_fmt(99, format, &copy, &types, &letters, &a.length, &a.estimate,
+                                 have_arguments, ap);
     va_end(ap);
     a.outputs_null = !copy && !types && !letters;
     if (copy) a.copy = copy;
@@ -41,12 +42,9 @@ TEST(PrintfFormat, CountsTypesAndLetters) {
         const char *types;
         const char *letters;
     } cases[] = {
-        {"x=%d, y=%s\n", 2, "s1t99", "ds"},
-        {"%10s|%-3c|%c", 3, "t10c3c1", "scc"},
-        {"%*d %.*f", 4, "s1s1s1s1", "df"},
-        {"100%% %+#8.3e %lg %hx", 3, "s1s1s1", "egx"},
-        {"%u %p %s", 3, "s1v1t99", "ups"},
-        {"plain", 0, "", ""},
+        {"x=%d, y=%s\n", 2, "s1t99", "ds"}, {"%10s|%-3c|%c", 3, "t10c3c1", "scc"},
+        {"%*d %.*f", 4, "s1s1s1s1", "df"},  {"100%% %+#8.3e %lg %hx", 3, "s1s1s1", "egx"},
+        {"%u %p %s", 3, "s1v1t99", "ups"},  {"plain", 0, "", ""},
     };
     for (const Case &c : cases) {
         Analysis a = analyze(0, c.format);
@@ -59,7 +57,8 @@ TEST(PrintfFormat, CountsTypesAndLetters) {
 }
 
 TEST(PrintfFormat, MalformedFormats) {
-    for (const char *format : {"%", "abc%", "%-", "%5.", "%5.2l", "%#", "%n", static_cast<const char *>(nullptr)}) {
+    for (const char *format :
+         {"%", "abc%", "%-", "%5.", "%5.2l", "%#", "%n", static_cast<const char *>(nullptr)}) {
         Analysis a = analyze(0, format);
         EXPECT_EQ(a.count, -1) << (format ? format : "(null)");
         EXPECT_TRUE(a.outputs_null);
@@ -83,8 +82,9 @@ TEST(PrintfFormat, EstimateHoldsTheFormattedText) {
     auto check = [&](int estimate, int written, const char *format) {
         EXPECT_GE(estimate, written) << format;
     };
-#define CHECK_FORMAT(format, ...)                                                  \
-    check(analyze(1, format, __VA_ARGS__).estimate, snprintf(buf, sizeof buf, format, __VA_ARGS__), format)
+#define CHECK_FORMAT(format, ...)                   \
+    check(analyze(1, format, __VA_ARGS__).estimate, \
+          snprintf(buf, sizeof buf, format, __VA_ARGS__), format)
     CHECK_FORMAT("%d|%i|%x", -2147483647 - 1, 7, 0xffffffffu);
     CHECK_FORMAT("%e %E", -1.5e-300, 1e300);
     CHECK_FORMAT("%f", -1e200);
@@ -96,4 +96,4 @@ TEST(PrintfFormat, EstimateHoldsTheFormattedText) {
 #undef CHECK_FORMAT
 }
 
-}  // namespace
+} // namespace

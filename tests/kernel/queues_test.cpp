@@ -142,4 +142,4 @@ TEST(UnitNames, NameUnitIgnoresNamesWithHash) {
     EXPECT_FALSE(rux_is_name(nullptr));
 }
 
-}  // namespace
+} // namespace

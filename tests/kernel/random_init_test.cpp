@@ -64,7 +64,7 @@ TEST_F(RandomInit, UniformModesSpanTheLimits) {
 }
 
 TEST_F(RandomInit, OtherModesGiveTheUnitInterval) {
-    RND_LIMIT1 = 10.0f;  /* ignored */
+    RND_LIMIT1 = 10.0f; /* ignored */
     for (int mode : {0, I_ZERO, 7}) {
         const Moments m = draw(mode);
         EXPECT_GE(m.lo, 0.0);
@@ -79,7 +79,7 @@ TEST_F(RandomInit, BinaryModesPickALimitWithTheSetProbability) {
         std::vector<float> values;
         const Moments m = draw(mode, &values);
         for (float v : values) ASSERT_TRUE(v == 1.0f || v == -1.0f) << v;
-        EXPECT_NEAR(m.mean, 0.0, 0.02) << mode;  /* half of them 1.0 */
+        EXPECT_NEAR(m.mean, 0.0, 0.02) << mode; /* half of them 1.0 */
     }
     RND_PROB = 1.0f;
     const Moments always = draw(I_BINARY);
@@ -87,7 +87,7 @@ TEST_F(RandomInit, BinaryModesPickALimitWithTheSetProbability) {
     EXPECT_EQ(always.hi, 1.0);
     RND_PROB = 0.2f;
     RND_LIMIT1 = 0.0f;
-    EXPECT_NEAR(draw(I_SIGN).mean, 0.2, 0.01);  /* share of RND_LIMIT2 = 1 */
+    EXPECT_NEAR(draw(I_SIGN).mean, 0.2, 0.01); /* share of RND_LIMIT2 = 1 */
 }
 
 TEST_F(RandomInit, GaussianModesAreNormalAroundTheMidpoint) {
@@ -120,16 +120,16 @@ TEST_F(RandomInit, ConsecutiveGaussianCallsShareOnePair) {
     empty_gauss_cache();
     srand48(7);
     EXPECT_EQ(rux_drand48(I_GAUSS), first);
-    const float second = rux_drand48(I_GAUSS);  /* the cached partner */
+    const float second = rux_drand48(I_GAUSS); /* the cached partner */
     EXPECT_NE(second, first);
     EXPECT_EQ(drand48(), after_one_call) << "second value drew new numbers";
 
     empty_gauss_cache();
     srand48(7);
     rux_drand48(I_GAUSS);
-    RND_LIMIT2 = 4.0f;  /* another half range discards the cached value */
+    RND_LIMIT2 = 4.0f; /* another half range discards the cached value */
     rux_drand48(I_GAUSS);
     EXPECT_NE(drand48(), after_one_call);
 }
 
-}  // namespace
+} // namespace

@@ -17,19 +17,20 @@ Values values_of(field *f) {
     Values out;
     pin *p0 = f->p[0];
     switch (t_of_p(p0)) {
-    case 's':
-        for (int k = 0; k < f->np; ++k) out.push_back(*static_cast<float *>(f->p[k]->adr));
-        break;
-    case 'f':
-        for (int k = 0; k < dim_of_p(p0); ++k) out.push_back(static_cast<float *>(p0->adr)[k]);
-        break;
-    case 'i':
-        for (int k = 0; k < dim_of_p(p0); ++k) out.push_back(static_cast<int32_t *>(p0->adr)[k]);
-        break;
-    case 'c':
-        for (int k = 0; k < dim_of_p(p0); ++k)
-            out.push_back(static_cast<unsigned char *>(p0->adr)[k]);
-        break;
+        case 's':
+            for (int k = 0; k < f->np; ++k) out.push_back(*static_cast<float *>(f->p[k]->adr));
+            break;
+        case 'f':
+            for (int k = 0; k < dim_of_p(p0); ++k) out.push_back(static_cast<float *>(p0->adr)[k]);
+            break;
+        case 'i':
+            for (int k = 0; k < dim_of_p(p0); ++k)
+                out.push_back(static_cast<int32_t *>(p0->adr)[k]);
+            break;
+        case 'c':
+            for (int k = 0; k < dim_of_p(p0); ++k)
+                out.push_back(static_cast<unsigned char *>(p0->adr)[k]);
+            break;
     }
     return out;
 }
@@ -38,10 +39,18 @@ void set_values(field *f, const Values &v) {
     pin *p0 = f->p[0];
     for (size_t k = 0; k < v.size(); ++k) {
         switch (t_of_p(p0)) {
-        case 's': *static_cast<float *>(f->p[k]->adr) = static_cast<float>(v[k]); break;
-        case 'f': static_cast<float *>(p0->adr)[k] = static_cast<float>(v[k]); break;
-        case 'i': static_cast<int32_t *>(p0->adr)[k] = static_cast<int32_t>(v[k]); break;
-        case 'c': static_cast<unsigned char *>(p0->adr)[k] = static_cast<unsigned char>(v[k]); break;
+            case 's':
+                *static_cast<float *>(f->p[k]->adr) = static_cast<float>(v[k]);
+                break;
+            case 'f':
+                static_cast<float *>(p0->adr)[k] = static_cast<float>(v[k]);
+                break;
+            case 'i':
+                static_cast<int32_t *>(p0->adr)[k] = static_cast<int32_t>(v[k]);
+                break;
+            case 'c':
+                static_cast<unsigned char *>(p0->adr)[k] = static_cast<unsigned char>(v[k]);
+                break;
         }
     }
 }
@@ -62,14 +71,14 @@ TEST_F(ReflectUnits, EachOptionOnEachFieldKind) {
         {Scalar, "*e", {3, -2}, {5, 5}, 1, {15, -10}},
         {Scalar, "me", {1, 9}, {5, 5}, 1, {1, 5}},
         {Scalar, "Me", {1, 9}, {5, 5}, 1, {5, 9}},
-        {Scalar, "ve", {4, 8}, {0, 0}, 1, {4, 8}},    /* first run copies */
-        {Scalar, "ve", {4, 8}, {0, 0}, 2, {4, 8}},    /* the mean of 4, 4 */
-        {Scalar, "=", {1, 2}, {5, 5}, 1, {5, 5}},     /* neither exec nor adapt */
-        {Scalar, "=a", {1, 2}, {5, 5}, 1, {5, 5}},    /* adapt only */
+        {Scalar, "ve", {4, 8}, {0, 0}, 1, {4, 8}}, /* first run copies */
+        {Scalar, "ve", {4, 8}, {0, 0}, 2, {4, 8}}, /* the mean of 4, 4 */
+        {Scalar, "=", {1, 2}, {5, 5}, 1, {5, 5}},  /* neither exec nor adapt */
+        {Scalar, "=a", {1, 2}, {5, 5}, 1, {5, 5}}, /* adapt only */
         {Float, "+e", {0.5, 1.5, 2}, {1, 1, 1}, 1, {1.5, 2.5, 3}},
         {Float, "me", {0.5, 1.5, 2}, {1, 1, 1}, 1, {0.5, 1, 1}},
-        {Byte, "+e", {250, 1}, {10, 2}, 1, {4, 3}},   /* wraps around */
-        {Byte, "*e", {16, 3}, {17, 3}, 1, {16, 9}},   /* 272 wraps to 16 */
+        {Byte, "+e", {250, 1}, {10, 2}, 1, {4, 3}},    /* wraps around */
+        {Byte, "*e", {16, 3}, {17, 3}, 1, {16, 9}},    /* 272 wraps to 16 */
         {Byte, "Me", {200, 1}, {100, 2}, 1, {200, 2}}, /* unsigned comparison */
         {Byte, "ve", {9, 0}, {0, 9}, 1, {9, 0}},
         {Int, "+e", {-3, 2147483647}, {1, 1}, 1, {-2, -2147483648.0}},
@@ -78,7 +87,7 @@ TEST_F(ReflectUnits, EachOptionOnEachFieldKind) {
     };
     for (const Case &c : cases) {
         const int n = static_cast<int>(c.src.size());
-        unitptr u = c.kind == Scalar ? reflect(n, c.options, ROOT)
+        unitptr u = c.kind == Scalar  ? reflect(n, c.options, ROOT)
                     : c.kind == Float ? reflect(-n, c.options, ROOT)
                     : c.kind == Byte  ? reflect8(n, c.options, ROOT)
                                       : reflect16(n, c.options, ROOT);
@@ -135,8 +144,7 @@ TEST_F(ReflectUnits, CreationRefusals) {
     EXPECT_EQ(reflect(0, "=e", ROOT), nullptr);
     EXPECT_EQ(diag(), "");
     EXPECT_EQ(reflect(2, "xe", ROOT), nullptr);
-    EXPECT_NE(diag().find("(routine reflect):\nunknown option char!"), std::string::npos)
-        << diag();
+    EXPECT_NE(diag().find("(routine reflect):\nunknown option char!"), std::string::npos) << diag();
     EXPECT_EQ(reflect8(2, nullptr, ROOT), nullptr);
     clear_diag();
     EXPECT_EQ(reflect16(2, "=e", nullptr), nullptr);
@@ -146,4 +154,4 @@ TEST_F(ReflectUnits, CreationRefusals) {
     EXPECT_EQ(ROOT->first, nullptr); /* no unit was left behind */
 }
 
-}  // namespace
+} // namespace

@@ -161,4 +161,4 @@ TEST_F(Regions, ReaderWithoutWidthIsLeftOutWithAWarning) {
     EXPECT_EQ(region_of(out()), (Region{0, 0, 10, 10}));
 }
 
-}  // namespace
+} // namespace

@@ -54,8 +54,7 @@ TEST_F(ScalarVectorCopies, RunsThatDoNotFitAreRefused) {
         unitptr unit;
         int field, first, n, argument;
     } cases[] = {
-        {nullptr, 0, 0, 1, 3}, {u, 5, 0, 1, 4}, {u, 0, -1, 1, 5},
-        {u, 0, 2, 3, 1},       {u, 0, 0, -1, 1},
+        {nullptr, 0, 0, 1, 3}, {u, 5, 0, 1, 4}, {u, 0, -1, 1, 5}, {u, 0, 2, 3, 1}, {u, 0, 0, -1, 1},
     };
     for (const auto &c : cases) {
         clear_diag();
@@ -76,4 +75,4 @@ TEST_F(ScalarVectorCopies, RunsThatDoNotFitAreRefused) {
     EXPECT_EQ(v[0], 9.0f);
 }
 
-}  // namespace
+} // namespace

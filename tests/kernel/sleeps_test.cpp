@@ -32,4 +32,4 @@ TEST(Sleeps, NonPositiveAndNaNReturnAtOnce) {
     EXPECT_LT(taken, 0.2);
 }
 
-}  // namespace
+} // namespace

@@ -25,7 +25,7 @@ struct IoCase {
     const char *text;
     bool ok;
     Items in, out;
-    int rest;  /* offset of the returned position */
+    int rest; /* offset of the returned position */
 };
 
 TEST(ParseRuxIOStr, ReadsTwoBraceGroups) {
@@ -34,10 +34,10 @@ TEST(ParseRuxIOStr, ReadsTwoBraceGroups) {
         {"{}{}", true, {}, {}, 4},
         {"{ }{s}", true, {}, {"s"}, 6},
         {"{ s 3 : <mytype> }{v:x} tail", true, {"s3", "<mytype>"}, {"v", "x"}, 23},
-        {"{s3:f10", false, {}, {}, 0},        // no closing brace
-        {"{s3}", false, {}, {}, 0},           // second group missing
-        {"{s3;f}{}", false, {}, {}, 0},       // ";" ends an item: not ":" or "}"
-        {"{<open}{}", false, {}, {}, 0},      // type name without ">"
+        {"{s3:f10", false, {}, {}, 0},   // no closing brace
+        {"{s3}", false, {}, {}, 0},      // second group missing
+        {"{s3;f}{}", false, {}, {}, 0},  // ";" ends an item: not ":" or "}"
+        {"{<open}{}", false, {}, {}, 0}, // type name without ">"
     };
     for (const IoCase &c : cases) {
         int nin = -1, nout = -1;
@@ -45,7 +45,7 @@ TEST(ParseRuxIOStr, ReadsTwoBraceGroups) {
         const char *rest = ParseRuxIOStr(c.text, &nin, &in, &nout, &out);
         EXPECT_EQ(rest != nullptr, c.ok) << c.text;
         if (!rest) {
-            EXPECT_EQ(in, nullptr);  // outputs untouched on error
+            EXPECT_EQ(in, nullptr); // outputs untouched on error
             EXPECT_EQ(nin, -1);
             continue;
         }
@@ -69,9 +69,8 @@ TEST(NumberTexts, BlankIntegerAndFloatTests) {
         const char *text;
         int blank, integer, flt;
     } cases[] = {
-        {"", 1, 0, 0},      {" \t\n", 1, 0, 0},  {" 42 ", 0, 1, 1},  {"4 2", 0, 0, 1},
-        {"+", 0, 1, 0},     {"-17", 0, 1, 1},     {"1.5", 0, 0, 1},   {"3abc", 0, 0, 1},
-        {"abc", 0, 0, 0},   {"+-1", 0, 0, 0},
+        {"", 1, 0, 0},    {" \t\n", 1, 0, 0}, {" 42 ", 0, 1, 1}, {"4 2", 0, 0, 1}, {"+", 0, 1, 0},
+        {"-17", 0, 1, 1}, {"1.5", 0, 0, 1},   {"3abc", 0, 0, 1}, {"abc", 0, 0, 0}, {"+-1", 0, 0, 0},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(isBlankField(c.text), c.blank) << '"' << c.text << '"';
@@ -86,10 +85,10 @@ TEST(Geometry, RectCoordReadsTheXForm) {
         int w, h, x, y;
     } cases[] = {
         {"300x200+10-20", 300, 200, 10, -20},
-        {"300x200", 300, 200, -1, -1},        // no position: unchanged
-        {"+5+7", -1, -1, 5, 7},               // no size: unchanged
+        {"300x200", 300, 200, -1, -1}, // no position: unchanged
+        {"+5+7", -1, -1, 5, 7},        // no size: unchanged
         {"x150", -1, 150, -1, -1},
-        {"300x200+10", 300, 200, -1, -1},     // one sign: no position
+        {"300x200+10", 300, 200, -1, -1}, // one sign: no position
     };
     for (const auto &c : cases) {
         int w = -1, h = -1, x = -1, y = -1;
@@ -113,10 +112,10 @@ TEST(Geometry, RangeReadsLetterAndTwoNumbers) {
         float low, high;
     } cases[] = {
         {"y-1:2.5", "xyz", 1, -1.0f, 2.5f},
-        {"x10-20", "xyz", 0, 10.0f, -20.0f},  // "-" before the second negates it
+        {"x10-20", "xyz", 0, 10.0f, -20.0f}, // "-" before the second negates it
         {"z3+4", "xyz", 2, 3.0f, 4.0f},
         {"q1:2", "xyz", -1, 0.0f, 0.0f},
-        {"x1", "xyz", -1, 0.0f, 0.0f},        // shorter than four characters
+        {"x1", "xyz", -1, 0.0f, 0.0f}, // shorter than four characters
         {"5:10", nullptr, 0, 5.0f, 10.0f},
     };
     for (const auto &c : cases) {
@@ -127,4 +126,4 @@ TEST(Geometry, RangeReadsLetterAndTwoNumbers) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -48,12 +48,13 @@ TEST_F(StringUtils, StrcmpLetsOptionalCharactersOfTheSecondTextBeSkipped) {
         const char *a, *b;
         int result;
     } cases[] = {
-        {"ab", "a_b", 0},    {"a_b", "a_b", 0}, {"a_b", "ab", 1},  {"ab", "ab", 0},
+        {"ab", "a_b", 0},      {"a_b", "a_b", 0},  {"a_b", "ab", 1},   {"ab", "ab", 0},
         {"ab", "__a__b__", 0}, {"a_b", "a__b", 0}, {"a__b", "a_b", 1}, {"", "___", 0},
-        {"abc", "ab", 1},    {"ab", "abc", 1},  {"", "", 0},       {"_", "", 1},
+        {"abc", "ab", 1},      {"ab", "abc", 1},   {"", "", 0},        {"_", "", 1},
         {"ba", "a_b", 1},
     };
-    for (const Case &k : cases) EXPECT_EQ(rux_strcmp(k.a, k.b, '_'), k.result) << k.a << " vs " << k.b;
+    for (const Case &k : cases)
+        EXPECT_EQ(rux_strcmp(k.a, k.b, '_'), k.result) << k.a << " vs " << k.b;
     const char *plain = " %[%0:1:0:10d %l`Cancel%d%l`Ok%]%H ";
     EXPECT_EQ(rux_strcmp(" %[%0:1:0:10d %lCancel%d%lOk%]%H ", plain, '`'), 0);
 }
@@ -65,11 +66,11 @@ TEST_F(StringUtils, StrSubstReplacesOccurrencesBeginningInTheRange) {
     } cases[] = {
         {0, 5, "aXbXc", "X", "YY", "aYYbYYc"},
         {2, 3, "aXbXc", "X", "YY", "aXbYYc"},
-        {0, 2, "aXbXc", "X", "YY", "aYYbXc"},   /* second X begins outside */
-        {0, 5, "aaaa", "aa", "b", "bb"},        /* left to right, no overlap */
+        {0, 2, "aXbXc", "X", "YY", "aYYbXc"}, /* second X begins outside */
+        {0, 5, "aaaa", "aa", "b", "bb"},      /* left to right, no overlap */
         {0, 5, "aaa", "aa", "b", "ba"},
         {0, 9, "a\nb\n", "\n", "%n", "a%nb%n"},
-        {0, 5, "abc", "", "Z", "abc"},          /* empty old: unchanged */
+        {0, 5, "abc", "", "Z", "abc"}, /* empty old: unchanged */
         {0, 5, "abc", "b", "", "ac"},
         {3, 0, "abcb", "b", "Z", "abcb"},
         {-4, 100, "abcb", "b", "Z", "aZcZ"},
@@ -85,7 +86,7 @@ TEST_F(StringUtils, StrSubstReplacesOccurrencesBeginningInTheRange) {
 
 TEST_F(StringUtils, StrFromArgsFormatsUpToTheLimit) {
     EXPECT_EQ(take(rux_str_from_args("size %d of %s", 3, "box")), "size 3 of box");
-    const std::string fits(5004, 'w');  /* format "%s" (2) + 5000 slack */
+    const std::string fits(5004, 'w'); /* format "%s" (2) + 5000 slack */
     const std::string too_long(5003, 'w');
     EXPECT_EQ(take(rux_str_from_args("%s", fits.c_str() + 2)), fits.substr(2));
     EXPECT_EQ(diag(), "");
@@ -111,4 +112,4 @@ TEST_F(StringUtils, RuxFreeReportsOnlyTheWatchedAddress) {
     EXPECT_EQ(out, expected);
 }
 
-}  // namespace
+} // namespace

@@ -84,7 +84,8 @@ TEST(Svd, InputIsLeftUnchanged) {
 
 /* Non-finite input ends at once with -1 and NaN outputs. */
 TEST(Svd, NonFiniteInputEnds) {
-    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    for (float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         std::vector<float> a = latest::random_matrix(5, 3, 4);
         a[7] = bad;
         std::vector<float> u(15), w(3), v(9);
@@ -99,12 +100,17 @@ TEST(Svd, PythagAndFsign) {
     struct Case {
         float a, b, expected;
     } hyp[] = {
-        {3, 4, 5}, {-3, 4, 5}, {0, 0, 0}, {0, -2, 2}, {1e30f, 1e30f, 1.41421356e30f},
-        {1e-30f, 1e-30f, 1.41421356e-30f}, {INFINITY, 1, INFINITY},
+        {3, 4, 5},
+        {-3, 4, 5},
+        {0, 0, 0},
+        {0, -2, 2},
+        {1e30f, 1e30f, 1.41421356e30f},
+        {1e-30f, 1e-30f, 1.41421356e-30f},
+        {INFINITY, 1, INFINITY},
     };
     for (const Case &c : hyp) EXPECT_FLOAT_EQ(pythag(c.a, c.b), c.expected) << c.a << "," << c.b;
     Case sign[] = {{3, -1, -3}, {-3, 1, 3}, {-3, -0.5f, -3}, {2, 0, 2}};
     for (const Case &c : sign) EXPECT_EQ(fsign(c.a, c.b), c.expected) << c.a << "," << c.b;
 }
 
-}  // namespace
+} // namespace

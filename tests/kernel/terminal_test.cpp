@@ -113,8 +113,8 @@ TEST_F(PseudoTerminal, RawModeKeepsOutputProcessingAndIsRestored) {
 
 TEST_F(PseudoTerminal, KeystrokeReadsSingleBytesWithoutWaiting) {
     ASSERT_EQ(rux_noblock_stdin(), 1);
-    EXPECT_EQ(rux_keystroke(), 0);  /* nothing typed yet */
-    type("a\r\xe4\x1b");            /* no newline needed, no CR translation */
+    EXPECT_EQ(rux_keystroke(), 0); /* nothing typed yet */
+    type("a\r\xe4\x1b");           /* no newline needed, no CR translation */
     await_input();
     EXPECT_EQ(rux_keystroke(), 'a');
     EXPECT_EQ(rux_keystroke(), '\r');
@@ -141,15 +141,15 @@ TEST_F(StdinSwap, PipeOnStandardInputIsLeftAlone) {
     use_as_stdin(fds[0]);
     close(fds[0]);
 
-    EXPECT_EQ(rux_noblock_stdin(), 0);  /* no terminal: nothing changed */
+    EXPECT_EQ(rux_noblock_stdin(), 0); /* no terminal: nothing changed */
     EXPECT_FALSE(nonblocking(0));
-    EXPECT_EQ(rux_keystroke(), 0);      /* empty blocking pipe: no wait */
+    EXPECT_EQ(rux_keystroke(), 0); /* empty blocking pipe: no wait */
 
     ASSERT_EQ(write(fds[1], "xy", 2), 2);
     close(fds[1]);
     EXPECT_EQ(rux_keystroke(), 'x');
     EXPECT_EQ(rux_keystroke(), 'y');
-    EXPECT_EQ(rux_keystroke(), 0);      /* end of input */
+    EXPECT_EQ(rux_keystroke(), 0); /* end of input */
     EXPECT_EQ(rux_keystroke(), 0);
     EXPECT_EQ(rux_normal_stdin(), 1);
     EXPECT_FALSE(nonblocking(0));
@@ -157,7 +157,7 @@ TEST_F(StdinSwap, PipeOnStandardInputIsLeftAlone) {
 
 TEST_F(StdinSwap, UnreadableDescriptorFlagsAreReported) {
     const int null_fd = above_stdio(open("/dev/null", O_RDONLY));
-    use_as_stdin(null_fd);  /* keeps the capture file off descriptor 0 */
+    use_as_stdin(null_fd); /* keeps the capture file off descriptor 0 */
     close(null_fd);
     testing::internal::CaptureStderr();
     close(0);
@@ -186,11 +186,14 @@ TEST(Terminal, IsprintAcceptsAsciiAndTheListedLatin1Letters) {
         int c;
         int printable;
     } cases[] = {
-        {'a', 1}, {' ', 1}, {'~', 1}, {0x7F, 0}, {'\n', 0}, {0, 0}, {-1, 0},
-        {0xE4, 1}, {static_cast<signed char>(0xE4), 1}, {0xDF, 1}, {0xA7, 1}, {0xB5, 1},
-        {0xA0, 0}, {0xE9, 0}, {0xFF, 0}, {0x1E4, 0},
+        {'a', 1},   {' ', 1},  {'~', 1},
+        {0x7F, 0},  {'\n', 0}, {0, 0},
+        {-1, 0},    {0xE4, 1}, {static_cast<signed char>(0xE4), 1},
+        {0xDF, 1},  {0xA7, 1}, {0xB5, 1},
+        {0xA0, 0},  {0xE9, 0}, {0xFF, 0},
+        {0x1E4, 0},
     };
     for (const Case &k : cases) EXPECT_EQ(rux_isprint(k.c) != 0, k.printable != 0) << k.c;
 }
 
-}  // namespace
+} // namespace

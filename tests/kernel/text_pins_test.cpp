@@ -123,8 +123,8 @@ TEST_F(TextPins, BadUnitOrIndexGivesMessageTwo) {
     for (const auto &c : cases) {
         clear_diag();
         EXPECT_EQ(RuxOutPrintf(c.u, c.i, c.j, "%d", 5), nullptr);
-        EXPECT_NE(diag().find("(routine RuxOutPrintf):\n   argument " +
-                              std::to_string(c.argument) + " has improper value!"),
+        EXPECT_NE(diag().find("(routine RuxOutPrintf):\n   argument " + std::to_string(c.argument) +
+                              " has improper value!"),
                   std::string::npos)
             << diag();
     }
@@ -175,4 +175,4 @@ TEST_F(TextPins, ReallocAndReassignReachTheReaders) {
     EXPECT_EQ(text_of(a->inp[0]->p[0]), "handed over");
 }
 
-}  // namespace
+} // namespace

@@ -64,7 +64,8 @@ TEST(TextTransforms, UnquotedSpecialChars) {
     } cases[] = {
         {"abc", 0}, {"\"abc\"", 0}, {"a\"b", 1}, {"a\\\"b", 0}, {"", 0}, {"ab \"c\" \"d\"", 1},
     };
-    for (const Case &c : cases) EXPECT_EQ(rux_str_has_unquoted_special_chars(c.text) != 0, c.expected != 0) << c.text;
+    for (const Case &c : cases)
+        EXPECT_EQ(rux_str_has_unquoted_special_chars(c.text) != 0, c.expected != 0) << c.text;
 }
 
-}  // namespace
+} // namespace

@@ -84,4 +84,4 @@ TEST(TimedWait, CancelledWaitReleasesItsMutex) {
     again.join();
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,7 @@ std::vector<std::string> tokenize(const char *text, const char *separators, cons
         std::free(list[i]);
     }
     std::free(list);
-    EXPECT_EQ(rux_tokenize_str(text, separators, kept, nullptr), n);  // counting alone agrees
+    EXPECT_EQ(rux_tokenize_str(text, separators, kept, nullptr), n); // counting alone agrees
     return out;
 }
 
@@ -27,7 +27,8 @@ using Tokens = std::vector<std::string>;
 TEST(TokenizeStr, SplitsAtSeparatorsAndKeepsKeptCharacters) {
     EXPECT_EQ(tokenize("a, b;;c", " ,", ";"), (Tokens{"a", "b", ";", ";", "c"}));
     EXPECT_EQ(tokenize("  lead  trail  ", " ", nullptr), (Tokens{"lead", "trail"}));
-    EXPECT_EQ(tokenize("x=\"a b\"", " ", "="), (Tokens{"x", "=", "\"a", "b\""}));  // quotes are plain
+    EXPECT_EQ(tokenize("x=\"a b\"", " ", "="),
+              (Tokens{"x", "=", "\"a", "b\""})); // quotes are plain
     EXPECT_EQ(tokenize("", " ", nullptr), Tokens{});
     EXPECT_EQ(tokenize(nullptr, " ", nullptr), Tokens{});
     EXPECT_EQ(tokenize("abc", nullptr, nullptr), Tokens{"abc"});
@@ -41,4 +42,4 @@ TEST(TokenizeStr, ManyTokensGrowTheList) {
     EXPECT_EQ(t[999], "t999");
 }
 
-}  // namespace
+} // namespace

@@ -56,8 +56,8 @@ TEST_F(TolerantScanfTest, VectorConversionsReadNanTokens) {
     EXPECT_EQ(2.0f, a);
     EXPECT_TRUE(std::isnan(b));
     EXPECT_EQ(7, n);
-    EXPECT_EQ(1, sscan("2 Na 7", "%2v%d", &a, &b, &n));      /* "Na" alone is no NaN: the scan stops */
-    EXPECT_EQ(1, sscan("4 oops", "%2v", &a, &b));            /* a value that is not a number stops */
+    EXPECT_EQ(1, sscan("2 Na 7", "%2v%d", &a, &b, &n)); /* "Na" alone is no NaN: the scan stops */
+    EXPECT_EQ(1, sscan("4 oops", "%2v", &a, &b));       /* a value that is not a number stops */
     EXPECT_EQ(4.0f, a);
 
     FILE *f = fmemopen(const_cast<char *>("nan 8\n9"), 7, "r");
@@ -68,7 +68,7 @@ TEST_F(TolerantScanfTest, VectorConversionsReadNanTokens) {
     EXPECT_EQ(9.0f, w[2]);
 
     EXPECT_EQ(-1, sscan("  ", "%3V", w));
-    EXPECT_EQ(-1, sscan("5", "%2V", w));                    /* input ends inside a vector */
+    EXPECT_EQ(-1, sscan("5", "%2V", w)); /* input ends inside a vector */
     EXPECT_EQ(5.0f, w[0]);
     EXPECT_EQ(0, sscan("1 2 3", "%*2V"));
 }
@@ -111,8 +111,9 @@ TEST_F(TolerantScanfTest, OrdinaryConversionsTakeOnePointerOfTheirOwnType) {
     char word[8] = "", c = 0, set[8] = "";
     unsigned x = 0;
     int consumed = -1;
-    EXPECT_EQ(10, sscan("12 -34 56 1.25 2.5 0.5 hello Z abcx 99 ff", "%hd %ld %Ld %lf %Lf %hf %5s %c %[a-c]x %*d %n%x",
-                        &h, &l, &ll, &d, &ld, &f, word, &c, set, &consumed, &x));
+    EXPECT_EQ(10, sscan("12 -34 56 1.25 2.5 0.5 hello Z abcx 99 ff",
+                        "%hd %ld %Ld %lf %Lf %hf %5s %c %[a-c]x %*d %n%x", &h, &l, &ll, &d, &ld, &f,
+                        word, &c, set, &consumed, &x));
     EXPECT_EQ(12, h);
     EXPECT_EQ(-34, l);
     EXPECT_EQ(56, ll);
@@ -163,9 +164,10 @@ TEST_F(TolerantScanfTest, ImageConversionsReadPnmFiles) {
     int n = 0;
     const std::string text = grey + " " + grey + " 5";
     EXPECT_EQ(3, sscan(text.c_str(), "%4:3M%2:3:1:0m %d", plane, bytes, &n));
-    EXPECT_EQ(9.0f, plane[0]);   /* bottom left */
-    EXPECT_EQ(4.0f, plane[11]);  /* top right   */
-    EXPECT_EQ((std::vector<unsigned char>{10, 11, 6, 7, 2, 3}), std::vector<unsigned char>(bytes, bytes + 6));
+    EXPECT_EQ(9.0f, plane[0]);  /* bottom left */
+    EXPECT_EQ(4.0f, plane[11]); /* top right   */
+    EXPECT_EQ((std::vector<unsigned char>{10, 11, 6, 7, 2, 3}),
+              std::vector<unsigned char>(bytes, bytes + 6));
     EXPECT_EQ(5, n);
 
     /* Offsets from the tables, one entry per image conversion. */
@@ -189,7 +191,8 @@ TEST_F(TolerantScanfTest, ImageConversionsReadPnmFiles) {
 
     clear_diag();
     EXPECT_EQ(1, sscan("7 no_such_image.pgm", "%d %2:2M", &n, plane));
-    EXPECT_NE(std::string::npos, diag().find("unable to open file \"no_such_image.pgm\" (no data read)\n"));
+    EXPECT_NE(std::string::npos,
+              diag().find("unable to open file \"no_such_image.pgm\" (no data read)\n"));
     EXPECT_EQ(-1, sscan("   ", "%2:2M", plane));
 }
 
@@ -200,12 +203,8 @@ TEST_F(TolerantScanfTest, GeometryOfImageConversions) {
         const char *rest;
     };
     const Case cases[] = {
-        {":5M", 2, 5, 0, 0, "M"},
-        {":5:-2M", 3, 5, -2, 0, "M"},
-        {":5:2:-7c!", 4, 5, 2, -7, "c!"},
-        {"::3:4M", 4, 0, 3, 4, "M"},
-        {":M", 1, 0, 0, 0, "M"},
-        {":5:M", 2, 5, 0, 0, ":M"},
+        {":5M", 2, 5, 0, 0, "M"},    {":5:-2M", 3, 5, -2, 0, "M"}, {":5:2:-7c!", 4, 5, 2, -7, "c!"},
+        {"::3:4M", 4, 0, 3, 4, "M"}, {":M", 1, 0, 0, 0, "M"},      {":5:M", 2, 5, 0, 0, ":M"},
     };
     for (const Case &k : cases) {
         int count = -1, a = 0, x = 0, y = 0;
@@ -248,4 +247,4 @@ TEST_F(TolerantScanfTest, AnalyzeDerivesThePinFormat) {
     }
 }
 
-}  // namespace
+} // namespace

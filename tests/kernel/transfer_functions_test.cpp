@@ -71,4 +71,4 @@ TEST(TransferFunctions, SquareRootOfNegativeIsNaN) {
     EXPECT_TRUE(std::isnan(FUN_FERMI(kNaN)));
 }
 
-}  // namespace
+} // namespace

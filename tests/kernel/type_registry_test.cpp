@@ -154,9 +154,12 @@ TEST_F(TypeRegistry, TypingPinsOfUnits) {
         const char *name;
         const char *text;
     } refusals[] = {
-        {special, nullptr, "(in \"rux_typedef_for_p\"):\nillegal attempt to set RUX_SPECIAL pin to RUX_VOID!\n"},
-        {prim->out[0]->p[0], "TypBox", "(in \"rux_typedef_for_p\"): illegal attempt to assign type \"TypBox\" to s-pin!\n"},
-        {special, "TypNoSuch", "(in \"rux_typedef_for_p\"): illegal reference to non-existent type \"TypNoSuch\"!\n"},
+        {special, nullptr,
+         "(in \"rux_typedef_for_p\"):\nillegal attempt to set RUX_SPECIAL pin to RUX_VOID!\n"},
+        {prim->out[0]->p[0], "TypBox",
+         "(in \"rux_typedef_for_p\"): illegal attempt to assign type \"TypBox\" to s-pin!\n"},
+        {special, "TypNoSuch",
+         "(in \"rux_typedef_for_p\"): illegal reference to non-existent type \"TypNoSuch\"!\n"},
     };
     for (const Refusal &r : refusals) {
         clear_diag();
@@ -275,7 +278,7 @@ TEST_F(TypeRegistry, FreeingAndCopyingPinData) {
     EXPECT_EQ(live_boxes(), boxes);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -379,7 +382,7 @@ TEST_F(TypedJoins, IncompatibleNamedTypesAreRefused) {
     remove_unit(r);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -430,7 +433,8 @@ TEST_F(TypedJoinSequences, RandomSequenceStaysSound) {
         } else if (op == 7) {
             pin *p = pick_pin(next(), true);
             if (rux_is_dynarray_p(p, 'f') && w_of(p) == nullptr) {
-                auto *data = static_cast<float *>(rux_resize_dynarray_p(p, static_cast<int>(next() % 6)));
+                auto *data =
+                    static_cast<float *>(rux_resize_dynarray_p(p, static_cast<int>(next() % 6)));
                 if (data != nullptr) data[0] = 1.0f;
             }
         } else if (op == 8) {
@@ -454,11 +458,12 @@ TEST_F(TypedJoinSequences, RandomSequenceStaysSound) {
         for (unitptr u : units)
             for (field *f : {u->inp[0], u->out[0]})
                 for (int j = 0; j < f->np; ++j)
-                    if (rux_is_dynarray_p(f->p[j], 'f')) (void)rux_description_of_typed_pin(f->p[j]);
+                    if (rux_is_dynarray_p(f->p[j], 'f'))
+                        (void)rux_description_of_typed_pin(f->p[j]);
     }
     EXPECT_EQ(WARNINGS_FOUND, before);
     for (unitptr u : units) remove_unit(u);
     EXPECT_EQ(live_boxes(), boxes);
 }
 
-}  // namespace
+} // namespace

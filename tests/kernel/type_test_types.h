@@ -49,6 +49,6 @@ inline void define_box_type(const char *name) {
     rux_typedef_description(name, describe_box);
 }
 
-}  // namespace ruxtest
+} // namespace ruxtest
 
 #endif

@@ -63,8 +63,8 @@ TEST_F(Creation, TokenFormsTable) {
          "s1|"},
         {"type without count", [] { return primitive_unit(RUX_OUT, RUX_INT, RUX_HOST, ROOT); },
          "|i0"},
-        {"counts repeat type", [] { return primitive_unit(RUX_INP, RUX_BYTE, 2, 3, RUX_HOST, ROOT); },
-         "c2c3|"},
+        {"counts repeat type",
+         [] { return primitive_unit(RUX_INP, RUX_BYTE, 2, 3, RUX_HOST, ROOT); }, "c2c3|"},
         {"negative count", [] { return primitive_unit(RUX_INP, RUX_FLOAT, -4, RUX_HOST, ROOT); },
          "f4|"},
         {"special pin", [] { return primitive_unit(RUX_INP, RUX_SPECIAL, "F", RUX_HOST, ROOT); },
@@ -231,7 +231,8 @@ TEST_F(Creation, MalformedListsAreRefusedWithoutTrace) {
         {"pin token after short form output",
          [] { return void_unit(RUX_OUT, 3, RUX_FLOAT, 10, RUX_HOST, ROOT); },
          "arg 3: wrong token (RUX_OUT or RUX_HOST expected)!"},
-        {"input after output", [] { return primitive_unit(RUX_OUT, 1, RUX_INP, 1, RUX_HOST, ROOT); },
+        {"input after output",
+         [] { return primitive_unit(RUX_OUT, 1, RUX_INP, 1, RUX_HOST, ROOT); },
          "arg 3: unexpected RUX_INP after previous RUX_OUT!"},
         {"empty field", [] { return primitive_unit(RUX_INP, RUX_OUT, 1, RUX_HOST, ROOT); },
          "arg 2: previous field def is empty!"},
@@ -272,7 +273,8 @@ TEST_F(Creation, MalformedListsAreRefusedWithoutTrace) {
         {"illegal type character", [] { return primitive_unit2(1, "s2q", 0, ROOT); },
          "premature end due to illegal fmt char for pin at pos 2"},
         {"unclosed type name", [] { return void_unit2(0, 1, "<F", ROOT); },
-         "illegal type spec" "ification for output field 0"},
+         "illegal type spec"
+         "ification for output field 0"},
         {"type string host", [] { return void_unit2(0, 0, bogus_host()); },
          "failed to create unit: illegal host unit!"},
         {"too many type strings",
@@ -310,4 +312,4 @@ TEST_F(Creation, TraceDescribesEachNewUnit) {
               std::string::npos);
 }
 
-}  // namespace
+} // namespace

@@ -157,15 +157,15 @@ TEST_F(UnitDebugger, HelpTextAndIllegalWords) {
     const std::string text = transcript(input, [&] { rux_printf("ruxdbx: %d\n", ruxdbx(box)); });
     const std::string subcommand = "enter subcommand: illegal subcommand!\n";
     const std::string help = help_text();
-    ASSERT_EQ(help.size(), 861u);  /* the fixture is there, whole */
+    ASSERT_EQ(help.size(), 861u); /* the fixture is there, whole */
     std::string expected = kPrompt + help;
     for (const char *word : {"t", "L", "c", "f", "3-n", ":i", "2:", "99999999999n", "nx"})
         expected += kPrompt + ("illegal command: " + std::string(word) + "\n");
-    expected += kPrompt + kPrompt + kPrompt;  /* words of ranges only do nothing */
+    expected += kPrompt + kPrompt + kPrompt; /* words of ranges only do nothing */
     expected += kPrompt + ("illegal command: " + std::string(79, 'a') + "\n");
-    expected += kPrompt + subcommand;  /* W with 3n */
-    expected += kPrompt + subcommand;  /* w with a word too long */
-    expected += kPrompt + subcommand;  /* w as the input ends */
+    expected += kPrompt + subcommand; /* W with 3n */
+    expected += kPrompt + subcommand; /* w with a word too long */
+    expected += kPrompt + subcommand; /* w as the input ends */
     expected += kPrompt + "ruxdbx: 1\n";
     EXPECT_EQ(text, expected);
 }
@@ -175,10 +175,10 @@ TEST_F(UnitDebugger, HelpTextAndIllegalWords) {
  * only a. When the input is over, each prompt closes at once. */
 TEST_F(UnitDebugger, CountedStepsAndWalkingTheTree) {
     const std::string input =
-        "w\n0i\n3n\n"                             /* at box, before the runs      */
-        "2h\nh\nl\n0u\nl\n5u\n1u\nl\nx\n"         /* at b, in run 1               */
-        "5n\n"                                    /* at box, in run 1             */
-        "2N\n";                                   /* at a, in run 3               */
+        "w\n0i\n3n\n"                     /* at box, before the runs      */
+        "2h\nh\nl\n0u\nl\n5u\n1u\nl\nx\n" /* at b, in run 1               */
+        "5n\n"                            /* at box, in run 1             */
+        "2N\n";                           /* at a, in run 3               */
     const std::string text = transcript(input, [&] {
         ruxdbx(box);
         for (int k = 0; k < 5; ++k) rux_printf("exec: %d\n", exec_unit(ROOT));
@@ -186,39 +186,39 @@ TEST_F(UnitDebugger, CountedStepsAndWalkingTheTree) {
     const std::string watch = "do 0i\n X[0][0] = 9.000000\n";
     const std::string root = ROOT->name; /* the label with its number */
     EXPECT_EQ(text,
-              kPrompt + "enter subcommand: setting watch for unit box\n" +  //
+              kPrompt + "enter subcommand: setting watch for unit box\n" + //
                   kPrompt + "3 steps:\n" +
                   /* run 1 */
-                  watch + "method 0: unit box steps: 3\n" +               //
-                  "method 0: unit a steps: 2\na runs\n" +                 //
-                  "method 0: unit b steps: 1\nb runs\n" +                 //
-                  kPrompt + "changed to unit " + root + "\n" +            //
-                  kPrompt + "changed to unit " + root + "\n" +            //
-                  kPrompt + "subunits of unit " + root + ":\n  [  0] box\n" +
-                  kPrompt + "changed to unit box\n" +                     //
-                  kPrompt + "subunits of unit box:\n  [  0] a\n  [  1] b\n" +
-                  kPrompt + "specified subunit 5 not found!\nchanged to unit box\n" +
-                  kPrompt + "changed to unit b\n" +                       //
-                  kPrompt + "unit b has no subunits.\n" +                 //
-                  kPrompt +                                               /* x */
+                  watch + "method 0: unit box steps: 3\n" +    //
+                  "method 0: unit a steps: 2\na runs\n" +      //
+                  "method 0: unit b steps: 1\nb runs\n" +      //
+                  kPrompt + "changed to unit " + root + "\n" + //
+                  kPrompt + "changed to unit " + root + "\n" + //
+                  kPrompt + "subunits of unit " + root + ":\n  [  0] box\n" + kPrompt +
+                  "changed to unit box\n" + //
+                  kPrompt + "subunits of unit box:\n  [  0] a\n  [  1] b\n" + kPrompt +
+                  "specified subunit 5 not found!\nchanged to unit box\n" + kPrompt +
+                  "changed to unit b\n" +                 //
+                  kPrompt + "unit b has no subunits.\n" + //
+                  kPrompt +                               /* x */
                   kPrompt + "5 steps:\n" + "exec: 0\n" +
                   /* run 2 */
-                  watch + "method 0: unit box steps: 5\n" +               //
-                  "method 0: unit a steps: 4\na runs\n" +                 //
+                  watch + "method 0: unit box steps: 5\n" + //
+                  "method 0: unit a steps: 4\na runs\n" +   //
                   "method 0: unit b steps: 3\nb runs\n" + "exec: 0\n" +
                   /* run 3 */
-                  watch + "method 0: unit box steps: 2\n" +               //
-                  "method 0: unit a steps: 1\na runs\n" +                 //
-                  kPrompt + "2 steps:\n" +                                //
+                  watch + "method 0: unit box steps: 2\n" + //
+                  "method 0: unit a steps: 1\na runs\n" +   //
+                  kPrompt + "2 steps:\n" +                  //
                   "method 0: unit b steps: 2\nb runs\n" + "exec: 0\n" +
                   /* run 4 */
-                  watch + "method 0: unit box steps: 2\n" +               //
-                  "method 0: unit a steps: 2\na runs\n" +                 //
+                  watch + "method 0: unit box steps: 2\n" + //
+                  "method 0: unit a steps: 2\na runs\n" +   //
                   "method 0: unit b steps: 1\nb runs\n" + "exec: 0\n" +
                   /* run 5: the input is over */
-                  watch + "method 0: unit box steps: 1\n" +               //
-                  "method 0: unit a steps: 1\na runs\n" + kPrompt +       //
-                  "method 0: unit b steps: 0\nb runs\n" + kPrompt +       //
+                  watch + "method 0: unit box steps: 1\n" +         //
+                  "method 0: unit a steps: 1\na runs\n" + kPrompt + //
+                  "method 0: unit b steps: 0\nb runs\n" + kPrompt + //
                   kPrompt + "exec: 0\n");
 }
 
@@ -226,32 +226,31 @@ TEST_F(UnitDebugger, CountedStepsAndWalkingTheTree) {
  * current; its pins are printed, the entry deleted, and the next run goes
  * past a without the debugger. */
 TEST_F(UnitDebugger, BreakThenRunThenPrintPinsAndDelete) {
-    const std::string input = "0u\nb\nr\n"
-                              "u\no\n0-1i\n0:0-2i\n1:0-2i\n1:1i\n2-7i\n0:5-9o\ns\n0d\nr\n";
+    const std::string input =
+        "0u\nb\nr\n"
+        "u\no\n0-1i\n0:0-2i\n1:0-2i\n1:1i\n2-7i\n0:5-9o\ns\n0d\nr\n";
     const std::string text = transcript(input, [&] {
         ruxdbx(box);
         for (int k = 0; k < 2; ++k) rux_printf("exec: %d\n", exec_unit(ROOT));
         rux_printf("dbx %d flag %d\n", a->dbx, (a->flags & UNIT_DEBUGGER) != 0);
     });
     EXPECT_EQ(text,
-              kPrompt + "changed to unit a\n" +  //
-                  kPrompt + "setting break for unit a\n" +    //
-                  kPrompt +                                   /* r */
-                  "do 1n\n1 steps:\nmethod 0: unit a steps: 1\na runs\n" +
-                  kPrompt +
+              kPrompt + "changed to unit a\n" +            //
+                  kPrompt + "setting break for unit a\n" + //
+                  kPrompt +                                /* r */
+                  "do 1n\n1 steps:\nmethod 0: unit a steps: 1\na runs\n" + kPrompt +
                   "\nunit a (operands: 0 type: primitive):\n   2 input fields:\n"
                   "      field   0: 2 pins\n      field   1: packed, 1 pin of 3 els\n"
                   "   1 output fields:\n      field   0: 1 pins\n" +
-                  kPrompt + " Y[0][0] = 1.000000\n" +
-                  kPrompt +
+                  kPrompt + " Y[0][0] = 1.000000\n" + kPrompt +
                   " X[0][0] = 1.500000\n X[0][1] = 2.500000\n"
                   "XP[1][0] = 0.250000\nXP[1][1] = 0.500000\nXP[1][2] = 0.750000\n" +
-                  kPrompt + " X[0][1] = 2.500000\n" +                          /* 0:0-2i */
-                  kPrompt + "XP[1][1] = 0.500000\nXP[1][2] = 0.750000\n" +     /* 1:0-2i */
-                  kPrompt + kPrompt + kPrompt +                                /* nothing */
-                  kPrompt + "\nStatus:\n[0]: b 1n (unit a)\n" +                //
-                  kPrompt + "\n -- no entries -- \n" +                         //
-                  kPrompt +                                                    /* r */
+                  kPrompt + " X[0][1] = 2.500000\n" +                      /* 0:0-2i */
+                  kPrompt + "XP[1][1] = 0.500000\nXP[1][2] = 0.750000\n" + /* 1:0-2i */
+                  kPrompt + kPrompt + kPrompt +                            /* nothing */
+                  kPrompt + "\nStatus:\n[0]: b 1n (unit a)\n" +            //
+                  kPrompt + "\n -- no entries -- \n" +                     //
+                  kPrompt +                                                /* r */
                   "b runs\nexec: 0\n"
                   "a runs\nb runs\nexec: 0\n"
                   "dbx 0 flag 0\n");
@@ -306,7 +305,7 @@ TEST_F(UnitDebugger, EntryTableLimitsAndRefusals) {
     OutputCapture out;
     for (int k = 0; k < RUX_DBX_MAX_ENTRIES; ++k)
         ASSERT_EQ(mk_ruxdbx_entry(k % 2 ? a : b, 'w', "0i"), k + 1);
-    EXPECT_EQ(mk_ruxdbx_entry(a, 'b', "1n"), 0);  /* full: refused silently */
+    EXPECT_EQ(mk_ruxdbx_entry(a, 'b', "1n"), 0); /* full: refused silently */
     EXPECT_EQ(out.text(), "");
     EXPECT_EQ(del_ruxdbx_entry(-1), 0);
     EXPECT_EQ(del_ruxdbx_entry(RUX_DBX_MAX_ENTRIES), 0);
@@ -321,7 +320,7 @@ TEST_F(UnitDebugger, EntryTableLimitsAndRefusals) {
 
     EXPECT_EQ(mk_ruxdbx_entry(b, 'x', "1n"), 0);
     EXPECT_EQ(out.text(), "Error: illegal subcmd!\n");
-    EXPECT_EQ(mk_ruxdbx_entry(a, 'b', "1n"), 0);  /* a is gone */
+    EXPECT_EQ(mk_ruxdbx_entry(a, 'b', "1n"), 0); /* a is gone */
     EXPECT_NE(diag().find("argument 1 has improper value!"), std::string::npos);
     clear_diag();
 
@@ -334,4 +333,4 @@ TEST_F(UnitDebugger, EntryTableLimitsAndRefusals) {
     EXPECT_NE(diag().find("no current unit!"), std::string::npos);
 }
 
-}  // namespace
+} // namespace

@@ -72,7 +72,10 @@ TEST_F(UnitSwaps, ReplacementMustFitTheConnectedPins) {
         const char *out;
         int fits;
     } cases[] = {
-        {"f3", "f3", 1}, {"i3", "c3", 1}, {"f4", "f3", 0}, {"t3", "f3", 0},
+        {"f3", "f3", 1},
+        {"i3", "c3", 1},
+        {"f4", "f3", 0},
+        {"t3", "f3", 0},
     };
     for (const Case &c : cases) {
         unitptr candidate = primitive_unit2(1, c.in, 1, c.out, ROOT);
@@ -119,7 +122,7 @@ TEST_F(UnitSwaps, ExchangedContainersKeepTheirWiringAndAreRemovedCleanly) {
     EXPECT_EQ(b_first->inp[0]->u, b_first);
     EXPECT_EQ(w_of(a->out[0]->p[0]), b_first->out[0]->p[0]);
     EXPECT_EQ(w_of(b_second->inp[0]->p[0]), b->inp[0]->p[0]); /* no partner: kept */
-    EXPECT_EQ(scalar(a->inp[0]->p[0]), 2.0f); /* the first values changed hands */
+    EXPECT_EQ(scalar(a->inp[0]->p[0]), 2.0f);                 /* the first values changed hands */
     EXPECT_EQ(scalar(b->inp[0]->p[0]), 1.0f);
     EXPECT_EQ(scalar(b_first->inp[0]->p[0]), 2.0f);
 
@@ -204,7 +207,8 @@ TEST_F(UnitSwaps, RefusedExchanges) {
     } cases[] = {
         {[](pin *p, pin *q) { return swap_sources_of(p, q, 0); },
          "(routine swap_sources):\ndiffering pin types: cannot swap!"},
-        {swap_destinations_of, "(routine swap_destinations):\nincompatible pin types: cannot swap!"},
+        {swap_destinations_of,
+         "(routine swap_destinations):\nincompatible pin types: cannot swap!"},
     };
     for (const Case &c : cases) {
         clear_diag();
@@ -229,7 +233,7 @@ TEST_F(UnitSwaps, ReadersListedWhenOneIsAnArray) {
     EXPECT_EQ(readers_if_dynarray(vec, 'i'), nullptr);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -275,7 +279,8 @@ TEST_F(SwapSequences, RandomReplacementsStaySound) {
         } else if (op == 5) {
             /* Replace a by a new unit when it fits. */
             unitptr fresh = make(ROOT);
-            const size_t k = static_cast<size_t>(std::find(units.begin(), units.end(), a) - units.begin());
+            const size_t k =
+                static_cast<size_t>(std::find(units.begin(), units.end(), a) - units.begin());
             if (rux_can_replace(a, fresh)) {
                 rux_swap_subset_of_corresponding_pins(a, fresh);
                 remove_unit(a);
@@ -293,4 +298,4 @@ TEST_F(SwapSequences, RandomReplacementsStaySound) {
     EXPECT_EQ(ROOT->first, nullptr);
 }
 
-}  // namespace
+} // namespace

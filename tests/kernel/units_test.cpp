@@ -74,10 +74,9 @@ TEST_F(Units, DescriptorsResolveAgainstAUnit) {
         fielddesc d;
         int field, pin_ok, pin_bad;
     } cases[] = {
-        {in_0, 1, 1, 2},          {in_1, 1, 50, -1},        {in_2, 1, 0, 1},
-        {CTL_in, 1, 0, 1},        {EPS_in, 1, 7, -1},       {out_0, 1, 0, 1},
-        {X_in, 1, 1, 2},          {Y_out, -1, 0, 0},        {in_[3], -1, 0, 0},
-        {{-1, 0}, -1, 0, 0},      {{0, 5}, -1, 0, 0},       {out_[0], 1, 0, 1},
+        {in_0, 1, 1, 2},    {in_1, 1, 50, -1},   {in_2, 1, 0, 1},    {CTL_in, 1, 0, 1},
+        {EPS_in, 1, 7, -1}, {out_0, 1, 0, 1},    {X_in, 1, 1, 2},    {Y_out, -1, 0, 0},
+        {in_[3], -1, 0, 0}, {{-1, 0}, -1, 0, 0}, {{0, 5}, -1, 0, 0}, {out_[0], 1, 0, 1},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(legalfield(u, c.d), c.field) << c.d.idx << "," << c.d.dir;
@@ -183,4 +182,4 @@ TEST_F(Units, EqualInterfaces) {
     EXPECT_TRUE(b->flags & UNIT_EXPORTS_METHODS);
 }
 
-}  // namespace
+} // namespace

@@ -52,8 +52,9 @@ TEST_F(VariableJoins, ValueOutOfRangeWarnsAndStillBinds) {
     unitptr u = make({"s1"}, {});
     float v = 3.0e8f;
     EXPECT_EQ(joinvar(u, in_0, 0, &v), 1);
-    EXPECT_TRUE(said("Warning in line #0 of file --- (routine joinvar):\n   argument 4 out of "
-                     "range! (possibly not initialized)\n"))
+    EXPECT_TRUE(
+        said("Warning in line #0 of file --- (routine joinvar):\n   argument 4 out of "
+             "range! (possibly not initialized)\n"))
         << diag();
     EXPECT_EQ(get_adr(in(u, 0, 0)), &v);
 }
@@ -117,4 +118,4 @@ TEST_F(VariableJoins, FailedBindReportsWhereAndHowManyWereBound) {
     ERROR_FILE = "---";
 }
 
-}  // namespace
+} // namespace

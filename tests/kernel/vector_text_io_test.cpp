@@ -133,14 +133,15 @@ TEST(VectorTextLayout, IntsTenAndBytesFortyALine) {
 }
 
 TEST(VectorTextRoundTrip, FloatsIncludingSpecialValues) {
-    std::vector<float> v = {0.0f, -0.0f, 1.0f / 3.0f, FLT_MAX, -FLT_MAX, FLT_MIN, FLT_TRUE_MIN, kInf, -kInf, NAN,
-                            123456.789f};
+    std::vector<float> v = {0.0f,         -0.0f, 1.0f / 3.0f, FLT_MAX, -FLT_MAX,   FLT_MIN,
+                            FLT_TRUE_MIN, kInf,  -kInf,       NAN,     123456.789f};
     for (Kind kind : kKinds) {
         Output out;
         rux_fprintf_fltvec(out.fp(), static_cast<int>(v.size()), v.data());
         Input in(out.text(), kind);
         std::vector<float> back(v.size() + 1, 99.0f);
-        EXPECT_EQ(rux_fscanf_fltvec(in.fp(), static_cast<int>(back.size()), back.data()), static_cast<int>(v.size()));
+        EXPECT_EQ(rux_fscanf_fltvec(in.fp(), static_cast<int>(back.size()), back.data()),
+                  static_cast<int>(v.size()));
         for (size_t k = 0; k < v.size(); ++k) {
             if (std::isnan(v[k])) {
                 EXPECT_TRUE(std::isnan(back[k]));
@@ -196,12 +197,25 @@ TEST(VectorTextRead, FloatWordsAndTheWordThatEndsTheRead) {
     struct Case {
         const char *word;
         bool counted;
-        float value;  /* NaN: expect NaN */
+        float value; /* NaN: expect NaN */
     } cases[] = {
-        {"NaN", true, NAN},       {"NANxyz", true, NAN},  {"nan(0x1)", true, NAN}, {"Infinity", true, kInf},
-        {"INFINITY", true, kInf}, {"-inf", true, -kInf},  {"-INFINITY", true, -kInf}, {"-1.5abc", true, -1.5f},
-        {"iq", true, 0.0f},       {"-", true, 0.0f},      {"1e999", true, kInf},    {"3.4028235e38", true, FLT_MAX}, {"3.40282357e38", true, kInf},    {"-1e-999", true, -0.0f},
-        {"7abc", false, 0.0f},    {"+x", false, 0.0f},    {"#", false, 0.0f},
+        {"NaN", true, NAN},
+        {"NANxyz", true, NAN},
+        {"nan(0x1)", true, NAN},
+        {"Infinity", true, kInf},
+        {"INFINITY", true, kInf},
+        {"-inf", true, -kInf},
+        {"-INFINITY", true, -kInf},
+        {"-1.5abc", true, -1.5f},
+        {"iq", true, 0.0f},
+        {"-", true, 0.0f},
+        {"1e999", true, kInf},
+        {"3.4028235e38", true, FLT_MAX},
+        {"3.40282357e38", true, kInf},
+        {"-1e-999", true, -0.0f},
+        {"7abc", false, 0.0f},
+        {"+x", false, 0.0f},
+        {"#", false, 0.0f},
     };
     for (const Case &c : cases) {
         Input in(c.word, Kind::file);
@@ -253,7 +267,7 @@ TEST(VectorTextRead, VariadicFloatsTakeNaNAndStopAtAWord) {
     EXPECT_EQ(rux_fscanf_flt(in.fp(), 5, &a, &b, &c, &d, &e), 3);
     EXPECT_EQ(a, 1.5f);
     EXPECT_TRUE(std::isnan(b));
-    EXPECT_TRUE(c == -kInf || c == 0.0f);  // taken by "%f", or counted and left
+    EXPECT_TRUE(c == -kInf || c == 0.0f); // taken by "%f", or counted and left
     EXPECT_EQ(d, 7.0f);
 }
 
@@ -301,7 +315,14 @@ class TextValues : public RuxTest {};
 
 TEST_F(TextValues, RoundTripOfAwkwardTexts) {
     const std::string texts[] = {
-        "", "a", "he said \"hi\"", "two\nlines\n", "  blanks  ", "\"}", "{\"x\"}", std::string(600, 'q'),
+        "",
+        "a",
+        "he said \"hi\"",
+        "two\nlines\n",
+        "  blanks  ",
+        "\"}",
+        "{\"x\"}",
+        std::string(600, 'q'),
         std::string(495, 'r') + "\"}\n",
     };
     for (Kind kind : kKinds) {
@@ -340,12 +361,17 @@ TEST_F(TextValues, BadLengthsAndDelimitersGiveNullAndAnError) {
     } cases[] = {
         {"", "rux_fscanf_str: unexpected end-of-file!\n"},
         {"  \n ", "rux_fscanf_str: unexpected end-of-file!\n"},
-        {"abc {\"\"}", "rux_fscanf_str: could not read strlen spec" "ification!\n"},
-        {"-5 {\"abcde\"}", "rux_fscanf_str: could not read strlen spec" "ification!\n"},
+        {"abc {\"\"}",
+         "rux_fscanf_str: could not read strlen spec"
+         "ification!\n"},
+        {"-5 {\"abcde\"}",
+         "rux_fscanf_str: could not read strlen spec"
+         "ification!\n"},
         {"5 x\"abcde\"}", "rux_fscanf_str: illegal string delimiter: 'x'\n"},
         {"5 ", "rux_fscanf_str: unexpected end-of-file!\n"},
         {"10 {\"abc\"}", "rux_fscanf_str: specified strlen = 10, but only 3 chars available!\n"},
-        {"2000000 {\"ab\"}", "rux_fscanf_str: specified strlen = 2000000, but only 2 chars available!\n"},
+        {"2000000 {\"ab\"}",
+         "rux_fscanf_str: specified strlen = 2000000, but only 2 chars available!\n"},
         {"300000000 {\"ab\"}", "rux_fscanf_str: string too long (300000000 bytes!)\n"},
         {"99999999999999999999 {", "rux_fscanf_str: string too long (2147483647 bytes!)\n"},
     };
@@ -361,4 +387,4 @@ TEST_F(TextValues, BadLengthsAndDelimitersGiveNullAndAnError) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -139,4 +139,4 @@ TEST_F(VQueue, PrintListsEveryNode) {
     EXPECT_NE(out.find(" <- "), std::string::npos);
 }
 
-}  // namespace
+} // namespace

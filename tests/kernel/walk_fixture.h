@@ -16,9 +16,9 @@ namespace ruxtest {
 
 /* What a test unit does when one of its slots runs. */
 struct Script {
-    int exec = 0;   /* result of the exec slot                              */
-    int adapt = 0;  /* result of the adapt slot                             */
-    int ctrl = 0;   /* result of the ctrl slot                              */
+    int exec = 0;                     /* result of the exec slot                              */
+    int adapt = 0;                    /* result of the adapt slot                             */
+    int ctrl = 0;                     /* result of the ctrl slot                              */
     const char *throw_type = nullptr; /* exec throws this type when set     */
 };
 
@@ -37,8 +37,10 @@ protected:
         if (host != nullptr) {
             u.host = host;
             u.pred = host->last;
-            if (host->last != nullptr) host->last->succ = &u;
-            else host->first = &u;
+            if (host->last != nullptr)
+                host->last->succ = &u;
+            else
+                host->first = &u;
             host->last = &u;
         }
         return &u;
@@ -89,6 +91,6 @@ private:
     std::deque<def_unittype> units_;
 };
 
-}  // namespace ruxtest
+} // namespace ruxtest
 
 #endif

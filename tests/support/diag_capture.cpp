@@ -8,7 +8,7 @@ int g_handler_calls = 0;
 
 void capture_printer(const char *text) { captured() += text; }
 void counting_handler(int, int) { ++g_handler_calls; }
-}  // namespace
+} // namespace
 
 std::string &captured() {
     static std::string text;
@@ -46,4 +46,4 @@ void RuxTest::TearDown() {
     WARNINGS_FOUND = 0;
 }
 
-}  // namespace ruxtest
+} // namespace ruxtest

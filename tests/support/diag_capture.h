@@ -27,6 +27,6 @@ protected:
     void clear_diag() { captured().clear(); }
 };
 
-}  // namespace ruxtest
+} // namespace ruxtest
 
 #endif

@@ -21,6 +21,6 @@ std::string written_by(Write write) {
     return out;
 }
 
-}  // namespace ruxtest
+} // namespace ruxtest
 
 #endif

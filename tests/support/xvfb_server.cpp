@@ -26,7 +26,8 @@ XvfbServer::~XvfbServer() { stop(); }
 bool XvfbServer::start(int depth, int width, int height) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+    const std::string screen =
+        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     const std::string fd_text = std::to_string(fds[1]);
     const pid_t pid = fork();
     if (pid < 0) return false;
@@ -38,8 +39,8 @@ bool XvfbServer::start(int depth, int width, int height) {
             dup2(null_fd, 1);
             dup2(null_fd, 2);
         }
-        execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-               "tcp", "-noreset", static_cast<char *>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", screen.c_str(),
+               "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -101,7 +102,7 @@ std::string run_command(const std::string &command) {
 
 void XServerTest::SetUp() {
     RuxTest::SetUp();
-    XInitThreads();  /* before the first connection of the process, as the library does */
+    XInitThreads(); /* before the first connection of the process, as the library does */
     XvfbServer &server = XvfbServer::of_process(depth());
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     probe_ = XOpenDisplay(server.display().c_str());
@@ -130,11 +131,11 @@ unsigned long XServerTest::rgb_at(Window w, int x, int y) {
     XColor c{};
     c.pixel = p;
     XQueryColor(probe_, attrs.colormap, &c);
-    return (static_cast<unsigned long>(c.red >> 8) << 16) | (static_cast<unsigned long>(c.green >> 8) << 8) |
-           (c.blue >> 8);
+    return (static_cast<unsigned long>(c.red >> 8) << 16) |
+           (static_cast<unsigned long>(c.green >> 8) << 8) | (c.blue >> 8);
 }
 
-}  // namespace ruxtest
+} // namespace ruxtest
 
 /* Mesa's software renderer keeps the display lists and buffers of the
  * library's process-long OpenGL context where the leak checker cannot see

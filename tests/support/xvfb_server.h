@@ -2,7 +2,7 @@
 #ifndef RUX_TEST_XVFB_SERVER_H
 #define RUX_TEST_XVFB_SERVER_H
 
-#include "diag_capture.h"  /* GoogleTest before Xlib: Xlib defines None as a macro */
+#include "diag_capture.h" /* GoogleTest before Xlib: Xlib defines None as a macro */
 
 #include <X11/Xlib.h>
 #include <sys/types.h>
@@ -65,6 +65,6 @@ protected:
     int depth() const override { return 8; }
 };
 
-}  // namespace ruxtest
+} // namespace ruxtest
 
 #endif

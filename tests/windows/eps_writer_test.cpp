@@ -48,7 +48,9 @@ std::string read_file(const std::string &path) {
     return ss.str();
 }
 
-void write_text(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
+void write_text(const std::string &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 class EpsTest : public RuxTest {
 protected:
@@ -75,7 +77,8 @@ const char *const kProcedures =
 TEST_F(EpsTest, HeadersAndTrailerAreExact) {
     Capture c;
     open_eps_postscript(c.stream(), 1, 2, 10, 5);
-    EXPECT_EQ("%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox:  28  56  311  198\n%%EndComments\n", c.take());
+    EXPECT_EQ("%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox:  28  56  311  198\n%%EndComments\n",
+              c.take());
     open_postscript(c.stream());
     EXPECT_EQ("%!\ngsave\n", c.take());
     rux_ps_comment(c.stream(), "note");
@@ -89,10 +92,11 @@ TEST_F(EpsTest, GreyPrologueWithFrameIsExact) {
     rux_ps_init(c.stream(), 10, 20, 110, 70, 10, 5, "%0:1L%2F%0.5G");
     std::string want = "2.83465 2.83465 scale\n-10 -20 translate\n";
     want += kProcedures;
-    want += "2 setlinewidth\n"
-            "10 20 M 110 20 L 110 70 L\n10 70 L closepath clip stroke newpath\n"
-            "/BORDER {10 20 M 110 20 L 110 70 L\n10 70 L closepath clip stroke} bind def\n"
-            "0 setlinewidth\n";
+    want +=
+        "2 setlinewidth\n"
+        "10 20 M 110 20 L 110 70 L\n10 70 L closepath clip stroke newpath\n"
+        "/BORDER {10 20 M 110 20 L 110 70 L\n10 70 L closepath clip stroke} bind def\n"
+        "0 setlinewidth\n";
     for (int i = 0; i < 8; ++i) want += "/C" + std::to_string(i) + " { 0.5 setgray} def\n";
     want += "/C8 { 1 setgray} def\n/C9 { 0 setgray} def\n";
     /* Dashes and the colour scale are defined in every mode, so that no
@@ -107,19 +111,26 @@ TEST_F(EpsTest, ColourAndDashPrologues) {
     rux_ps_init(c.stream(), 0, 0, 1, 1, 1, 1, "");
     std::string out = c.take();
     EXPECT_NE(std::string::npos, out.find("closepath clip  newpath\n"));
-    EXPECT_NE(std::string::npos, out.find("/C3 {1 1 0 setrgbcolor} def\n/C4 {0 0 1 setrgbcolor} def\n"));
-    EXPECT_NE(std::string::npos, out.find("/C8 {1 1 1 setrgbcolor} def\n/C9 {0 0 0 setrgbcolor} def\n"));
-    EXPECT_NE(std::string::npos, out.find("/N20 {0 0 0 setrgbcolor} def\n/N19 {1 0 1 setrgbcolor} def\n"
-                                          "/N18 {0.93 0.51 0.93 setrgbcolor} def\n"));
+    EXPECT_NE(std::string::npos,
+              out.find("/C3 {1 1 0 setrgbcolor} def\n/C4 {0 0 1 setrgbcolor} def\n"));
+    EXPECT_NE(std::string::npos,
+              out.find("/C8 {1 1 1 setrgbcolor} def\n/C9 {0 0 0 setrgbcolor} def\n"));
+    EXPECT_NE(std::string::npos,
+              out.find("/N20 {0 0 0 setrgbcolor} def\n/N19 {1 0 1 setrgbcolor} def\n"
+                       "/N18 {0.93 0.51 0.93 setrgbcolor} def\n"));
     EXPECT_NE(std::string::npos, out.find("/N1 {0.82 0.13 0.56 setrgbcolor} def\n"));
 
     rux_ps_init(c.stream(), 0, 0, 1, 1, 1, 1, "%O");
-    EXPECT_NE(std::string::npos, c.take().find("/C8 {0 0 0 setrgbcolor} def\n/C9 {1 1 1 setrgbcolor} def\n"));
+    EXPECT_NE(std::string::npos,
+              c.take().find("/C8 {0 0 0 setrgbcolor} def\n/C9 {1 1 1 setrgbcolor} def\n"));
 
     rux_ps_init(c.stream(), 0, 0, 1, 1, 1, 1, "%D");
     out = c.take();
-    EXPECT_NE(std::string::npos, out.find("/C4 {[1 2 1] 3 setdash} def\n/C5 {[2 2] 2 setdash} def\n"));
-    EXPECT_NE(std::string::npos, out.find("/C9 {[] 0 setdash} def\n/DD {[1 3] 2 setdash} def\n/D0 {[] 0 setdash} def\n"));
+    EXPECT_NE(std::string::npos,
+              out.find("/C4 {[1 2 1] 3 setdash} def\n/C5 {[2 2] 2 setdash} def\n"));
+    EXPECT_NE(
+        std::string::npos,
+        out.find("/C9 {[] 0 setdash} def\n/DD {[1 3] 2 setdash} def\n/D0 {[] 0 setdash} def\n"));
     EXPECT_EQ(std::string::npos, out.find("setrgbcolor"));
 
     rux_ps_init(c.stream(), 0, 0, 0, 1, 1, 1, "");
@@ -158,9 +169,10 @@ TEST_F(EpsTest, PathsWriteOnlyWhatIsNeeded) {
     rux_ps_pnt2i(s, 4, 4);
     rux_ps_closepath(s);
     rux_ps_fillpath(s);
-    EXPECT_EQ("13 20 M 10 20 3 C\n1.5 2 M 1 2 0.5 0 90 A\n0 0 M 2 0 L 2 3 L 0 3 L closepath\n"
-              "0 0 M 1.5 0 L 1.5 1 L 0 1 L closepath fill\n4 4 P\nCP\nF\n",
-              c.take());
+    EXPECT_EQ(
+        "13 20 M 10 20 3 C\n1.5 2 M 1 2 0.5 0 90 A\n0 0 M 2 0 L 2 3 L 0 3 L closepath\n"
+        "0 0 M 1.5 0 L 1.5 1 L 0 1 L closepath fill\n4 4 P\nCP\nF\n",
+        c.take());
 }
 
 TEST_F(EpsTest, AttributesWriteOnlyChanges) {
@@ -183,7 +195,7 @@ TEST_F(EpsTest, AttributesWriteOnlyChanges) {
     rux_ps_dashed(s, 0);
     rux_ps_dashed(s, 0);
     EXPECT_EQ("0 SLW S N4\n0 SLW S D0 C0\n", c.take());
-    rux_ps_color(s, 0);  /* the page already has C0 */
+    rux_ps_color(s, 0); /* the page already has C0 */
     EXPECT_EQ("", c.take());
 
     rux_ps_init(s, 0, 0, 100, 100, 1, 1, "%0:2L");
@@ -209,7 +221,8 @@ TEST_F(EpsTest, TextIsEscapedAndRestoresThePoint) {
     rux_ps_move2(s, 1, 2);
     rux_ps_cmov2i(s, 30, 40);
     rux_ps_charstr(s, "a(b\\) c");
-    EXPECT_EQ("/Courier findfont 12 scalefont setfont\n30 40 M\n(a\\(b\\\\\\) c) show\n1 2 M\n", c.take());
+    EXPECT_EQ("/Courier findfont 12 scalefont setfont\n30 40 M\n(a\\(b\\\\\\) c) show\n1 2 M\n",
+              c.take());
     rux_ps_cmov2(s, 0.5f, 1);
     rux_ps_charstr(s, ")");
     EXPECT_EQ("0.5 1 M\n(\\)) show\n1 2 M\n", c.take());
@@ -220,11 +233,9 @@ TEST_F(EpsTest, EscapeCharsetEscapesWhatIsNotEscapedYet) {
         const char *text, *set, *want;
     };
     const Case cases[] = {
-        {"a(b)", "()\\", "a\\(b\\)"},
-        {"(x", "()", "\\(x"},          /* the first character too       */
-        {"a\\(b", "()", "a\\(b"},       /* already escaped               */
-        {"plain", "()", "plain"},
-        {"", "()", ""},
+        {"a(b)", "()\\", "a\\(b\\)"}, {"(x", "()", "\\(x"}, /* the first character too       */
+        {"a\\(b", "()", "a\\(b"},                           /* already escaped               */
+        {"plain", "()", "plain"},     {"", "()", ""},
     };
     for (const Case &k : cases) {
         char *out = rux_escape_charset(k.text, k.set, '\\');
@@ -242,20 +253,24 @@ TEST_F(EpsTest, WindowImagesAreWrittenBottomRowFirst) {
     /* A 3 by 2 array; the region is columns 1..2 of both rows. */
     const int16_t grey[6] = {9, 300, -4, 9, 16, 255};
     rux_ps_rectwrite(s, 5, 6, 2, 2, 1, 0, 3, 2, 2, 1, grey);
-    EXPECT_EQ("gsave\n/Datastr 2 string def\n5 6 translate\n4 4 scale\n2 2 8 [2 0 0 2 0 0]\n"
-              "{currentfile Datastr readhexstring pop} bind\nfalse 3 colorimage\n"
-              "000000ffffffefefef000000\ngrestore\n\n",
-              c.take());
+    EXPECT_EQ(
+        "gsave\n/Datastr 2 string def\n5 6 translate\n4 4 scale\n2 2 8 [2 0 0 2 0 0]\n"
+        "{currentfile Datastr readhexstring pop} bind\nfalse 3 colorimage\n"
+        "000000ffffffefefef000000\ngrestore\n\n",
+        c.take());
 
     rux_ps_init(s, 0, 0, 100, 100, 1, 1, "");
     c.take();
     const float red[2] = {300, -1}, green[2] = {1, 2}, blue[2] = {3.7f, 4};
     rux_ps_rgb_rectwrite(s, 0, 0, 2, 1, 0, 0, 2, 1, 1, 2, red, green, blue);
-    EXPECT_EQ("gsave\n/RedStr 2 string def\n/GreenStr 2 string def\n/BlueStr 2 string def\n0 0 translate\n"
-              "2 1 scale\n2 1 8 [2 0 0 1 0 0]\n{currentfile RedStr readhexstring pop} bind\n"
-              "{currentfile GreenStr readhexstring pop} bind\n{currentfile BlueStr readhexstring pop} bind\n"
-              "true 3\ncolorimage\nff0001020304grestore\n\n",
-              c.take());
+    EXPECT_EQ(
+        "gsave\n/RedStr 2 string def\n/GreenStr 2 string def\n/BlueStr 2 string def\n0 0 "
+        "translate\n"
+        "2 1 scale\n2 1 8 [2 0 0 1 0 0]\n{currentfile RedStr readhexstring pop} bind\n"
+        "{currentfile GreenStr readhexstring pop} bind\n{currentfile BlueStr readhexstring pop} "
+        "bind\n"
+        "true 3\ncolorimage\nff0001020304grestore\n\n",
+        c.take());
     const unsigned char triples[6] = {1, 2, 3, 4, 5, 6};
     rux_ps_rgbtriples_rectwrite(s, 0, 0, 2, 1, 0, 0, 2, 1, 1, 0, triples);
     EXPECT_NE(std::string::npos, c.take().find("colorimage\n010402050306grestore\n\n"));
@@ -270,12 +285,13 @@ TEST_F(EpsTest, WindowImagesAreWrittenBottomRowFirst) {
 TEST_F(EpsTest, WholeImagePagesInCentimetres) {
     const float data[3] = {1, 255.9f, -3};
     ASSERT_EQ(0, write_eps_postscriptfile(path("g.eps").c_str(), 1, 2, 10, 5, data, 3, 1));
-    EXPECT_EQ("%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox:  28  56  311  198\n%%EndComments\n"
-              "gsave\n%%Origin:       0 0\n%%BEGIN BODY\n/Datastr 3 string def\n"
-              "28.346457 56.692914 translate\n283.464570 141.732285 scale\n3 1 8 [3 0 0 1 0 0]\n"
-              "{currentfile Datastr readhexstring pop} bind\nimage\n01ff00\n%%END BODY\ngrestore\n\n"
-              "%% ending showpage:: (yes) if send to printer, (no) original eps-file\n\nshowpage\n",
-              read_file(path("g.eps")));
+    EXPECT_EQ(
+        "%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox:  28  56  311  198\n%%EndComments\n"
+        "gsave\n%%Origin:       0 0\n%%BEGIN BODY\n/Datastr 3 string def\n"
+        "28.346457 56.692914 translate\n283.464570 141.732285 scale\n3 1 8 [3 0 0 1 0 0]\n"
+        "{currentfile Datastr readhexstring pop} bind\nimage\n01ff00\n%%END BODY\ngrestore\n\n"
+        "%% ending showpage:: (yes) if send to printer, (no) original eps-file\n\nshowpage\n",
+        read_file(path("g.eps")));
 
     std::vector<float> big(120, 16.0f);
     ASSERT_EQ(0, write_postscriptfile(path("p.ps").c_str(), 0, 0, 1, 1, big.data(), 60, 2));
@@ -284,7 +300,8 @@ TEST_F(EpsTest, WholeImagePagesInCentimetres) {
     /* A line break after every 50 values, and one at the end. */
     std::string fifty;
     for (int i = 0; i < 50; ++i) fifty += "10";
-    EXPECT_NE(std::string::npos, ps.find("image\n" + fifty + "\n" + fifty + "\n" + fifty.substr(0, 40) + "\n\nshowpage\n"));
+    EXPECT_NE(std::string::npos, ps.find("image\n" + fifty + "\n" + fifty + "\n" +
+                                         fifty.substr(0, 40) + "\n\nshowpage\n"));
 }
 
 TEST_F(EpsTest, AppendingContinuesAPageAndRefusesOtherFiles) {
@@ -300,7 +317,8 @@ TEST_F(EpsTest, AppendingContinuesAPageAndRefusesOtherFiles) {
     EXPECT_EQ(1u, both.size() - both.find("showpage") - 8);
 
     const std::string other = path("other.ps");
-    for (const std::string &text : {std::string("%!\nnothing here\n"), std::string("short"), std::string()}) {
+    for (const std::string &text :
+         {std::string("%!\nnothing here\n"), std::string("short"), std::string()}) {
         write_text(other, text);
         EXPECT_EQ(-2, append_eps_postscriptfile(other.c_str(), 0, 0, 1, 1, a, 1, 1));
         EXPECT_EQ(-2, append_eps_color_postscriptfile(other.c_str(), 0, 0, 1, 1, r, g, b, 1, 1));
@@ -309,19 +327,22 @@ TEST_F(EpsTest, AppendingContinuesAPageAndRefusesOtherFiles) {
     EXPECT_EQ(-1, write_eps_postscriptfile(path("no/such/dir.eps").c_str(), 0, 0, 1, 1, a, 1, 1));
 
     ASSERT_EQ(0, append_eps_postscriptfile(path("new.eps").c_str(), 0, 0, 1, 1, a, 1, 1));
-    EXPECT_EQ(0u, read_file(path("new.eps")).find("%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox:  0  0  595  793\n"));
+    EXPECT_EQ(0u, read_file(path("new.eps"))
+                      .find("%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox:  0  0  595  793\n"));
 }
 
 /* Renders an EPS file with Ghostscript into a PPM image of one pixel per
  * point; false when Ghostscript is not there or fails. */
 bool render(const std::string &eps, const std::string &ppm, const char *device) {
     const std::string cmd = std::string("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=") + device +
-                            " -r72 -dEPSCrop -sOutputFile='" + ppm + "' '" + eps + "' >/dev/null 2>&1";
+                            " -r72 -dEPSCrop -sOutputFile='" + ppm + "' '" + eps +
+                            "' >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
 }
 
 TEST_F(EpsTest, GhostscriptRendersPathsTextAndImages) {
-    if (std::system("command -v gs >/dev/null 2>&1") != 0) GTEST_SKIP() << "ghostscript is not installed";
+    if (std::system("command -v gs >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ghostscript is not installed";
     const std::string eps = path("drawing.eps");
     FILE *s = std::fopen(eps.c_str(), "w");
     ASSERT_NE(nullptr, s);
@@ -335,7 +356,7 @@ TEST_F(EpsTest, GhostscriptRendersPathsTextAndImages) {
     rux_ps_move2(s, 60, 10);
     rux_ps_draw2(s, 60, 90);
     rux_ps_stroke(s);
-    const unsigned char picture[4] = {0, 255, 255, 0};  /* bottom row first */
+    const unsigned char picture[4] = {0, 255, 255, 0}; /* bottom row first */
     rux_ps_rectwrite(s, 10, 60, 2, 2, 0, 0, 2, 2, 15, 0, picture);
     rux_ps_color(s, 9);
     rux_ps_cmov2i(s, 70, 70);
@@ -360,10 +381,10 @@ TEST_F(EpsTest, GhostscriptRendersPathsTextAndImages) {
     EXPECT_EQ(white, at(45, 25));
     EXPECT_EQ(blue, at(60, 50));
     EXPECT_EQ(white, at(64, 50));
-    EXPECT_EQ(black, at(17, 67));  /* image: bottom left  */
-    EXPECT_EQ(white, at(32, 67));  /* bottom right        */
-    EXPECT_EQ(white, at(17, 82));  /* top left            */
-    EXPECT_EQ(black, at(32, 82));  /* top right           */
+    EXPECT_EQ(black, at(17, 67)); /* image: bottom left  */
+    EXPECT_EQ(white, at(32, 67)); /* bottom right        */
+    EXPECT_EQ(white, at(17, 82)); /* top left            */
+    EXPECT_EQ(black, at(32, 82)); /* top right           */
     int dark = 0;
     for (int y = 70; y < 80; ++y)
         for (int x = 70; x < 100; ++x) dark += at(x, y) == black;
@@ -371,4 +392,4 @@ TEST_F(EpsTest, GhostscriptRendersPathsTextAndImages) {
     EXPECT_EQ(white, at(90, 20));
 }
 
-}  // namespace
+} // namespace

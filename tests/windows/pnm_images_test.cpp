@@ -26,7 +26,9 @@ FILE *file_with(const std::string &bytes) {
     return f;
 }
 
-FILE *fixture(const char *name) { return std::fopen((std::string(RUX_TEST_DATA) + "/" + name).c_str(), "rb"); }
+FILE *fixture(const char *name) {
+    return std::fopen((std::string(RUX_TEST_DATA) + "/" + name).c_str(), "rb");
+}
 
 std::string temp_dir() {
     char templ[] = "/tmp/rux_pnm_XXXXXX";
@@ -38,21 +40,24 @@ class PnmTest : public RuxTest {};
 TEST_F(PnmTest, FloatPlaneIsWrittenTopRowFirstAndClippedToBytes) {
     /* Bottom row (0, 300), top row (-5, 254.7). */
     const float plane[4] = {0.0f, 300.0f, -5.0f, 254.7f};
-    const std::string out = written_by([&](FILE *s) { EXPECT_EQ(1, rux_fprint_float_pgm(s, "made here", plane, 2, 2)); });
+    const std::string out = written_by(
+        [&](FILE *s) { EXPECT_EQ(1, rux_fprint_float_pgm(s, "made here", plane, 2, 2)); });
     EXPECT_EQ(std::string("P5\n#made here\n2 2\n255\n") + std::string("\x00\xfe\x00\xff", 4), out);
 }
 
 TEST_F(PnmTest, ColourPlanesAreInterleavedAndNanBecomesWhite) {
-    const float red[2] = {1.9f, std::numeric_limits<float>::quiet_NaN()};  /* bottom, top */
+    const float red[2] = {1.9f, std::numeric_limits<float>::quiet_NaN()}; /* bottom, top */
     const float green[2] = {2.0f, 255.49f};
     const float blue[2] = {3.0f, 255.5f};
-    const std::string out = written_by([&](FILE *s) { EXPECT_EQ(1, rux_fprint_float_ppm(s, nullptr, red, green, blue, 1, 2)); });
+    const std::string out = written_by(
+        [&](FILE *s) { EXPECT_EQ(1, rux_fprint_float_ppm(s, nullptr, red, green, blue, 1, 2)); });
     EXPECT_EQ(std::string("P6\n1 2\n255\n") + std::string("\xff\xff\xff\x01\x02\x03", 6), out);
 }
 
 TEST_F(PnmTest, CommentLinesCannotEndTheHeader) {
     const unsigned char v = 7;
-    const std::string out = written_by([&](FILE *s) { rux_fprint_byte_pgm(s, "one\n255\ntwo", &v, 1, 1); });
+    const std::string out =
+        written_by([&](FILE *s) { rux_fprint_byte_pgm(s, "one\n255\ntwo", &v, 1, 1); });
     EXPECT_EQ(std::string("P5\n#one\n#255\n#two\n1 1\n255\n\x07"), out);
 }
 
@@ -60,7 +65,8 @@ TEST_F(PnmTest, InvalidSizesWriteNothing) {
     const float v = 1;
     for (auto [w, h] : {std::pair{0, 1}, std::pair{1, -1}, std::pair{1 << 21, 1}}) {
         clear_diag();
-        const std::string out = written_by([&](FILE *s) { EXPECT_EQ(-1, rux_fprint_float_pgm(s, nullptr, &v, w, h)); });
+        const std::string out =
+            written_by([&](FILE *s) { EXPECT_EQ(-1, rux_fprint_float_pgm(s, nullptr, &v, w, h)); });
         EXPECT_EQ("", out);
         EXPECT_NE(std::string::npos, diag().find("invalid image size")) << w << "x" << h;
     }
@@ -68,7 +74,8 @@ TEST_F(PnmTest, InvalidSizesWriteNothing) {
 
 TEST_F(PnmTest, FilesRoundTripPlainAndCompressed) {
     const std::string dir = temp_dir();
-    const unsigned char r[6] = {1, 2, 3, 4, 5, 6}, g[6] = {10, 20, 30, 40, 50, 60}, b[6] = {0, 255, 7, 8, 9, 11};
+    const unsigned char r[6] = {1, 2, 3, 4, 5, 6}, g[6] = {10, 20, 30, 40, 50, 60},
+                        b[6] = {0, 255, 7, 8, 9, 11};
     for (const std::string &name : {dir + "/c.ppm", dir + "/z.ppm.gz"}) {
         ASSERT_EQ(1, write_ppm_file8(name.c_str(), "c", r, g, b, 3, 2)) << name;
         int pipe = 0;
@@ -92,15 +99,15 @@ TEST_F(PnmTest, FilesRoundTripPlainAndCompressed) {
 TEST_F(PnmTest, OffsetsPlaceAndClipThePicture) {
     struct Case {
         int w, h, ox, oy;
-        std::vector<float> want;  /* bottom row first */
+        std::vector<float> want; /* bottom row first */
     };
     const Case cases[] = {
-        {2, 3, 1, 0, {10, 11, 6, 7, 2, 3}},           /* file columns 1 and 2         */
-        {2, 3, -1, 0, {0, 9, 0, 5, 0, 1}},            /* shifted one column right     */
-        {2, 2, 2, 1, {7, 8, 3, 4}},                   /* upper right corner           */
-        {3, 2, 0, -1, {0, 0, 0, 9, 10, 11}},          /* shifted one row up           */
+        {2, 3, 1, 0, {10, 11, 6, 7, 2, 3}},  /* file columns 1 and 2         */
+        {2, 3, -1, 0, {0, 9, 0, 5, 0, 1}},   /* shifted one column right     */
+        {2, 2, 2, 1, {7, 8, 3, 4}},          /* upper right corner           */
+        {3, 2, 0, -1, {0, 0, 0, 9, 10, 11}}, /* shifted one row up           */
         {5, 4, -1, 1, {0, 5, 6, 7, 8, 0, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {2, 2, 4, 0, {0, 0, 0, 0}},                   /* no overlap: cleared          */
+        {2, 2, 4, 0, {0, 0, 0, 0}}, /* no overlap: cleared          */
         {2, 2, -2, 0, {0, 0, 0, 0}},
     };
     for (const Case &c : cases) {
@@ -131,7 +138,7 @@ TEST_F(PnmTest, ColourFileIntoOneGreyPlaneAverages) {
 
 TEST_F(PnmTest, BrokenHeadersAreRefusedAndLeaveTheTargetUntouched) {
     const std::string cases[] = {
-        std::string("P5\n2 2\n255 \x01\x02\x03\x04", 15),  /* blank instead of a line end */
+        std::string("P5\n2 2\n255 \x01\x02\x03\x04", 15), /* blank instead of a line end */
         "P5\n0 2\n255\n",                                 /* zero width                  */
         "P5\n-2 2\n255\n\x01\x02",                        /* negative width              */
         "P5\n3 3\n255\n\x01\x02",                         /* larger than the file        */
@@ -145,7 +152,8 @@ TEST_F(PnmTest, BrokenHeadersAreRefusedAndLeaveTheTargetUntouched) {
         float plane[4] = {7, 7, 7, 7};
         EXPECT_EQ(-1, rux_read_pnm_file(f, 2, 2, 0, 0, plane, nullptr, nullptr));
         std::fclose(f);
-        EXPECT_NE(std::string::npos, diag().find("read_pnmfile\"):\nError in file header (no data read)!\n"))
+        EXPECT_NE(std::string::npos,
+                  diag().find("read_pnmfile\"):\nError in file header (no data read)!\n"))
             << bytes << "|" << diag();
         for (float v : plane) EXPECT_EQ(7.0f, v);
     }
@@ -166,4 +174,4 @@ TEST_F(PnmTest, OtherMagicLeavesThePlanesUntouched) {
     EXPECT_EQ("", diag());
 }
 
-}  // namespace
+} // namespace

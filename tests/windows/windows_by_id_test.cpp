@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(Windows, FirstWindowGetsIdZeroAndIdsAreNeverReused) {
-    rux_winset(0);  /* no window 0 yet: nothing said */
+    rux_winset(0); /* no window 0 yet: nothing said */
     EXPECT_EQ(diag(), "");
     EXPECT_EQ(rux_winget(), RUX_NO_WINDOW);
     const int a = open_window(20, 20, 100, 80, "first");
@@ -53,7 +53,7 @@ TEST_F(Windows, FirstWindowGetsIdZeroAndIdsAreNeverReused) {
     EXPECT_EQ(reserved, 2);
     EXPECT_EQ(rux_open_window(20, 20, 50, 50, "third"), 3);
     EXPECT_EQ(rux_reopen_window(reserved, 20, 20, 50, 50, "forced"), reserved);
-    EXPECT_EQ(rux_open_window(20, 20, 50, 50, "fourth"), 4);  /* the counter was not advanced */
+    EXPECT_EQ(rux_open_window(20, 20, 50, 50, "fourth"), 4); /* the counter was not advanced */
     EXPECT_EQ(diag(), "");
 }
 
@@ -93,7 +93,8 @@ TEST_F(Windows, SubwindowsSitInTheirHostCountedFromItsBottom) {
                   "rux_create_subwindow: arg 7 must be non-negative (value = -2)!\n"),
               std::string::npos);
     EXPECT_EQ(rux_create_window(1, "mine", "t", 0, 0, 5, 5, 42, -1), -1);
-    EXPECT_NE(diag().find("(in \"mine\"): non-existent host window (42)!"), std::string::npos) << diag();
+    EXPECT_NE(diag().find("(in \"mine\"): non-existent host window (42)!"), std::string::npos)
+        << diag();
 }
 
 TEST_F(Windows, TitlesAndIconNames) {
@@ -102,9 +103,11 @@ TEST_F(Windows, TitlesAndIconNames) {
     EXPECT_EQ(report("xprop", pw, "WM_NAME"), "WM_NAME(STRING) = \"RUX:Plot 1\"");
     EXPECT_EQ(report("xprop", pw, "WM_ICON_NAME"), "WM_ICON_NAME(STRING) = \"Plot 1\"");
     EXPECT_STREQ(find_window(plot)->title, "RUX:Plot 1");
-    EXPECT_NE(run_command("xprop -id " + std::to_string(pw)).find("bitmap id #"), std::string::npos);
+    EXPECT_NE(run_command("xprop -id " + std::to_string(pw)).find("bitmap id #"),
+              std::string::npos);
     const int abc = open_window(10, 10, 60, 60, "abc");
-    EXPECT_EQ(report("xprop", rux_XWindow_of(abc), "WM_ICON_NAME"), "WM_ICON_NAME(STRING) = \"abc\"");
+    EXPECT_EQ(report("xprop", rux_XWindow_of(abc), "WM_ICON_NAME"),
+              "WM_ICON_NAME(STRING) = \"abc\"");
     const int untitled = open_window(10, 10, 60, 60, nullptr);
     EXPECT_EQ(report("xprop", rux_XWindow_of(untitled), "WM_ICON_NAME"),
               "WM_ICON_NAME(STRING) = \"Untitled\"");
@@ -129,10 +132,10 @@ TEST_F(Windows, ClosingTheCurrentWindowMakesTheFirstRemainingTopLevelWindowCurre
     const int sub = rux_open_subwindow(RUX_CMAP_WINDOW, 5, 5, 20, 20, a);
     EXPECT_EQ(rux_winget(), sub);
     EXPECT_EQ(rux_winremove(sub), 1);
-    EXPECT_EQ(rux_winget(), b);  /* newest top-level window first */
+    EXPECT_EQ(rux_winget(), b); /* newest top-level window first */
     const int c = open_window(10, 10, 100, 100, "c");
     rux_winset(b);
-    EXPECT_EQ(rux_winclose(c), 0);  /* not current: b stays */
+    EXPECT_EQ(rux_winclose(c), 0); /* not current: b stays */
     EXPECT_EQ(rux_winget(), b);
     EXPECT_EQ(rux_window_type(c), RUX_NO_WINDOW);
     /* closing a host closes its subwindows, counted with remove */
@@ -143,7 +146,8 @@ TEST_F(Windows, ClosingTheCurrentWindowMakesTheFirstRemainingTopLevelWindowCurre
     EXPECT_EQ(rux_window_type(sub3), RUX_NO_WINDOW);
     EXPECT_EQ(rux_winget(), b);
     XWindowAttributes attrs;
-    EXPECT_EQ(rux_XWindow_of(b) != 0 && XGetWindowAttributes(probe(), rux_XWindow_of(b), &attrs), 1);
+    EXPECT_EQ(rux_XWindow_of(b) != 0 && XGetWindowAttributes(probe(), rux_XWindow_of(b), &attrs),
+              1);
     EXPECT_EQ(diag(), "");
 }
 
@@ -177,33 +181,33 @@ TEST_F(Windows, BackBufferHoldsDrawingUntilCopied) {
     giRuxBackground = 0;
     const int id = open_window(10, 10, 80, 60, "buffered");
     const unsigned long xw = rux_XWindow_of(id);
-    rux_set_window_ground(id, 7, 4);  /* white on blue */
+    rux_set_window_ground(id, 7, 4); /* white on blue */
     EXPECT_EQ(rgb_at(xw, 40, 30), 0x000000ul);
-    EXPECT_EQ(rux_use_backbuffer(id, -2), 1);  /* cleared to the window's background */
+    EXPECT_EQ(rux_use_backbuffer(id, -2), 1); /* cleared to the window's background */
     EXPECT_EQ(rux_backbuffer_enabled(id), 1);
     rux_winset(id);
-    fill_current(gaiRux_XColor[1 + kColorOffset]);  /* red into the buffer */
+    fill_current(gaiRux_XColor[1 + kColorOffset]); /* red into the buffer */
     EXPECT_EQ(rgb_at(xw, 40, 30), 0x000000ul) << "drawing reached the window before the copy";
-    EXPECT_EQ(rux_use_frontbuffer(id, 3), 1);  /* copy, stay on the buffer */
+    EXPECT_EQ(rux_use_frontbuffer(id, 3), 1); /* copy, stay on the buffer */
     EXPECT_EQ(rgb_at(xw, 40, 30), 0xFF0000ul);
     EXPECT_EQ(rux_backbuffer_enabled(id), 1);
-    EXPECT_EQ(rux_use_frontbuffer(id, -2), 1);  /* clear the buffer, back to the window */
+    EXPECT_EQ(rux_use_frontbuffer(id, -2), 1); /* clear the buffer, back to the window */
     EXPECT_EQ(rux_backbuffer_enabled(id), 0);
-    EXPECT_EQ(rux_use_frontbuffer(id, 1), 0);    /* nothing to do without the buffer active */
-    EXPECT_EQ(rux_use_backbuffer(id, 1), 1);     /* the cleared buffer (blue) to the window */
+    EXPECT_EQ(rux_use_frontbuffer(id, 1), 0); /* nothing to do without the buffer active */
+    EXPECT_EQ(rux_use_backbuffer(id, 1), 1);  /* the cleared buffer (blue) to the window */
     EXPECT_EQ(rgb_at(xw, 40, 30), 0x0000FFul);
     rux_winset(id);
     fill_current(gaiRux_XColor[2 + kColorOffset]);
     EXPECT_EQ(rgb_at(xw, 40, 30), 0x0000FFul);
-    EXPECT_EQ(rux_use_frontbuffer(id, 2), 1);    /* copy, clear, window again */
+    EXPECT_EQ(rux_use_frontbuffer(id, 2), 1); /* copy, clear, window again */
     EXPECT_EQ(rgb_at(xw, 40, 30), 0x00FF00ul);
     rux_winset(id);
-    fill_current(gaiRux_XColor[6 + kColorOffset]);  /* now straight to the window */
+    fill_current(gaiRux_XColor[6 + kColorOffset]); /* now straight to the window */
     EXPECT_EQ(rgb_at(xw, 40, 30), 0x00FFFFul);
-    EXPECT_EQ(rux_use_backbuffer(id, -1), 1);    /* window into the buffer, then back out */
+    EXPECT_EQ(rux_use_backbuffer(id, -1), 1); /* window into the buffer, then back out */
     rux_winset(id);
     fill_current(gaiRux_XColor[3 + kColorOffset]);
-    EXPECT_EQ(rux_use_frontbuffer(id, -1), 1);   /* window over the buffer: drawing undone */
+    EXPECT_EQ(rux_use_frontbuffer(id, -1), 1); /* window over the buffer: drawing undone */
     EXPECT_EQ(rux_use_backbuffer(id, 1), 1);
     EXPECT_EQ(rgb_at(xw, 40, 30), 0x00FFFFul);
 }
@@ -256,9 +260,9 @@ TEST_F(Windows, GraphicsStateAndPostScriptConnection) {
     FILE *ps = tmpfile();
     ASSERT_NE(ps, nullptr);
     EXPECT_EQ(rux_connect_psfile_to_wdw(ps, a), 1);
-    EXPECT_EQ(rux_connect_psfile_to_wdw(ps, a), 0);  /* one at a time */
+    EXPECT_EQ(rux_connect_psfile_to_wdw(ps, a), 0); /* one at a time */
     EXPECT_EQ(rux_connected_psfile(), ps);
-    EXPECT_EQ(rux_use_backbuffer(a, -2), 1);         /* nothing done while PostScript is connected */
+    EXPECT_EQ(rux_use_backbuffer(a, -2), 1); /* nothing done while PostScript is connected */
     EXPECT_EQ(rux_backbuffer_enabled(a), 0);
     rux_winset(a);
     graphics_state *saved = rux_save_graphics_state(nullptr);
@@ -285,7 +289,9 @@ TEST_F(Windows, HooksRedrawAndHandlerSetters) {
     const unsigned long xw = rux_XWindow_of(id);
     EXPECT_EQ(created, xw);
     EXPECT_EQ(rux_set_redraw_method(id, [](int) {}), 1);
-    EXPECT_EQ(rux_set_event_handler(id, [](XEvent *, void *) { return 0; }, nullptr), 1);
+    EXPECT_EQ(rux_set_event_handler(
+                  id, [](XEvent *, void *) { return 0; }, nullptr),
+              1);
     rux_unmap_window(id);
     rux_XSync0();
     EXPECT_EQ(find_window(id)->mapped, 0);
@@ -319,4 +325,4 @@ TEST_F(Windows, FocusReturnsToThePointerRootWhenThePointerLeavesTheMainWindow) {
     EXPECT_EQ(focus_after(ow), Window{PointerRoot}); /* elsewhere: back to the pointer root */
 }
 
-}  // namespace
+} // namespace

@@ -18,10 +18,17 @@ TEST(ColorNames, FindTheFirstDefaultSlotWithoutRegardToCase) {
         const char *name;
         int id;
     } cases[] = {
-        {"LIGHTGRAY", -43}, {"lightgray", -43}, {"blue4", -30},   /* -16 repeats it */
-        {"black", -20},     {"red2", -23},      {"white", 7},
-        {"#dbd3b6", 10},    {"#ECBA60", 19},    {"grey", -46},
-        {"VioletRed", -1},  {"no-such-colour", RUX_UNKNOWN_COLOR},
+        {"LIGHTGRAY", -43},
+        {"lightgray", -43},
+        {"blue4", -30}, /* -16 repeats it */
+        {"black", -20},
+        {"red2", -23},
+        {"white", 7},
+        {"#dbd3b6", 10},
+        {"#ECBA60", 19},
+        {"grey", -46},
+        {"VioletRed", -1},
+        {"no-such-colour", RUX_UNKNOWN_COLOR},
         {"", RUX_UNKNOWN_COLOR},
     };
     for (const Case &c : cases) EXPECT_EQ(rux_colorname_to_id(c.name), c.id) << c.name;
@@ -31,7 +38,7 @@ TEST(ColorNames, FindTheFirstDefaultSlotWithoutRegardToCase) {
 TEST(ColorNames, OnlyTheFirst49CharactersCount) {
     const std::string long_red = "red" + std::string(60, 'x');
     EXPECT_EQ(rux_colorname_to_id(long_red.c_str()), RUX_UNKNOWN_COLOR);
-    std::string padded = "yellow" + std::string(43, ' ');   /* 49 characters */
+    std::string padded = "yellow" + std::string(43, ' '); /* 49 characters */
     EXPECT_EQ(rux_colorname_to_id((padded + "tail").c_str()), RUX_UNKNOWN_COLOR);
 }
 
@@ -52,7 +59,7 @@ TEST(ColorNames, WidgetColourKeepsAtMost31CharactersAndIgnoresEmptyOrOutOfRange)
     rux_set_widget_color(20, "red");
     rux_set_widget_color(-1, "red");
     EXPECT_EQ(aiColorSet[13 + kColorOffset], 0);
-    EXPECT_EQ(aiColorSet[19 + kColorOffset], 0);  /* index 20 has no slot; 19 untouched */
+    EXPECT_EQ(aiColorSet[19 + kColorOffset], 0); /* index 20 has no slot; 19 untouched */
     EXPECT_EQ(aiColorSet[-1 + kColorOffset], 0);
 }
 
@@ -67,9 +74,9 @@ TEST(RgbMasks, ShiftIsTheLowestSetBitAndWidthEightMinusTheRun) {
         unsigned long mask;
         int shift, width;
     } cases[] = {
-        {0xFF0000, 16, 0}, {0x00FF00, 8, 0}, {0x0000FF, 0, 0},   /* 24-bit true colour */
-        {0xF800, 11, 3},   {0x07E0, 5, 2},   {0x001F, 0, 3},     /* 16-bit 5-6-5       */
-        {0xE0, 5, 5},      {0x3FF00000, 20, -2},                 /* 3 bits; 10 bits    */
+        {0xFF0000, 16, 0}, {0x00FF00, 8, 0},     {0x0000FF, 0, 0}, /* 24-bit true colour */
+        {0xF800, 11, 3},   {0x07E0, 5, 2},       {0x001F, 0, 3},   /* 16-bit 5-6-5       */
+        {0xE0, 5, 5},      {0x3FF00000, 20, -2},                   /* 3 bits; 10 bits    */
         {0, 0, 8},
     };
     for (const Case &c : cases) {
@@ -85,10 +92,12 @@ TEST(WindowManager, KindFromTheLastPathComponent) {
         const char *value;
         int kind;
     } cases[] = {
-        {nullptr, 1}, {"mwm", 9}, {"/usr/bin/mwm", 9}, {"/usr/bin/kde", 2}, {"kde", 2},
-        {"/opt/kde/bin/kdeinit", 1}, {"/usr/bin/mwm/", 1}, {"twm", 1}, {"", 1},
+        {nullptr, 1},         {"mwm", 9}, {"/usr/bin/mwm", 9},
+        {"/usr/bin/kde", 2},  {"kde", 2}, {"/opt/kde/bin/kdeinit", 1},
+        {"/usr/bin/mwm/", 1}, {"twm", 1}, {"", 1},
     };
-    for (const Case &c : cases) EXPECT_EQ(window_manager_kind(c.value), c.kind) << (c.value ? c.value : "null");
+    for (const Case &c : cases)
+        EXPECT_EQ(window_manager_kind(c.value), c.kind) << (c.value ? c.value : "null");
 }
 
 class CornerShift : public ::testing::Test {
@@ -110,9 +119,9 @@ TEST_F(CornerShift, GeometryTextsMoveByTheFrame) {
     } cases[] = {
         {"300x200+40+60", "300x200+35+39"},
         {"300x200+100+1000", "300x200+95+979"},
-        {"300x200+2+3", "300x200+2+3"},         /* the result would not fit: unchanged */
+        {"300x200+2+3", "300x200+2+3"}, /* the result would not fit: unchanged */
         {"300x200+25+21", "300x200+20+0"},
-        {"300x200-40+60", "300x200-40+60"},     /* not the form: unchanged */
+        {"300x200-40+60", "300x200-40+60"}, /* not the form: unchanged */
         {"300x200+40", "300x200+40"},
         {"300x200+40+60x", "300x200+40+60x"},
         {"big", "big"},
@@ -142,11 +151,11 @@ TEST_F(CornerShift, TopLevelPlacement) {
         /* no window manager frame */
         {0, 0, -10, 100, 200, 50, 1070, 100, 1070, 874},
         {0, 0, 40, -20, 100, 50, 40, 954, 40, 20},
-        {0, 0, 1200, 10, 200, 50, 1079, 10, 1079, 964},    /* pulled back inside */
-        {0, 0, 10, 10, -200, -50, 10, 10, 10, 964},        /* negative sizes */
+        {0, 0, 1200, 10, 200, 50, 1079, 10, 1079, 964}, /* pulled back inside */
+        {0, 0, 10, 10, -200, -50, 10, 10, 10, 964},     /* negative sizes */
         /* with the default frame */
         {5, 16, -10, 100, 200, 50, 1070, 100, 1065, 853},
-        {5, 16, 0, 0, 100, 100, 5, 5, 0, 898},              /* raised to the border */
+        {5, 16, 0, 0, 100, 100, 5, 5, 0, 898}, /* raised to the border */
         {5, 16, 0, 2000, 100, 100, 5, 902, 0, 1},
     };
     for (const Case &c : cases) {
@@ -166,7 +175,7 @@ TEST_F(CornerShift, TopLevelPlacement) {
 TEST(GreyRamp, RunsOfEqualPixelsAreSplitBetweenNeighbours) {
     unsigned long ramp[256];
     for (int i = 0; i < 256; ++i) ramp[i] = static_cast<unsigned long>(i);
-    for (int i = 100; i <= 200; ++i) ramp[i] = 201;   /* a run that took its upper neighbour */
+    for (int i = 100; i <= 200; ++i) ramp[i] = 201; /* a run that took its upper neighbour */
     split_gray_runs(ramp);
     /* run 100..201 (value 201) below 99: its lower part takes 99's value */
     for (int i = 100; i <= 149; ++i) EXPECT_EQ(ramp[i], 99ul) << i;
@@ -199,13 +208,13 @@ TEST(Visuals, BetterVisualRules) {
     const XVisualInfo true32 = vi(5, 32, TrueColor), true24b = vi(6, 24, TrueColor);
     const XVisualInfo grey8 = vi(7, 8, GrayScale), sgrey8 = vi(8, 8, StaticGray);
     EXPECT_EQ(better_visual(nullptr, &pseudo8, 24, 0), &pseudo8);
-    EXPECT_EQ(better_visual(&pseudo8, &static8, 24, 99), &static8);   /* static beats dynamic */
-    EXPECT_EQ(better_visual(&pseudo8, &static8, 24, 1), &pseudo8);    /* unless dynamic is default */
+    EXPECT_EQ(better_visual(&pseudo8, &static8, 24, 99), &static8); /* static beats dynamic */
+    EXPECT_EQ(better_visual(&pseudo8, &static8, 24, 1), &pseudo8);  /* unless dynamic is default */
     EXPECT_EQ(better_visual(&direct24, &true24, 24, 99), &true24);
     EXPECT_EQ(better_visual(&grey8, &sgrey8, 24, 99), &sgrey8);
     EXPECT_EQ(better_visual(&true24, &direct24, 24, 99), &true24);
-    EXPECT_EQ(better_visual(&true24, &true24b, 24, 99), &true24);     /* first of equals */
-    EXPECT_EQ(better_visual(&true24, &true32, 24, 99), &true24);      /* deeper than the root */
+    EXPECT_EQ(better_visual(&true24, &true24b, 24, 99), &true24); /* first of equals */
+    EXPECT_EQ(better_visual(&true24, &true32, 24, 99), &true24);  /* deeper than the root */
     EXPECT_EQ(better_visual(&true24, &true32, 32, 99), &true32);
 }
 
@@ -213,8 +222,13 @@ TEST(WindowIcon, IconNameFromTitle) {
     struct Case {
         const char *title, *icon;
     } cases[] = {
-        {"RUX:Plot 1", "Plot 1"}, {"VYR:editor", "editor"}, {"RUX:", "RUX:"}, {"RUX:x", "x"},
-        {"abc", "abc"},           {"", "Untitled"},         {"rux:lower", "rux:lower"},
+        {"RUX:Plot 1", "Plot 1"},
+        {"VYR:editor", "editor"},
+        {"RUX:", "RUX:"},
+        {"RUX:x", "x"},
+        {"abc", "abc"},
+        {"", "Untitled"},
+        {"rux:lower", "rux:lower"},
     };
     for (const Case &c : cases) EXPECT_EQ(icon_name_for_title(c.title), c.icon) << c.title;
     EXPECT_EQ(icon_name_for_title(nullptr), "Untitled");
@@ -223,7 +237,7 @@ TEST(WindowIcon, IconNameFromTitle) {
 class NoDisplay : public ruxtest::RuxTest {};
 
 TEST_F(NoDisplay, OpeningFailsWithTheMessageAndWindowsAreNotMade) {
-    setenv("DISPLAY", ":9987", 1);  /* a display number no server has */
+    setenv("DISPLAY", ":9987", 1); /* a display number no server has */
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(rux_init_X11(), 0);
     EXPECT_EQ(open_window(10, 10, 100, 100, "w"), -1);
@@ -232,7 +246,8 @@ TEST_F(NoDisplay, OpeningFailsWithTheMessageAndWindowsAreNotMade) {
     EXPECT_EQ(rux_create_window(2, "here", "t", 0, 0, 10, 10, -1, -1), -1);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("rux_init_X11: can't open display!\n"), std::string::npos) << err;
-    EXPECT_NE(err.find("open_RGB_window(): unable to initialize display!\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("open_RGB_window(): unable to initialize display!\n"), std::string::npos)
+        << err;
     EXPECT_EQ(rux_winget(), RUX_NO_WINDOW);
     EXPECT_EQ(rux_XDisplay(), nullptr);
     EXPECT_EQ(giRuxScreenDx, 1280);
@@ -244,7 +259,8 @@ TEST_F(NoDisplay, WindowCallsOnUnknownIdsReportOnlyWhereNamed) {
     rux_winset(RUX_NO_WINDOW);
     EXPECT_EQ(diag(), "");
     rux_winset(5);
-    EXPECT_NE(diag().find("rux_winset: trying to set nonexistent window: 5\n"), std::string::npos) << diag();
+    EXPECT_NE(diag().find("rux_winset: trying to set nonexistent window: 5\n"), std::string::npos)
+        << diag();
     clear_diag();
     EXPECT_EQ(rux_set_cursor(7, -3), 0);
     EXPECT_EQ(diag(), "");
@@ -266,4 +282,4 @@ TEST_F(NoDisplay, WindowCallsOnUnknownIdsReportOnlyWhereNamed) {
     EXPECT_EQ(*rux_get_X_wdw(), 0ul);
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,7 @@ using Display24 = XServerTest;
 using Display8 = XServer8Test;
 
 TEST_F(Display24, OpensOnceWithTheScreenSizeKnown) {
-    rux_set_widget_color(10, "red");  /* before the display opens: it is used */
+    rux_set_widget_color(10, "red"); /* before the display opens: it is used */
     ::testing::internal::CaptureStderr();
     ASSERT_EQ(rux_init_X11(), 1);
     const std::string err = ::testing::internal::GetCapturedStderr();
@@ -43,8 +43,9 @@ TEST_F(Display24, OpensOnceWithTheScreenSizeKnown) {
     struct Case {
         int index, red, green, blue;
     } colours[] = {
-        {0, 0, 0, 0},        {1, 255, 0, 0},      {6, 0, 255, 255},    {7, 255, 255, 255},
-        {-43, 211, 211, 211}, {-30, 0, 0, 139},   {-42, 255, 140, 0},  {10, 255, 0, 0}, /* set above */
+        {0, 0, 0, 0},           {1, 255, 0, 0},         {6, 0, 255, 255},
+        {7, 255, 255, 255},     {-43, 211, 211, 211},   {-30, 0, 0, 139},
+        {-42, 255, 140, 0},     {10, 255, 0, 0}, /* set above */
         {12, 0xdb, 0xd3, 0xb6}, {19, 0xec, 0xba, 0x60},
     };
     for (const Case &c : colours) {
@@ -59,7 +60,8 @@ TEST_F(Display24, OpensOnceWithTheScreenSizeKnown) {
     /* the grey ramp: black to white, the named part copied */
     EXPECT_EQ(gpiColorTable[0], rux_XBlackpixel());
     EXPECT_EQ(gpiColorTable[255], rux_XWhitepixel());
-    for (int i = 1; i < 255; ++i) EXPECT_GE(gpiColorTable[i] & 0xFF, gpiColorTable[i - 1] & 0xFF) << i;
+    for (int i = 1; i < 255; ++i)
+        EXPECT_GE(gpiColorTable[i] & 0xFF, gpiColorTable[i - 1] & 0xFF) << i;
     EXPECT_EQ(gpiColorTable[-4], gaiRux_XColor[-4 + kColorOffset]);
     /* the inverse leads every grey pixel back to a level of that pixel */
     for (int i = 0; i < 256; ++i) {
@@ -91,8 +93,8 @@ TEST_F(Display24, CursorShapesAndPreviousShape) {
     const int id = open_window(10, 10, 50, 50, "cursor");
     ASSERT_GE(id, 0);
     EXPECT_EQ(rux_set_cursor(id, 2), 0);
-    EXPECT_EQ(rux_set_cursor(id, -4), 2);   /* negative: its absolute value */
-    EXPECT_EQ(rux_set_cursor(id, 77), 4);   /* unknown shapes: the arrow */
+    EXPECT_EQ(rux_set_cursor(id, -4), 2); /* negative: its absolute value */
+    EXPECT_EQ(rux_set_cursor(id, 77), 4); /* unknown shapes: the arrow */
     EXPECT_EQ(rux_set_cursor(id, 5), 1);
     EXPECT_EQ(diag(), "");
 }
@@ -124,9 +126,9 @@ TEST_F(Display8, PseudoColourScreenKeepsColoursInItsOwnColormap) {
     clear_diag();
     EXPECT_EQ(open_RGB_3D_window(10, 10, 60, 40, "gl"), -1);
     EXPECT_NE(diag().find("RGB not supported by display!"), std::string::npos) << diag();
-    rux_set_window_ground(-1, 0, 0);  /* unknown id: reported, nothing else */
+    rux_set_window_ground(-1, 0, 0); /* unknown id: reported, nothing else */
     clear_diag();
-    giRuxBackground = 4;  /* blue */
+    giRuxBackground = 4; /* blue */
     const int id = open_window(10, 10, 60, 40, "cmap");
     giRuxBackground = 0;
     ASSERT_GE(id, 0);
@@ -145,12 +147,16 @@ TEST_F(Display24, SyntaxColourFileIsReadWhenTheDisplayOpens) {
     const std::string path = std::string(getenv("HOME")) + "/.ruxsyntaxcolors";
     FILE *f = fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    fputs("# my colours\n\nsyntax 3 nocolor\nkeyword red\njustone\nsyntax x\nsyntax 12\ncomment #no\n", f);
+    fputs(
+        "# my colours\n\nsyntax 3 nocolor\nkeyword red\njustone\nsyntax x\nsyntax 12\ncomment "
+        "#no\n",
+        f);
     fclose(f);
     ::testing::internal::CaptureStderr();
     ASSERT_EQ(rux_init_X11(), 1);
     const std::string err = ::testing::internal::GetCapturedStderr();
-    const std::string expected = "\aWhen reading syntax color file \"" + path + "\":\n"
+    const std::string expected = "\aWhen reading syntax color file \"" + path +
+                                 "\":\n"
                                  "line #3: syntax #3 is not yet available!\n"
                                  "line #4: no syntax id defined yet!\n"
                                  "line #5: too few tokens (line ignored)\n"
@@ -209,4 +215,4 @@ TEST_F(Display8, RgbToPixelTableFindsTheNearestColourMapEntry) {
     EXPECT_GE(white.blue >> 8, 200);
 }
 
-}  // namespace
+} // namespace
