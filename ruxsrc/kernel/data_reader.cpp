@@ -1,5 +1,6 @@
 /* Reading unit data sections word by word: bounded words, value and text
  * tokens, "#" comments, the shared reading state and value-format checks. */
+#include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
@@ -56,6 +57,64 @@ int skip_comment_lines(FILE *in, int c, FILE *out, char *buffer, int size) {
 ReadingState &reading_state() {
     static ReadingState state;
     return state;
+}
+
+void reset_reading_state() {
+    ReadingState &rs = reading_state();
+    rs.section.clear();
+    rs.endmark.clear();
+    rs.last = nullptr;
+    rs.fd = -1;
+    rs.dev = rs.ino = 0;
+    rs.position = -1;
+    rs.depth = 0;
+}
+
+void forget_stream(FILE *fp) {
+    if (fp != nullptr && fp == reading_state().last) reset_reading_state();
+}
+
+namespace {
+
+struct StreamIdentity {
+    int fd = -1;
+    unsigned long long dev = 0, ino = 0;
+    long long position = -1;
+};
+
+StreamIdentity identity_of(FILE *fp) {
+    StreamIdentity id;
+    id.fd = fileno(fp);
+    struct stat st {};
+    if (id.fd >= 0 && fstat(id.fd, &st) == 0) {
+        id.dev = static_cast<unsigned long long>(st.st_dev);
+        id.ino = static_cast<unsigned long long>(st.st_ino);
+    }
+    id.position = static_cast<long long>(ftello(fp));
+    return id;
+}
+
+} // namespace
+
+void check_reading_stream(FILE *fp) {
+    ReadingState &rs = reading_state();
+    if (rs.depth > 0 && fp == rs.last) return; /* a slot loading its subunits */
+    const StreamIdentity id = identity_of(fp);
+    if (fp != rs.last || id.fd != rs.fd || id.dev != rs.dev || id.ino != rs.ino ||
+        id.position != rs.position) {
+        reset_reading_state();
+        rs.last = fp;
+    }
+}
+
+void record_reading_stream(FILE *fp) {
+    ReadingState &rs = reading_state();
+    const StreamIdentity id = identity_of(fp);
+    rs.last = fp;
+    rs.fd = id.fd;
+    rs.dev = id.dev;
+    rs.ino = id.ino;
+    rs.position = id.position;
 }
 
 WordResult read_word(FILE *fp, char *word, size_t limit) {

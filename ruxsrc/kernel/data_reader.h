@@ -30,8 +30,25 @@ struct ReadingState {
     int layout = 1;       /* of the last begin mark (giReadInputPins)   */
     FILE *last = nullptr; /* the last stream a load started on          */
     int line = 0;         /* lines read since the last begin mark       */
+    /* What identified the last stream when its outermost load ended: the
+     * C library hands a new stream the address of one just closed, so the
+     * address alone does not tell that the pending section is still its. */
+    int fd = -1;
+    unsigned long long dev = 0, ino = 0;
+    long long position = -1;
+    int depth = 0; /* loads under way on the stream (nested through slots) */
 };
 ReadingState &reading_state();
+
+/* Forgets the pending section and end mark (any stream). */
+void reset_reading_state();
+/* Forgets them when they belong to this stream, which is being closed. */
+void forget_stream(FILE *fp);
+/* At the start of an outermost load: forgets what another or a changed
+ * stream left pending. */
+void check_reading_stream(FILE *fp);
+/* At the end of an outermost load: records what identifies the stream. */
+void record_reading_stream(FILE *fp);
 
 /* Outcomes of the word readers. */
 enum WordResult { kWordRead = 1, kWordEof = -1, kWordTooLong = -2 };

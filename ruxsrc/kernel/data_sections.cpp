@@ -132,11 +132,6 @@ int load_walk(FILE *fp, unitptr u, bool own_only, bool skip) {
     if (u->flags & UNIT_USES_CONVERSION) rux_do_all_input_type_conversions(u);
 
     ReadingState &rs = reading_state();
-    if (fp != rs.last) {
-        rs.section.clear();
-        rs.endmark.clear();
-        rs.last = fp;
-    }
     if (rs.section.empty()) {
         for (;;) {
             const Mark m = read_mark(fp);
@@ -236,6 +231,18 @@ int load_walk(FILE *fp, unitptr u, bool own_only, bool skip) {
     return 0;
 }
 
+/* A load entered from outside keeps the pending section only while the
+ * stream is the one it was read from, unchanged since. */
+int outer_load_walk(FILE *fp, unitptr u, bool own_only, bool skip) {
+    if (fp == nullptr) return load_walk(fp, u, own_only, skip);
+    ReadingState &rs = reading_state();
+    rux::check_reading_stream(fp);
+    ++rs.depth;
+    const int r = load_walk(fp, u, own_only, skip);
+    if (--rs.depth == 0) rux::record_reading_stream(fp);
+    return r;
+}
+
 } // namespace
 
 extern "C" {
@@ -281,11 +288,11 @@ int save_unit(FILE *fp, unitptr u) {
     return 0;
 }
 
-int load_unit(FILE *fp, unitptr u) { return load_walk(fp, u, false, false); }
+int load_unit(FILE *fp, unitptr u) { return outer_load_walk(fp, u, false, false); }
 
-int load_container(FILE *fp, unitptr u) { return load_walk(fp, u, true, false); }
+int load_container(FILE *fp, unitptr u) { return outer_load_walk(fp, u, true, false); }
 
-int rux_skip_data_section(FILE *fp, unitptr u) { return load_walk(fp, u, false, true); }
+int rux_skip_data_section(FILE *fp, unitptr u) { return outer_load_walk(fp, u, false, true); }
 
 const char *rux_actual_load_section(void) { return reading_state().section.c_str(); }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "data_reader.h"
 #include "file_paths.h"
 
 namespace {
@@ -116,7 +117,10 @@ FILE *rux_fopen(const char *name, const char *mode) {
     return open_file(name, mode, nullptr, false);
 }
 
-int rux_fclose(FILE *stream) { return rux::close_stream(stream); }
+int rux_fclose(FILE *stream) {
+    rux::forget_stream(stream);
+    return rux::close_stream(stream);
+}
 
 FILE *rux_fopen1(const char *name, const char *mode, int *pipe_flag) {
     return open_file(name, mode, pipe_flag, true);
@@ -126,6 +130,7 @@ FILE *rux_fopen1(const char *name, const char *mode, int *pipe_flag) {
  * wrong flag can neither leave a child unwaited nor wait for a stranger. */
 int rux_fclose1(FILE *stream, int pipe_flag) {
     (void)pipe_flag;
+    rux::forget_stream(stream);
     rux::close_stream(stream);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "diag_capture.h"
+#include "kernel/data_reader.h"
 #include "rux_all.h"
 #include "stream_capture.h"
 
@@ -49,10 +50,7 @@ private:
 
 /* Leaves the process-wide reading state empty: a load that starts on
  * another stream forgets the pending section. */
-inline void forget_pending_section() {
-    Bytes empty(" ");
-    rux_skip_data_section(empty.fp(), ROOT);
-}
+inline void forget_pending_section() { rux::reset_reading_state(); }
 
 class DataFileTest : public RuxTest {
 protected:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data_file_fixtures.h"
+#include "file_fixtures.h"
 
 namespace {
 
@@ -91,6 +92,40 @@ TEST_F(DataSections, SectionNameMatching) {
         if (c.result == -2) {
             EXPECT_STREQ(rux_actual_load_section(), c.section); /* kept pending */
         }
+        remove_unit(u);
+    }
+}
+
+/* A refused section stays pending for its own stream only: a good file
+ * opened after the refused one is closed may get the same stream address,
+ * and must load, whether the old stream was closed through the library or
+ * not. */
+TEST_F(DataSections, FileOpenedAfterARefusedOneLoads) {
+    ruxtest::TempDir dir;
+    auto section = [](const char *name) {
+        return std::string("!BeginOfUnit: ") + name +
+               " {\nFormat=RUX5 Flags: 0\n1 ifields of dim: s1\nvalues:\ninp_0:\n    4.0 \n"
+               "0 ofields\n#EndOfUnit:" +
+               name + "}DoNotEdit!#\n";
+    };
+    const std::string bad = dir.write("bad.rux", section("other#[1]"));
+    const std::string good = dir.write("good.rux", section("layer#[1]"));
+    for (bool through_library : {true, false}) {
+        SCOPED_TRACE(through_library ? "rux_fclose" : "fclose");
+        unitptr u = unit("layer", {"s1"}, {}, nullptr);
+        FILE *fp = rux_fopen(bad.c_str(), "r");
+        ASSERT_NE(fp, nullptr);
+        EXPECT_EQ(load_unit(fp, u), -2);
+        EXPECT_STREQ(rux_actual_load_section(), "other#[1]");
+        if (through_library)
+            rux_fclose(fp);
+        else
+            fclose(fp);
+        fp = rux_fopen(good.c_str(), "r");
+        ASSERT_NE(fp, nullptr);
+        EXPECT_EQ(load_unit(fp, u), 0);
+        EXPECT_EQ(scalar(u, 0, 0), 4.0f);
+        rux_fclose(fp);
         remove_unit(u);
     }
 }

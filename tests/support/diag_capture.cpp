@@ -1,6 +1,8 @@
 /* Test fixture for kernel tests: captures diagnostics and counts handler calls. */
 #include "diag_capture.h"
 
+#include "kernel/data_reader.h"
+
 namespace ruxtest {
 
 namespace {
@@ -29,7 +31,10 @@ void install_capture() {
     captured().clear();
 }
 
-void RuxTest::SetUp() { install_capture(); }
+void RuxTest::SetUp() {
+    install_capture();
+    rux::reset_reading_state();
+}
 
 void RuxTest::TearDown() {
     /* Each test leaves the roots empty, whatever it built in them. */
@@ -41,6 +46,7 @@ void RuxTest::TearDown() {
             u = next;
         }
     }
+    rux::reset_reading_state();
     set_rux_errorhandler(nullptr, nullptr);
     ERRORS_FOUND = 0;
     WARNINGS_FOUND = 0;
