@@ -32,6 +32,9 @@ RUX_API extern float gfRuxNaN;         /* the library's NaN value               
 RUX_API extern int giRuxHideWindows;   /* windows of units are not opened (0)      */
 RUX_API extern int giRuxBatchMode;     /* batch mode (0)                           */
 RUX_API extern int RUX_VAR;            /* image pin type of draw_pix (RUX_FLOAT)   */
+/* set by the window layer, read by the window-position records */
+RUX_API extern int giRuxScreenDx;    /* screen width (1280 until the display opens) */
+RUX_API extern int giRuxCurrentFont; /* current font entry, -1 until selected       */
 
 /* ===================================================================== */
 /* Diagnostics and the error channel                                     */

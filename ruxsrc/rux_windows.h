@@ -229,7 +229,6 @@ typedef struct graphics_state {
     FILE *psfile;        /* connected PostScript stream or NULL        */
 } graphics_state;
 
-RUX_API extern int giRuxScreenDx;         /* screen width (1280 until the display opens)  */
 RUX_API extern int giRuxScreenDy;         /* screen height (1024 until then)              */
 RUX_API extern int giRuxScreenDepth;      /* depth of colour-map windows (0 until set)    */
 RUX_API extern int giRuxWdwBorderwidth;   /* window-manager border width (5)              */
@@ -339,7 +338,6 @@ RUX_API unitptr rux_find_u_from_window(int window);
 RUX_API struct winfo *rux_get_winfo(void);
 RUX_API void rux_set_winfo(struct winfo *info);
 RUX_API extern int giRuxWidgetFont;  /* font of dialog widgets and new windows (3) */
-RUX_API extern int giRuxCurrentFont; /* current font entry, -1 until selected      */
 RUX_API int rux_setfont(int index);
 RUX_API int initOGLRasterFont(int size);
 RUX_API void rux_read_syntaxfile(const char *name);

@@ -1,5 +1,5 @@
 /* The program's registered command line and the batch and hide-windows switches. */
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 int g_argc = 0;

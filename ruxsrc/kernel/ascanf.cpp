@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

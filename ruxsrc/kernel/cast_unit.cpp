@@ -5,7 +5,7 @@
  * the usual sense: it stays in the input's reader list, so new addresses
  * reach it, but has no writer of its own, so for its readers it is the
  * start of a chain of the target type. It never owns the data it shows. */
-#include "rux_all.h"
+#include "rux_kernel.h"
 #include "unit_records.h"
 
 namespace {

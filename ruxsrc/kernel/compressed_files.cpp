@@ -5,7 +5,7 @@
  * ends are close-on-exec, so a child never holds another pipe open. Every
  * stream with a child is recorded with its process id; closing the stream
  * waits for exactly that child once and reports a gzip that failed. */
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 #include <fcntl.h>
 #include <spawn.h>

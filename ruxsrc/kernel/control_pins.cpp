@@ -1,5 +1,5 @@
 /* Control pins: the input pin whose value a unit reads as its control value. */
-#include "rux_all.h"
+#include "rux_kernel.h"
 #include "unit_records.h"
 
 extern "C" {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "creation_tokens.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <vector>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace rux {
 

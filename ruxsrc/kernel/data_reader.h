@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace rux {
 

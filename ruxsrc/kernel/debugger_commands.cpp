@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 #include "unit_debugger.h"
 
 namespace {

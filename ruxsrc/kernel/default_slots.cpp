@@ -4,7 +4,7 @@
  * here must keep an address of its own: they are kept out of identical-code
  * folding. */
 #include "kernel_hooks.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 #if defined(__clang__)
 #define RUX_DISTINCT __attribute__((noinline, optnone))

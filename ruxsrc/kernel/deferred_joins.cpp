@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 extern "C" {
 RuxUnresolvedReferenceFn rux_unresolved_reference_hook = nullptr;

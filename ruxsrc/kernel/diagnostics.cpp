@@ -16,7 +16,7 @@
 
 #include "diagnostics_internal.h"
 #include "kernel_internal.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #ifndef RUX_DYNAMIC_ARRAYS_H
 #define RUX_DYNAMIC_ARRAYS_H
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace rux {
 

@@ -4,7 +4,7 @@
  * A call by name comes from text that a saved file may hold, so it reaches
  * only functions of the running program and of the objects opened here,
  * never of the C library or any other object the process happens to hold. */
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 #include <dlfcn.h>
 #include <elf.h>

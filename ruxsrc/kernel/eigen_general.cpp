@@ -5,7 +5,7 @@
  * The QR iteration runs in double on a copy of the Hessenberg matrix and
  * works only on the active (not yet deflated) diagonal block, since the
  * eigenvectors are not wanted. */
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 #include <algorithm>
 #include <cmath>

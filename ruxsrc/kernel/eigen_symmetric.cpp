@@ -5,7 +5,7 @@
  * transformation), so every rotation and every reflection updates whole
  * rows. The reduction keeps only the lower triangle of its working matrix
  * current, and stores each Householder vector in the row it annihilated. */
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 #include <cmath>
 #include <utility>

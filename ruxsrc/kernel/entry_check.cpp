@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "entry_check.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace rux {
 

@@ -4,7 +4,7 @@
 #ifndef RUX_ENTRY_CHECK_H
 #define RUX_ENTRY_CHECK_H
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace rux {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "kernel_internal.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 extern "C" {
 __thread RuxThrowHook rux_throw_hook = nullptr;

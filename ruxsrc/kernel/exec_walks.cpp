@@ -11,7 +11,7 @@
 #include "exec_walks.h"
 
 #include "entry_check.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace rux {
 

@@ -3,7 +3,7 @@
 #ifndef RUX_EXEC_WALKS_H
 #define RUX_EXEC_WALKS_H
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace rux {
 

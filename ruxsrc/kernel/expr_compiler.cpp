@@ -11,7 +11,7 @@
 #include <string>
 
 #include "kernel_internal.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 int iTrace = 0;
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "kernel_internal.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

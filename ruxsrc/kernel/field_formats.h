@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace rux {
 

@@ -4,7 +4,7 @@
  * An expansion is either complete or refused: a name that would grow beyond
  * the file-name limit is reported and never cut, so that a cut name cannot
  * open some other file. */
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 #include <sys/stat.h>
 

@@ -3,7 +3,7 @@
  *
  * A candidate path longer than the search-path limit is skipped, never cut,
  * so that a cut name cannot open some other file. */
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 /* Versioned file names (base "." major "." minor suffix) and the choice of
  * the wanted version among the files of a directory. */
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 #include <dirent.h>
 

@@ -1,7 +1,7 @@
 /* Fits to sample data: the weighted least-squares affine map through the
  * pseudo-inverse of the moment matrix, and one step of LBG vector
  * quantisation. */
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 #include <cmath>
 #include <vector>

@@ -13,7 +13,7 @@
 #include <mutex>
 
 #include "graphics_lock.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace rux {
 

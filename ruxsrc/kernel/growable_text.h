@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace rux {
 

@@ -3,7 +3,7 @@
  * joins among themselves and with the unit's fields; a unit moved within
  * its own host only goes to the end of the queue. */
 #include "kernel_hooks.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace rux {
 void (*update_refs_after_move_hook)(unitptr u) = nullptr;

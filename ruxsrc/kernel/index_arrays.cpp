@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

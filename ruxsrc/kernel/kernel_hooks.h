@@ -8,7 +8,7 @@
 
 #include <pthread.h>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace rux {
 
@@ -18,6 +18,14 @@ extern void (*reorder_window_clients_hook)(unitptr u);
 
 /* The name registry forgets a unit that is being removed. */
 extern void (*unname_unit_hook)(unitptr u);
+
+/* Image readers of the window layer's PNM files, used by the "%W:..."
+ * image conversions of the tolerant scanf. */
+extern int (*read_pnm_file_hook)(FILE *stream, int w, int h, int ox, int oy, float *plane0,
+                                 float *plane1, float *plane2);
+extern int (*read_pnm_file8_hook)(FILE *stream, int w, int h, int ox, int oy,
+                                  unsigned char *plane0, unsigned char *plane1,
+                                  unsigned char *plane2);
 
 /* The thread that ran rux_init. */
 extern pthread_t main_thread;

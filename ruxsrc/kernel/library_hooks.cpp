@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "exec_core.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

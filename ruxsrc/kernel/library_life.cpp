@@ -14,7 +14,7 @@
 
 #include "exec_core.h"
 #include "kernel_hooks.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 extern "C" {
 unitptr ROOT = nullptr;

@@ -8,7 +8,7 @@
  * last decomposition made with improvement and of the last right-hand side;
  * a decomposition without improvement retires the kept matrix, so that a
  * later improvement cannot use a copy of some other matrix. */
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 #include <array>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "growable_text.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

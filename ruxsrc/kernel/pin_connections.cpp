@@ -14,7 +14,7 @@
 
 #include "dynamic_arrays.h"
 #include "pin_sharing.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 #include "type_registry.h"
 #include "unit_records.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace rux {
 

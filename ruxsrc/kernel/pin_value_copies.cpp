@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "pin_sharing.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 #include "type_registry.h"
 #include "unit_records.h"
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 extern "C" {
 char RUX_LINE[RUX_LINE_LEN];

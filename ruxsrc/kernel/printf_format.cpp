@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "growable_text.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "kernel_hooks.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 extern "C" {
 int32_t glRuxQueueChanges = 0;

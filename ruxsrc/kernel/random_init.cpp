@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

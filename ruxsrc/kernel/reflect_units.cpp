@@ -12,7 +12,7 @@
 
 #include "exec_walks.h"
 #include "kernel_internal.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 #include "unit_records.h"
 
 namespace {

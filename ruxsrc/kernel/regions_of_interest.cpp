@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 #include "unit_records.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "kernel_internal.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 #include "unit_records.h"
 
 namespace {

@@ -1,5 +1,5 @@
 /* The library's exported settings and counters, with their defaults. */
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 #include <limits>
 
@@ -20,4 +20,6 @@ float gfRuxNaN = std::numeric_limits<float>::quiet_NaN();
 int giRuxHideWindows = 0;
 int giRuxBatchMode = 0;
 int RUX_VAR = RUX_FLOAT;
+int giRuxScreenDx = 1280;
+int giRuxCurrentFont = -1;
 }

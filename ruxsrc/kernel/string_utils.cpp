@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "growable_text.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 extern "C" {
 void *gpCheckAdr = nullptr;

@@ -4,7 +4,7 @@
  *
  * The singular vectors are kept transposed (one vector per row) while the
  * rotations run, so that each rotation combines two contiguous rows. */
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 #include <cmath>
 #include <limits>

@@ -8,7 +8,7 @@
 
 #include "exec_core.h"
 #include "kernel_internal.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

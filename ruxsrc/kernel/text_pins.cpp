@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "growable_text.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 #include "unit_records.h"
 
 namespace {

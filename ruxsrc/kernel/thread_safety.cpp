@@ -6,7 +6,7 @@
 #include <atomic>
 
 #include "kernel_hooks.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

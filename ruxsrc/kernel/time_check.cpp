@@ -2,7 +2,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
  * name; so no format can make the platform read an argument of another type
  * or one that was never passed. "%n" markers around each piece tell how much
  * input the piece consumed. */
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +18,14 @@
 #include <cstring>
 #include <string>
 
+#include "kernel_hooks.h"
 #include "kernel_internal.h"
+
+namespace rux {
+int (*read_pnm_file_hook)(FILE *, int, int, int, int, float *, float *, float *) = nullptr;
+int (*read_pnm_file8_hook)(FILE *, int, int, int, int, unsigned char *, unsigned char *,
+                           unsigned char *) = nullptr;
+} // namespace rux
 
 extern "C" {
 int gaiRuxScanfXll[RUX_SCANF_XLL_LEN];
@@ -280,12 +287,14 @@ Step scan_image(Source &src, const Conversion &cv, int image_index, va_list *ap,
         return Step::Stop;
     }
     const int w = std::max(1, cv.width), h = std::max(1, cv.a);
-    int r;
-    if (cv.float_image())
-        r = rux_read_pnm_file(file, w, h, ox, oy, static_cast<float *>(plane[0]),
+    int r = -1;
+    if (rux::read_pnm_file_hook == nullptr || rux::read_pnm_file8_hook == nullptr)
+        rux_error("unable to read image file \"%s\": no image reader\n", name.c_str());
+    else if (cv.float_image())
+        r = rux::read_pnm_file_hook(file, w, h, ox, oy, static_cast<float *>(plane[0]),
                               static_cast<float *>(plane[1]), static_cast<float *>(plane[2]));
     else
-        r = rux_read_pnm_file8(file, w, h, ox, oy, static_cast<unsigned char *>(plane[0]),
+        r = rux::read_pnm_file8_hook(file, w, h, ox, oy, static_cast<unsigned char *>(plane[0]),
                                static_cast<unsigned char *>(plane[1]),
                                static_cast<unsigned char *>(plane[2]));
     rux_fclose1(file, pipe);

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 /* Results of the library's math are rounded to float once, at the end. */

@@ -3,7 +3,7 @@
 #ifndef RUX_TYPE_REGISTRY_H
 #define RUX_TYPE_REGISTRY_H
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace rux {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 #include "unit_records.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "creation_tokens.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 #include "unit_records.h"
 
 extern "C" {

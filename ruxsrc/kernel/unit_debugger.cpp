@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "exec_walks.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 #include "unit_debugger.h"
 
 namespace rux {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

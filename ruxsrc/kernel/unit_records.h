@@ -3,7 +3,7 @@
 #ifndef RUX_UNIT_RECORDS_H
 #define RUX_UNIT_RECORDS_H
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace rux {
 

@@ -1,5 +1,5 @@
 /* Removing a unit tree: subunits first, then the unit's own remove slot. */
-#include "rux_all.h"
+#include "rux_kernel.h"
 #include "unit_records.h"
 
 extern "C" {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dynamic_arrays.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 #include "unit_records.h"
 
 namespace {

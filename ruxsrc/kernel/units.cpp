@@ -9,7 +9,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 #include "unit_debugger.h"
 #include "unit_records.h"
 

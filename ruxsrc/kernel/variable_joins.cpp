@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 #include "unit_records.h"
 
 namespace {

@@ -20,7 +20,7 @@
 
 #include "growable_text.h"
 #include "kernel_internal.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 #include "unit_records.h"
 
 namespace {

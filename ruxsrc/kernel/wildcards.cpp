@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
  * one (after a stroke, a fill, a colour change, a point, an arc or a
  * rectangle), the next line segment begins with a move to the tracked
  * point, so that no sequence of calls leaves PostScript without one. */
-#include "rux_all.h"
+#include "rux_windows.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -96,7 +96,6 @@ using namespace rux::win;
 extern "C" {
 
 int giRuxWidgetFont = 3;
-int giRuxCurrentFont = -1;
 
 int rux_setfont(int index) {
     if (index < 0 || index >= kNFonts) return 0;

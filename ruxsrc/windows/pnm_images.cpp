@@ -5,7 +5,7 @@
  * checked against fixed caps and, for a plain file, against the bytes the
  * file still holds before anything is allocated; only one row of the file is
  * buffered while reading. */
-#include "rux_all.h"
+#include "rux_windows.h"
 
 #include <sys/stat.h>
 
@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "kernel/kernel_hooks.h"
 #include "kernel/kernel_internal.h"
 
 namespace {
@@ -285,3 +286,12 @@ int rux_read_pnm_file8(FILE *stream, int w, int h, int ox, int oy, unsigned char
 }
 
 } // extern "C"
+
+namespace {
+/* The kernel's tolerant scanf reads images through these readers. */
+const bool g_pnm_hooks_installed = [] {
+    rux::read_pnm_file_hook = rux_read_pnm_file;
+    rux::read_pnm_file8_hook = rux_read_pnm_file8;
+    return true;
+}();
+} // namespace

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "rux_all.h"
+#include "rux_windows.h"
 
 namespace {
 

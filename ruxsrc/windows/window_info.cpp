@@ -1,5 +1,5 @@
 /* The active per-unit window information: the drawing context that drawing calls use. */
-#include "rux_all.h"
+#include "rux_windows.h"
 
 namespace {
 struct winfo *gpsVar = nullptr;

@@ -2,7 +2,7 @@
 #ifndef RUX_WINDOWS_WINDOW_QUEUE_H
 #define RUX_WINDOWS_WINDOW_QUEUE_H
 
-#include "rux_all.h"
+#include "rux_windows.h"
 
 extern "C" {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "rux_all.h"
+#include "rux_windows.h"
 #include "rux_x11.h"
 
 namespace rux::win {

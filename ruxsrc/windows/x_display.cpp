@@ -24,7 +24,6 @@
 #include "x_display.h"
 
 extern "C" {
-int giRuxScreenDx = 1280;
 int giRuxScreenDy = 1024;
 int giRuxScreenDepth = 0;
 int giRuxWdwBorderwidth = 5;
