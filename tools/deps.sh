@@ -1,16 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages that a job needs, when any is missing.
+# Usage: deps.sh run|test|bench [log file]. The package manager's own output
+# goes to the log file (default: build/logs/deps.log).
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-packages=(
-  cmake g++ gcc make pkg-config
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  gzip
-  libeigen3-dev
-  libx11-dev libxext-dev libxtst-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils libxpm4
-  xvfb xfonts-base xfonts-75dpi xdotool x11-utils imagemagick ghostscript
-  liblua5.4-dev clang libclang-rt-14-dev
-)
+job=${1:-test}
+log=${2:-build/logs/deps.log}
+mkdir -p "$(dirname "$log")"
+
+# building librux and the examples
+packages=(cmake g++ gcc make pkg-config gzip libx11-dev libgl-dev)
+case "$job" in
+  run) ;;
+  test)
+    packages+=(
+      googletest libgtest-dev libgmock-dev       # the test programs
+      libeigen3-dev                              # reference results of the numerics tests
+      xvfb xfonts-base xfonts-75dpi libgl1-mesa-dri # X tests: own server, fonts, software GL
+      x11-utils                                  # xwininfo, xprop: placement and titles
+      ghostscript                                # renders the PostScript the tests write
+      libxpm4                                    # window icons
+      clang libclang-rt-14-dev                   # fuzz targets
+    ) ;;
+  bench)
+    packages+=(
+      libbenchmark-dev                           # the benchmark programs
+      libeigen3-dev                              # the numerics' reference side
+      liblua5.4-dev                              # the expression interpreter's reference side
+    ) ;;
+  *) echo "usage: tools/deps.sh run|test|bench [log file]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,13 +38,18 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "   all ${#packages[@]} packages present"
+  exit 0
+fi
 
-echo "installing: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-else
-  sudo apt-get update -qq
-  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+echo "   installing: ${missing[*]} (output in $log)"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+if ! { "${sudo[@]}" apt-get update -qq &&
+       "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"; } \
+     >>"$log" 2>&1; then
+  echo "   installing packages failed; the end of $log:" >&2
+  tail -n 20 "$log" >&2
+  exit 1
 fi

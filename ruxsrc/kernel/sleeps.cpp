@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "kernel_internal.h"
-#include "rux_all.h"
+#include "rux_kernel.h"
 
 namespace {
 

@@ -233,9 +233,7 @@ unitptr neutral_unit2(const char *routine, int n_in, const char **in_specs, int 
     for (int k = 0; k < n_in; ++k) {
         const char *spec = in_specs != nullptr && in_specs[k] != nullptr ? in_specs[k] : "";
         if (!expand_field(u->inp[k], nullptr, spec)) {
-            error_msg(1, routine, k,
-                      "illegal type spec"
-                      "ification for input field %d!");
+            error_msg(1, routine, k, "illegal type specification for input field %d!");
             remove_unit(u);
             return nullptr;
         }
@@ -243,9 +241,7 @@ unitptr neutral_unit2(const char *routine, int n_in, const char **in_specs, int 
     for (int k = 0; k < n_out; ++k) {
         const char *spec = out_specs != nullptr && out_specs[k] != nullptr ? out_specs[k] : "";
         if (!expand_field(u->out[k], nullptr, spec)) {
-            error_msg(1, routine, k,
-                      "illegal type spec"
-                      "ification for output field %d");
+            error_msg(1, routine, k, "illegal type specification for output field %d");
             remove_unit(u);
             return nullptr;
         }

@@ -255,17 +255,13 @@ char *rux_fscanf_str(FILE *stream, char *buffer) {
             rux_error("rux_fscanf_str: unexpected end-of-file!\n");
             return nullptr;
         case Scan::no_match:
-            rux_error(
-                "rux_fscanf_str: could not read strlen spec"
-                "ification!\n");
+            rux_error("rux_fscanf_str: could not read strlen specification!\n");
             return nullptr;
         case Scan::ok:
             break;
     }
     if (len < 0) {
-        rux_error(
-            "rux_fscanf_str: could not read strlen spec"
-            "ification!\n");
+        rux_error("rux_fscanf_str: could not read strlen specification!\n");
         return nullptr;
     }
     if (len > RUX_MAX_TEXT_VALUE_LEN) {

@@ -20,7 +20,7 @@ protected:
         unitptr net = container("net", ROOT);
         unitptr a = unit("layer_a", {"s2"}, {"f3"}, net);
         unitptr g = unit("gain", {"s1"}, {}, net);
-        std::strcpy(g->name, "gain#x");
+        if (g != nullptr) std::snprintf(g->name, sizeof g->name, "%s", "gain#x");
         unitptr b = unit("layer_b", {"s1"}, {"s1"}, net);
         EXPECT_TRUE(net && a && g && b);
         return net;

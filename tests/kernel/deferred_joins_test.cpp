@@ -2,7 +2,7 @@
  * request order with the hosts the units had when they were asked for. */
 #include <set>
 
-#include "join_fixture.h"
+#include "unit_fixture.h"
 
 namespace {
 
@@ -10,10 +10,10 @@ std::set<unitptr> gUnresolved;
 
 unitptr test_resolver(unitptr u) { return gUnresolved.count(u) != 0 ? u : nullptr; }
 
-class DeferredJoins : public ruxtest::JoinTest {
+class DeferredJoins : public ruxtest::UnitTest {
 protected:
     void SetUp() override {
-        JoinTest::SetUp();
+        UnitTest::SetUp();
         gUnresolved.clear();
         rux_unresolved_reference_hook = test_resolver;
     }
@@ -21,14 +21,14 @@ protected:
         rux_immediate_join(); /* nothing may wait for the next test */
         rux_unresolved_reference_hook = nullptr;
         gUnresolved.clear();
-        JoinTest::TearDown();
+        UnitTest::TearDown();
     }
 };
 
 TEST_F(DeferredJoins, UnresolvedReferenceHoldsThisAndEveryLaterJoin) {
-    unitptr method = make({"s1"}, {"s1"});
-    unitptr a = make({}, {"s1"});
-    unitptr b = make({"s1"}, {});
+    unitptr method = closed_unit({"s1"}, {"s1"});
+    unitptr a = closed_unit({}, {"s1"});
+    unitptr b = closed_unit({"s1"}, {});
     gUnresolved.insert(method);
     EXPECT_EQ(join(a, method, out_0, in_0, 0, 0), 1);
     EXPECT_EQ(w_of(in(method, 0, 0)), nullptr);
@@ -46,9 +46,9 @@ TEST_F(DeferredJoins, UnresolvedReferenceHoldsThisAndEveryLaterJoin) {
 }
 
 TEST_F(DeferredJoins, JoinsAreJudgedWithTheHostsOfTheirRequest) {
-    unitptr box = container({}, {});
-    unitptr method = make({"s1"}, {});
-    unitptr a = make({}, {"s1"});
+    unitptr box = closed_container({}, {});
+    unitptr method = closed_unit({"s1"}, {});
+    unitptr a = closed_unit({}, {"s1"});
     gUnresolved.insert(method);
     EXPECT_EQ(join(a, method, out_0, in_0, 0, 0), 1);
     /* Moved away before the join is made: as siblings the join still holds. */
@@ -60,8 +60,8 @@ TEST_F(DeferredJoins, JoinsAreJudgedWithTheHostsOfTheirRequest) {
 }
 
 TEST_F(DeferredJoins, ResultIsThatOfTheLastJoinPerformed) {
-    unitptr method = make({"s1"}, {});
-    unitptr a = make({}, {"s1"});
+    unitptr method = closed_unit({"s1"}, {});
+    unitptr a = closed_unit({}, {"s1"});
     gUnresolved.insert(method);
     EXPECT_EQ(join(a, method, out_0, in_0, 0, 0), 1);
     EXPECT_EQ(join(a, method, out_0, in_0, 0, 4), 1); /* queued, refused later */
@@ -71,8 +71,8 @@ TEST_F(DeferredJoins, ResultIsThatOfTheLastJoinPerformed) {
 }
 
 TEST_F(DeferredJoins, UnitRemovedWhileWaitingIsReported) {
-    unitptr method = make({"s1"}, {});
-    unitptr a = make({}, {"s1"});
+    unitptr method = closed_unit({"s1"}, {});
+    unitptr a = closed_unit({}, {"s1"});
     gUnresolved.insert(method);
     EXPECT_EQ(join(a, method, out_0, in_0, 0, 0), 1);
     gUnresolved.clear();

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "join_fixture.h"
+#include "unit_fixture.h"
 
 namespace {
 
-using FieldJoins = ruxtest::JoinTest;
+using FieldJoins = ruxtest::UnitTest;
 
 TEST_F(FieldJoins, ScalarsFeedAVectorOfTheirCount) {
-    unitptr a = make({}, {"s3"});
-    unitptr b = make({"f3"}, {});
-    unitptr c = make({"i3"}, {});
+    unitptr a = closed_unit({}, {"s3"});
+    unitptr b = closed_unit({"f3"}, {});
+    unitptr c = closed_unit({"i3"}, {});
     for (int k = 0; k < 3; ++k) val(out(a, 0, k)) = 1.5f * static_cast<float>(k + 1);
     EXPECT_EQ(joinfields(a, b, out_0, in_0), 1) << diag();
     EXPECT_EQ(join(c, a, in_0, out_0, 0, 0), 1) << diag(); /* writer found from directions */
@@ -32,8 +32,8 @@ TEST_F(FieldJoins, ScalarsFeedAVectorOfTheirCount) {
 }
 
 TEST_F(FieldJoins, VectorFeedsScalarsOfItsCount) {
-    unitptr v = make({}, {"f3"});
-    unitptr s = make({"s3"}, {});
+    unitptr v = closed_unit({}, {"f3"});
+    unitptr s = closed_unit({"s3"}, {});
     for (int k = 0; k < 3; ++k) val(out(v, 0, 0), k) = static_cast<float>(10 * (k + 1));
     EXPECT_EQ(joinfields(s, v, in_0, out_0), 1) << diag();
     EXPECT_EQ(exec_unit(v), 0);
@@ -44,8 +44,8 @@ TEST_F(FieldJoins, VectorFeedsScalarsOfItsCount) {
 }
 
 TEST_F(FieldJoins, DimensionMismatchesAreRefused) {
-    unitptr a = make({}, {"s3", "f3"});
-    unitptr four = make({"f4", "s4"}, {});
+    unitptr a = closed_unit({}, {"s3", "f3"});
+    unitptr four = closed_unit({"f4", "s4"}, {});
     EXPECT_EQ(joinfields(a, four, out_0, in_0), -1);
     EXPECT_TRUE(
         said("Error in line #0 of file \"---\" (in \"joinfields\"):\n failure to connect "
@@ -60,9 +60,9 @@ TEST_F(FieldJoins, DimensionMismatchesAreRefused) {
 }
 
 TEST_F(FieldJoins, WriterSideIsFoundInEachRelation) {
-    unitptr c = container({"s1"}, {"s1"});
-    unitptr sub = make({"s1"}, {"s1"}, c);
-    unitptr sib = make({"s1"}, {"s1"});
+    unitptr c = closed_container({"s1"}, {"s1"});
+    unitptr sub = closed_unit({"s1"}, {"s1"}, c);
+    unitptr sib = closed_unit({"s1"}, {"s1"});
     struct Case {
         const char *what;
         unitptr u1, u2;
@@ -87,12 +87,12 @@ TEST_F(FieldJoins, WriterSideIsFoundInEachRelation) {
 }
 
 TEST_F(FieldJoins, IllegalRelationsAreRefusedWithNothingJoined) {
-    unitptr a = make({"s1"}, {"s1"});
-    unitptr b = make({"s1"}, {"s1"});
+    unitptr a = closed_unit({"s1"}, {"s1"});
+    unitptr b = closed_unit({"s1"}, {"s1"});
     name_unit(b, "b%d"); /* a name is shown as it is, never filled in */
     ASSERT_STREQ(b->name, "b%d");
-    unitptr box = container({}, {});
-    unitptr inner = make({"s1"}, {"s1"}, box);
+    unitptr box = closed_container({}, {});
+    unitptr inner = closed_unit({"s1"}, {"s1"}, box);
     const std::string names = std::string(a->name) + " and " + b->name;
     struct Case {
         const char *what;
@@ -144,8 +144,8 @@ TEST_F(FieldJoins, IllegalRelationsAreRefusedWithNothingJoined) {
 }
 
 TEST_F(FieldJoins, ControlAndEpsilonDescriptorsNameTheLastInputs) {
-    unitptr a = make({}, {"s1"});
-    unitptr b = make({"s1", "s1", "s1"}, {});
+    unitptr a = closed_unit({}, {"s1"});
+    unitptr b = closed_unit({"s1", "s1", "s1"}, {});
     EXPECT_EQ(join(a, b, out_0, CTL_in, 0, 0), 1) << diag();
     EXPECT_EQ(w_of(in(b, 2, 0)), out(a, 0, 0));
     EXPECT_EQ(joinfields(b, a, EPS_in, out_0), 1) << diag();
@@ -154,9 +154,9 @@ TEST_F(FieldJoins, ControlAndEpsilonDescriptorsNameTheLastInputs) {
 }
 
 TEST_F(FieldJoins, OpenContainerInputGrowsToTheSubunitField) {
-    unitptr c = container({"s2"}, {});
+    unitptr c = closed_container({"s2"}, {});
     c->inp[0]->flags |= FIELD_OPEN;
-    unitptr sub = make({"s5"}, {}, c);
+    unitptr sub = closed_unit({"s5"}, {}, c);
     for (int k = 0; k < 5; ++k) val(in(sub, 0, k)) = static_cast<float>(k + 1);
     EXPECT_EQ(joinfields(sub, c, in_0, in_0), 1) << diag();
     ASSERT_EQ(c->inp[0]->np, 5);
@@ -166,17 +166,17 @@ TEST_F(FieldJoins, OpenContainerInputGrowsToTheSubunitField) {
         EXPECT_FLOAT_EQ(val(in(sub, 0, k)), static_cast<float>(k + 1)) << k; /* kept */
     }
     /* A closed field does not grow. */
-    unitptr closed = container({"s2"}, {});
-    unitptr sub2 = make({"s5"}, {}, closed);
+    unitptr closed = closed_container({"s2"}, {});
+    unitptr sub2 = closed_unit({"s5"}, {}, closed);
     EXPECT_EQ(joinfields(closed, sub2, in_0, in_0), -1);
     EXPECT_TRUE(said("(cannot expand source field to match destination field [1]!)")) << diag();
     EXPECT_FALSE(connected(sub2->inp[0]));
 }
 
 TEST_F(FieldJoins, OpenContainerInputGrowsToASubunitVector) {
-    unitptr c = container({"s2"}, {});
+    unitptr c = closed_container({"s2"}, {});
     c->inp[0]->flags |= FIELD_OPEN;
-    unitptr sub = make({"f6"}, {}, c);
+    unitptr sub = closed_unit({"f6"}, {}, c);
     EXPECT_EQ(joinfields(c, sub, in_0, in_0), 1) << diag();
     ASSERT_EQ(c->inp[0]->np, 6);
     val(in(c, 0, 5)) = 4.25f;
@@ -185,9 +185,9 @@ TEST_F(FieldJoins, OpenContainerInputGrowsToASubunitVector) {
 }
 
 TEST_F(FieldJoins, FreeContainerInputKeepsTheSubunitValue) {
-    unitptr feeder = make({}, {"s1"});
-    unitptr c = container({"s1", "s1"}, {});
-    unitptr sub = make({"s1", "s1"}, {}, c);
+    unitptr feeder = closed_unit({}, {"s1"});
+    unitptr c = closed_container({"s1", "s1"}, {});
+    unitptr sub = closed_unit({"s1", "s1"}, {}, c);
     val(in(sub, 0, 0)) = 7.0f;
     val(in(sub, 1, 0)) = 8.0f;
     val(out(feeder, 0, 0)) = 3.0f;
@@ -201,8 +201,8 @@ TEST_F(FieldJoins, FreeContainerInputKeepsTheSubunitValue) {
 }
 
 TEST_F(FieldJoins, FreeScalarContainerFieldTakesTheSubunitVector) {
-    unitptr c = container({"s3"}, {});
-    unitptr sub = make({"f3"}, {}, c);
+    unitptr c = closed_container({"s3"}, {});
+    unitptr sub = closed_unit({"f3"}, {}, c);
     for (int k = 0; k < 3; ++k) val(in(sub, 0, 0), k) = static_cast<float>(k) + 0.5f;
     EXPECT_EQ(join(c, sub, in_0, in_0, 0, 0), 1) << diag();
     for (int k = 0; k < 3; ++k) {
@@ -212,8 +212,8 @@ TEST_F(FieldJoins, FreeScalarContainerFieldTakesTheSubunitVector) {
 }
 
 TEST_F(FieldJoins, EmptyContainerVectorGrowsToTheSubunitVector) {
-    unitptr c = container({"f0"}, {});
-    unitptr sub = make({"f5"}, {}, c);
+    unitptr c = closed_container({"f0"}, {});
+    unitptr sub = closed_unit({"f5"}, {}, c);
     val(in(sub, 0, 0), 4) = 2.0f;
     ASSERT_EQ(dim_of_p(in(c, 0, 0)), 0);
     EXPECT_EQ(join(sub, c, in_0, in_0, 0, 0), 1) << diag();
@@ -224,32 +224,32 @@ TEST_F(FieldJoins, EmptyContainerVectorGrowsToTheSubunitVector) {
 }
 
 TEST_F(FieldJoins, SubunitVectorGrowsAnOpenContainerOutput) {
-    unitptr c = container({}, {"s1"});
+    unitptr c = closed_container({}, {"s1"});
     c->out[0]->flags |= FIELD_OPEN;
-    unitptr sub = make({}, {"f4"}, c);
+    unitptr sub = closed_unit({}, {"f4"}, c);
     for (int k = 0; k < 4; ++k) val(out(sub, 0, 0), k) = static_cast<float>(k * k);
     EXPECT_EQ(joinfields(c, sub, out_0, out_0), 1) << diag();
     ASSERT_EQ(c->out[0]->np, 4);
     EXPECT_EQ(exec_unit(sub), 0);
     for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(val(out(c, 0, k)), static_cast<float>(k * k));
 
-    unitptr closed = container({}, {"f2"});
-    unitptr sub2 = make({}, {"f4"}, closed);
+    unitptr closed = closed_container({}, {"f2"});
+    unitptr sub2 = closed_unit({}, {"f4"}, closed);
     EXPECT_EQ(join(sub2, closed, out_0, out_0, 0, 0), -1);
     EXPECT_TRUE(said("(dimension mismatch with vector pin: dimensions are 4 and 2)")) << diag();
     EXPECT_FALSE(connected(closed->out[0]));
 }
 
 TEST_F(FieldJoins, SubunitScalarsGrowAnOpenContainerOutput) {
-    unitptr c = container({}, {"s1"});
+    unitptr c = closed_container({}, {"s1"});
     c->out[0]->flags |= FIELD_OPEN;
-    unitptr sub = make({}, {"s3"}, c);
+    unitptr sub = closed_unit({}, {"s3"}, c);
     EXPECT_EQ(joinfields(sub, c, out_0, out_0), 1) << diag();
     ASSERT_EQ(c->out[0]->np, 3);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(w_of(out(c, 0, k)), out(sub, 0, k));
 
-    unitptr closed = container({}, {"s1"});
-    unitptr sub2 = make({}, {"s3"}, closed);
+    unitptr closed = closed_container({}, {"s1"});
+    unitptr sub2 = closed_unit({}, {"s3"}, closed);
     EXPECT_EQ(joinfields(sub2, closed, out_0, out_0), -1);
     EXPECT_TRUE(said("(cannot expand destination field to match source field! [2])")) << diag();
 }
@@ -278,8 +278,8 @@ TEST_F(FieldJoins, ContainerAndSubunitRefusals) {
     };
     for (const Case &k : cases) {
         clear_diag();
-        unitptr c = k.outputs ? container({}, {k.outer}) : container({k.outer}, {});
-        unitptr sub = k.outputs ? make({}, {k.inner}, c) : make({k.inner}, {}, c);
+        unitptr c = k.outputs ? closed_container({}, {k.outer}) : closed_container({k.outer}, {});
+        unitptr sub = k.outputs ? closed_unit({}, {k.inner}, c) : closed_unit({k.inner}, {}, c);
         field *fc = k.outputs ? c->out[0] : c->inp[0];
         field *fs = k.outputs ? sub->out[0] : sub->inp[0];
         if (k.open_outer) fc->flags |= FIELD_OPEN;
@@ -296,8 +296,8 @@ TEST_F(FieldJoins, ContainerAndSubunitRefusals) {
 }
 
 TEST_F(FieldJoins, FailedMultiPinJoinKeepsTheEarlierPairs) {
-    unitptr a = make({}, {"s2t"});
-    unitptr b = make({"s3"}, {});
+    unitptr a = closed_unit({}, {"s2t"});
+    unitptr b = closed_unit({"s3"}, {});
     EXPECT_EQ(joinfields(a, b, out_0, in_0), -1);
     EXPECT_TRUE(said("(cannot connect text pin 2 to non-text pin 2!)")) << diag();
     EXPECT_EQ(w_of(in(b, 0, 0)), out(a, 0, 0));
@@ -306,8 +306,8 @@ TEST_F(FieldJoins, FailedMultiPinJoinKeepsTheEarlierPairs) {
 }
 
 TEST_F(FieldJoins, PairwiseTypeRules) {
-    unitptr a = make({}, {"t", "f2", "s1", "i3"});
-    unitptr b = make({"t", "c2", "t", "f3"}, {});
+    unitptr a = closed_unit({}, {"t", "f2", "s1", "i3"});
+    unitptr b = closed_unit({"t", "c2", "t", "f3"}, {});
     EXPECT_EQ(joinfields(a, b, out_0, in_0), 1) << diag(); /* text to text */
     EXPECT_EQ(joinfields(a, b, out_1, in_1), 1) << diag(); /* converted */
     EXPECT_EQ(w_of(in(b, 1, 0)), out(a, 1, 0));
@@ -344,14 +344,14 @@ TEST_F(FieldJoins, RandomJoinsMovesAndRemovalsStaySound) {
     std::mt19937 random(20261217);
     auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const char *types[] = {"s1", "s3", "f3", "i3", "s3", "t", "s2"};
-    unitptr boxes[2] = {container({"s3"}, {"s3"}), container({"f3"}, {"s1"})};
+    unitptr boxes[2] = {closed_container({"s3"}, {"s3"}), closed_container({"f3"}, {"s1"})};
     boxes[0]->inp[0]->flags |= FIELD_OPEN;
     boxes[1]->out[0]->flags |= FIELD_OPEN;
     auto host = [&](int k) { return k < 2 ? boxes[k] : ROOT; };
     std::vector<unitptr> units;
     auto fresh = [&] {
-        return make({types[pick(7)], types[pick(7)]}, {types[pick(7)], types[pick(7)]},
-                    host(pick(3)));
+        return closed_unit({types[pick(7)], types[pick(7)]}, {types[pick(7)], types[pick(7)]},
+                           host(pick(3)));
     };
     for (int k = 0; k < 8; ++k) units.push_back(fresh());
     int ok = 0;
@@ -404,7 +404,7 @@ TEST_F(FieldJoins, RandomJoinsMovesAndRemovalsStaySound) {
 }
 
 TEST_F(FieldJoins, ExpansionQueries) {
-    unitptr u = make({"s2", "s1f2", "f0"}, {});
+    unitptr u = closed_unit({"s2", "s1f2", "f0"}, {});
     field *scalars = u->inp[0];
     field *mixed = u->inp[1];
     EXPECT_FALSE(rux_is_expandable_scalar_field(scalars)); /* not open */

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "join_fixture.h"
+#include "unit_fixture.h"
 
 namespace {
 
@@ -13,16 +13,16 @@ int log_ctrl(int mode, unitptr u) {
     return 0;
 }
 
-class HostChanges : public ruxtest::JoinTest {
+class HostChanges : public ruxtest::UnitTest {
 protected:
     void SetUp() override {
-        JoinTest::SetUp();
+        UnitTest::SetUp();
         gCtrlCalls.clear();
-        feeder = make({}, {"s1"});
-        mover = container({"s1"}, {"s1"});
-        inner = make({"s1"}, {"s1"}, mover);
-        reader = make({"s1"}, {});
-        last = make({}, {});
+        feeder = closed_unit({}, {"s1"});
+        mover = closed_container({"s1"}, {"s1"});
+        inner = closed_unit({"s1"}, {"s1"}, mover);
+        reader = closed_unit({"s1"}, {});
+        last = closed_unit({}, {});
         mover->ctrl = log_ctrl;
         val(out(feeder, 0, 0)) = 5.0f;
         val(out(inner, 0, 0)) = 6.0f;
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(HostChanges, AnotherHostDisconnectsAndTellsTheUnit) {
-    unitptr box = container({}, {});
+    unitptr box = closed_container({}, {});
     EXPECT_EQ(change_host(mover, box), 1) << diag();
     EXPECT_EQ(mover->host, box);
     EXPECT_EQ(box->first, mover);
@@ -70,7 +70,7 @@ TEST_F(HostChanges, SameHostOnlyMovesToTheEnd) {
 }
 
 TEST_F(HostChanges, MoveWithoutDisconnectingKeepsTheJoins) {
-    unitptr box = container({}, {});
+    unitptr box = closed_container({}, {});
     EXPECT_EQ(rux_change_host0(mover, box), 1) << diag();
     EXPECT_EQ(mover->host, box);
     EXPECT_EQ(ctrl_calls(RUX_CTRL_BEFORE_RUN), 1);
@@ -107,11 +107,11 @@ TEST_F(HostChanges, RefusedMovesChangeNothing) {
 }
 
 TEST_F(HostChanges, VectorReadByScalarsLeavesAsAWhole) {
-    unitptr v = make({}, {"f3"});
-    unitptr s = make({"s3"}, {});
+    unitptr v = closed_unit({}, {"f3"});
+    unitptr s = closed_unit({"s3"}, {});
     for (int k = 0; k < 3; ++k) val(out(v, 0, 0), k) = static_cast<float>(k + 1);
     ASSERT_EQ(joinfields(v, s, out_0, in_0), 1) << diag();
-    unitptr box = container({}, {});
+    unitptr box = closed_container({}, {});
     EXPECT_EQ(change_host(v, box), 1) << diag();
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(w_of(in(s, 0, k)), nullptr) << k;
@@ -121,10 +121,10 @@ TEST_F(HostChanges, VectorReadByScalarsLeavesAsAWhole) {
 }
 
 TEST_F(HostChanges, PinBoundToAVariableGetsItsOwnCopy) {
-    unitptr u = make({"s1"}, {});
+    unitptr u = closed_unit({"s1"}, {});
     float v = 1.25f;
     ASSERT_EQ(joinvar(u, in_0, 0, &v), 1) << diag();
-    unitptr box = container({}, {});
+    unitptr box = closed_container({}, {});
     EXPECT_EQ(change_host(u, box), 1) << diag();
     EXPECT_EQ(w_of(in(u, 0, 0)), nullptr);
     EXPECT_NE(get_adr(in(u, 0, 0)), &v);

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "kernel/pin_sharing.h"
-#include "pin_fixture.h"
+#include "unit_fixture.h"
 
 namespace {
 
-using ruxtest::PinTest;
+using ruxtest::UnitTest;
 
-class PinConnections : public PinTest {};
+class PinConnections : public UnitTest {};
 
 const char *const kBadConnection = "kernel error [level 0]: routine join_pq, bad connection. \n";
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "kernel/kernel_internal.h"
-#include "pin_fixture.h"
+#include "unit_fixture.h"
 
 namespace {
 
-using ruxtest::PinTest;
+using ruxtest::UnitTest;
 
-class PinConversions : public PinTest {};
+class PinConversions : public UnitTest {};
 
 /* Every routine on values that show its rule, NaN and outside values
  * included. */

@@ -273,8 +273,7 @@ TEST_F(Creation, MalformedListsAreRefusedWithoutTrace) {
         {"illegal type character", [] { return primitive_unit2(1, "s2q", 0, ROOT); },
          "premature end due to illegal fmt char for pin at pos 2"},
         {"unclosed type name", [] { return void_unit2(0, 1, "<F", ROOT); },
-         "illegal type spec"
-         "ification for output field 0"},
+         "illegal type specification for output field 0"},
         {"type string host", [] { return void_unit2(0, 0, bogus_host()); },
          "failed to create unit: illegal host unit!"},
         {"too many type strings",

@@ -3,36 +3,24 @@
 #include <cstdio>
 #include <string>
 
-#include "join_fixture.h"
+#include "unit_fixture.h"
 
 namespace {
 
-std::string gOut;
-
-int capture_out(const char *format, va_list ap) {
-    char text[512];
-    const int n = vsnprintf(text, sizeof text, format, ap);
-    gOut += text;
-    return n;
-}
-
-class VariableJoins : public ruxtest::JoinTest {
+class VariableJoins : public ruxtest::UnitTest {
 protected:
     void SetUp() override {
-        JoinTest::SetUp();
-        gOut.clear();
-        rux_set_vprintf(capture_out);
+        UnitTest::SetUp();
     }
     void TearDown() override {
-        rux_set_vprintf(nullptr);
         TRACE_ON = 0;
-        JoinTest::TearDown();
+        UnitTest::TearDown();
     }
 };
 
 TEST_F(VariableJoins, PinAndItsReadersSeeTheVariable) {
-    unitptr c = container({"s2"}, {});
-    unitptr sub = make({"s1"}, {}, c);
+    unitptr c = closed_container({"s2"}, {});
+    unitptr sub = closed_unit({"s1"}, {}, c);
     ASSERT_EQ(join(c, sub, in_0, in_0, 1, 0), 1) << diag();
     float v = 2.5f;
     TRACE_ON = 1;
@@ -43,13 +31,13 @@ TEST_F(VariableJoins, PinAndItsReadersSeeTheVariable) {
     EXPECT_EQ(get_adr(in(sub, 0, 0)), &v);
     v = -4.0f;
     EXPECT_FLOAT_EQ(val(in(sub, 0, 0)), -4.0f);
-    EXPECT_NE(gOut.find("pin  in[0,1] of "), std::string::npos) << gOut;
-    EXPECT_NE(gOut.find(" (=  2.500)\n"), std::string::npos) << gOut;
+    EXPECT_NE(out_text().find("pin  in[0,1] of "), std::string::npos) << out_text();
+    EXPECT_NE(out_text().find(" (=  2.500)\n"), std::string::npos) << out_text();
     EXPECT_TRUE(diag().empty()) << diag();
 }
 
 TEST_F(VariableJoins, ValueOutOfRangeWarnsAndStillBinds) {
-    unitptr u = make({"s1"}, {});
+    unitptr u = closed_unit({"s1"}, {});
     float v = 3.0e8f;
     EXPECT_EQ(joinvar(u, in_0, 0, &v), 1);
     EXPECT_TRUE(
@@ -60,7 +48,7 @@ TEST_F(VariableJoins, ValueOutOfRangeWarnsAndStillBinds) {
 }
 
 TEST_F(VariableJoins, BadArgumentsAreRefused) {
-    unitptr u = make({"s2", "f3"}, {});
+    unitptr u = closed_unit({"s2", "f3"}, {});
     u->inp[0]->flags |= FIELD_OPEN; /* an open field binds existing pins only */
     float v = 1.0f;
     struct Case {
@@ -90,7 +78,7 @@ TEST_F(VariableJoins, BadArgumentsAreRefused) {
 }
 
 TEST_F(VariableJoins, ArrayBindsPinsByLetters) {
-    unitptr u = make({"s4"}, {});
+    unitptr u = closed_unit({"s4"}, {});
     float values[3] = {10.0f, 20.0f, 30.0f};
     TRACE_ON = 1;
     EXPECT_EQ(joinarrbystr(u, in_0, "xy#z", values, "zyx"), 3) << diag();
@@ -99,14 +87,14 @@ TEST_F(VariableJoins, ArrayBindsPinsByLetters) {
     EXPECT_EQ(get_adr(in(u, 0, 1)), &values[1]);
     EXPECT_EQ(w_of(in(u, 0, 2)), nullptr);
     EXPECT_EQ(get_adr(in(u, 0, 3)), &values[0]);
-    EXPECT_NE(gOut.find("joinarrbystr matched 'xy#z'[] & 'zyx'. connected 3 pins\n"),
+    EXPECT_NE(out_text().find("joinarrbystr matched 'xy#z'[] & 'zyx'. connected 3 pins\n"),
               std::string::npos)
-        << gOut;
+        << out_text();
     EXPECT_EQ(joinarrbystr(u, in_0, "xyz", values, ""), 0);
 }
 
 TEST_F(VariableJoins, FailedBindReportsWhereAndHowManyWereBound) {
-    unitptr u = make({"s2"}, {});
+    unitptr u = closed_unit({"s2"}, {});
     float values[3] = {};
     EXPECT_EQ(E_joinarrbystr(42, "prog.c", u, in_0, "abc", values, "abc"), -3);
     EXPECT_TRUE(said("Error in line #42 of file prog.c (routine joinvar)")) << diag();

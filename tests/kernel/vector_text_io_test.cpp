@@ -361,12 +361,8 @@ TEST_F(TextValues, BadLengthsAndDelimitersGiveNullAndAnError) {
     } cases[] = {
         {"", "rux_fscanf_str: unexpected end-of-file!\n"},
         {"  \n ", "rux_fscanf_str: unexpected end-of-file!\n"},
-        {"abc {\"\"}",
-         "rux_fscanf_str: could not read strlen spec"
-         "ification!\n"},
-        {"-5 {\"abcde\"}",
-         "rux_fscanf_str: could not read strlen spec"
-         "ification!\n"},
+        {"abc {\"\"}", "rux_fscanf_str: could not read strlen specification!\n"},
+        {"-5 {\"abcde\"}", "rux_fscanf_str: could not read strlen specification!\n"},
         {"5 x\"abcde\"}", "rux_fscanf_str: illegal string delimiter: 'x'\n"},
         {"5 ", "rux_fscanf_str: unexpected end-of-file!\n"},
         {"10 {\"abc\"}", "rux_fscanf_str: specified strlen = 10, but only 3 chars available!\n"},

@@ -1,7 +1,8 @@
-/* Units made from field type strings for the connection and conversion
- * tests, with the library's standard output and error captured. */
-#ifndef RUX_TEST_PIN_FIXTURE_H
-#define RUX_TEST_PIN_FIXTURE_H
+/* Units made from field type strings ("s3", "f4", "i2"), access to the
+ * values their pins see, and the library's standard output and error
+ * captured: the fixture of every test that builds units. */
+#ifndef RUX_TEST_UNIT_FIXTURE_H
+#define RUX_TEST_UNIT_FIXTURE_H
 
 #include <cstdarg>
 #include <cstdio>
@@ -14,7 +15,7 @@
 
 namespace ruxtest {
 
-class PinTest : public RuxTest {
+class UnitTest : public RuxTest {
 protected:
     void SetUp() override {
         RuxTest::SetUp();
@@ -29,28 +30,39 @@ protected:
         RuxTest::TearDown();
     }
 
-    /* A primitive unit in host with fields from type strings ("f3", "s4"). */
+    /* A primitive unit in host (ROOT when null) with fields from type strings. */
     static unitptr unit(std::initializer_list<const char *> ins,
                         std::initializer_list<const char *> outs, unitptr host = nullptr) {
         std::vector<const char *> in(ins), out(outs);
         return primitive_unit3(static_cast<int>(in.size()), in.data(), static_cast<int>(out.size()),
                                out.data(), host != nullptr ? host : ROOT);
     }
+    /* A container made the same way. */
     static unitptr container(std::initializer_list<const char *> ins,
                              std::initializer_list<const char *> outs, unitptr host = nullptr) {
         std::vector<const char *> in(ins), out(outs);
         return void_unit3(static_cast<int>(in.size()), in.data(), static_cast<int>(out.size()),
                           out.data(), host != nullptr ? host : ROOT);
     }
+    /* The same with every field closed: a test opens the ones that may grow. */
+    unitptr closed_unit(std::initializer_list<const char *> ins,
+                        std::initializer_list<const char *> outs, unitptr host = nullptr) {
+        return closed(unit(ins, outs, host));
+    }
+    unitptr closed_container(std::initializer_list<const char *> ins,
+                             std::initializer_list<const char *> outs, unitptr host = nullptr) {
+        return closed(container(ins, outs, host));
+    }
 
     static pin *in(unitptr u, int field, int k = 0) { return u->inp[field]->p[k]; }
     static pin *out(unitptr u, int field, int k = 0) { return u->out[field]->p[k]; }
 
+    /* The float a pin sees (through its writer), or element k of a vector. */
+    static float &val(pin *p, int k = 0) { return static_cast<float *>(get_adr(p))[k]; }
     static float *floats(pin *p) { return static_cast<float *>(p->adr); }
     static int32_t *ints(pin *p) { return static_cast<int32_t *>(p->adr); }
     static unsigned char *bytes(pin *p) { return static_cast<unsigned char *>(p->adr); }
     static float value(pin *p) { return *static_cast<float *>(p->adr); }
-
     static void set_floats(pin *p, std::initializer_list<float> v) {
         int k = 0;
         for (float x : v) floats(p)[k++] = x;
@@ -62,6 +74,8 @@ protected:
         for (pin *r = headr_of(p); r != nullptr; r = succr_of(r)) all.push_back(r);
         return all;
     }
+    static bool connected(field *f) { return rux_is_connected_f(f) != 0; }
+    bool said(const std::string &text) const { return diag().find(text) != std::string::npos; }
 
     /* What the library printed on standard output and standard error. */
     static std::string &out_text() {
@@ -74,6 +88,13 @@ protected:
     }
 
 private:
+    unitptr closed(unitptr u) {
+        EXPECT_NE(u, nullptr) << diag();
+        if (u == nullptr) return u;
+        for (int k = 0; k < u->ninp; ++k) u->inp[k]->flags &= ~FIELD_OPEN;
+        for (int k = 0; k < u->nout; ++k) u->out[k]->flags &= ~FIELD_OPEN;
+        return u;
+    }
     static void append(std::string &to, const char *format, va_list ap) {
         va_list again;
         va_copy(again, ap);
