@@ -6,7 +6,9 @@ set -euo pipefail
 lib=$1
 headers=${2:-$(cd "$(dirname "$0")/../../ruxsrc" && pwd)}
 
-exported=$(nm -D --defined-only --format=posix "$lib" | awk '{print $1}' | sort -u)
+# Names a sanitizer adds to an instrumented build are the sanitizer's.
+exported=$(nm -D --defined-only --format=posix "$lib" | awk '{print $1}' |
+           grep -vE '^__(odr_asan|asan|ubsan|tsan|sancov)' | sort -u)
 # Identifiers the public headers hold outside comments.
 declared=$(cat "$headers"/rux_*.h | perl -0777 -pe 's{/\*.*?\*/}{ }gs; s{//[^\n]*}{}g' |
            grep -oE '[A-Za-z_][A-Za-z0-9_]*' | sort -u)
