@@ -124,6 +124,18 @@ TEST_F(Primitives, MarkersOffTheWindowSendNoRequest) {
     }));
 }
 
+TEST_F(Primitives, ClippingKeepsDrawingInsideTheRectangle) {
+    rux_clip_rectangle(10, 10, 19, 29); /* 10 columns, 20 rows */
+    rux_clear();
+    EXPECT_EQ(lit_count(), 200);
+    EXPECT_EQ(at(10, kH - 11), kRed);
+    EXPECT_EQ(at(19, kH - 30), kRed);
+    EXPECT_EQ(at(20, kH - 11), 0ul);
+    rux_no_clipping();
+    rux_clear();
+    EXPECT_EQ(lit_count(), kW * kH);
+}
+
 TEST_F(Primitives, MarkersAroundTheirCentre) {
     rux_draw_filled_square(50, 40, 3);
     EXPECT_EQ(at(50, kH - 41), kRed);

@@ -99,7 +99,13 @@ void put_image(const char *routine, int x, int y, int w, int h, int zoom, bool r
     const long long z = std::llabs(static_cast<long long>(zoom));
     const long long W = z * w, H = z * h;
     Visual *visual = rgb_visual || win->true_rgb ? gpRGBVisual : gpCMapVisual;
+    const int depth = rgb_visual && gpRux_XRGBInfo ? gpRux_XRGBInfo->depth : win->depth;
     if (!visual) return;
+    if (depth != win->depth) {
+        rux_error("%S: an image of depth %d cannot go into window %d of depth %d!\n", routine,
+                  depth, win->id, win->depth);
+        return;
+    }
     XImage *image =
         W > kMaxImageSide || H > kMaxImageSide
             ? nullptr
@@ -260,14 +266,14 @@ void rux_XRGBrectwrite(int x, int y, int w, int h, int x0, int y0, int row_lengt
 
 void rux_rectwrite(int x1, int y1, int x2, int y2, const short *data) {
     int w = 0, h = 0;
-    if (fpPostscript || !can_draw() || !data || !corners(&x1, &y1, &x2, &y2, &w, &h)) return;
+    if (!can_draw() || !data || !corners(&x1, &y1, &x2, &y2, &w, &h)) return;
     put_image("rux_(l)rectwrite", x1, y1, w, h, 1, false,
               [&](int k, int i) { return table_pixel(data[static_cast<size_t>(k) * w + i]); });
 }
 
 void rux_lrectwrite(int x1, int y1, int x2, int y2, const int *data) {
     int w = 0, h = 0;
-    if (fpPostscript || !can_draw() || !data || !corners(&x1, &y1, &x2, &y2, &w, &h)) return;
+    if (!can_draw() || !data || !corners(&x1, &y1, &x2, &y2, &w, &h)) return;
     put_image("rux_(l)rectwrite", x1, y1, w, h, 1, false,
               [&](int k, int i) { return table_pixel(data[static_cast<size_t>(k) * w + i]); });
 }
@@ -341,7 +347,7 @@ int rux_read_rgb_rect(unsigned char *data) {
     const Rux_Wdw_t *win = gpRuxWdw;
     const XVisualInfo *rgb = gpRux_XRGBInfo;
     if (!pDisplay || !win || !rgb || !data) return 0;
-    const int w = win->window_width, h = win->window_height;
+    const int w = win->width, h = win->height;
     int error = 0;
     XImage *image = fetch(pDisplay, gCurrentDrawable, 0, 0, w, h, &error);
     if (!image) {
