@@ -112,6 +112,40 @@ void rectangle(T x1, T y1, T x2, T y2, bool filled, void (*ps)(FILE *, T, T, T, 
                        b.height);
 }
 
+/* The current point moves to (x, y), in PostScript too when ps is given. */
+template <typename T>
+void move_to(T x, T y, void (*ps)(FILE *, T, T)) {
+    if (fpPostscript && ps) ps(fpPostscript, x, y);
+    if (!gpRuxWdw) return;
+    gpRuxWdw->xcur = static_cast<float>(x);
+    gpRuxWdw->ycur = static_cast<float>(y);
+}
+
+/* A line from the current point to (x, y), or its PostScript form. */
+template <typename T>
+void draw_to(T x, T y, void (*ps)(FILE *, T, T)) {
+    if (!gpRuxWdw) return;
+    if (fpPostscript) {
+        ps(fpPostscript, x, y);
+        move_to<T>(x, y, nullptr);
+        return;
+    }
+    line_to(static_cast<float>(x), static_cast<float>(y));
+}
+
+/* A line by (dx, dy) from the current point, or its PostScript form. */
+template <typename T>
+void draw_by(T dx, T dy, void (*ps)(FILE *, T, T)) {
+    const float x = gpRuxWdw->xcur + static_cast<float>(dx);
+    const float y = gpRuxWdw->ycur + static_cast<float>(dy);
+    if (fpPostscript) {
+        ps(fpPostscript, dx, dy);
+        move_to<float>(x, y, nullptr);
+        return;
+    }
+    line_to(x, y);
+}
+
 std::vector<XPoint> world_points(int n, const float *points) {
     std::vector<XPoint> out;
     if (n < 1 || !points) return out;
@@ -129,79 +163,29 @@ using namespace rux::win;
 
 extern "C" {
 
-void rux_move2(float x, float y) {
-    if (fpPostscript) rux_ps_move2(fpPostscript, x, y);
-    if (!gpRuxWdw) return;
-    gpRuxWdw->xcur = x;
-    gpRuxWdw->ycur = y;
-}
-
-void rux_move2i(int x, int y) {
-    if (fpPostscript) rux_ps_move2i(fpPostscript, x, y);
-    if (!gpRuxWdw) return;
-    gpRuxWdw->xcur = static_cast<float>(x);
-    gpRuxWdw->ycur = static_cast<float>(y);
-}
-
-void rux_draw2(float x, float y) {
-    if (!gpRuxWdw) return;
-    if (fpPostscript) {
-        rux_ps_draw2(fpPostscript, x, y);
-        gpRuxWdw->xcur = x;
-        gpRuxWdw->ycur = y;
-        return;
-    }
-    line_to(x, y);
-}
-
-void rux_draw2i(int x, int y) {
-    if (!gpRuxWdw) return;
-    if (fpPostscript) {
-        rux_ps_draw2i(fpPostscript, x, y);
-        gpRuxWdw->xcur = static_cast<float>(x);
-        gpRuxWdw->ycur = static_cast<float>(y);
-        return;
-    }
-    line_to(static_cast<float>(x), static_cast<float>(y));
-}
+void rux_move2(float x, float y) { move_to<float>(x, y, rux_ps_move2); }
+void rux_move2i(int x, int y) { move_to<int>(x, y, rux_ps_move2i); }
+void rux_draw2(float x, float y) { draw_to<float>(x, y, rux_ps_draw2); }
+void rux_draw2i(int x, int y) { draw_to<int>(x, y, rux_ps_draw2i); }
 
 void rux_rdr2(float dx, float dy) {
-    if (!gpRuxWdw) return;
-    const float x = gpRuxWdw->xcur + dx, y = gpRuxWdw->ycur + dy;
-    if (fpPostscript) {
-        rux_ps_rdr2(fpPostscript, dx, dy);
-        gpRuxWdw->xcur = x;
-        gpRuxWdw->ycur = y;
-        return;
-    }
-    line_to(x, y);
+    if (gpRuxWdw) draw_by<float>(dx, dy, rux_ps_rdr2);
 }
 
 void rux_rdr2i(int dx, int dy) {
-    if (!gpRuxWdw) return;
-    const float x = gpRuxWdw->xcur + static_cast<float>(dx);
-    const float y = gpRuxWdw->ycur + static_cast<float>(dy);
-    if (fpPostscript) {
-        rux_ps_rdr2i(fpPostscript, dx, dy);
-        gpRuxWdw->xcur = x;
-        gpRuxWdw->ycur = y;
-        return;
-    }
-    line_to(x, y);
+    if (gpRuxWdw) draw_by<int>(dx, dy, rux_ps_rdr2i);
 }
 
 void rux_rmv2(float dx, float dy) {
     if (fpPostscript) rux_ps_rmv2(fpPostscript, dx, dy);
-    if (!gpRuxWdw) return;
-    gpRuxWdw->xcur += dx;
-    gpRuxWdw->ycur += dy;
+    if (gpRuxWdw) move_to<float>(gpRuxWdw->xcur + dx, gpRuxWdw->ycur + dy, nullptr);
 }
 
 void rux_rmv2i(int dx, int dy) {
     if (fpPostscript) rux_ps_rmv2i(fpPostscript, dx, dy);
-    if (!gpRuxWdw) return;
-    gpRuxWdw->xcur += static_cast<float>(dx);
-    gpRuxWdw->ycur += static_cast<float>(dy);
+    if (gpRuxWdw)
+        move_to<float>(gpRuxWdw->xcur + static_cast<float>(dx),
+                       gpRuxWdw->ycur + static_cast<float>(dy), nullptr);
 }
 
 void rux_pnt2(float x, float y) {

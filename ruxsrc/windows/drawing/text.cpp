@@ -22,6 +22,19 @@ int text_length(const char *text) {
     return static_cast<int>(std::min<size_t>(std::strlen(text), INT_MAX));
 }
 
+/* Sets the character position, or hands it to PostScript (the window's
+ * own position then stays). */
+template <typename T>
+void char_move(T x, T y, void (*ps)(FILE *, T, T)) {
+    if (fpPostscript) {
+        ps(fpPostscript, x, y);
+        return;
+    }
+    if (!gpRuxWdw) return;
+    gpRuxWdw->xchar = static_cast<float>(x);
+    gpRuxWdw->ychar = static_cast<float>(y);
+}
+
 } // namespace
 } // namespace rux::win
 
@@ -36,35 +49,9 @@ int rux_strwidth(const char *text) {
     return XTextWidth(f, text, text_length(text));
 }
 
-void rux_cmov2i(int x, int y) {
-    if (fpPostscript) {
-        rux_ps_cmov2i(fpPostscript, x, y);
-        return;
-    }
-    if (!gpRuxWdw) return;
-    gpRuxWdw->xchar = static_cast<float>(x);
-    gpRuxWdw->ychar = static_cast<float>(y);
-}
-
-void rux_cmov(int x, int y) {
-    if (fpPostscript) {
-        rux_ps_cmov(fpPostscript, x, y);
-        return;
-    }
-    if (!gpRuxWdw) return;
-    gpRuxWdw->xchar = static_cast<float>(x);
-    gpRuxWdw->ychar = static_cast<float>(y);
-}
-
-void rux_cmov2(float x, float y) {
-    if (fpPostscript) {
-        rux_ps_cmov2(fpPostscript, x, y);
-        return;
-    }
-    if (!gpRuxWdw) return;
-    gpRuxWdw->xchar = x;
-    gpRuxWdw->ychar = y;
-}
+void rux_cmov2i(int x, int y) { char_move<int>(x, y, rux_ps_cmov2i); }
+void rux_cmov(int x, int y) { char_move<int>(x, y, rux_ps_cmov); }
+void rux_cmov2(float x, float y) { char_move<float>(x, y, rux_ps_cmov2); }
 
 void rux_charstr(const char *text) {
     if (!text) return;
