@@ -66,18 +66,37 @@ TEST_F(PixelRects, ValuesAreLimitedToTheTable) {
 
 TEST_F(PixelRects, RegionsOutsideTheDataAreRefused) {
     const unsigned char data[4] = {255, 255, 255, 255};
-    rux_Xrectwrite(0, 0, 3, 1, 0, 0, 2, 2, 1, 0, data);
-    EXPECT_NE(diag().find("(in \"rux_Xrectwrite\"): image region (columns 0 to 2, from row 0) "
-                          "lies outside data rows of 2 values!"),
-              std::string::npos)
-        << diag();
-    rux_Xrectwrite(0, 0, 1, 1, -1, 0, 2, 2, 1, 0, data);
-    rux_Xrectwrite(0, 0, 1, 1, 0, 0, 2, 2, 0, 0, data); /* zoom 0: nothing */
-    rux_Xrectwrite(0, 0, 1, 1, 0, 0, 2, 2, 1, 7, data); /* unknown kind */
+    struct Case {
+        int w, h, x0, y0, row_length, rows, zoom, kind;
+        const char *report; /* nullptr: refused without a word */
+    } cases[] = {
+        {3, 1, 0, 0, 2, 2, 1, 0,
+         "(columns 0 to 2, rows 0 to 0) lies outside the data (2 values a row, 2 rows)!"},
+        {1, 1, -1, 0, 2, 2, 1, 0, "(columns -1 to -1, rows 0 to 0)"},
+        {1, 2, 0, 1, 2, 2, 1, 0, "(columns 0 to 0, rows 1 to 2)"},
+        {1, 1, 0, -1, 2, 0, -1, 0, "(columns 0 to 0, rows -1 to -1)"},
+        {1, 1, 0, 0, 2, 2, 0, 0, nullptr}, /* zoom 0 */
+        {1, 1, 0, 0, 2, 2, 1, 7, nullptr}, /* unknown kind */
+        {0, 1, 0, 0, 2, 2, 1, 0, nullptr}, /* nothing to write */
+    };
+    for (const Case &c : cases) {
+        clear_diag();
+        rux_Xrectwrite(0, 0, c.w, c.h, c.x0, c.y0, c.row_length, c.rows, c.zoom, c.kind, data);
+        if (c.report)
+            EXPECT_NE(diag().find(std::string("(in \"rux_Xrectwrite\"): image region ") + c.report),
+                      std::string::npos)
+                << diag();
+        else
+            EXPECT_EQ(diag(), "");
+    }
     EXPECT_EQ(lit_count(), 0);
+    rux_Xrectwrite(0, 0, 2, 1, 0, 1, 2, 0, 1, 0, data); /* no row count: the caller's word */
+    EXPECT_EQ(lit_count(), 2);
     clear_diag();
     rux_Xrectwrite(0, 0, 2, 2, 0, 0, 2, 2, 20000, 0, data);
-    EXPECT_NE(diag().find("insufficient memory for image!"), std::string::npos) << diag();
+    EXPECT_NE(diag().find("(routine rux_Xrectwrite):\ninsufficient memory for image!"),
+              std::string::npos)
+        << diag();
 }
 
 TEST_F(PixelRects, RgbPlanesTriplesAndMissingPlanes) {

@@ -75,15 +75,19 @@ unsigned long rgb_to_pixel(long r, long g, long b) {
     return rgb_pixel(R, G, B);
 }
 
-/* The image region checks shared by the writers; false (reported where
- * the caller could not know) when nothing can be written. */
-bool region_ok(const char *routine, int w, int h, int x0, int y0, int row_length, int zoom) {
+/* The image region checks shared by the writers: false, reported where
+ * the caller could not have known, when nothing can be written. The row
+ * count, when given, bounds the rows as the row length bounds the columns. */
+bool region_ok(const char *routine, int w, int h, int x0, int y0, int row_length, int rows,
+               int zoom) {
     if (w <= 0 || h <= 0 || zoom == 0) return false;
-    if (x0 < 0 || y0 < 0 || static_cast<long long>(x0) + w > row_length) {
+    const bool columns_out = x0 < 0 || static_cast<long long>(x0) + w > row_length;
+    const bool rows_out = y0 < 0 || (rows > 0 && static_cast<long long>(y0) + h > rows);
+    if (columns_out || rows_out) {
         rux_error(
-            "%S: image region (columns %d to %d, from row %d) lies outside data rows of %d "
-            "values!\n",
-            routine, x0, x0 + (w - 1), y0, row_length);
+            "%S: image region (columns %d to %d, rows %d to %d) lies outside the data (%d "
+            "values a row, %d rows)!\n",
+            routine, x0, x0 + (w - 1), y0, y0 + (h - 1), row_length, rows);
         return false;
     }
     return true;
@@ -225,7 +229,7 @@ void rux_Xrectwrite(int x, int y, int w, int h, int x0, int y0, int row_length, 
         return;
     }
     if (!can_draw() || !data || kind < 0 || kind > 2) return;
-    if (!region_ok("rux_Xrectwrite", w, h, x0, y0, row_length, zoom)) return;
+    if (!region_ok("rux_Xrectwrite", w, h, x0, y0, row_length, rows, zoom)) return;
     const bool grey = zoom > 0;
     put_image("rux_Xrectwrite", x, y, w, h, zoom, false, [&](int k, int i) {
         const size_t at = static_cast<size_t>(y0 + k) * row_length + x0 + i;
@@ -246,7 +250,7 @@ void rux_XRGBrectwrite(int x, int y, int w, int h, int x0, int y0, int row_lengt
         return;
     }
     if (!can_draw() || !gpRGBVisual || kind < 0 || kind > 5) return;
-    if (!region_ok("rux_XRGBrectwrite", w, h, x0, y0, row_length, zoom)) return;
+    if (!region_ok("rux_XRGBrectwrite", w, h, x0, y0, row_length, rows, zoom)) return;
     const void *only = red ? red : green ? green : blue;
     const bool planes = kind < 3 && red && green && blue;
     put_image("rux_Xrectwrite", x, y, w, h, zoom, true, [&](int k, int i) -> unsigned long {
