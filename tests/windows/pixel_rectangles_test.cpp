@@ -180,6 +180,12 @@ TEST_F(PixelRects, OpenGLWindowsReadPixelsBeforeTheSwap) {
     EXPECT_EQ(rux_rectread(0, 0, 1, 1, lum), 4);
     EXPECT_EQ(lum[0], static_cast<unsigned short>(ri[0] * 257));
     EXPECT_EQ(rux_winget(), gl);
+    /* a colour-map drawable of another visual cannot be read through OpenGL */
+    const Pixmap shallow = XCreatePixmap(rux_XDisplay(), rux_XWindow_of(gl), 4, 4, 1);
+    unsigned char four[4] = {};
+    EXPECT_EQ(rux_read_GL_rectangle(rux_XDisplay(), shallow, 4, 4, 0, 0, 1, 1, 1, four), 0);
+    XFreePixmap(rux_XDisplay(), shallow);
+    EXPECT_EQ(rux_winget(), gl);
     close_window(gl);
 }
 

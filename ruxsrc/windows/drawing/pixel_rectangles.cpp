@@ -394,10 +394,16 @@ int rux_read_GL_rectangle(Display *display, Drawable drawable, int width, int he
     graphics_state saved{};
     const bool have_window = gpRuxWdw != nullptr;
     if (have_window) rux_save_graphics_state(&saved);
-    glXMakeCurrent(display, drawable, gsOGLContext);
-    gl_read(x1, y1, w, h, GL_LUMINANCE, type, data);
+    bool made_current = false;
+    {
+        /* A drawable of another visual cannot take the context: refused,
+         * not an X error that ends the process. */
+        XErrorTrap trap;
+        made_current = glXMakeCurrent(display, drawable, gsOGLContext) && !trap.caught();
+    }
+    if (made_current) gl_read(x1, y1, w, h, GL_LUMINANCE, type, data);
     if (have_window) rux_restore_graphics_state(&saved);
-    return w * h;
+    return made_current ? w * h : 0;
 }
 
 int rux_readpixels(int x1, int y1, int x2, int y2, int type, void *red, void *green, void *blue) {
