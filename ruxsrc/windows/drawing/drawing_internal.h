@@ -4,7 +4,7 @@
 
 #include <X11/Xlib.h>
 
-#include <vector>
+#include <initializer_list>
 
 #include "windows/windows_internal.h"
 
@@ -16,10 +16,18 @@ bool can_draw();
 short to_xcoord(int v);
 /* The pixel of a world point in the current window. */
 XPoint world_point(double x, double y);
-/* Lines and polygons in pixels on the current drawable. */
+/* Lines and polygons in pixels on the current drawable; the few points of
+ * markers and arrows stay on the stack. */
 void draw_pixel_line(int x1, int y1, int x2, int y2);
-void draw_closed(std::vector<XPoint> points);
-void fill_convex(std::vector<XPoint> points);
+void draw_open(const XPoint *points, int n);
+void draw_closed(const XPoint *points, int n);
+void fill_convex(const XPoint *points, int n);
+inline void draw_open(std::initializer_list<XPoint> p) {
+    draw_open(p.begin(), static_cast<int>(p.size()));
+}
+inline void fill_convex(std::initializer_list<XPoint> p) {
+    fill_convex(p.begin(), static_cast<int>(p.size()));
+}
 
 } // namespace rux::win
 

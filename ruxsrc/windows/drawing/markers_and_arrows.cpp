@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
-#include <vector>
 
 #include "drawing_internal.h"
 
@@ -37,28 +35,38 @@ void shape_on_screen(Shape shape, float x, float y, int s, bool filled) {
     if (!can_draw()) return;
     const int cx = pixel_x(gpRuxWdw, x), cy = pixel_y(gpRuxWdw, y);
     const long long S = s;
-    std::vector<XPoint> p;
+    XPoint p[4];
+    int n = 4;
     switch (shape) {
         case Shape::square:
             if (!near_window(cx, cy, s + 1)) return;
-            p = {pt(cx - S, cy - S), pt(cx + S, cy - S), pt(cx + S, cy + S), pt(cx - S, cy + S)};
+            p[0] = pt(cx - S, cy - S);
+            p[1] = pt(cx + S, cy - S);
+            p[2] = pt(cx + S, cy + S);
+            p[3] = pt(cx - S, cy + S);
             break;
         case Shape::diamond:
             if (!near_window(cx, cy, s + 1)) return;
-            p = {pt(cx - S, cy), pt(cx, cy - S), pt(cx + S, cy), pt(cx, cy + S)};
+            p[0] = pt(cx - S, cy);
+            p[1] = pt(cx, cy - S);
+            p[2] = pt(cx + S, cy);
+            p[3] = pt(cx, cy + S);
             break;
         case Shape::triangle: {
             if (!near_window(cx, cy, s)) return;
             const long long t = static_cast<long long>(s / std::sqrt(3.0));
             const long long top = static_cast<long long>(2.0 * s / std::sqrt(3.0));
-            p = {pt(cx - S, cy + t), pt(cx + S, cy + t), pt(cx, cy - top)};
+            p[0] = pt(cx - S, cy + t);
+            p[1] = pt(cx + S, cy + t);
+            p[2] = pt(cx, cy - top);
+            n = 3;
             break;
         }
     }
     if (filled)
-        fill_convex(p);
+        fill_convex(p, n);
     else
-        draw_closed(p);
+        draw_closed(p, n);
 }
 
 void shape_in_postscript(Shape shape, float x, float y, float s, bool filled) {
@@ -125,12 +133,6 @@ bool direction_triangle(int direction, int x1, int y1, int x2, int y2, bool edge
     const int(&c)[6] = edge_order ? edge[direction] : fill[direction];
     for (int i = 0; i < 3; ++i) out[i] = world_point(c[2 * i], c[2 * i + 1]);
     return true;
-}
-
-void polyline(std::initializer_list<XPoint> points) {
-    std::vector<XPoint> p(points);
-    XDrawLines(pDisplay, gCurrentDrawable, gGC, p.data(), static_cast<int>(p.size()),
-               CoordModeOrigin);
 }
 
 } // namespace
@@ -225,7 +227,7 @@ void rux_draw_arrow(float x, float y, float position, float size, float width, i
         fill_convex({C1, T, C2});
     } else {
         draw_pixel_line(S.x, S.y, E.x, E.y);
-        polyline({C1, T, C2});
+        draw_open({C1, T, C2});
     }
 }
 
@@ -244,16 +246,16 @@ void rux_arrow(int direction, int x1, int y1, int x2, int y2, int fill_colour, i
     const bool long_first = direction == 1 || direction == 2; /* p0-p1-p2 in edge colour 1 */
     rux_color(edge_colour1);
     if (long_first)
-        polyline({p[0], p[1], p[2]});
+        draw_open({p[0], p[1], p[2]});
     else
-        polyline({p[0], p[2]});
+        draw_open({p[0], p[2]});
     rux_color(edge_colour2);
     if (direction == 1)
-        polyline({p[2], p[0]});
+        draw_open({p[2], p[0]});
     else if (direction == 2)
-        polyline({p[0], p[2]});
+        draw_open({p[0], p[2]});
     else
-        polyline({p[0], p[1], p[2]});
+        draw_open({p[0], p[1], p[2]});
 }
 
 } // extern "C"

@@ -31,17 +31,30 @@ void draw_pixel_line(int x1, int y1, int x2, int y2) {
               to_xcoord(y2));
 }
 
-void draw_closed(std::vector<XPoint> points) {
-    if (points.empty()) return;
-    points.push_back(points.front());
-    XDrawLines(pDisplay, gCurrentDrawable, gGC, points.data(), static_cast<int>(points.size()),
-               CoordModeOrigin);
+void draw_open(const XPoint *points, int n) {
+    if (n < 1) return;
+    XDrawLines(pDisplay, gCurrentDrawable, gGC, const_cast<XPoint *>(points), n, CoordModeOrigin);
 }
 
-void fill_convex(std::vector<XPoint> points) {
-    if (points.empty()) return;
-    XFillPolygon(pDisplay, gCurrentDrawable, gGC, points.data(), static_cast<int>(points.size()),
-                 Convex, CoordModeOrigin);
+void draw_closed(const XPoint *points, int n) {
+    constexpr int kOnStack = 8;
+    if (n < 1) return;
+    if (n <= kOnStack) {
+        XPoint closed[kOnStack + 1];
+        std::copy(points, points + n, closed);
+        closed[n] = points[0];
+        draw_open(closed, n + 1);
+        return;
+    }
+    std::vector<XPoint> closed(points, points + n);
+    closed.push_back(points[0]);
+    draw_open(closed.data(), n + 1);
+}
+
+void fill_convex(const XPoint *points, int n) {
+    if (n < 1) return;
+    XFillPolygon(pDisplay, gCurrentDrawable, gGC, const_cast<XPoint *>(points), n, Convex,
+                 CoordModeOrigin);
 }
 
 namespace {
@@ -242,7 +255,8 @@ void rux_filled_polygon(int n, const float *points) {
 
 void rux_polygon_contour(int n, const float *points) {
     if (!can_draw()) return;
-    draw_closed(world_points(n, points));
+    const std::vector<XPoint> p = world_points(n, points);
+    draw_closed(p.data(), static_cast<int>(p.size()));
 }
 
 void rux_rect(float x1, float y1, float x2, float y2) {
