@@ -167,6 +167,17 @@ TEST_F(WindowState, ResizeMoveAndQueries) {
     rux_winresize_with_wait(120, 50, 0); /* the top edge stays */
     EXPECT_EQ(find_window(id_)->y, bottom + 20);
     EXPECT_EQ(find_window(id_)->xrange, 120.0f);
+
+    /* placed explicitly, the bottom edge stays (a window made after the
+     * frame was measured has no border of its own) */
+    const int placed = open_window(400, 300, 80, 60, "placed");
+    const Window pw = rux_XWindow_of(placed);
+    rux_winresize_with_wait(100, 40, 1);
+    EXPECT_EQ(find_window(placed)->y, 300);
+    XTranslateCoordinates(probe(), pw, DefaultRootWindow(probe()), 0, 0, &rx, &ry, &child);
+    EXPECT_EQ(rx, 400);
+    EXPECT_EQ(ry + 40, 1024 - 300);
+    close_window(placed);
     EXPECT_EQ(diag(), "");
 }
 
