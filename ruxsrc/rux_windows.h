@@ -342,6 +342,148 @@ RUX_API int rux_setfont(int index);
 RUX_API int initOGLRasterFont(int size);
 RUX_API void rux_read_syntaxfile(const char *name);
 
+
+/* ===================================================================== */
+/* Windows: window state, drawing, fonts and text, pixel rectangles      */
+/* ===================================================================== */
+
+/* World coordinates: pixel x = x offset + (x - world x minimum) * x scale,
+ * pixel y counted upwards from the bottom row the same way, the fraction
+ * dropped. While a PostScript stream is connected, the calls with a
+ * PostScript form write that instead of drawing. */
+
+/* colours, line styles and the world window */
+RUX_API void rux_color(int index);
+RUX_API void rux_color1(int index);
+RUX_API int rux_getcolor(void);
+RUX_API void rux_set_foreground(int index);
+RUX_API void rux_set_background(int index);
+RUX_API void rux_get_foreground(int *index);
+RUX_API void rux_get_background(int *index);
+RUX_API void rux_linewidth(int width);
+RUX_API int rux_getlwidth(void);
+RUX_API void rux_swap_linewidth(int *width);
+RUX_API void rux_inverse(int mode); /* 0 copy, -1 equivalence, else exclusive-or */
+RUX_API void rux_dashed(int on);
+RUX_API void rux_ortho2(float left, float right, float bottom, float top);
+RUX_API void rux_reshapeviewport(void);
+RUX_API int rux_getdisplaymode(void);
+
+/* preferred geometry, moving, resizing and querying the current window */
+RUX_API void rux_prefsize(int width, int height);
+RUX_API void rux_prefposition(int x1, int x2, int y1, int y2);
+RUX_API void rux_winconstraints(void);
+RUX_API void rux_winmove(int x, int y);
+RUX_API void rux_winresize(int width, int height);
+RUX_API void rux_winresize_with_wait(int width, int height, int mode);
+RUX_API void rux_subwinmove(int x, int y, int parent_height, int id);
+RUX_API void rux_subwinresize(int x1, int y1, int x2, int y2, int parent_height, int id);
+RUX_API void rux_winpop(void);
+RUX_API void rux_winpush(void);
+RUX_API void rux_wintitle(const char *title);
+RUX_API void rux_warp_pointer(int dx, int dy);
+RUX_API void rux_getorigin(int *x, int *y);
+RUX_API void rux_getsize(int *width, int *height);
+RUX_API void rux_getsize_fast(int *width, int *height);
+RUX_API int rux_window_size(int *width, int *height, int id);
+RUX_API void rux_getoffset(int *x, int *y);
+
+/* lines and the current point */
+RUX_API void rux_move2(float x, float y);
+RUX_API void rux_move2i(int x, int y);
+RUX_API void rux_draw2(float x, float y);
+RUX_API void rux_draw2i(int x, int y);
+RUX_API void rux_rdr2(float dx, float dy);
+RUX_API void rux_rdr2i(int dx, int dy);
+RUX_API void rux_rmv2(float dx, float dy);
+RUX_API void rux_rmv2i(int dx, int dy);
+
+/* points, circles, arcs (degrees, counter-clockwise) and polygons of n
+ * (x, y) pairs */
+RUX_API void rux_pnt2(float x, float y);
+RUX_API void rux_pnt0(float x, float y);
+RUX_API void rux_circ(float x, float y, float r);
+RUX_API void rux_filled_circ(float x, float y, float r);
+RUX_API void rux_arc(float x, float y, float r, float start, float extent);
+RUX_API void rux_filled_polygon(int n, const float *points);
+RUX_API void rux_polygon_contour(int n, const float *points);
+
+/* rectangles, clearing and clipping */
+RUX_API void rux_rect(float x1, float y1, float x2, float y2);
+RUX_API void rux_rectf(float x1, float y1, float x2, float y2);
+RUX_API void rux_recti(int x1, int y1, int x2, int y2);
+RUX_API void rux_rectfi(int x1, int y1, int x2, int y2);
+RUX_API void rux_clear(void);
+RUX_API void rux_diamondfi(int x1, int y1, int x2, int y2);
+RUX_API void rux_clip_rectangle(float x1, float y1, float x2, float y2);
+RUX_API void rux_no_clipping(void);
+
+/* markers (size in pixels), arrows and the rubber-band frame */
+RUX_API void rux_draw_square(float x, float y, int s);
+RUX_API void rux_draw_filled_square(float x, float y, int s);
+RUX_API void rux_draw_diamond(float x, float y, int s);
+RUX_API void rux_draw_filled_diamond(float x, float y, int s);
+RUX_API void rux_draw_triangle(float x, float y, int s);
+RUX_API void rux_draw_filled_triangle(float x, float y, int s);
+RUX_API void rux_draw_cross(float x, float y, int s);
+RUX_API void rux_draw_plus(float x, float y, int s);
+RUX_API void rux_draw_arrow(float x, float y, float position, float size, float width, int fill);
+RUX_API void rux_arrowfi(int direction, int x1, int y1, int x2, int y2); /* 0 right .. 3 down */
+RUX_API void rux_arrow(int direction, int x1, int y1, int x2, int y2, int fill_colour,
+                       int edge_colour1, int edge_colour2);
+RUX_API void rux_draw_root_rect_frame(int x1, int y1, int x2, int y2);
+
+/* the font table and text */
+#define RUX_NFONTS 40 /* fonts 0 to 9 fixed, 10 to 39 asked for by name */
+RUX_API extern const char *apcRuxFont[RUX_NFONTS][4]; /* candidate names, null-ended  */
+RUX_API extern const char *apcRuxFontNames[RUX_NFONTS]; /* name loaded, or null       */
+RUX_API extern float gafRuxFontDx[RUX_NFONTS];          /* cell width                 */
+RUX_API extern float gafRuxFontDy[RUX_NFONTS];          /* cell height: ascent + descent + 2 */
+RUX_API extern float gafRuxOffset[RUX_NFONTS];          /* descent + 1: baseline in cell */
+RUX_API extern int gaiRuxFontSize[RUX_NFONTS];          /* ascent + descent           */
+RUX_API extern int giRuxCurrentFontToBeSet; /* 1: selected, not yet in the context   */
+RUX_API extern float gfRuxCurrentFontDx;    /* metrics of the current font           */
+RUX_API extern float gfRuxCurrentFontDy;
+RUX_API extern float gfRuxCurrentLineDy; /* cell height + 2                        */
+RUX_API extern float gfRuxCurrentOffset;
+RUX_API extern unsigned int giRuxOGLFontBase; /* display lists of the GL font, 0 until made */
+RUX_API int rux_loadfont(int index);
+RUX_API void rux_font(int index);
+RUX_API void rux_widget_font(int index);
+RUX_API int rux_set_window_font(int id, const char *name);
+RUX_API const char *rux_name_of_current_font(void);
+RUX_API int get_font_size(int *width, int *height, int index);
+RUX_API int rux_strwidth(const char *text);
+RUX_API void rux_cmov2i(int x, int y);
+RUX_API void rux_cmov(int x, int y);
+RUX_API void rux_cmov2(float x, float y);
+RUX_API void rux_charstr(const char *text);
+RUX_API void OGLDrawString(const char *text);
+
+/* pixel rectangles: (x, y) is the lower-left pixel, y counted upwards; data
+ * rows run from the bottom row up. A positive zoom writes grey levels
+ * (limited to 0..255), a negative one colour indices (-46..255). Kinds of
+ * rux_Xrectwrite: 0 bytes, 1 ints (low 16 bits, signed), 2 floats; of
+ * rux_XRGBrectwrite: 0..2 three planes of bytes, int16_t or floats, 3..5
+ * interleaved triples of the same. Readers return the number of values. */
+RUX_API extern int COLMAP; /* read-back of colour-map windows: COLMAP + 8 + grey / 2 */
+RUX_API void rux_Xrectwrite(int x, int y, int w, int h, int x0, int y0, int row_length, int rows,
+                            int zoom, int kind, const void *data);
+RUX_API void rux_XRGBrectwrite(int x, int y, int w, int h, int x0, int y0, int row_length,
+                               int rows, int zoom, int kind, const void *red, const void *green,
+                               const void *blue);
+RUX_API void rux_rectwrite(int x1, int y1, int x2, int y2, const short *data);
+RUX_API void rux_lrectwrite(int x1, int y1, int x2, int y2, const int *data);
+RUX_API void rux_XRGBrectwrite_0(int x, int y, int w, int h, int skip_pixels, int skip_rows,
+                                 int row_length, int unused, int zoom, int kind, const void *data);
+RUX_API int rux_rect_read(int x1, int y1, int x2, int y2, int size, void *data);
+RUX_API int rux_rectread(int x1, int y1, int x2, int y2, unsigned short *data);
+RUX_API int rux_lrectread(int x1, int y1, int x2, int y2, unsigned int *data);
+RUX_API int rux_read_rgb_rect(unsigned char *data);
+RUX_API int rux_readpixels(int x1, int y1, int x2, int y2, int type, void *red, void *green,
+                           void *blue); /* type 'c', 'f' or 'i' */
+RUX_API int rux_getplanes(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -89,6 +89,8 @@ Rux_Wdw_t *find_window(int id) {
     return nullptr;
 }
 
+bool offscreen_mode() { return giCreateWindowOffscreen; }
+
 Rux_Wdw_t *find_window_by_xwindow(Window xw) {
     for (Rux_Wdw_t *w = gpsWdw0; w; w = w->next)
         if (w->window == xw) return w;

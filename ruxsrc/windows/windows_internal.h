@@ -127,6 +127,22 @@ void rux_define_logo(Rux_Wdw_t *w, const char *title);
 /* Gives a window's font to the current graphics context. */
 void select_window_font(Rux_Wdw_t *w);
 
+
+/* ---- window state and drawing (drawing/) ---- */
+/* A float pixel position as an int, the fraction dropped; NaN becomes 0 and
+ * far positions are limited so that later arithmetic cannot overflow. */
+int to_pixel(double v);
+/* The pixel column and row of a world point in a window (y counted from the
+ * top, as X counts it). */
+int pixel_x(const Rux_Wdw_t *w, double x);
+int pixel_y(const Rux_Wdw_t *w, double y);
+/* Whether the window layer makes its windows off-screen (moves do nothing). */
+bool offscreen_mode();
+/* Drops the oldest queued events until at most keep are left. */
+void trim_event_queue(int keep);
+/* Gives a font selected with rux_font to the current graphics context. */
+void apply_pending_font();
+
 } // namespace rux::win
 
 #endif
