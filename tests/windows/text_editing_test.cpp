@@ -1,6 +1,9 @@
 /* Editing text states: cursor moves, typing with word wrap, line breaks, backspace and joins, view scrolling. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
 #include <string>
 
 #include "text_fixture.h"
@@ -221,6 +224,93 @@ TEST_F(TextEditing, ReadOnlyViewMovesOnlyWithinTheTextsCapacity) {
     EXPECT_EQ(move_text_window(20, s.get()), 1);
     EXPECT_EQ(s->cyt - s->cyw, 0);
     EXPECT_EQ(move_text_window(99, s.get()), 0);
+}
+
+} // namespace
+
+namespace {
+
+using namespace ruxtest;
+
+/* What every state must keep, whatever was done to it. */
+void expect_consistent(const textwinstate *s, const std::string &where) {
+    int n = 0;
+    bool current_found = false;
+    const textline *prev = nullptr;
+    for (const textline *l = findfirstline(s); l; prev = l, l = l->next, ++n) {
+        ASSERT_EQ(l->num, n) << where;
+        ASSERT_EQ(l->prev, prev) << where;
+        ASSERT_LE(l->len, RUX_TEXTLINE_MAX) << where;
+        ASSERT_LE(std::strlen(l->text), static_cast<size_t>(l->len) + 1) << where;
+        ASSERT_TRUE(l->next == nullptr || l->text[l->len] != '\0') << where;
+        current_found = current_found || l == s->cl;
+    }
+    ASSERT_TRUE(current_found) << where;
+    ASSERT_EQ(s->last, n - 1) << where;
+    ASSERT_EQ(s->cyt, s->cl->num) << where;
+    ASSERT_GE(s->cxt, 0) << where;
+    ASSERT_LE(s->cxt, s->cl->len) << where;
+    ASSERT_GE(s->cxw, 0) << where;
+    ASSERT_LT(s->cxw, s->vcols) << where;
+    ASSERT_LE(s->cxw, s->cxt) << where;
+    ASSERT_GE(s->cyw, 0) << where;
+    ASSERT_LT(s->cyw, s->vrows) << where;
+    ASSERT_LE(s->cyw, s->cyt) << where;
+    if (s->growbase == 0) {
+        ASSERT_LE(s->last + 1, std::max(s->rows, 1)) << where;
+    }
+}
+
+TEST_F(TextEditing, RandomKeysKeepTheStateConsistent) {
+    const int keys[] = {1,  2,  3,  4,  5,  6,  8,   11,  12,  13,  14,  15,  16,  18,  19, 20,
+                        21, 22, 23, 24, 25, 26, 127, 'a', 'b', ' ', ' ', '(', ')', '*', '/'};
+    unsigned seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 40; ++round) {
+        const bool growable = round % 2 == 1;
+        State s =
+            make_state("ab (cd)\n/* x */ y", 4 + round % 5, growable ? -3 : 3, 6 + round % 9, 4);
+        for (int step = 0; step < 400; ++step) {
+            const int key = keys[next() % (sizeof keys / sizeof keys[0])];
+            insert_char(key, s.get());
+            expect_consistent(s.get(), "round " + std::to_string(round) + " step " +
+                                           std::to_string(step) + " key " + std::to_string(key));
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST_F(TextEditing, CursorSetPastItsLineByACallerIsBroughtBack) {
+    State s = make_state("abc\ndef");
+    s->cxt = 50; /* as a caller restoring a stale position might */
+    EXPECT_EQ(insert_ch0('x', s.get()), 1);
+    EXPECT_EQ(text_of(s.get()), "abcx\ndef");
+    s->cxt = 99;
+    EXPECT_EQ(cursor_bs(s.get()), 'x');
+    s->cxt = 99;
+    EXPECT_EQ(insert_cr(s.get()), 1);
+    EXPECT_EQ(text_of(s.get()), "abc\n\ndef");
+    EXPECT_EQ(insert_ch0('\0', s.get()), -1); /* a terminator is no character */
+}
+
+TEST_F(TextEditing, HugeCountsAreClampedToTheText) {
+    State s = make_state("abc\ndef", 20, 5, 40, 10);
+    EXPECT_EQ(mvcursor_x(INT_MAX, s.get()), -1);
+    EXPECT_EQ(s->cyt, 1);
+    EXPECT_EQ(s->cxt, 3);
+    EXPECT_EQ(mvcursor_x(INT_MIN, s.get()), -1);
+    EXPECT_EQ(s->cxt, 0);
+    EXPECT_EQ(mvcursor_y(INT_MAX, s.get()), -1);
+    EXPECT_EQ(rux_move_text_down(INT_MAX, s.get()), 0);
+    EXPECT_EQ(set_cursorpos(s.get(), INT_MAX, INT_MAX), 1);
+    EXPECT_EQ(s->cxt, 3);
+    EXPECT_EQ(rux_forward_find("\x0e"
+                               "99999999999999999999 99999999999999",
+                               s.get()),
+              INT_MAX);
+    State big(alloc_textwinstate(INT_MIN, INT_MIN, INT_MIN, INT_MIN));
+    EXPECT_EQ(big->rows, INT_MAX);
+    EXPECT_EQ(big->growbase, INT_MAX);
 }
 
 } // namespace

@@ -16,9 +16,10 @@ using namespace rux::text;
 /* Moves the view so that it starts at line first: the cursor keeps its line
  * while that stays visible, else it goes to the top or bottom row at column
  * 0 and the mark is cleared. The number of lines the view moved. */
-int scroll_view_to(textwinstate *s, int first) {
+int scroll_view_to(textwinstate *s, long wanted) {
     const int old_first = s->cyt - s->cyw;
-    first = std::clamp(first, 0, std::max(0, s->last - s->vrows + 1));
+    const int first = static_cast<int>(
+        std::clamp(wanted, 0L, static_cast<long>(std::max(0, s->last - s->vrows + 1))));
     if (first == old_first) return 0;
     const int bottom = std::min(first + s->vrows - 1, s->last);
     if (s->cyt < first || s->cyt > bottom) {
@@ -50,7 +51,8 @@ void catch_cursor(textwinstate *state) {
 int mvcursor_x(int n, textwinstate *state) {
     if (state == nullptr || state->cl == nullptr) return -1;
     const int from = offset_of(state, state->cxt, state->cyt);
-    const int to = std::clamp(from + n, 0, text_length(state));
+    const long target = static_cast<long>(from) + n;
+    const int to = static_cast<int>(std::clamp(target, 0L, static_cast<long>(text_length(state))));
     const int old_row = state->cyw;
     int column, line;
     rux_cursor_1d_to_2d(to, &column, &line, 0, state);
@@ -66,13 +68,13 @@ int mvcursor_x(int n, textwinstate *state) {
     } else if (clamped) {
         state->redraw = -1;
     }
-    return (n == 0 || to != from + n) ? -1 : 1;
+    return (n == 0 || to != target) ? -1 : 1;
 }
 
 int mvcursor_y(int n, textwinstate *state) {
     if (state == nullptr || state->cl == nullptr) return -1;
-    const int target = state->cyt + n;
-    const int line = std::clamp(target, 0, state->last);
+    const long target = static_cast<long>(state->cyt) + n;
+    const int line = static_cast<int>(std::clamp(target, 0L, static_cast<long>(state->last)));
     const int hint = state->redraw;
     const int dy = line - state->cyt;
     state->redraw = 0;
@@ -90,8 +92,12 @@ int set_cursorpos(textwinstate *state, int column, int row) {
     if (state == nullptr || state->cl == nullptr) return 0;
     const int first_column = state->cxt - state->cxw;
     const int first_line = state->cyt - state->cyw;
-    const int line = std::clamp(first_line + row, 0, state->last);
-    const int col = std::clamp(first_column + column, 0, rux_find_line(line, state)->len);
+    const auto within = [](long value, int high) {
+        return static_cast<int>(std::clamp(value, 0L, static_cast<long>(high)));
+    };
+    const int line = within(static_cast<long>(first_line) + row, state->last);
+    const int col =
+        within(static_cast<long>(first_column) + column, rux_find_line(line, state)->len);
     const int old_cxw = state->cxw, old_cyw = state->cyw;
     move_cursor_to(state, col, line);
     return state->cxw != old_cxw || state->cyw != old_cyw;
@@ -148,12 +154,12 @@ int move_text_window(int key, textwinstate *state) {
 
 int rux_move_text_up(int n, textwinstate *state) {
     if (state == nullptr || state->cl == nullptr) return 0;
-    return scroll_view_to(state, state->cyt - state->cyw - n);
+    return scroll_view_to(state, static_cast<long>(state->cyt - state->cyw) - n);
 }
 
 int rux_move_text_down(int n, textwinstate *state) {
     if (state == nullptr || state->cl == nullptr) return 0;
-    return scroll_view_to(state, state->cyt - state->cyw + n);
+    return scroll_view_to(state, static_cast<long>(state->cyt - state->cyw) + n);
 }
 
 void find_sb_limits(const textwinstate *state, float *low, float *high) {
@@ -169,7 +175,7 @@ int sb_position_text(textwinstate *state, float value) {
     if (state->marked && state->mx == state->cxt && state->my == state->cyt) state->marked = 0;
     const double first = std::trunc((1.0 - value) * state->last);
     if (!std::isfinite(first)) return 0;
-    return scroll_view_to(state, static_cast<int>(std::clamp(first, -1.0, 1e9)));
+    return scroll_view_to(state, static_cast<long>(std::clamp(first, -1.0, 1e9)));
 }
 
 float find_sb_center(const textwinstate *state) {

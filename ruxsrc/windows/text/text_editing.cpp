@@ -30,13 +30,14 @@ extern "C" {
 
 int insert_cr(textwinstate *state) {
     if (state == nullptr || state->cl == nullptr) return -1;
+    settle_cursor(state);
     if (!make_room_for_line(state)) return -1;
     textline *l = state->cl;
     const std::string chars = chars_of(l);
     const std::string ending(ending_of(l));
     set_line(l, chars.substr(0, state->cxt), "\n");
     state->cl = insert_line_after(state, l, chars.substr(state->cxt), ending);
-    renumber(state);
+    renumber_from(state, l);
     state->cxt = 0;
     state->cxw = 0;
     state->cyw = std::min(state->cyw + 1, state->vrows - 1);
@@ -48,7 +49,8 @@ int insert_cr(textwinstate *state) {
 int insert_ch0(int c, textwinstate *state) {
     if (state == nullptr || state->cl == nullptr) return -1;
     if (c == '\n') return insert_cr(state);
-    if (state->cl->len >= line_capacity(state)) return -1;
+    if (c == '\0' || state->cl->len >= line_capacity(state)) return -1;
+    settle_cursor(state);
     put_at_cursor(state, c);
     return 1;
 }
@@ -68,7 +70,7 @@ int insert_new_line(const char *text, textwinstate *state) {
         ending = "";
     }
     insert_line_after(state, l, text, ending);
-    renumber(state);
+    renumber_from(state, l);
     state->redraw = -1;
     return 1;
 }
@@ -93,6 +95,8 @@ char *find_last_token(char *text) {
 int insert_ch(int c, textwinstate *state) {
     if (state == nullptr || state->cl == nullptr) return 0;
     if (c == '\n') return insert_cr(state) > 0 ? 4 : 0;
+    if (c == '\0') return 0;
+    settle_cursor(state);
     const int capacity = line_capacity(state);
     textline *l = state->cl;
     if (l->len < capacity) return insert_ch0(c, state) > 0 ? 1 : 0;
@@ -125,7 +129,7 @@ int insert_ch(int c, textwinstate *state) {
         const std::string ending(ending_of(l));
         set_line(l, chars.substr(0, start), "\n");
         insert_line_after(state, l, word, ending);
-        renumber(state);
+        renumber_from(state, l);
         state->redraw = -1;
         result = 3;
     }
@@ -143,6 +147,7 @@ int insert_ch(int c, textwinstate *state) {
 
 int cursor_bs(textwinstate *state) {
     if (state == nullptr || state->cl == nullptr) return 0;
+    settle_cursor(state);
     textline *l = state->cl;
     if (state->cxt > 0) {
         std::string chars = chars_of(l);
@@ -162,7 +167,7 @@ int cursor_bs(textwinstate *state) {
     state->cl = prev;
     remove_line(state, l);
     state->cl = prev;
-    renumber(state);
+    renumber_from(state, prev);
     if (state->growbase != 0 && state->rows > state->growbase) state->rows -= 1;
     state->cxt = join_at;
     state->cxw += join_at;

@@ -30,8 +30,13 @@ textline *insert_line_after(textwinstate *s, textline *l, std::string_view chars
                             std::string_view ending);
 /* Unlinks and frees a record; numbers are not updated. */
 void remove_line(textwinstate *s, textline *l);
-/* Numbers the lines from 0 and sets last. */
+/* Numbers the lines from 0 and sets last; renumber_from numbers the lines
+ * after from (whose own number is right) and sets last. */
 void renumber(textwinstate *s);
+void renumber_from(textwinstate *s, textline *from);
+/* Puts the cursor back inside its line when a caller moved it past the end,
+ * before any edit indexes the line by it. */
+void settle_cursor(textwinstate *s);
 /* Whether the text may take one line more; a growable text grows rows. */
 bool make_room_for_line(textwinstate *s);
 

@@ -203,6 +203,7 @@ int is_noedit(int key) {
 int insert_char(int key, textwinstate *state) {
     if (state == nullptr || state->cl == nullptr) return 0;
     textwinstate *s = state;
+    settle_cursor(s);
     switch (key) {
         case 1:
             move_cursor_to(s, 0, s->cyt);
@@ -226,10 +227,11 @@ int insert_char(int key, textwinstate *state) {
             if (s->marked && !region_is_empty(s)) return kill_region(s) > 0;
             s->marked = 0;
             return done_or_bell(cursor_bs(s) != 0);
-        case 10:
-            rux_call_editor(s);
+        case 10: {
+            const int edited = rux_call_editor(s);
             s->redraw = -1;
-            return 1;
+            return edited;
+        }
         case 11:
             return kill_line(s);
         case 12:

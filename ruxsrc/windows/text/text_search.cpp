@@ -6,6 +6,7 @@
  * at a time. */
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -136,12 +137,14 @@ int rux_forward_find(const char *text, textwinstate *state) {
     const long offset = std::strtol(text + 1, &end, 10);
     if (end == text + 1) return 0;
     int column, line;
-    rux_cursor_1d_to_2d(static_cast<int>(offset), &column, &line, 0, state);
+    rux_cursor_1d_to_2d(static_cast<int>(std::clamp(offset, 0L, long{INT_MAX})), &column, &line, 0,
+                        state);
     move_cursor_to(state, column, line);
     state->redraw = -1;
     if (*end == ' ') {
         char *count_end = nullptr;
-        const long n = std::strtol(end + 1, &count_end, 10);
+        const long n =
+            std::clamp(std::strtol(end + 1, &count_end, 10), long{INT_MIN + 1}, long{INT_MAX});
         if (count_end != end + 1) {
             mark_jump_token0(state, static_cast<int>(n));
             return static_cast<int>(n);

@@ -6,6 +6,7 @@
  * columns, so nothing is written past a record. */
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -146,6 +147,19 @@ void renumber(textwinstate *s) {
     if (s->cl) s->cyt = s->cl->num;
 }
 
+void renumber_from(textwinstate *s, textline *from) {
+    textline *l = from;
+    for (; l->next; l = l->next) l->next->num = l->num + 1;
+    s->last = l->num;
+    if (s->cl) s->cyt = s->cl->num;
+}
+
+void settle_cursor(textwinstate *s) {
+    s->cyt = s->cl->num;
+    s->cxt = std::clamp(s->cxt, 0, s->cl->len);
+    catch_cursor(s);
+}
+
 bool make_room_for_line(textwinstate *s) {
     if (line_count(s) < s->rows) return true;
     if (s->growbase == 0) return false;
@@ -239,10 +253,11 @@ extern "C" {
 textwinstate *alloc_textwinstate(int vcols, int vrows, int cols, int rows) {
     auto *s = static_cast<textwinstate *>(std::calloc(1, sizeof(textwinstate)));
     if (s == nullptr) return nullptr;
-    s->vcols = std::max(1, std::abs(vcols));
-    s->vrows = std::max(1, std::abs(vrows));
-    s->cols = std::max(1, std::abs(cols));
-    s->rows = std::max(1, std::abs(rows));
+    const auto size = [](int n) { return n == INT_MIN ? INT_MAX : std::max(1, std::abs(n)); };
+    s->vcols = size(vcols);
+    s->vrows = size(vrows);
+    s->cols = size(cols);
+    s->rows = size(rows);
     s->growbase = vrows < 0 ? s->rows : 0;
     s->cl = new_line();
     s->redraw = -1;
@@ -329,14 +344,16 @@ int scrolltextwinstate(const char *text, textwinstate *state) {
         p = nl + 1;
     }
     renumber(state);
-    if (state->growbase == 0) {
-        bool dropped = false;
-        while (line_count(state) > state->rows) {
-            remove_line(state, findfirstline(state));
-            renumber(state);
-            dropped = true;
+    if (state->growbase == 0 && line_count(state) > state->rows) {
+        int surplus = line_count(state) - state->rows;
+        state->cl = l; /* the last line stays */
+        for (textline *first = findfirstline(state); surplus > 0; --surplus) {
+            textline *next = first->next;
+            remove_line(state, first);
+            first = next;
         }
-        if (dropped) state->marked = 0;
+        renumber(state);
+        state->marked = 0;
     } else if (line_count(state) > state->rows) {
         state->rows = line_count(state);
     }
