@@ -152,12 +152,15 @@ TEST_F(TextEditing, CharacterMovesCrossLineEndsAndHaltAtTheEdges) {
     EXPECT_EQ(s->cxt, 2);
     EXPECT_EQ(mvcursor_y(-1, s.get()), -1);
 
-    /* the one-step keys ring at the edges */
+    /* the one-step keys ring at the edges and clear the mark */
     put_cursor(s.get(), 0, 0);
     EXPECT_EQ(insert_char(2, s.get()), 0);
     EXPECT_EQ(insert_char(21, s.get()), 0);
+    put_mark(s.get(), 0, 0);
     EXPECT_EQ(insert_char(4, s.get()), 1);
     EXPECT_EQ(bells(), 2);
+    EXPECT_EQ(s->marked, 0); /* a one-step move clears a set mark */
+    EXPECT_EQ(s->redraw, -1);
 }
 
 TEST_F(TextEditing, WindowCursorStaysVisibleAndTheViewScrolls) {

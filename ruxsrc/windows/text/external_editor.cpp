@@ -29,8 +29,12 @@ using namespace rux::text;
 /* Longest generated name of a temporary file, its ".c" included. */
 constexpr size_t kNameMax = 99;
 
-/* Temporary files made so far by this process. */
+/* Temporary files made so far by this process, and its id as first taken. */
 int g_calls = 0;
+int process_id() {
+    static const int pid = static_cast<int>(getpid());
+    return pid;
+}
 
 /* The name pattern with its first "%d" replaced by the process id and the
  * second by the call counter; every other character stays as it is. */
@@ -142,7 +146,7 @@ int rux_call_editor(textwinstate *state) {
     const char *name_pattern = std::getenv("VYREDITBUFNAME");
     const bool named_by_user = name_pattern != nullptr;
     std::string generated =
-        fill_numbers(named_by_user ? name_pattern : "/tmp/vyrBuf-%d.%d", getpid(), g_calls++);
+        fill_numbers(named_by_user ? name_pattern : "/tmp/vyrBuf-%d.%d", process_id(), g_calls++);
 
     const textline *first = findfirstline(state);
     const std::string first_line(first->text, first->len);

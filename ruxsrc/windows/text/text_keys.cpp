@@ -23,10 +23,10 @@ int done_or_bell(bool ok) {
     return ok ? 1 : 0;
 }
 
-/* Ctrl-B, -D, -F and -U: a move that halts at the edge rings the bell and
- * clears a set mark. */
+/* Ctrl-B, -D, -F and -U: a move that halts at the edge rings the bell; a
+ * set mark is cleared either way. */
 int one_step_move(textwinstate *s, int result) {
-    if (result <= 0 && s->marked) {
+    if (s->marked) {
         s->marked = 0;
         s->redraw = -1;
     }
