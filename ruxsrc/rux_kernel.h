@@ -120,6 +120,12 @@ RUX_API char *rux_str_from_args(const char *format, ...);
  * 1 day first, -1 month first. */
 RUX_API int rux_is_time(const char *text, int order, double *value);
 RUX_API void RuxFree(void *pointer, const char *file, int line);
+/* Streams as text: strfile reads the rest of a stream into a new text (all
+ * for n = 0, at most n characters for n > 0, at most -n lines for n < 0);
+ * fstrstr moves a stream past the next occurrence of text and returns the
+ * characters read, or restores the position (when it can) and returns 0. */
+RUX_API char *strfile(FILE *stream, int n);
+RUX_API long fstrstr(FILE *stream, const char *text);
 
 /* ===================================================================== */
 /* Output redirection and vector text I/O                                */

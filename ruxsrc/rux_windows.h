@@ -484,6 +484,146 @@ RUX_API int rux_readpixels(int x1, int y1, int x2, int y2, int type, void *red, 
                            void *blue); /* type 'c', 'f' or 'i' */
 RUX_API int rux_getplanes(void);
 
+/* ===================================================================== */
+/* Text editor widget: text state, editing keys, region and kill buffer  */
+/* ===================================================================== */
+
+#define RUX_TEXTLINE_SIZE 260 /* bytes of a line record                      */
+#define RUX_TEXTLINE_MAX  255 /* characters a line record holds              */
+#define RUX_REGION_EOL    9999999 /* set_region_limits: to the end of the line */
+
+/* One line of a text: its characters, then a newline when another line
+ * follows or editing made the line, then the terminator. A line broken at
+ * RUX_TEXTLINE_MAX characters without a blank keeps the next character
+ * where the newline would stand, so that the text comes back unbroken. */
+typedef struct textline {
+    char text[RUX_TEXTLINE_SIZE]; /* characters, newline, terminator          */
+    int num;                      /* line number, from 0 without gaps         */
+    int len;                      /* characters before the newline            */
+    struct textline *next;        /* following line, or NULL                  */
+    struct textline *prev;        /* preceding line, or NULL                  */
+} textline;
+
+/* The editing state of a text-bearing widget. */
+typedef struct textwinstate {
+    int cxw, cyw;     /* window column and row of the cursor (0-based)        */
+    int cxt, cyt;     /* text column and line of the cursor (0-based)         */
+    int vcols, vrows; /* visible columns and rows                             */
+    int cols;         /* line capacity: a typed line holds cols - 1 at most   */
+    int rows;         /* maximum number of lines                              */
+    int growbase;     /* 0: fixed size; else the initial rows (text may grow) */
+    int last;         /* number of the last line                              */
+    int marked;       /* 1 while a mark is set                                */
+    int mx, my;       /* mark column and line                                 */
+    textline *cl;     /* the cursor's line                                    */
+    int redraw;       /* 0 none, -1 all, -2 up a row or next line changed,
+                         -3 down a row, -4 a message over the widget          */
+    int syntax;       /* syntax colouring mode                                */
+} textwinstate;
+
+/* The goto hook returns a search text (the caller frees it) and sets *value
+ * to its direction (>= 1 forward, < 0 backward), or returns NULL and sets
+ * *value to a line number; the query hook takes over the word it gets. */
+typedef char *(*RuxGotoFunction)(int *value);
+typedef void (*RuxQueryFunction)(char *word);
+
+RUX_API extern char *gpcKillBuffer;  /* shared kill buffer, NULL at start          */
+RUX_API extern int giDidKillLine;    /* 1: the kill buffer holds a Ctrl-K line      */
+RUX_API extern int giForwardSearch;  /* direction of the last search (1 forward)    */
+RUX_API extern int giAllowSubstitute; /* Ctrl-S substitutes while 1 (1)             */
+
+/* making, converting and dumping states; texts are copied in and out */
+RUX_API textwinstate *alloc_textwinstate(int vcols, int vrows, int cols, int rows);
+RUX_API textwinstate *copy_of_textwinstate(const textwinstate *state);
+RUX_API void free_textwinstate(textwinstate *state);
+RUX_API int mktextwinstate(char *text, textwinstate *state);
+RUX_API int mktext(char *buffer, int size, const textwinstate *state);
+RUX_API int scrolltextwinstate(const char *text, textwinstate *state);
+RUX_API int fscanf_textwinstate(FILE *stream, const char *first, textwinstate *state);
+RUX_API int rux_textwinstate_eq_str(const textwinstate *state, const char *text);
+RUX_API int rux_cursor_2d_to_1d(int column, int line, int mode, const textwinstate *state);
+RUX_API void rux_cursor_1d_to_2d(int offset, int *column, int *line, int mode,
+                                 const textwinstate *state);
+RUX_API textline *rux_find_line(int n, const textwinstate *state);
+RUX_API textline *findfirstline(const textwinstate *state);
+RUX_API textline *findlastline(const textwinstate *state);
+RUX_API void rux_set_syntaxmode(int mode, textwinstate *state);
+RUX_API void printtext(const textwinstate *state);
+RUX_API void print_all_lines(const textwinstate *state);
+
+/* cursor and view */
+RUX_API int mvcursor_x(int n, textwinstate *state);
+RUX_API int mvcursor_y(int n, textwinstate *state);
+RUX_API void catch_cursor(textwinstate *state);
+RUX_API int set_cursorpos(textwinstate *state, int column, int row);
+RUX_API int move_text_window(int key, textwinstate *state);
+RUX_API int rux_move_text_up(int n, textwinstate *state);
+RUX_API int rux_move_text_down(int n, textwinstate *state);
+RUX_API void find_sb_limits(const textwinstate *state, float *low, float *high);
+RUX_API int sb_position_text(textwinstate *state, float value);
+RUX_API float find_sb_center(const textwinstate *state);
+
+/* insertion and deletion */
+RUX_API int insert_ch0(int c, textwinstate *state);
+RUX_API int rux_insert_ch0(int c, textwinstate *state);
+RUX_API int insert_ch(int c, textwinstate *state);
+RUX_API int insert_cr(textwinstate *state);
+RUX_API int insert_new_line(const char *text, textwinstate *state);
+RUX_API int prepend_to_line(const char *text, textline *line);
+RUX_API char *find_last_token(char *text);
+RUX_API int cursor_bs(textwinstate *state);
+
+/* region and kill buffer */
+RUX_API int set_mark_at_cursor(textwinstate *state);
+RUX_API int set_mark_at_start(textwinstate *state);
+RUX_API int set_mark_before_cursor(textwinstate *state);
+RUX_API void clear_mark(textwinstate *state);
+RUX_API int is_marked(const textwinstate *state);
+RUX_API void swap_cursor_with_mark(textwinstate *state);
+RUX_API int length_of_region(const textwinstate *state);
+RUX_API int set_region_limits(const textwinstate *state, int line, int *from, int *to);
+RUX_API void init_killbuffer(int n);
+RUX_API int kill_region(textwinstate *state);
+RUX_API char *rux_copy_region_to_str(const textwinstate *state, char *buffer);
+RUX_API int copy_region(textwinstate *state);
+RUX_API int yank_region(textwinstate *state);
+RUX_API int rux_update_region(const textwinstate *state);
+
+/* keys */
+RUX_API int insert_char(int key, textwinstate *state);
+RUX_API int is_noedit(int key);
+RUX_API void rux_bell(void);
+
+/* ===================================================================== */
+/* Text search, substitution, token marking and the external editor      */
+/* ===================================================================== */
+
+RUX_API int rux_find_forward_match(const char *text, const char *nest, textwinstate *state);
+RUX_API int rux_find_backward_match(const char *text, const char *nest, textwinstate *state);
+/* Search and mark; a text of character 14, an offset and optionally a blank
+ * and a count marks a position given by character offset. */
+RUX_API int rux_forward_find(const char *text, textwinstate *state);
+RUX_API int rux_backward_find(const char *text, textwinstate *state);
+RUX_API char *strrstr(const char *start, const char *from, const char *text);
+RUX_API const char *find_match_token(textwinstate *state, const char **this_token, int *forward);
+RUX_API char *find_cursor_token(int *offset, const textwinstate *state);
+RUX_API void mark_jump_token(textwinstate *state, int n);
+RUX_API void mark_jump_token0(textwinstate *state, int n);
+RUX_API int find_and_substitute(textwinstate *state);
+RUX_API void rux_enable_substitute(void);
+RUX_API void rux_disable_substitute(void);
+RUX_API void rux_set_query_function(RuxQueryFunction function);
+RUX_API void rux_set_goto_function(RuxGotoFunction function);
+/* Hands the text to the editor of MYEDITOR, EDITOR or "emacs" through a
+ * temporary file and reads it back: 1, or 0 with the text unchanged. */
+RUX_API int rux_call_editor(textwinstate *state);
+
+/* Texts for fields of a fixed width (NULL when the value does not fit or
+ * width is above 49); buffer holds width + 1 characters. */
+RUX_API char *FilteredStrCpyOf(const char *text, const char *drop);
+RUX_API char *FormatFloatToStr(char *buffer, double value, int width);
+RUX_API char *FormatIntToStr(char *buffer, int value, int width);
+
 #ifdef __cplusplus
 }
 #endif
