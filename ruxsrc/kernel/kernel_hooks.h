@@ -19,6 +19,10 @@ extern void (*reorder_window_clients_hook)(unitptr u);
 /* The name registry forgets a unit that is being removed. */
 extern void (*unname_unit_hook)(unitptr u);
 
+/* Called once by rux_init: the plotting layer touches the link anchors of
+ * its image kit there. */
+extern void (*init_link_anchors_hook)(void);
+
 /* The thread that ran rux_init. */
 extern pthread_t main_thread;
 
