@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr const char *kLetters = "%cdeEfghGinusopDFPTHMNXYZ?$</&";
+/* The directive letters; 'x' is among them so that a hex directive is
+ * printed as one and does not run on to the next letter. */
+constexpr const char *kLetters = "%cdeEfghGinusopxDFPTHMNXYZ?$</&";
 constexpr size_t kDirectiveMax = 100; /* the directive buffer, with its NUL */
 
 void unrecognized(const std::string &directive) {
