@@ -206,9 +206,12 @@ void get_subregion_1(const void *src, int kind, int swidth, int sheight, float *
             fill_subregion(static_cast<const int *>(src), swidth, sheight, dst, dwidth, dheight,
                            xoff, yoff);
             break;
-        default:
+        case 0:
             fill_subregion(static_cast<const unsigned char *>(src), swidth, sheight, dst, dwidth,
                            dheight, xoff, yoff);
+            break;
+        default:
+            rux_error("get_subregion_1: illegal source kind %d (0 byte, 1 int, 2 float)\n", kind);
             break;
     }
 }

@@ -121,6 +121,10 @@ TEST_F(ImageCombineTest, SubRegionIsZeroPaddedOutsideTheSource) {
         EXPECT_EQ(i, c.expected) << c.xoff << "," << c.yoff;
         EXPECT_EQ(b, c.expected) << c.xoff << "," << c.yoff;
     }
+    std::vector<float> kept(4, 7);
+    get_subregion_1(fsrc.data(), 3, 3, 2, kept.data(), 2, 2, 0, 0);
+    EXPECT_EQ(kept, std::vector<float>(4, 7));
+    EXPECT_EQ(diag(), "get_subregion_1: illegal source kind 3 (0 byte, 1 int, 2 float)\n");
     const unsigned char bright = 255;
     float one = 0;
     get_subregion_to_bytes(&bright, 1, 1, &one, 1, 1, 0, 0);
