@@ -1,6 +1,7 @@
 /* Tests of RUXTRAFO: binding and copying picture channels to a unit's fields, operations, errors and restored pins. */
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,14 @@ TEST_F(DapTransformTest, OperationsAndCopiesIntoScalarFields) {
     int n = 0;
     RefVec(out, &n, &values, nullptr);
     EXPECT_EQ(std::vector<float>(values, values + n), (std::vector<float>{2, 4, 6}));
+    EXPECT_EQ(diag(), "");
+    /* Save, then load back what was saved, then a ctrl mode. */
+    FILE *fp = std::tmpfile();
+    ASSERT_NE(fp, nullptr);
+    EXPECT_EQ(RUXTRAFO(u, "%s", fp), 0);
+    std::rewind(fp);
+    EXPECT_EQ(RUXTRAFO(u, "%l%c", fp, INIT), 0);
+    std::fclose(fp);
     EXPECT_EQ(diag(), "");
     EXPECT_EQ(RUXTRAFO(u, const_cast<char *>("%i%e"), in), 0);
     EXPECT_TRUE(said("input field is unpacked! (format #1 assumes packed field)\n"));
