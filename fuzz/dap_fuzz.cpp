@@ -19,8 +19,7 @@ void write_back(Dap_t *d) {
     FWriteDap(sink, d, "MP/?!$<FT#xyzD");
     float *r = nullptr;
     int w = 0, h = 0;
-    if (RefPic(d, &w, &h, &r, nullptr, nullptr, nullptr) && w * h <= 4096)
-        FWriteDap(sink, d, "e");
+    if (RefPic(d, &w, &h, &r, nullptr, nullptr, nullptr) && w * h <= 4096) FWriteDap(sink, d, "e");
     Dap_t *mono = MakeMono(d);
     FreeDap(mono);
     Dap_t *copy = NewDap(d);
