@@ -110,6 +110,7 @@ typedef struct Dap_t {
     struct Dap_t *psNext; /* next element                                   */
 } Dap_t;
 
+/* Empty anchor that the library's initialisation calls. */
 RUX_API void rux_link_aux6(void);
 
 /* The format code of the last data picture written to standard output with

@@ -74,6 +74,15 @@ TEST_F(DapWriteTest, CommentEndingInNewlineGainsHashOnceThenStays) {
     EXPECT_EQ(comment_of(twice), comment_of(once));
     EXPECT_EQ(channel(twice, 0), std::vector<float>{7});
     for (Dap_t *x : {d, once, twice}) FreeDap(x);
+
+    /* An empty comment leaves only its NUL before the tag. */
+    Dap_t *bare = NewPic(1, 1, grey, grey, grey, const_cast<char *>(""));
+    int code = 0;
+    Dap_t *back = round_trip(bare, "bare.pgm", &code);
+    EXPECT_EQ(code, DAP_MONO);
+    EXPECT_EQ(comment_of(back), "");
+    FreeDap(bare);
+    FreeDap(back);
 }
 
 TEST_F(DapWriteTest, VectorTextAndHeaderRoundTrips) {
