@@ -2,11 +2,234 @@
 #ifndef RUX_PLOT_H
 #define RUX_PLOT_H
 
+#include <stdarg.h>
+#include <stdio.h>
 #include "rux_windows.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* ===================================================================== */
+/* Image operations                                                      */
+/* ===================================================================== */
+
+/* Row-major images: pixel (x, y) of an image of width w is element
+ * x + w * y. No locks, no state. */
+
+/* Empty anchor that the library's initialisation calls. */
+RUX_API void rux_link_aux1(void);
+
+/* Combines b into a with b's pixel (0, 0) at (xoff, yoff); only the overlap
+ * is touched and out (a itself, or a copy of a) receives the result. Modes
+ * of combine_images1: -6 zero, -5 A if A < wB, -4 min, -2 A - wB, 0 255 - A,
+ * 1 wB, 2 A + wB, 3 A wB, 4 max, 5 A if A > wB, 6 255. */
+RUX_API void combine_images1(const float *a, int width, int height, const float *b, int bwidth,
+                             int bheight, float *out, int xoff, int yoff, float weight, int mode);
+RUX_API void combine_images(const float *a, int width, int height, const float *b, int bwidth,
+                            int bheight, float *out, int xoff, int yoff, int mode);
+/* Write b truncated toward zero into the overlap (bytes keep the low 8 bits). */
+RUX_API void combine_byte_images(const unsigned char *a, int width, int height, const float *b,
+                                 int bwidth, int bheight, unsigned char *out, int xoff, int yoff);
+RUX_API void combine_int_images(const int *a, int width, int height, const float *b, int bwidth,
+                                int bheight, int *out, int xoff, int yoff);
+
+/* The dwidth x dheight window of src at (xoff, yoff) into dst, zero where
+ * it lies outside src. kind: 2 float, 1 int, 0 byte source. */
+RUX_API void get_subregion_1(const void *src, int kind, int swidth, int sheight, float *dst,
+                             int dwidth, int dheight, int xoff, int yoff);
+RUX_API void get_subregion(const float *src, int swidth, int sheight, float *dst, int dwidth,
+                           int dheight, int xoff, int yoff);
+RUX_API void get_subregion_to_int(const int *src, int swidth, int sheight, float *dst, int dwidth,
+                                  int dheight, int xoff, int yoff);
+RUX_API void get_subregion_to_bytes(const unsigned char *src, int swidth, int sheight, float *dst,
+                                    int dwidth, int dheight, int xoff, int yoff);
+
+/* Convolutions over the region (x0, y0, rw, rh) widened by the kernel's half
+ * sizes and clipped to the image; taps outside the image are dropped. 1
+ * done, 0 refused (image smaller than the kernel; nothing written). The 2D
+ * kernel is (2hx+1) x (2hy+1) row-major; src and dst differ. The separable
+ * passes may work in place; the max variants take the largest tap product,
+ * starting from 0. */
+RUX_API int convolveR(const float *src, float *dst, const float *kernel, int width, int height,
+                      int x0, int y0, int rw, int rh, int hx, int hy);
+RUX_API int convolveSame(const float *src, float *dst, const float *kernel, int width, int height,
+                         int hx, int hy);
+RUX_API int rux_convolve_rows(const float *src, float *dst, const float *kernel, int width,
+                              int height, int x0, int y0, int rw, int rh, int h);
+RUX_API int rux_convolve_cols(const float *src, float *dst, const float *kernel, int width,
+                              int height, int x0, int y0, int rw, int rh, int h);
+RUX_API int rux_max_convolve_rows(const float *src, float *dst, const float *kernel, int width,
+                                  int height, int x0, int y0, int rw, int rh, int h);
+RUX_API int rux_max_convolve_cols(const float *src, float *dst, const float *kernel, int width,
+                                  int height, int x0, int y0, int rw, int rh, int h);
+RUX_API int rux_convolve_separable(const float *src, float *dst, const float *kx, const float *ky,
+                                   int width, int height, int x0, int y0, int rw, int rh, int hx,
+                                   int hy);
+RUX_API int rux_max_convolve_separable(const float *src, float *dst, const float *kx,
+                                       const float *ky, int width, int height, int x0, int y0,
+                                       int rw, int rh, int hx, int hy);
+
+/* Interleaved rgb (3n values) to and from the planes r, g, b. */
+RUX_API void rux_rgb_split(int n, const unsigned char *rgb, unsigned char *r, unsigned char *g,
+                           unsigned char *b);
+RUX_API void rux_rgb_isplit(int n, const int *rgb, int *r, int *g, int *b);
+RUX_API void rux_rgb_fsplit(int n, const float *rgb, float *r, float *g, float *b);
+RUX_API void rux_rgb_merge(int n, unsigned char *rgb, const unsigned char *r,
+                           const unsigned char *g, const unsigned char *b);
+RUX_API void rux_rgb_imerge(int n, int *rgb, const int *r, const int *g, const int *b);
+RUX_API void rux_rgb_fmerge(int n, float *rgb, const float *r, const float *g, const float *b);
+
+/* ===================================================================== */
+/* Data pictures: records                                                */
+/* ===================================================================== */
+
+/* Format codes of a data picture and the tags that stand for them. */
+#define DAP_RGB  (-1) /* "P6": colour picture, three channels  */
+#define DAP_MONO (-2) /* "P5": grey picture, one channel       */
+#define DAP_VEC  (-3) /* "V1": float vector with a text        */
+#define DAP_TXT  (-4) /* "T1": text                            */
+#define DAP_HDR1 (-5) /* "H1": header text                     */
+#define DAP_HDR2 (-6) /* "H2": header, tag only                */
+#define DAP_HDR3 (-7) /* "H3": header, tag only                */
+
+/* Comment room that iReadPxmHeader's comment buffer must have (with its
+ * NUL); longer comments are cut with a warning. */
+#define DAP_COMMENT_LEN 4096
+
+/* One element of a data picture. The head holds the format code as its
+ * single dimension and no data; then, for a picture, the comment ('c') and
+ * one or three channels ('f', dims {4, w*h, w, h, maximum}, bottom row
+ * first); for a vector the text and the values ('f', dims {1, n}); for a
+ * text or H1 header one 'c' element (dims {1, length + 1}). */
+typedef struct Dap_t {
+    char cType;           /* 'c' bytes, 'f' floats, 'i' ints; 0 bare head   */
+    int *piDim;           /* owned: {k, d1, ..., dk}; the head {code}       */
+    void *pData;          /* the values: pcBuf or memory of the caller      */
+    char *pcBuf;          /* owned buffer of the values, or NULL            */
+    struct Dap_t *psNext; /* next element                                   */
+} Dap_t;
+
+/* Empty anchor that the library's initialisation calls. */
+RUX_API void rux_link_aux6(void);
+
+/* The format code of the last data picture written to standard output with
+ * option 'P' (or by the "%n" directive of FPRINTF). */
+RUX_API extern int _iLastFmt_;
+/* Place and size of pictures written as PostScript, in cm. */
+RUX_API extern float XLLCM, YLLCM, DXCM, DYCM;
+
+/* Element list: a new element after prev (a head with code k when prev is
+ * NULL); d1 > 0 allocates d1 values of type, d1 <= 0 stores -d1 and
+ * allocates nothing. The "2" forms trace each step on standard error and
+ * zero fresh storage. */
+RUX_API Dap_t *psAppendListEl(Dap_t *prev, char type, int k, ...);
+RUX_API Dap_t *psAppendListEl1(Dap_t *prev, char type, const int *dims);
+RUX_API Dap_t *psAppendListEl2(Dap_t *prev, char type, int k, ...);
+RUX_API Dap_t *psReallocListEl(Dap_t *el, char type, int n);
+RUX_API Dap_t *psReallocListEl2(Dap_t *el, char type, int n);
+
+/* Records: deep copy and release. */
+RUX_API Dap_t *NewDap(const Dap_t *src);
+RUX_API void FreeDap(Dap_t *d);
+
+/* Format codes and tags. */
+RUX_API int iFormat(const char *tag);
+RUX_API int fscanFmt(FILE *fp);
+RUX_API void fprintFmt(FILE *fp, int code);
+RUX_API int iGetDapType(const Dap_t *d);
+RUX_API Dap_t *SetDapType(Dap_t *d, int code);
+RUX_API int isPic(int code);
+RUX_API int isRgb(int code);
+RUX_API int isMono(int code);
+RUX_API int isVec(int code);
+RUX_API int isTxt(int code);
+RUX_API int isHdr(int code);
+RUX_API int iPicType(const float *r, const float *g, const float *b);
+
+/* Accessors: the Dap, or NULL (nothing changed) for another format or a
+ * missing element. Ref/Def keep pointers to the caller's memory, Get/Set
+ * copy. */
+RUX_API Dap_t *RefOrGetPic(Dap_t *d, int *w, int *h, float **r, float **g, float **b,
+                           char **comment, int copy);
+RUX_API Dap_t *RefPic(Dap_t *d, int *w, int *h, float **r, float **g, float **b, char **comment);
+RUX_API Dap_t *GetPic(Dap_t *d, int *w, int *h, float *r, float *g, float *b, char *comment);
+RUX_API Dap_t *DefOrSetPic(Dap_t *d, int w, int h, float *r, float *g, float *b, char *comment,
+                           int copy);
+RUX_API Dap_t *DefPic(Dap_t *d, int w, int h, float *r, float *g, float *b, char *comment);
+RUX_API Dap_t *SetPic(Dap_t *d, int w, int h, float *r, float *g, float *b, char *comment);
+RUX_API Dap_t *NewPic(int w, int h, float *r, float *g, float *b, char *comment);
+RUX_API Dap_t *MakeMono(const Dap_t *d);
+RUX_API Dap_t *RefOrGetVec(Dap_t *d, int *n, float **vec, char **text, int copy);
+RUX_API Dap_t *RefVec(Dap_t *d, int *n, float **vec, char **text);
+RUX_API Dap_t *GetVec(Dap_t *d, int *n, float *vec, char *text);
+RUX_API Dap_t *DefOrSetVec(Dap_t *d, int n, float *vec, char *text, int copy);
+RUX_API Dap_t *DefVec(Dap_t *d, int n, float *vec, char *text);
+RUX_API Dap_t *SetVec(Dap_t *d, int n, float *vec, char *text);
+RUX_API Dap_t *NewVec(int n, float *vec, char *text);
+RUX_API Dap_t *RefTxt(Dap_t *d, char **text);
+RUX_API Dap_t *DefTxt(Dap_t *d, char *text);
+RUX_API Dap_t *NewTxt(char *text);
+
+/* ===================================================================== */
+/* Data pictures: files and comments                                     */
+/* ===================================================================== */
+
+/* Header of a data-picture file: the code, or 0. comment (or NULL) needs
+ * DAP_COMMENT_LEN bytes, tag 3. */
+RUX_API int iReadPxmHeader(FILE *fp, char *comment, int *w, int *h, char *tag, int *maxval);
+/* Samples of a width x height "pgm" or "ppm" file; file pixel (x, y), y
+ * from the bottom, lands on (x - x0, y - y0) of the w x h planes. 1, or 0
+ * when the data end early. */
+RUX_API int iReadPxmData(FILE *fp, const char *kind, int width, int height, int x0, int y0, int w,
+                         int h, float *r, float *g, float *b);
+RUX_API int iReadDap(FILE *fp, Dap_t *d);
+RUX_API int WritePgmData(FILE *fp, int w, int h, const float *grey);
+RUX_API int WritePpmData(FILE *fp, int w, int h, const float *r, const float *g, const float *b);
+/* Options: M tag, P whole file, D data, T comment or text, # x y z sizes,
+ * / ? ! $ < F source-file pieces, h p e t PostScript. */
+RUX_API void FWriteDap(FILE *fp, Dap_t *d, const char *options);
+RUX_API void WriteDap(FILE *fp, Dap_t *d);
+
+/* The "#@FILE: dir name suffix" line of a picture's own comment. The
+ * buffers of GetSourceFile hold PATH_MAX bytes each; it returns 3, or 0
+ * (empty words) without a complete line. */
+RUX_API Dap_t *SetSourceFile(Dap_t *d, const char *dir, const char *name, const char *suffix);
+RUX_API int GetSourceFile(Dap_t *d, char *dir, char *name, char *suffix);
+RUX_API Dap_t *AppendComment(Dap_t *d, const char *text);
+RUX_API Dap_t *StripComments(Dap_t *d);
+
+/* printf with directives for data pictures (D P T E N X Y Z M F / ? $ < &
+ * H n). */
+RUX_API void FPRINTFV(FILE *fp, const char *format, va_list args);
+RUX_API void FPRINTF(FILE *fp, const char *format, ...);
+RUX_API void PRINTF(const char *format, ...);
+
+/* Runs a unit as a transform of data pictures: "%i" "%I" bind or copy
+ * inputs, "%o" "%O" outputs, "%e" "%a" "%c" "%l" "%s" "%n" operations. 0,
+ * or 1 after an error; the unit's pins are restored. */
+RUX_API int RUXTRAFO(unitptr unit, const char *format, ...);
+RUX_API int WPRINT(void);
+
+/* ===================================================================== */
+/* Data pictures: file routines                                          */
+/* ===================================================================== */
+
+/* Streams under remembered names; "stdin", "stdout", "stderr" are the
+ * standard streams. */
+RUX_API FILE *FOPEN(const char *name, const char *mode);
+RUX_API int FCLOSE(FILE *stream);
+RUX_API const char *FileNameOf(FILE *stream);
+/* Mode "d": DAP_PATH_EXISTS when path can be opened, else it is made as a
+ * directory and the result is NULL; other modes open path as a stream. */
+#define DAP_PATH_EXISTS ((FILE *)1)
+RUX_API FILE *FOPENDIR(const char *path, const char *mode);
+/* dir, base and ext hold PATH_MAX bytes each; 0 for an empty or too long
+ * path. */
+RUX_API int ParseArg(const char *path, char *dir, char *base, char *ext);
+RUX_API char *RmEndDigits(char *s);
+RUX_API char *GetEndDigits(char *s);
+RUX_API int ReadDapByName(int n, const char *name, Dap_t *d);
 
 #ifdef __cplusplus
 }

@@ -27,6 +27,10 @@ extern int (*read_pnm_file8_hook)(FILE *stream, int w, int h, int ox, int oy,
                                   unsigned char *plane0, unsigned char *plane1,
                                   unsigned char *plane2);
 
+/* Called once by rux_init: the plotting layer touches the link anchors of
+ * its image kit there. */
+extern void (*init_link_anchors_hook)(void);
+
 /* The thread that ran rux_init. */
 extern pthread_t main_thread;
 

@@ -31,7 +31,8 @@ fielddesc EPS_in;
 
 namespace rux {
 pthread_t main_thread;
-}
+void (*init_link_anchors_hook)(void) = nullptr;
+} // namespace rux
 
 namespace {
 
@@ -130,6 +131,7 @@ void rux_init(void) {
     }
     ROOT = root;
     SECRETROOT = secret;
+    if (rux::init_link_anchors_hook != nullptr) rux::init_link_anchors_hook();
     gReady.store(true, std::memory_order_release);
 }
 
