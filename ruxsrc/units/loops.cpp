@@ -31,34 +31,36 @@ const char *const kOuterInBoxAdapt =
     "illegal attempt to adapt from within thread_box \noperands at outer level (subunit %s "
     "within %s)! \n";
 
-float *first_cell(field **fields, int count) {
+/* The first pin of a unit's first input or output field, or NULL. Its data
+ * address is read at each use: a join may move it while the loop runs. */
+pin *first_pin(field **fields, int count) {
     if (fields == nullptr || count < 1 || fields[0] == nullptr || fields[0]->np < 1) return nullptr;
-    pin *p = fields[0]->p[0];
-    return p != nullptr ? static_cast<float *>(p->adr) : nullptr;
+    return fields[0]->p[0];
 }
 
-float *count_cell(unitptr u) { return first_cell(u->inp, u->ninp); }
-float *counter_cell(unitptr u) { return first_cell(u->out, u->nout); }
-
-void write_counter(unitptr u, int64_t counter) {
-    if (float *c = counter_cell(u)) *c = static_cast<float>(counter);
+void write_counter(pin *p, int64_t counter) {
+    if (p != nullptr && p->adr != nullptr)
+        *static_cast<float *>(p->adr) = static_cast<float>(counter);
 }
 
 /* The count test, with the count as it is now. */
-bool more_passes(unitptr u, int64_t counter) {
-    const float *c = count_cell(u);
-    return c != nullptr && static_cast<double>(counter) < static_cast<double>(*c);
+bool more_passes(const pin *count, int64_t counter) {
+    return count != nullptr && count->adr != nullptr &&
+           static_cast<double>(counter) <
+               static_cast<double>(*static_cast<const float *>(count->adr));
 }
 
-void cancellation_point(Pass how) {
-    if (how != Pass::kAdapt) pthread_testcancel();
+/* Cancellation points serve the thread boxes, which cancel only their own
+ * threads: a loop on the main thread skips them. */
+inline void cancellation_point(bool cancellable) {
+    if (cancellable) pthread_testcancel();
 }
 
 /* Adapts the operands from `from` back to `first`; the first negative
  * result ends the walk when asked to stop at one. */
-int adapt_back(unitptr first, unitptr from, Pass how, bool stop_on_failure) {
+int adapt_back(unitptr first, unitptr from, bool cancellable, bool stop_on_failure) {
     for (unitptr s = from; s != nullptr; s = s->pred) {
-        cancellation_point(how);
+        cancellation_point(cancellable);
         const int r = adapt_unit(s);
         if (r < 0 && stop_on_failure) return r;
         if (s == first) break;
@@ -75,28 +77,34 @@ unitptr last_operand(unitptr first, int n) {
 
 /* One pass over a group of n operands from first on: the first negative
  * result ends it and is returned. */
-int run_group(unitptr first, int n, Pass how) {
+template <Pass how>
+int run_group(unitptr first, int n, bool cancellable) {
     if (first == nullptr || n <= 0) return 0;
-    if (how == Pass::kAdapt) return adapt_back(first, last_operand(first, n), how, true);
+    if constexpr (how == Pass::kAdapt)
+        return adapt_back(first, last_operand(first, n), false, true);
     unitptr last = nullptr;
     int k = 0;
     for (unitptr s = first; s != nullptr && k < n; s = s->succ, ++k) {
-        cancellation_point(how);
+        cancellation_point(cancellable);
         const int r = exec_unit(s);
         if (r < 0) {
-            if (how == Pass::kExecAdapt) adapt_back(first, s, how, false);
+            if (how == Pass::kExecAdapt) adapt_back(first, s, cancellable, false);
             return r;
         }
         last = s;
     }
-    if (how == Pass::kExecAdapt && last != nullptr) adapt_back(first, last, how, false);
+    if (how == Pass::kExecAdapt && last != nullptr) adapt_back(first, last, cancellable, false);
     return 0;
 }
 
 bool converts(unitptr u) { return u != nullptr && (u->flags & UNIT_USES_CONVERSION); }
 
-int run_loop(unitptr u, Pass how) {
-    const uint32_t cleared = how == Pass::kExec ? UNIT_SKIP_EXEC : UNIT_SKIP_EXEC | UNIT_SKIP_ADAPT;
+template <Pass how>
+int run_loop(unitptr u) {
+    /* Both skips are cleared, also where only exec runs: every way out of
+     * the loop sets both again, and an operand without skip bits passes the
+     * exec walk's gate with a single flag test. */
+    const uint32_t cleared = UNIT_SKIP_EXEC | UNIT_SKIP_ADAPT;
     const int n = u->nops;
     unitptr inner = u->succ;
     if (n > 0) {
@@ -119,22 +127,26 @@ int run_loop(unitptr u, Pass how) {
         rux::clear_operand_flags(outer, m, cleared);
     }
 
+    pin *const count_pin = first_pin(u->inp, u->ninp);
+    pin *const counter_pin = first_pin(u->out, u->nout);
+    const bool cancellable = how != Pass::kAdapt && !rux_is_main_thread();
     int64_t counter = 0;
-    write_counter(u, counter);
-    pin *counter_pin = u->nout > 0 && u->out[0]->np > 0 ? u->out[0]->p[0] : nullptr;
-    while (more_passes(u, counter)) {
-        cancellation_point(how);
+    write_counter(counter_pin, counter);
+    while (more_passes(count_pin, counter)) {
+        cancellation_point(cancellable);
         if (rux_usrbreak != nullptr && rux_usrbreak() != 0) return RUX_RC_STOP_OK;
         if (how != Pass::kAdapt) rux::service_loop_idle_tasks();
-        if (counter_pin != nullptr) do_type_conversions(counter_pin, "*");
-        int r = run_group(inner, n, how);
+        /* Only readers of the counter have converted copies to refresh. */
+        if (counter_pin != nullptr && counter_pin->rdr != nullptr)
+            do_type_conversions(counter_pin, "*");
+        int r = run_group<how>(inner, n, cancellable);
         if (r >= 0 && m > 0) {
             if (converts(host)) rux_do_all_output_type_conversions(host);
-            r = run_group(outer, m, how);
+            r = run_group<how>(outer, m, cancellable);
             if (r >= 0 && n > 0 && converts(host)) rux_do_all_input_type_conversions(host);
         }
         if (r < 0) return r == RUX_RC_BREAK ? 0 : r;
-        write_counter(u, ++counter);
+        write_counter(counter_pin, ++counter);
     }
     return 0;
 }
@@ -153,12 +165,13 @@ void warn_no_successor(const char *routine) {
 
 extern "C" {
 
-int exec_for_op(unitptr u) { return valid(u) ? run_loop(u, Pass::kExec) : 0; }
-int exec_for_op1(unitptr u) { return valid(u) ? run_loop(u, Pass::kExecAdapt) : 0; }
-int adapt_for_op(unitptr u) { return valid(u) ? run_loop(u, Pass::kAdapt) : 0; }
+int exec_for_op(unitptr u) { return valid(u) ? run_loop<Pass::kExec>(u) : 0; }
+int exec_for_op1(unitptr u) { return valid(u) ? run_loop<Pass::kExecAdapt>(u) : 0; }
+int adapt_for_op(unitptr u) { return valid(u) ? run_loop<Pass::kAdapt>(u) : 0; }
 
 int ctrl_for_op(int mode, unitptr u) {
-    if (valid(u) && (mode == INIT || mode == I_USER || mode == RESET)) write_counter(u, 0);
+    if (valid(u) && (mode == INIT || mode == I_USER || mode == RESET))
+        write_counter(first_pin(u->out, u->nout), 0);
     return 0;
 }
 
@@ -177,7 +190,9 @@ unitptr for_op_1(int n, int m, float count, const char *options, unitptr host) {
     u->exec = exec_for_op;
     u->ctrl = ctrl_for_op;
     u->flags |= UNIT_THREAD_SAFE;
-    if (float *c = count_cell(u)) *c = count;
+    pin *count_pin = first_pin(u->inp, u->ninp);
+    if (count_pin != nullptr && count_pin->adr != nullptr)
+        *static_cast<float *>(count_pin->adr) = count;
     /* Option fields over the letters "aA"; any other field is passed over. */
     const char *text = options;
     for (;;) {
