@@ -1,0 +1,83 @@
+/* Cost of a for_op loop per operand exec against direct calls of the operands' exec functions:
+ * three trivial operands, counts swept from 1e3 to 1e6. The comparison
+ * reports both costs in ns per operand exec and their ratio (target: at
+ * most 2). */
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "rux_all.h"
+
+namespace {
+
+constexpr int kOperands = 3;
+
+long gRuns = 0;
+
+int trivial(unitptr) {
+    ++gRuns;
+    return 0;
+}
+
+/* A container holding for_op(3, count) and its three operands. */
+class Loop {
+public:
+    explicit Loop(float count) {
+        init_rux();
+        host_ = void_unit(RUX_HOST, ROOT);
+        loop_ = for_op(kOperands, count, "", host_);
+        for (int i = 0; i < kOperands; ++i) {
+            ops_[i] = primitive_unit(0, 0, host_);
+            ops_[i]->exec = trivial;
+            ops_[i]->flags |= UNIT_THREAD_SAFE;
+        }
+        exec_unit(loop_); /* the entry check's first, full pass */
+    }
+    ~Loop() { remove_unit(host_); }
+    void run() { benchmark::DoNotOptimize(exec_unit(loop_)); }
+    unitptr op(int i) const { return ops_[i]; }
+
+private:
+    unitptr host_ = nullptr, loop_ = nullptr;
+    unitptr ops_[kOperands] = {};
+};
+
+/* The reference: the same operands' exec slots called directly. */
+void direct(const Loop &l, long count) {
+    for (long k = 0; k < count; ++k)
+        for (int i = 0; i < kOperands; ++i) {
+            unitptr u = l.op(i);
+            benchmark::DoNotOptimize(u->exec(u));
+        }
+}
+
+/* Both interleaved in one benchmark, so that the ratio sees the same
+ * machine state. */
+void BM_ForOpOverDirectCalls(benchmark::State &state) {
+    using Clock = std::chrono::steady_clock;
+    const long count = state.range(0);
+    Loop loop(static_cast<float>(count));
+    double loop_ns = 0.0, direct_ns = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        loop.run();
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        direct(loop, count);
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        loop_ns += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        direct_ns += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    const double execs = static_cast<double>(state.iterations()) * count * kOperands;
+    state.counters["for_op_ns_per_exec"] = loop_ns / execs;
+    state.counters["direct_ns_per_exec"] = direct_ns / execs;
+    state.counters["ratio"] = direct_ns > 0.0 ? loop_ns / direct_ns : 0.0;
+}
+BENCHMARK(BM_ForOpOverDirectCalls)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

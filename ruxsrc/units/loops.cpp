@@ -1,0 +1,223 @@
+/* Counting loops: for_op and virtual_for_op run their operands a counted number of times.
+ *
+ * The inner operands follow the loop in its host's queue; a virtual_for_op
+ * also repeats outer operands, the units after its host in the host's own
+ * queue. The count is read again before every pass, so an operand may change
+ * it; the counter is kept as a 64-bit integer and written to the float
+ * output each pass, so that counts beyond the float's integer range end.
+ * Whatever ends a loop (its count, a break, an error, a user break, the
+ * cancellation of its thread), its operands are left marked as done. */
+#include <pthread.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "rux_all.h"
+#include "units_internal.h"
+
+namespace {
+
+/* How a loop treats its operands in each pass. */
+enum class Pass {
+    kExec,      /* exec each operand                                  */
+    kExecAdapt, /* exec each, then adapt them from the last back      */
+    kAdapt,     /* adapt from the last back; no cancellation, no idle */
+};
+
+const char *const kOuterInBoxExec =
+    "illegal attempt to execute from within thread_box \noperands at outer level (subunit %s "
+    "within %s)! \n";
+const char *const kOuterInBoxAdapt =
+    "illegal attempt to adapt from within thread_box \noperands at outer level (subunit %s "
+    "within %s)! \n";
+
+/* The first pin of a unit's first input or output field, or NULL. Its data
+ * address is read at each use: a join may move it while the loop runs. */
+pin *first_pin(field **fields, int count) {
+    if (fields == nullptr || count < 1 || fields[0] == nullptr || fields[0]->np < 1) return nullptr;
+    return fields[0]->p[0];
+}
+
+void write_counter(pin *p, int64_t counter) {
+    if (p != nullptr && p->adr != nullptr)
+        *static_cast<float *>(p->adr) = static_cast<float>(counter);
+}
+
+/* The count test, with the count as it is now. */
+bool more_passes(const pin *count, int64_t counter) {
+    return count != nullptr && count->adr != nullptr &&
+           static_cast<double>(counter) <
+               static_cast<double>(*static_cast<const float *>(count->adr));
+}
+
+/* Cancellation points serve the thread boxes, which cancel only their own
+ * threads: a loop on the main thread skips them. */
+inline void cancellation_point(bool cancellable) {
+    if (cancellable) pthread_testcancel();
+}
+
+/* Adapts the operands from `from` back to `first`; the first negative
+ * result ends the walk when asked to stop at one. */
+int adapt_back(unitptr first, unitptr from, bool cancellable, bool stop_on_failure) {
+    for (unitptr s = from; s != nullptr; s = s->pred) {
+        cancellation_point(cancellable);
+        const int r = adapt_unit(s);
+        if (r < 0 && stop_on_failure) return r;
+        if (s == first) break;
+    }
+    return 0;
+}
+
+/* The last of the n operands from first on, or of fewer where the queue ends. */
+unitptr last_operand(unitptr first, int n) {
+    unitptr last = first;
+    for (int k = 1; k < n && last->succ != nullptr; ++k) last = last->succ;
+    return last;
+}
+
+/* One pass over a group of n operands from first on: the first negative
+ * result ends it and is returned. */
+template <Pass how>
+int run_group(unitptr first, int n, bool cancellable) {
+    if (first == nullptr || n <= 0) return 0;
+    if constexpr (how == Pass::kAdapt)
+        return adapt_back(first, last_operand(first, n), false, true);
+    unitptr last = nullptr;
+    int k = 0;
+    for (unitptr s = first; s != nullptr && k < n; s = s->succ, ++k) {
+        cancellation_point(cancellable);
+        const int r = exec_unit(s);
+        if (r < 0) {
+            if (how == Pass::kExecAdapt) adapt_back(first, s, cancellable, false);
+            return r;
+        }
+        last = s;
+    }
+    if (how == Pass::kExecAdapt && last != nullptr) adapt_back(first, last, cancellable, false);
+    return 0;
+}
+
+bool converts(unitptr u) { return u != nullptr && (u->flags & UNIT_USES_CONVERSION); }
+
+template <Pass how>
+int run_loop(unitptr u) {
+    /* Both skips are cleared, also where only exec runs: every way out of
+     * the loop sets both again, and an operand without skip bits passes the
+     * exec walk's gate with a single flag test. */
+    const uint32_t cleared = UNIT_SKIP_EXEC | UNIT_SKIP_ADAPT;
+    const int n = u->nops;
+    unitptr inner = u->succ;
+    if (n > 0) {
+        if (inner == nullptr) rux::warn_no_successor("for_op");
+        rux::clear_operand_flags(inner, n, cleared);
+    }
+    rux::OperandMarks marks(inner, n);
+
+    const int m = u->nops2;
+    unitptr host = u->host;
+    unitptr outer = nullptr;
+    if (m > 0) {
+        outer = host != nullptr ? host->succ : nullptr;
+        if (outer == nullptr) rux::warn_no_successor("for_op");
+        marks.set_outer(outer, m);
+        if (rux_is_thread_box(host))
+            return rux_throw("thread:badop",
+                             how == Pass::kAdapt ? kOuterInBoxAdapt : kOuterInBoxExec, u->name,
+                             host->name);
+        rux::clear_operand_flags(outer, m, cleared);
+    }
+
+    pin *const count_pin = first_pin(u->inp, u->ninp);
+    pin *const counter_pin = first_pin(u->out, u->nout);
+    const bool cancellable = how != Pass::kAdapt && !rux_is_main_thread();
+    int64_t counter = 0;
+    write_counter(counter_pin, counter);
+    while (more_passes(count_pin, counter)) {
+        cancellation_point(cancellable);
+        if (rux_usrbreak != nullptr && rux_usrbreak() != 0) return RUX_RC_STOP_OK;
+        if (how != Pass::kAdapt) rux::service_loop_idle_tasks();
+        /* Only readers of the counter have converted copies to refresh. */
+        if (counter_pin != nullptr && counter_pin->rdr != nullptr)
+            do_type_conversions(counter_pin, "*");
+        int r = run_group<how>(inner, n, cancellable);
+        if (r >= 0 && m > 0) {
+            if (converts(host)) rux_do_all_output_type_conversions(host);
+            r = run_group<how>(outer, m, cancellable);
+            if (r >= 0 && n > 0 && converts(host)) rux_do_all_input_type_conversions(host);
+        }
+        if (r < 0) return r == RUX_RC_BREAK ? 0 : r;
+        write_counter(counter_pin, ++counter);
+    }
+    return 0;
+}
+
+bool valid(unitptr u) { return rux::is_unit(u); }
+
+} // namespace
+
+namespace rux {
+
+void warn_no_successor(const char *routine) {
+    error_msg(1, routine, 0, " no successor to iterate!\n");
+}
+
+} // namespace rux
+
+extern "C" {
+
+int exec_for_op(unitptr u) { return valid(u) ? run_loop<Pass::kExec>(u) : 0; }
+int exec_for_op1(unitptr u) { return valid(u) ? run_loop<Pass::kExecAdapt>(u) : 0; }
+int adapt_for_op(unitptr u) { return valid(u) ? run_loop<Pass::kAdapt>(u) : 0; }
+
+int ctrl_for_op(int mode, unitptr u) {
+    if (valid(u) && (mode == INIT || mode == I_USER || mode == RESET))
+        write_counter(first_pin(u->out, u->nout), 0);
+    return 0;
+}
+
+unitptr for_op_1(int n, int m, float count, const char *options, unitptr host) {
+    if (is_not_unit(host)) {
+        error_msg(2, "for_op", 1, nullptr);
+        return nullptr;
+    }
+    unitptr u = primitive_unit(1, 1, 1, 1, host);
+    if (u == nullptr) {
+        error_msg(30, "for_op", 1, nullptr);
+        return nullptr;
+    }
+    u->nops = rux::operand_count(n);
+    u->nops2 = rux::operand_count(m);
+    u->exec = exec_for_op;
+    u->ctrl = ctrl_for_op;
+    u->flags |= UNIT_THREAD_SAFE;
+    pin *count_pin = first_pin(u->inp, u->ninp);
+    if (count_pin != nullptr && count_pin->adr != nullptr)
+        *static_cast<float *>(count_pin->adr) = count;
+    /* Option fields over the letters "aA"; any other field is passed over. */
+    const char *text = options;
+    for (;;) {
+        const char *at = rux_options(text, "aA", nullptr, nullptr, nullptr, nullptr, nullptr);
+        if (at == nullptr || *at == '\0') break;
+        if (*at == 'a') u->exec = exec_for_op1;
+        if (*at == 'A') u->adapt = adapt_for_op;
+        text = at + 1;
+    }
+    label(u, "for_op");
+    return u;
+}
+
+unitptr for_op(int n, float count, const char *options, unitptr host) {
+    return for_op_1(n, 0, count, options, host);
+}
+
+unitptr virtual_for_op(int n, int m, float count, const char *options, unitptr host) {
+    unitptr u = for_op_1(n, m, count, options, host);
+    if (u != nullptr) label(u, "virtual_for_op");
+    return u;
+}
+
+int rux_is_virtual_for_op(unitptr u) {
+    return valid(u) && u->nops2 != 0 && u->ctrl == ctrl_for_op ? 1 : 0;
+}
+
+} // extern "C"

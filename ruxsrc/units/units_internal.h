@@ -1,0 +1,77 @@
+/* Helpers shared by the standard units: operand ranges, their skip flags and control values.
+ *
+ * An operator drives the first n successors of a unit in its host's queue
+ * (fewer where the queue ends). Before running an operand it clears the
+ * operand's skip flags; when it is done it sets them, so that the host's own
+ * walk passes over the operands once. OperandMarks does the setting on
+ * every way out of an operator: a normal end, an error, a break and the
+ * forced unwinding of a cancelled thread. */
+#ifndef RUX_UNITS_INTERNAL_H
+#define RUX_UNITS_INTERNAL_H
+
+#include <pthread.h>
+
+#include <cstdint>
+
+#include "rux_all.h"
+
+namespace rux {
+
+inline bool is_unit(unitptr u) { return u != nullptr && u->self == u; }
+
+/* The n units from first on, fewer where the queue ends. */
+template <typename Fn>
+void for_each_operand(unitptr first, int n, Fn fn) {
+    for (unitptr s = first; s != nullptr && n > 0; s = s->succ, --n) fn(s);
+}
+
+inline void clear_operand_flags(unitptr first, int n, uint32_t bits) {
+    for_each_operand(first, n, [bits](unitptr s) { s->flags &= ~bits; });
+}
+
+inline void set_operand_flags(unitptr first, int n, uint32_t bits) {
+    for_each_operand(first, n, [bits](unitptr s) { s->flags |= bits; });
+}
+
+/* Sets the skip flags (both unless told) on two operand ranges when the
+ * scope ends, however it ends, unless dismissed. */
+class OperandMarks {
+public:
+    explicit OperandMarks(unitptr inner, int n, uint32_t bits = UNIT_SKIP_EXEC | UNIT_SKIP_ADAPT)
+        : inner_(inner), outer_(nullptr), n_(n), m_(0), bits_(bits) {}
+    ~OperandMarks() {
+        if (!armed_) return;
+        set_operand_flags(inner_, n_, bits_);
+        set_operand_flags(outer_, m_, bits_);
+    }
+    void set_outer(unitptr outer, int m) {
+        outer_ = outer;
+        m_ = m;
+    }
+    void dismiss() { armed_ = false; }
+    OperandMarks(const OperandMarks &) = delete;
+    OperandMarks &operator=(const OperandMarks &) = delete;
+
+private:
+    unitptr inner_, outer_;
+    int n_, m_;
+    uint32_t bits_;
+    bool armed_ = true;
+};
+
+/* The unit's control value: the current cell of its control pin, which
+ * follows the joins of that pin; 0.0 when the unit has none. */
+inline float control_value(unitptr u) { return u->ctl != nullptr ? *u->ctl : 0.0f; }
+
+/* An operand count as the units take it: its absolute value, within int. */
+inline int operand_count(int n) { return n == INT32_MIN ? INT32_MAX : (n < 0 ? -n : n); }
+
+/* "no successor to iterate" of a loop that finds no operand after it. */
+void warn_no_successor(const char *routine);
+
+/* Idle-task service of the running loops (level 2). */
+void service_loop_idle_tasks();
+
+} // namespace rux
+
+#endif
