@@ -3,7 +3,7 @@
  * A no_op takes its operands out of every run; the three flow units return
  * 0 while their control value is 0.0 and their code otherwise. Their
  * control value starts at 1.0, so an unconnected one always fires. */
-#include "rux_all.h"
+#include "rux_units.h"
 #include "units_internal.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "kernel/kernel_internal.h"
-#include "rux_all.h"
+#include "rux_units.h"
 #include "units_internal.h"
 
 namespace {

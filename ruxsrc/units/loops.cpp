@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "rux_all.h"
+#include "rux_units.h"
 #include "units_internal.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "rux_all.h"
+#include "rux_units.h"
 #include "units_internal.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "rux_all.h"
+#include "rux_units.h"
 
 namespace rux {
 
