@@ -1,0 +1,372 @@
+/* Delaunay triangulation of distinct float points and the candidate pairs
+ * of the Voronoi neighbour search drawn from it.
+ *
+ * Points are inserted in the order of a Hilbert curve over their bounding
+ * box; each is located by a walk from the last new triangle and replaces
+ * the triangles whose open circumcircle holds it (its cavity) by a fan. The
+ * outside of the hull is covered by ghost triangles that share the hull
+ * edges and a vertex at infinity, so hull growth is the same cavity step.
+ * All decisions go through the exact orientation and in-circle tests, which
+ * keeps the cavity star-shaped and the result a Delaunay triangulation on
+ * every input. Points on one empty circle (a square of a grid) bound cells
+ * that meet in a single point: their triangles are merged into one polygon
+ * and every pair of its corners becomes a candidate too. */
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <utility>
+
+#include "voronoi_internal.h"
+
+namespace {
+
+constexpr int kGhost = -1; /* the vertex at infinity */
+
+/* A triangle, counter-clockwise; a ghost keeps kGhost at index 2 and has
+ * the outside of the hull to the left of v[0] -> v[1]. nb[i] is the
+ * triangle across the edge opposite v[i]. */
+struct Triangle {
+    int v[3];
+    int nb[3];
+};
+
+/* Index along a Hilbert curve over a 65536 x 65536 grid. */
+uint32_t hilbert_index(uint32_t x, uint32_t y) {
+    constexpr uint32_t kSide = 1u << 16;
+    uint32_t d = 0;
+    for (uint32_t s = kSide / 2; s > 0; s >>= 1) {
+        const uint32_t rx = (x & s) ? 1 : 0;
+        const uint32_t ry = (y & s) ? 1 : 0;
+        d += s * s * ((3 * rx) ^ ry);
+        if (ry == 0) { /* turn the quadrant so that the curve stays connected */
+            if (rx == 1) {
+                x = kSide - 1 - x;
+                y = kSide - 1 - y;
+            }
+            std::swap(x, y);
+        }
+    }
+    return d;
+}
+
+class Triangulation {
+public:
+    Triangulation(int n, const float *x, const float *y) : n_(n), x_(x), y_(y) {}
+
+    /* False when all points are collinear (nothing is triangulated). */
+    bool build() {
+        std::vector<int> order = insertion_order();
+        const int a = order[0], b = order[1];
+        size_t third = 2;
+        while (third < order.size() && orient(a, b, order[third]) == 0) ++third;
+        if (third == order.size()) return false;
+        start(a, b, order[third]);
+        for (size_t i = 2; i < order.size(); ++i)
+            if (i != third) insert(order[i]);
+        return true;
+    }
+
+    /* The candidate pairs: edges and the corner pairs of co-circular polygons. */
+    void candidate_pairs(std::vector<std::pair<int, int>> *pairs) const {
+        const int count = static_cast<int>(tris_.size());
+        std::vector<int> parent(static_cast<size_t>(count));
+        std::iota(parent.begin(), parent.end(), 0);
+        auto root = [&parent](int t) {
+            while (parent[t] != t) t = parent[t] = parent[parent[t]];
+            return t;
+        };
+        bool merged = false;
+        for (int t = 0; t < count; ++t) {
+            if (dead_[t]) continue;
+            const Triangle &tr = tris_[t];
+            for (int i = 0; i < 3; ++i) {
+                const int a = tr.v[(i + 1) % 3], b = tr.v[(i + 2) % 3];
+                if (a == kGhost || b == kGhost) continue;
+                const int u = tr.nb[i];
+                if (tr.v[2] != kGhost && tris_[u].v[2] != kGhost && u < t) continue;
+                if (tr.v[2] == kGhost && tris_[u].v[2] != kGhost) continue;
+                pairs->emplace_back(std::min(a, b), std::max(a, b));
+                if (tr.v[2] == kGhost || tris_[u].v[2] == kGhost) continue;
+                const int q = opposite(u, t);
+                if (incircle(tr.v[0], tr.v[1], tr.v[2], q) == 0) {
+                    parent[root(u)] = root(t);
+                    merged = true;
+                }
+            }
+        }
+        if (!merged) return;
+        std::vector<std::vector<int>> corners(static_cast<size_t>(count));
+        for (int t = 0; t < count; ++t) {
+            if (dead_[t] || tris_[t].v[2] == kGhost) continue;
+            const int r = root(t);
+            for (int v : tris_[t].v) corners[r].push_back(v);
+        }
+        for (std::vector<int> &c : corners) {
+            if (c.size() <= 3) continue;
+            std::sort(c.begin(), c.end());
+            c.erase(std::unique(c.begin(), c.end()), c.end());
+            for (size_t i = 0; i < c.size(); ++i)
+                for (size_t j = i + 1; j < c.size(); ++j) pairs->emplace_back(c[i], c[j]);
+        }
+    }
+
+private:
+    int n_;
+    const float *x_;
+    const float *y_;
+    std::vector<Triangle> tris_;
+    std::vector<char> dead_;
+    std::vector<int> free_;
+    int last_ = 0; /* a triangle near the last inserted point */
+
+    /* Scratch of one insertion. */
+    std::vector<int> stamp_;
+    int epoch_ = 0;
+    std::vector<int> stack_;
+    std::vector<int> cavity_;
+    struct Boundary {
+        int a, b;  /* the edge a -> b as it runs in its cavity triangle */
+        int outer; /* the triangle across it, outside the cavity */
+    };
+    std::vector<Boundary> boundary_;
+    std::vector<int> made_;
+
+    int orient(int a, int b, int c) const {
+        return rux::orient_sign(x_[a], y_[a], x_[b], y_[b], x_[c], y_[c]);
+    }
+    int incircle(int a, int b, int c, int d) const {
+        return rux::incircle_sign(x_[a], y_[a], x_[b], y_[b], x_[c], y_[c], x_[d], y_[d]);
+    }
+
+    std::vector<int> insertion_order() const {
+        float lo_x = x_[0], hi_x = x_[0], lo_y = y_[0], hi_y = y_[0];
+        for (int i = 1; i < n_; ++i) {
+            lo_x = std::min(lo_x, x_[i]);
+            hi_x = std::max(hi_x, x_[i]);
+            lo_y = std::min(lo_y, y_[i]);
+            hi_y = std::max(hi_y, y_[i]);
+        }
+        const double sx = hi_x > lo_x ? 65535.0 / (static_cast<double>(hi_x) - lo_x) : 0.0;
+        const double sy = hi_y > lo_y ? 65535.0 / (static_cast<double>(hi_y) - lo_y) : 0.0;
+        std::vector<std::pair<uint32_t, int>> keyed(static_cast<size_t>(n_));
+        for (int i = 0; i < n_; ++i) {
+            const auto gx = static_cast<uint32_t>((x_[i] - static_cast<double>(lo_x)) * sx);
+            const auto gy = static_cast<uint32_t>((y_[i] - static_cast<double>(lo_y)) * sy);
+            keyed[i] = {hilbert_index(std::min(gx, 65535u), std::min(gy, 65535u)), i};
+        }
+        std::sort(keyed.begin(), keyed.end());
+        std::vector<int> order(static_cast<size_t>(n_));
+        for (int i = 0; i < n_; ++i) order[i] = keyed[i].second;
+        return order;
+    }
+
+    int make(int a, int b, int c) {
+        /* Keep a ghost's infinite vertex last, rotating to keep the order. */
+        if (a == kGhost) {
+            a = b;
+            b = c;
+            c = kGhost;
+        } else if (b == kGhost) {
+            b = a;
+            a = c;
+            c = kGhost;
+        }
+        int t;
+        if (!free_.empty()) {
+            t = free_.back();
+            free_.pop_back();
+            dead_[t] = 0;
+        } else {
+            t = static_cast<int>(tris_.size());
+            tris_.push_back({});
+            dead_.push_back(0);
+            stamp_.push_back(0);
+        }
+        tris_[t] = {{a, b, c}, {-1, -1, -1}};
+        return t;
+    }
+
+    /* The index of the edge a -> b in triangle t. */
+    int edge_of(int t, int a, int b) const {
+        const Triangle &tr = tris_[t];
+        for (int i = 0; i < 3; ++i)
+            if (tr.v[(i + 1) % 3] == a && tr.v[(i + 2) % 3] == b) return i;
+        return -1;
+    }
+
+    /* The vertex of u that is not on the edge u shares with t. */
+    int opposite(int u, int t) const {
+        for (int i = 0; i < 3; ++i)
+            if (tris_[u].nb[i] == t) return tris_[u].v[i];
+        return kGhost;
+    }
+
+    void link(int t, int a, int b, int u) {
+        const int i = edge_of(t, a, b);
+        if (i >= 0) tris_[t].nb[i] = u;
+    }
+
+    void start(int a, int b, int c) {
+        if (orient(a, b, c) < 0) std::swap(a, b);
+        const int t = make(a, b, c);
+        const int g0 = make(c, b, kGhost), g1 = make(a, c, kGhost), g2 = make(b, a, kGhost);
+        link(t, b, c, g0);
+        link(t, c, a, g1);
+        link(t, a, b, g2);
+        link(g0, c, b, t);
+        link(g1, a, c, t);
+        link(g2, b, a, t);
+        /* Ghosts meet at the hull vertices. */
+        link(g0, b, kGhost, g2);
+        link(g2, kGhost, b, g0);
+        link(g2, a, kGhost, g1);
+        link(g1, kGhost, a, g2);
+        link(g1, c, kGhost, g0);
+        link(g0, kGhost, c, g1);
+        last_ = t;
+    }
+
+    bool between(int a, int b, int p) const {
+        if (x_[a] != x_[b])
+            return (x_[a] < x_[p] && x_[p] < x_[b]) || (x_[b] < x_[p] && x_[p] < x_[a]);
+        return (y_[a] < y_[p] && y_[p] < y_[b]) || (y_[b] < y_[p] && y_[p] < y_[a]);
+    }
+
+    bool conflicts(int t, int p) const {
+        const Triangle &tr = tris_[t];
+        if (tr.v[2] == kGhost) {
+            const int o = orient(tr.v[0], tr.v[1], p);
+            return o > 0 || (o == 0 && between(tr.v[0], tr.v[1], p));
+        }
+        return incircle(tr.v[0], tr.v[1], tr.v[2], p) > 0;
+    }
+
+    /* A triangle in conflict with p: the real triangle holding it, or the
+     * ghost of a hull edge it lies beyond. */
+    int locate(int p) {
+        int t = last_;
+        if (dead_[t]) t = 0;
+        while (dead_[t]) ++t;
+        if (tris_[t].v[2] == kGhost) t = tris_[t].nb[2];
+        unsigned turn = static_cast<unsigned>(p);
+        for (;;) {
+            const Triangle &tr = tris_[t];
+            int next = -1;
+            turn = turn * 1103515245u + 12345u;
+            const int first = static_cast<int>((turn >> 16) % 3);
+            for (int k = 0; k < 3 && next < 0; ++k) {
+                const int i = (first + k) % 3;
+                if (orient(tr.v[(i + 1) % 3], tr.v[(i + 2) % 3], p) < 0) next = tr.nb[i];
+            }
+            if (next < 0) return t;
+            if (tris_[next].v[2] == kGhost) return next;
+            t = next;
+        }
+    }
+
+    void insert(int p) {
+        const int first = locate(p);
+        if (++epoch_ == 0) {
+            std::fill(stamp_.begin(), stamp_.end(), 0);
+            epoch_ = 1;
+        }
+        stack_.assign(1, first);
+        cavity_.clear();
+        boundary_.clear();
+        stamp_[first] = epoch_;
+        while (!stack_.empty()) {
+            const int t = stack_.back();
+            stack_.pop_back();
+            cavity_.push_back(t);
+            for (int i = 0; i < 3; ++i) {
+                const int u = tris_[t].nb[i];
+                if (stamp_[u] == epoch_) continue;
+                if (conflicts(u, p)) {
+                    stamp_[u] = epoch_;
+                    stack_.push_back(u);
+                } else {
+                    boundary_.push_back({tris_[t].v[(i + 1) % 3], tris_[t].v[(i + 2) % 3], u});
+                }
+            }
+        }
+        for (int t : cavity_) {
+            dead_[t] = 1;
+            free_.push_back(t);
+        }
+        made_.clear();
+        for (const Boundary &e : boundary_) {
+            const int t = make(e.a, e.b, p);
+            made_.push_back(t);
+            link(t, e.a, e.b, e.outer);
+            link(e.outer, e.b, e.a, t);
+        }
+        /* Around p the fan closes: the triangle on a -> b meets the one
+         * whose edge starts at b across b -> p. */
+        for (size_t i = 0; i < boundary_.size(); ++i) {
+            const int b = boundary_[i].b;
+            for (size_t j = 0; j < boundary_.size(); ++j)
+                if (boundary_[j].a == b) {
+                    link(made_[i], b, p, made_[j]);
+                    link(made_[j], p, b, made_[i]);
+                    break;
+                }
+        }
+        last_ = made_.front();
+        for (int t : made_)
+            if (tris_[t].v[2] != kGhost) last_ = t;
+    }
+};
+
+/* Consecutive points along the line that holds them all. */
+void collinear_pairs(int n, const float *x, const float *y,
+                     std::vector<std::pair<int, int>> *pairs) {
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [x, y](int a, int b) { return x[a] != x[b] ? x[a] < x[b] : y[a] < y[b]; });
+    for (int i = 1; i < n; ++i)
+        pairs->emplace_back(std::min(order[i - 1], order[i]), std::max(order[i - 1], order[i]));
+}
+
+} // namespace
+
+namespace rux {
+
+void delaunay_candidates(int n, const float *x, const float *y, NeighbourGraph *graph) {
+    std::vector<std::pair<int, int>> pairs;
+    if (n >= 3) {
+        Triangulation tri(n, x, y);
+        if (tri.build())
+            tri.candidate_pairs(&pairs);
+        else
+            collinear_pairs(n, x, y, &pairs);
+    } else if (n == 2) {
+        pairs.emplace_back(0, 1);
+    }
+    graph->start.assign(static_cast<size_t>(n) + 1, 0);
+    for (const auto &[a, b] : pairs) {
+        ++graph->start[a + 1];
+        ++graph->start[b + 1];
+    }
+    for (int i = 0; i < n; ++i) graph->start[i + 1] += graph->start[i];
+    graph->adj.assign(graph->start[n], 0);
+    std::vector<int> fill(graph->start.begin(), graph->start.end() - 1);
+    for (const auto &[a, b] : pairs) {
+        graph->adj[fill[a]++] = b;
+        graph->adj[fill[b]++] = a;
+    }
+    /* Sorted rows without repeats (a corner pair may also be an edge). */
+    std::vector<int> start(graph->start);
+    int out = 0;
+    for (int i = 0; i < n; ++i) {
+        auto first = graph->adj.begin() + start[i], last = graph->adj.begin() + start[i + 1];
+        std::sort(first, last);
+        last = std::unique(first, last);
+        graph->start[i] = out;
+        for (auto it = first; it != last; ++it) graph->adj[out++] = *it;
+    }
+    graph->start[n] = out;
+    graph->adj.resize(static_cast<size_t>(out));
+}
+
+} // namespace rux
