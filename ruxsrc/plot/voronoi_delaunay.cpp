@@ -49,20 +49,61 @@ uint32_t hilbert_index(uint32_t x, uint32_t y) {
     return d;
 }
 
+/* The points in the order of a Hilbert curve over their bounding box. */
+std::vector<int> insertion_order(int n, const float *xy) {
+    auto x = [xy](int i) { return xy[2 * static_cast<size_t>(i)]; };
+    auto y = [xy](int i) { return xy[2 * static_cast<size_t>(i) + 1]; };
+    float lo_x = x(0), hi_x = x(0), lo_y = y(0), hi_y = y(0);
+    for (int i = 1; i < n; ++i) {
+        lo_x = std::min(lo_x, x(i));
+        hi_x = std::max(hi_x, x(i));
+        lo_y = std::min(lo_y, y(i));
+        hi_y = std::max(hi_y, y(i));
+    }
+    const double sx = hi_x > lo_x ? 65535.0 / (static_cast<double>(hi_x) - lo_x) : 0.0;
+    const double sy = hi_y > lo_y ? 65535.0 / (static_cast<double>(hi_y) - lo_y) : 0.0;
+    std::vector<std::pair<uint32_t, int>> keyed(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const auto gx = static_cast<uint32_t>((x(i) - static_cast<double>(lo_x)) * sx);
+        const auto gy = static_cast<uint32_t>((y(i) - static_cast<double>(lo_y)) * sy);
+        keyed[i] = {hilbert_index(std::min(gx, 65535u), std::min(gy, 65535u)), i};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) order[i] = keyed[i].second;
+    return order;
+}
+
 class Triangulation {
 public:
-    Triangulation(int n, const float *x, const float *y) : n_(n), x_(x), y_(y) {}
+    Triangulation(int n, const float *xy, std::vector<int> *site) : n_(n), site_(*site) {
+        /* The points are copied in insertion order, so that points near in
+         * the plane are near in memory too. */
+        id_ = insertion_order(n, xy);
+        xy_.resize(2 * static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            xy_[2 * static_cast<size_t>(i)] = xy[2 * static_cast<size_t>(id_[i])];
+            xy_[2 * static_cast<size_t>(i) + 1] = xy[2 * static_cast<size_t>(id_[i]) + 1];
+        }
+    }
 
-    /* False when all points are collinear (nothing is triangulated). */
+    /* False when all points are collinear (nothing is triangulated, no
+     * site is set). */
     bool build() {
-        std::vector<int> order = insertion_order();
-        const int a = order[0], b = order[1];
-        size_t third = 2;
-        while (third < order.size() && orient(a, b, order[third]) == 0) ++third;
-        if (third == order.size()) return false;
-        start(a, b, order[third]);
-        for (size_t i = 2; i < order.size(); ++i)
-            if (i != third) insert(order[i]);
+        const int a = 0;
+        int second = 1;
+        while (second < n_ && same(a, second)) ++second;
+        if (second == n_) return false;
+        const int b = second;
+        int third = second + 1;
+        while (third < n_ && orient(a, b, third) == 0) ++third;
+        if (third == n_) return false;
+        tris_.reserve(2 * static_cast<size_t>(n_) + 8);
+        dead_.reserve(tris_.capacity());
+        stamp_.reserve(tris_.capacity());
+        start(a, b, third);
+        for (int i = 1; i < n_; ++i)
+            if (i != second && i != third) insert(i);
         return true;
     }
 
@@ -85,7 +126,7 @@ public:
                 const int u = tr.nb[i];
                 if (tr.v[2] != kGhost && tris_[u].v[2] != kGhost && u < t) continue;
                 if (tr.v[2] == kGhost && tris_[u].v[2] != kGhost) continue;
-                pairs->emplace_back(std::min(a, b), std::max(a, b));
+                add_pair(a, b, pairs);
                 if (tr.v[2] == kGhost || tris_[u].v[2] == kGhost) continue;
                 const int q = opposite(u, t);
                 if (incircle(tr.v[0], tr.v[1], tr.v[2], q) == 0) {
@@ -106,14 +147,15 @@ public:
             std::sort(c.begin(), c.end());
             c.erase(std::unique(c.begin(), c.end()), c.end());
             for (size_t i = 0; i < c.size(); ++i)
-                for (size_t j = i + 1; j < c.size(); ++j) pairs->emplace_back(c[i], c[j]);
+                for (size_t j = i + 1; j < c.size(); ++j) add_pair(c[i], c[j], pairs);
         }
     }
 
 private:
     int n_;
-    const float *x_;
-    const float *y_;
+    std::vector<int> &site_;
+    std::vector<int> id_;   /* the caller's index of each point here */
+    std::vector<float> xy_; /* x, y of each point, in insertion order */
     std::vector<Triangle> tris_;
     std::vector<char> dead_;
     std::vector<int> free_;
@@ -131,33 +173,19 @@ private:
     std::vector<Boundary> boundary_;
     std::vector<int> made_;
 
+    float x(int i) const { return xy_[2 * static_cast<size_t>(i)]; }
+    float y(int i) const { return xy_[2 * static_cast<size_t>(i) + 1]; }
+    bool same(int a, int b) const { return x(a) == x(b) && y(a) == y(b); }
+
     int orient(int a, int b, int c) const {
-        return rux::orient_sign(x_[a], y_[a], x_[b], y_[b], x_[c], y_[c]);
+        return rux::orient_sign(x(a), y(a), x(b), y(b), x(c), y(c));
     }
     int incircle(int a, int b, int c, int d) const {
-        return rux::incircle_sign(x_[a], y_[a], x_[b], y_[b], x_[c], y_[c], x_[d], y_[d]);
+        return rux::incircle_sign(x(a), y(a), x(b), y(b), x(c), y(c), x(d), y(d));
     }
 
-    std::vector<int> insertion_order() const {
-        float lo_x = x_[0], hi_x = x_[0], lo_y = y_[0], hi_y = y_[0];
-        for (int i = 1; i < n_; ++i) {
-            lo_x = std::min(lo_x, x_[i]);
-            hi_x = std::max(hi_x, x_[i]);
-            lo_y = std::min(lo_y, y_[i]);
-            hi_y = std::max(hi_y, y_[i]);
-        }
-        const double sx = hi_x > lo_x ? 65535.0 / (static_cast<double>(hi_x) - lo_x) : 0.0;
-        const double sy = hi_y > lo_y ? 65535.0 / (static_cast<double>(hi_y) - lo_y) : 0.0;
-        std::vector<std::pair<uint32_t, int>> keyed(static_cast<size_t>(n_));
-        for (int i = 0; i < n_; ++i) {
-            const auto gx = static_cast<uint32_t>((x_[i] - static_cast<double>(lo_x)) * sx);
-            const auto gy = static_cast<uint32_t>((y_[i] - static_cast<double>(lo_y)) * sy);
-            keyed[i] = {hilbert_index(std::min(gx, 65535u), std::min(gy, 65535u)), i};
-        }
-        std::sort(keyed.begin(), keyed.end());
-        std::vector<int> order(static_cast<size_t>(n_));
-        for (int i = 0; i < n_; ++i) order[i] = keyed[i].second;
-        return order;
+    void add_pair(int a, int b, std::vector<std::pair<int, int>> *pairs) const {
+        pairs->emplace_back(std::min(id_[a], id_[b]), std::max(id_[a], id_[b]));
     }
 
     int make(int a, int b, int c) {
@@ -227,9 +255,8 @@ private:
     }
 
     bool between(int a, int b, int p) const {
-        if (x_[a] != x_[b])
-            return (x_[a] < x_[p] && x_[p] < x_[b]) || (x_[b] < x_[p] && x_[p] < x_[a]);
-        return (y_[a] < y_[p] && y_[p] < y_[b]) || (y_[b] < y_[p] && y_[p] < y_[a]);
+        if (x(a) != x(b)) return (x(a) < x(p) && x(p) < x(b)) || (x(b) < x(p) && x(p) < x(a));
+        return (y(a) < y(p) && y(p) < y(b)) || (y(b) < y(p) && y(p) < y(a));
     }
 
     bool conflicts(int t, int p) const {
@@ -266,6 +293,13 @@ private:
 
     void insert(int p) {
         const int first = locate(p);
+        /* A point on a vertex ends its walk in a triangle of that vertex. */
+        if (tris_[first].v[2] != kGhost)
+            for (int v : tris_[first].v)
+                if (same(v, p)) {
+                    site_[id_[p]] = id_[v];
+                    return;
+                }
         if (++epoch_ == 0) {
             std::fill(stamp_.begin(), stamp_.end(), 0);
             epoch_ = 1;
@@ -317,31 +351,44 @@ private:
     }
 };
 
-/* Consecutive points along the line that holds them all. */
-void collinear_pairs(int n, const float *x, const float *y,
+/* Consecutive sites along the line that holds them all; twins are found
+ * here too. */
+void collinear_pairs(int n, const float *xy, std::vector<int> *site,
                      std::vector<std::pair<int, int>> *pairs) {
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
-              [x, y](int a, int b) { return x[a] != x[b] ? x[a] < x[b] : y[a] < y[b]; });
-    for (int i = 1; i < n; ++i)
-        pairs->emplace_back(std::min(order[i - 1], order[i]), std::max(order[i - 1], order[i]));
+    auto x = [xy](int i) { return xy[2 * static_cast<size_t>(i)]; };
+    auto y = [xy](int i) { return xy[2 * static_cast<size_t>(i) + 1]; };
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return x(a) != x(b) ? x(a) < x(b) : (y(a) != y(b) ? y(a) < y(b) : a < b);
+    });
+    int last = order[0];
+    for (int i = 1; i < n; ++i) {
+        const int v = order[i];
+        if (x(v) == x(last) && y(v) == y(last)) {
+            (*site)[v] = last;
+            continue;
+        }
+        pairs->emplace_back(std::min(last, v), std::max(last, v));
+        last = v;
+    }
 }
 
 } // namespace
 
 namespace rux {
 
-void delaunay_candidates(int n, const float *x, const float *y, NeighbourGraph *graph) {
+void delaunay_candidates(int n, const float *xy, NeighbourGraph *graph, std::vector<int> *site) {
+    site->resize(static_cast<size_t>(n));
+    std::iota(site->begin(), site->end(), 0);
     std::vector<std::pair<int, int>> pairs;
-    if (n >= 3) {
-        Triangulation tri(n, x, y);
+    pairs.reserve(3 * static_cast<size_t>(n));
+    if (n >= 2) {
+        Triangulation tri(n, xy, site);
         if (tri.build())
             tri.candidate_pairs(&pairs);
         else
-            collinear_pairs(n, x, y, &pairs);
-    } else if (n == 2) {
-        pairs.emplace_back(0, 1);
+            collinear_pairs(n, xy, site, &pairs);
     }
     graph->start.assign(static_cast<size_t>(n) + 1, 0);
     for (const auto &[a, b] : pairs) {

@@ -3,24 +3,58 @@
 #ifndef RUX_VORONOI_INTERNAL_H
 #define RUX_VORONOI_INTERNAL_H
 
+#include <cmath>
 #include <vector>
 
 #include "rux_all.h"
 
 namespace rux {
 
-/* Sign of the orientation of (a, b, c): 1 counter-clockwise, -1 clockwise,
- * 0 collinear. Exact for every finite float input. */
-int orient_sign(float ax, float ay, float bx, float by, float cx, float cy);
-
-/* 1 when d lies strictly inside the circle through the counter-clockwise
- * a, b, c, -1 strictly outside, 0 on it. Exact for every finite float input. */
-int incircle_sign(float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy);
-
 /* The same signs computed only with exact integer arithmetic (no filter). */
 int orient_sign_exact(float ax, float ay, float bx, float by, float cx, float cy);
 int incircle_sign_exact(float ax, float ay, float bx, float by, float cx, float cy, float dx,
                         float dy);
+
+/* Relative rounding error of one double operation. */
+constexpr double kRoundingUnit = 1.1102230246251565e-16;
+
+/* Sign of the orientation of (a, b, c): 1 counter-clockwise, -1 clockwise,
+ * 0 collinear. Exact for every finite float input: the double value decides
+ * unless it lies within its error bound, a generous multiple of the few
+ * roundings of the evaluation times the sum of the absolute terms. */
+inline int orient_sign(float ax, float ay, float bx, float by, float cx, float cy) {
+    const double left = (static_cast<double>(bx) - ax) * (static_cast<double>(cy) - ay);
+    const double right = (static_cast<double>(by) - ay) * (static_cast<double>(cx) - ax);
+    const double det = left - right;
+    const double bound = 8.0 * kRoundingUnit * (std::fabs(left) + std::fabs(right));
+    if (det > bound) return 1;
+    if (-det > bound) return -1;
+    return orient_sign_exact(ax, ay, bx, by, cx, cy);
+}
+
+/* 1 when d lies strictly inside the circle through the counter-clockwise
+ * a, b, c, -1 strictly outside, 0 on it. Exact for every finite float input,
+ * filtered like orient_sign. */
+inline int incircle_sign(float ax, float ay, float bx, float by, float cx, float cy, float dx,
+                         float dy) {
+    const double adx = static_cast<double>(ax) - dx, ady = static_cast<double>(ay) - dy;
+    const double bdx = static_cast<double>(bx) - dx, bdy = static_cast<double>(by) - dy;
+    const double cdx = static_cast<double>(cx) - dx, cdy = static_cast<double>(cy) - dy;
+    const double alift = adx * adx + ady * ady;
+    const double blift = bdx * bdx + bdy * bdy;
+    const double clift = cdx * cdx + cdy * cdy;
+    const double bc1 = bdx * cdy, bc2 = cdx * bdy;
+    const double ca1 = cdx * ady, ca2 = adx * cdy;
+    const double ab1 = adx * bdy, ab2 = bdx * ady;
+    const double det = alift * (bc1 - bc2) + blift * (ca1 - ca2) + clift * (ab1 - ab2);
+    const double permanent = alift * (std::fabs(bc1) + std::fabs(bc2)) +
+                             blift * (std::fabs(ca1) + std::fabs(ca2)) +
+                             clift * (std::fabs(ab1) + std::fabs(ab2));
+    const double bound = 24.0 * kRoundingUnit * permanent;
+    if (det > bound) return 1;
+    if (-det > bound) return -1;
+    return incircle_sign_exact(ax, ay, bx, by, cx, cy, dx, dy);
+}
 
 /* Undirected graph over points 0..n-1 in compressed rows: the neighbours of
  * i are adj[start[i]] .. adj[start[i + 1] - 1], ascending. */
@@ -29,10 +63,12 @@ struct NeighbourGraph {
     std::vector<int> adj;
 };
 
-/* Every pair of distinct, finite points whose Voronoi cells may touch: the
- * edges of a Delaunay triangulation, all pairs among points on one empty
- * circle, and consecutive points when all are collinear. */
-void delaunay_candidates(int n, const float *x, const float *y, NeighbourGraph *graph);
+/* The candidate pairs of finite points xy (x, y each): the edges of a
+ * Delaunay triangulation, all pairs among points on one empty circle, and
+ * consecutive points when all are collinear. Coincident points are one
+ * site: site[i] is the first of i's twins in insertion order (i itself for
+ * most), and only the rows of sites hold neighbours, all of them sites. */
+void delaunay_candidates(int n, const float *xy, NeighbourGraph *graph, std::vector<int> *site);
 
 /* The search of every pair against every point, for any point set. */
 int voronoi_reference_search(int n, int all, int dim, const float *points, cell_neighbor **lists,

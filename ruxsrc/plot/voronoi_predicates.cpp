@@ -1,11 +1,10 @@
 /* Exact orientation and in-circle tests on float coordinates.
  *
- * Each test first evaluates its determinant in double precision with a
- * bound on the rounding error; only when the value is within that bound is
- * it evaluated again exactly. The exact path writes every float as an
- * integer mantissa times a power of two, shifts all coordinates of one test
- * onto the smallest exponent among them and evaluates the polynomial with
- * fixed-width signed integers: a float spans at most 300 bits that way, so
+ * The filtered tests (inline in the header) decide in double precision
+ * when they can; what they cannot decide comes here. Every float is written
+ * as an integer mantissa times a power of two; all coordinates of one test
+ * are shifted onto the smallest exponent among them and the polynomial is
+ * evaluated with fixed-width signed integers: a float spans at most 300 bits that way, so
  * the degree-four in-circle determinant fits in 24 limbs of 64 bits. */
 #include <cmath>
 #include <cstdint>
@@ -156,13 +155,6 @@ struct ScaledCoordinates {
     }
 };
 
-/* Relative rounding error of one double operation. */
-constexpr double kUnit = 1.1102230246251565e-16;
-/* Error bounds as multiples of the absolute sum of the determinant's terms;
- * generous against the few roundings of each evaluation. */
-constexpr double kOrientBound = 8.0 * kUnit;
-constexpr double kIncircleBound = 24.0 * kUnit;
-
 } // namespace
 
 namespace rux {
@@ -195,36 +187,6 @@ int incircle_sign_exact(float ax, float ay, float bx, float by, float cx, float 
     const Wide ab = subtract(multiply(adx, bdy), multiply(bdx, ady));
     const Wide det = add(add(multiply(alift, bc), multiply(blift, ca)), multiply(clift, ab));
     return sign_of(det);
-}
-
-int orient_sign(float ax, float ay, float bx, float by, float cx, float cy) {
-    const double left = (static_cast<double>(bx) - ax) * (static_cast<double>(cy) - ay);
-    const double right = (static_cast<double>(by) - ay) * (static_cast<double>(cx) - ax);
-    const double det = left - right;
-    const double bound = kOrientBound * (std::fabs(left) + std::fabs(right));
-    if (det > bound) return 1;
-    if (-det > bound) return -1;
-    return orient_sign_exact(ax, ay, bx, by, cx, cy);
-}
-
-int incircle_sign(float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy) {
-    const double adx = static_cast<double>(ax) - dx, ady = static_cast<double>(ay) - dy;
-    const double bdx = static_cast<double>(bx) - dx, bdy = static_cast<double>(by) - dy;
-    const double cdx = static_cast<double>(cx) - dx, cdy = static_cast<double>(cy) - dy;
-    const double alift = adx * adx + ady * ady;
-    const double blift = bdx * bdx + bdy * bdy;
-    const double clift = cdx * cdx + cdy * cdy;
-    const double bc1 = bdx * cdy, bc2 = cdx * bdy;
-    const double ca1 = cdx * ady, ca2 = adx * cdy;
-    const double ab1 = adx * bdy, ab2 = bdx * ady;
-    const double det = alift * (bc1 - bc2) + blift * (ca1 - ca2) + clift * (ab1 - ab2);
-    const double permanent = alift * (std::fabs(bc1) + std::fabs(bc2)) +
-                             blift * (std::fabs(ca1) + std::fabs(ca2)) +
-                             clift * (std::fabs(ab1) + std::fabs(ab2));
-    const double bound = kIncircleBound * permanent;
-    if (det > bound) return 1;
-    if (-det > bound) return -1;
-    return incircle_sign_exact(ax, ay, bx, by, cx, cy, dx, dy);
 }
 
 } // namespace rux

@@ -71,15 +71,24 @@ Segment start_segment(const Points &p, int k, int j) {
     return s;
 }
 
-/* Cuts the segment by the line of m; false when nothing of it is left. */
-bool clip(const Points &p, int k, int m, Segment *s) {
+/* The line of a clipping point m seen from k: its foot e and |e|^2. */
+struct Line {
+    double ex, ey, ee;
+};
+
+Line line_of(const Points &p, int k, int m) {
     const double r = p.ratio(k, m);
     const double ex = r * (p.x(m) - p.x(k));
     const double ey = r * (p.y(m) - p.y(k));
+    return {ex, ey, ex * ex + ey * ey};
+}
+
+/* Cuts the segment by a line; false when nothing of it is left. */
+bool clip(const Line &m, Segment *s) {
+    const double ex = m.ex, ey = m.ey, ee = m.ee;
     /* A point on j's own line (its twin) neither cuts nor hides j: the two
      * residuals below would only be rounding noise around 0. */
     if (ex == s->dx && ey == s->dy) return true;
-    const double ee = ex * ex + ey * ey;
     const double sa = s->ax * ex + s->ay * ey - ee;
     const double sb = s->bx * ex + s->by * ey - ee;
     if (sa > 0 && sb > 0) return false;
@@ -104,15 +113,27 @@ bool clip(const Points &p, int k, int m, Segment *s) {
     return true;
 }
 
-/* Clips the pair (k, j) by the neighbours found so far, then by the given
- * points in their order; false when j is no neighbour. */
-template <typename Range>
-bool clip_pair(const Points &p, int k, int j, const cell_neighbor *found, const Range &others,
-               Segment *s) {
+/* Clips the pair (k, j) by the neighbours found so far, then by every
+ * point in index order; false when j is no neighbour. */
+bool clip_by_all(const Points &p, int n, int k, int j, const cell_neighbor *found, Segment *s) {
     for (const cell_neighbor *c = found; c != nullptr; c = c->next)
-        if (c->j != k && c->j != j && !clip(p, k, c->j, s)) return false;
-    for (int m : others)
-        if (m != k && m != j && !clip(p, k, m, s)) return false;
+        if (c->j != k && c->j != j && !clip(line_of(p, k, c->j), s)) return false;
+    for (int m = 0; m < n; ++m)
+        if (m != k && m != j && !clip(line_of(p, k, m), s)) return false;
+    return true;
+}
+
+/* The same with the candidates of k (ascending, lines[i] of cand[i]) in
+ * place of all points. */
+bool clip_by_candidates(int k, int j, const cell_neighbor *found, const std::vector<int> &cand,
+                        const std::vector<Line> &lines, Segment *s) {
+    for (const cell_neighbor *c = found; c != nullptr; c = c->next) {
+        if (c->j == k || c->j == j) continue;
+        const size_t at = std::lower_bound(cand.begin(), cand.end(), c->j) - cand.begin();
+        if (!clip(lines[at], s)) return false;
+    }
+    for (size_t i = 0; i < cand.size(); ++i)
+        if (cand[i] != j && !clip(lines[i], s)) return false;
     return true;
 }
 
@@ -169,22 +190,6 @@ void report_list(const Points &p, int k, int all, const cell_neighbor *list,
     }
 }
 
-/* All indices 0 .. n-1 in order, as a range. */
-struct IndexRange {
-    int n;
-    struct Iterator {
-        int i;
-        int operator*() const { return i; }
-        Iterator &operator++() {
-            ++i;
-            return *this;
-        }
-        bool operator!=(const Iterator &o) const { return i != o.i; }
-    };
-    Iterator begin() const { return {0}; }
-    Iterator end() const { return {n}; }
-};
-
 bool finite_points(int n, const float *points) {
     for (size_t i = 0; i < static_cast<size_t>(n) * 2; ++i)
         if (!std::isfinite(points[i])) return false;
@@ -198,7 +203,6 @@ namespace rux {
 int voronoi_reference_search(int n, int all, int dim, const float *points, cell_neighbor **lists,
                              RuxVoronoiCallback callback) {
     const Points p(dim, points);
-    const IndexRange everyone{n};
     int made = 0;
     for (int k = 0; k < n; ++k) {
         lists[k] = nullptr;
@@ -206,7 +210,7 @@ int voronoi_reference_search(int n, int all, int dim, const float *points, cell_
             if (j == k || p.coincide(j, k)) continue;
             if (!all && j > k) break;
             Segment s = start_segment(p, k, j);
-            if (!clip_pair(p, k, j, lists[k], everyone, &s)) continue;
+            if (!clip_by_all(p, n, k, j, lists[k], &s)) continue;
             if (!add_record(p, k, j, s, lists)) return -1;
             ++made;
         }
@@ -218,48 +222,46 @@ int voronoi_reference_search(int n, int all, int dim, const float *points, cell_
 int voronoi_candidate_search(int n, int all, const float *points, cell_neighbor **lists,
                              RuxVoronoiCallback callback) {
     const Points p(2, points);
-    /* Distinct positions: the triangulation sees one of each; every twin
-     * inherits the candidates of its position. */
-    std::vector<int> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [points](int a, int b) {
-        const float *pa = points + 2 * static_cast<size_t>(a);
-        const float *pb = points + 2 * static_cast<size_t>(b);
-        return pa[0] != pb[0] ? pa[0] < pb[0] : (pa[1] != pb[1] ? pa[1] < pb[1] : a < b);
-    });
-    std::vector<int> site_of(static_cast<size_t>(n));
-    std::vector<int> twins_start;
-    std::vector<float> sx, sy;
-    for (int i = 0; i < n; ++i) {
-        const int v = order[i];
-        if (i == 0 || !p.coincide(v, order[i - 1])) {
-            twins_start.push_back(i);
-            sx.push_back(points[2 * static_cast<size_t>(v)]);
-            sy.push_back(points[2 * static_cast<size_t>(v) + 1]);
-        }
-        site_of[v] = static_cast<int>(sx.size()) - 1;
-    }
-    const int sites = static_cast<int>(sx.size());
-    twins_start.push_back(n);
     NeighbourGraph graph;
-    delaunay_candidates(sites, sx.data(), sy.data(), &graph);
+    std::vector<int> site;
+    delaunay_candidates(n, points, &graph, &site);
+    /* Twins share the candidates of their site and are candidates wherever
+     * it is: the members of each site, ascending. */
+    std::vector<int> member_start, members;
+    bool twins = false;
+    for (int i = 0; i < n && !twins; ++i) twins = site[i] != i;
+    if (twins) {
+        member_start.assign(static_cast<size_t>(n) + 1, 0);
+        for (int i = 0; i < n; ++i) ++member_start[site[i] + 1];
+        for (int i = 0; i < n; ++i) member_start[i + 1] += member_start[i];
+        members.resize(static_cast<size_t>(n));
+        std::vector<int> fill(member_start.begin(), member_start.end() - 1);
+        for (int i = 0; i < n; ++i) members[fill[site[i]]++] = i;
+    }
 
-    std::vector<int> candidates;
+    std::vector<int> cand;
+    std::vector<Line> lines;
     int made = 0;
     for (int k = 0; k < n; ++k) {
         lists[k] = nullptr;
-        candidates.clear();
-        const int site = site_of[k];
-        for (int e = graph.start[site]; e < graph.start[site + 1]; ++e) {
-            const int other = graph.adj[e];
-            for (int t = twins_start[other]; t < twins_start[other + 1]; ++t)
-                candidates.push_back(order[t]);
+        const int own = site[k];
+        const int *row = graph.adj.data() + graph.start[own];
+        const int *row_end = graph.adj.data() + graph.start[own + 1];
+        if (twins) {
+            cand.clear();
+            for (const int *o = row; o != row_end; ++o)
+                for (int t = member_start[*o]; t < member_start[*o + 1]; ++t)
+                    cand.push_back(members[t]);
+            std::sort(cand.begin(), cand.end());
+        } else {
+            cand.assign(row, row_end);
         }
-        std::sort(candidates.begin(), candidates.end());
-        for (int j : candidates) {
+        lines.resize(cand.size());
+        for (size_t i = 0; i < cand.size(); ++i) lines[i] = line_of(p, k, cand[i]);
+        for (int j : cand) {
             if (!all && j > k) break;
             Segment s = start_segment(p, k, j);
-            if (!clip_pair(p, k, j, lists[k], candidates, &s)) continue;
+            if (!clip_by_candidates(k, j, lists[k], cand, lines, &s)) continue;
             if (!add_record(p, k, j, s, lists)) return -1;
             ++made;
         }
