@@ -25,9 +25,11 @@ constexpr int kGhost = -1; /* the vertex at infinity */
 /* A triangle, counter-clockwise; a ghost keeps kGhost at index 2 and has
  * the outside of the hull to the left of v[0] -> v[1]. nb[i] is the
  * triangle across the edge opposite v[i]. */
-struct Triangle {
+struct alignas(32) Triangle {
     int v[3];
     int nb[3];
+    int stamp; /* the insertion that last looked at it */
+    int dead;  /* its slot is free */
 };
 
 /* Index along a Hilbert curve over a 65536 x 65536 grid. */
@@ -98,9 +100,8 @@ public:
         int third = second + 1;
         while (third < n_ && orient(a, b, third) == 0) ++third;
         if (third == n_) return false;
+        starting_at_.resize(static_cast<size_t>(n_) + 1);
         tris_.reserve(2 * static_cast<size_t>(n_) + 8);
-        dead_.reserve(tris_.capacity());
-        stamp_.reserve(tris_.capacity());
         start(a, b, third);
         for (int i = 1; i < n_; ++i)
             if (i != second && i != third) insert(i);
@@ -118,18 +119,21 @@ public:
         };
         bool merged = false;
         for (int t = 0; t < count; ++t) {
-            if (dead_[t]) continue;
             const Triangle &tr = tris_[t];
+            if (tr.dead) continue;
+            /* Each edge once: from a real triangle where it runs upward,
+             * from the ghost where the real side runs downward. */
+            if (tr.v[2] == kGhost) {
+                if (tr.v[0] < tr.v[1]) add_pair(tr.v[0], tr.v[1], pairs);
+                continue;
+            }
             for (int i = 0; i < 3; ++i) {
                 const int a = tr.v[(i + 1) % 3], b = tr.v[(i + 2) % 3];
-                if (a == kGhost || b == kGhost) continue;
-                const int u = tr.nb[i];
-                if (tr.v[2] != kGhost && tris_[u].v[2] != kGhost && u < t) continue;
-                if (tr.v[2] == kGhost && tris_[u].v[2] != kGhost) continue;
+                if (a > b) continue;
                 add_pair(a, b, pairs);
-                if (tr.v[2] == kGhost || tris_[u].v[2] == kGhost) continue;
-                const int q = opposite(u, t);
-                if (incircle(tr.v[0], tr.v[1], tr.v[2], q) == 0) {
+                const int u = tr.nb[i];
+                if (tris_[u].v[2] == kGhost) continue;
+                if (incircle(tr.v[0], tr.v[1], tr.v[2], opposite(u, t)) == 0) {
                     parent[root(u)] = root(t);
                     merged = true;
                 }
@@ -138,7 +142,7 @@ public:
         if (!merged) return;
         std::vector<std::vector<int>> corners(static_cast<size_t>(count));
         for (int t = 0; t < count; ++t) {
-            if (dead_[t] || tris_[t].v[2] == kGhost) continue;
+            if (tris_[t].dead || tris_[t].v[2] == kGhost) continue;
             const int r = root(t);
             for (int v : tris_[t].v) corners[r].push_back(v);
         }
@@ -157,12 +161,10 @@ private:
     std::vector<int> id_;   /* the caller's index of each point here */
     std::vector<float> xy_; /* x, y of each point, in insertion order */
     std::vector<Triangle> tris_;
-    std::vector<char> dead_;
     std::vector<int> free_;
     int last_ = 0; /* a triangle near the last inserted point */
 
     /* Scratch of one insertion. */
-    std::vector<int> stamp_;
     int epoch_ = 0;
     std::vector<int> stack_;
     std::vector<int> cavity_;
@@ -172,6 +174,7 @@ private:
     };
     std::vector<Boundary> boundary_;
     std::vector<int> made_;
+    std::vector<size_t> starting_at_; /* boundary edge starting at vertex v, at v + 1 */
 
     float x(int i) const { return xy_[2 * static_cast<size_t>(i)]; }
     float y(int i) const { return xy_[2 * static_cast<size_t>(i) + 1]; }
@@ -203,14 +206,11 @@ private:
         if (!free_.empty()) {
             t = free_.back();
             free_.pop_back();
-            dead_[t] = 0;
         } else {
             t = static_cast<int>(tris_.size());
-            tris_.push_back({});
-            dead_.push_back(0);
-            stamp_.push_back(0);
+            tris_.emplace_back();
         }
-        tris_[t] = {{a, b, c}, {-1, -1, -1}};
+        tris_[t] = {{a, b, c}, {-1, -1, -1}, 0, 0};
         return t;
     }
 
@@ -272,15 +272,16 @@ private:
      * ghost of a hull edge it lies beyond. */
     int locate(int p) {
         int t = last_;
-        if (dead_[t]) t = 0;
-        while (dead_[t]) ++t;
+        if (tris_[t].dead) t = 0;
+        while (tris_[t].dead) ++t;
         if (tris_[t].v[2] == kGhost) t = tris_[t].nb[2];
-        unsigned turn = static_cast<unsigned>(p);
+        int first = p % 3;
         for (;;) {
             const Triangle &tr = tris_[t];
             int next = -1;
-            turn = turn * 1103515245u + 12345u;
-            const int first = static_cast<int>((turn >> 16) % 3);
+            /* A different first edge at each step keeps the walk from
+             * circling on degenerate configurations. */
+            first = first == 2 ? 0 : first + 1;
             for (int k = 0; k < 3 && next < 0; ++k) {
                 const int i = (first + k) % 3;
                 if (orient(tr.v[(i + 1) % 3], tr.v[(i + 2) % 3], p) < 0) next = tr.nb[i];
@@ -301,22 +302,22 @@ private:
                     return;
                 }
         if (++epoch_ == 0) {
-            std::fill(stamp_.begin(), stamp_.end(), 0);
+            for (Triangle &tr : tris_) tr.stamp = 0;
             epoch_ = 1;
         }
         stack_.assign(1, first);
         cavity_.clear();
         boundary_.clear();
-        stamp_[first] = epoch_;
+        tris_[first].stamp = epoch_;
         while (!stack_.empty()) {
             const int t = stack_.back();
             stack_.pop_back();
             cavity_.push_back(t);
             for (int i = 0; i < 3; ++i) {
                 const int u = tris_[t].nb[i];
-                if (stamp_[u] == epoch_) continue;
+                if (tris_[u].stamp == epoch_) continue;
                 if (conflicts(u, p)) {
-                    stamp_[u] = epoch_;
+                    tris_[u].stamp = epoch_;
                     stack_.push_back(u);
                 } else {
                     boundary_.push_back({tris_[t].v[(i + 1) % 3], tris_[t].v[(i + 2) % 3], u});
@@ -324,7 +325,7 @@ private:
             }
         }
         for (int t : cavity_) {
-            dead_[t] = 1;
+            tris_[t].dead = 1;
             free_.push_back(t);
         }
         made_.clear();
@@ -336,14 +337,12 @@ private:
         }
         /* Around p the fan closes: the triangle on a -> b meets the one
          * whose edge starts at b across b -> p. */
+        for (size_t i = 0; i < boundary_.size(); ++i) starting_at_[boundary_[i].a + 1] = i;
         for (size_t i = 0; i < boundary_.size(); ++i) {
             const int b = boundary_[i].b;
-            for (size_t j = 0; j < boundary_.size(); ++j)
-                if (boundary_[j].a == b) {
-                    link(made_[i], b, p, made_[j]);
-                    link(made_[j], p, b, made_[i]);
-                    break;
-                }
+            const int next = made_[starting_at_[b + 1]];
+            link(made_[i], b, p, next);
+            link(next, p, b, made_[i]);
         }
         last_ = made_.front();
         for (int t : made_)
