@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int kGhost = -1; /* the vertex at infinity */
+constexpr int kNext[3] = {1, 2, 0};
+constexpr int kPrev[3] = {2, 0, 1};
 
 /* A triangle, counter-clockwise; a ghost keeps kGhost at index 2 and has
  * the outside of the hull to the left of v[0] -> v[1]. nb[i] is the
@@ -64,15 +66,17 @@ std::vector<int> insertion_order(int n, const float *xy) {
     }
     const double sx = hi_x > lo_x ? 65535.0 / (static_cast<double>(hi_x) - lo_x) : 0.0;
     const double sy = hi_y > lo_y ? 65535.0 / (static_cast<double>(hi_y) - lo_y) : 0.0;
-    std::vector<std::pair<uint32_t, int>> keyed(static_cast<size_t>(n));
+    /* Curve index above, point index below: one integer comparison each. */
+    std::vector<uint64_t> keyed(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const auto gx = static_cast<uint32_t>((x(i) - static_cast<double>(lo_x)) * sx);
         const auto gy = static_cast<uint32_t>((y(i) - static_cast<double>(lo_y)) * sy);
-        keyed[i] = {hilbert_index(std::min(gx, 65535u), std::min(gy, 65535u)), i};
+        const uint64_t curve = hilbert_index(std::min(gx, 65535u), std::min(gy, 65535u));
+        keyed[i] = curve << 32 | static_cast<uint32_t>(i);
     }
     std::sort(keyed.begin(), keyed.end());
     std::vector<int> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) order[i] = keyed[i].second;
+    for (int i = 0; i < n; ++i) order[i] = static_cast<int>(keyed[i] & 0xFFFFFFFFu);
     return order;
 }
 
@@ -108,8 +112,9 @@ public:
         return true;
     }
 
-    /* The candidate pairs: edges and the corner pairs of co-circular polygons. */
-    void candidate_pairs(std::vector<std::pair<int, int>> *pairs) const {
+    /* The candidate pairs: edges and the corner pairs of co-circular
+     * polygons; true when there were such polygons. */
+    bool candidate_pairs(std::vector<std::pair<int, int>> *pairs) const {
         const int count = static_cast<int>(tris_.size());
         std::vector<int> parent(static_cast<size_t>(count));
         std::iota(parent.begin(), parent.end(), 0);
@@ -128,7 +133,7 @@ public:
                 continue;
             }
             for (int i = 0; i < 3; ++i) {
-                const int a = tr.v[(i + 1) % 3], b = tr.v[(i + 2) % 3];
+                const int a = tr.v[kNext[i]], b = tr.v[kPrev[i]];
                 if (a > b) continue;
                 add_pair(a, b, pairs);
                 const int u = tr.nb[i];
@@ -139,7 +144,7 @@ public:
                 }
             }
         }
-        if (!merged) return;
+        if (!merged) return false;
         std::vector<std::vector<int>> corners(static_cast<size_t>(count));
         for (int t = 0; t < count; ++t) {
             if (tris_[t].dead || tris_[t].v[2] == kGhost) continue;
@@ -153,6 +158,7 @@ public:
             for (size_t i = 0; i < c.size(); ++i)
                 for (size_t j = i + 1; j < c.size(); ++j) add_pair(c[i], c[j], pairs);
         }
+        return true;
     }
 
 private:
@@ -218,7 +224,7 @@ private:
     int edge_of(int t, int a, int b) const {
         const Triangle &tr = tris_[t];
         for (int i = 0; i < 3; ++i)
-            if (tr.v[(i + 1) % 3] == a && tr.v[(i + 2) % 3] == b) return i;
+            if (tr.v[kNext[i]] == a && tr.v[kPrev[i]] == b) return i;
         return -1;
     }
 
@@ -283,8 +289,8 @@ private:
              * circling on degenerate configurations. */
             first = first == 2 ? 0 : first + 1;
             for (int k = 0; k < 3 && next < 0; ++k) {
-                const int i = (first + k) % 3;
-                if (orient(tr.v[(i + 1) % 3], tr.v[(i + 2) % 3], p) < 0) next = tr.nb[i];
+                const int i = k == 0 ? first : (k == 1 ? kNext[first] : kPrev[first]);
+                if (orient(tr.v[kNext[i]], tr.v[kPrev[i]], p) < 0) next = tr.nb[i];
             }
             if (next < 0) return t;
             if (tris_[next].v[2] == kGhost) return next;
@@ -320,7 +326,7 @@ private:
                     tris_[u].stamp = epoch_;
                     stack_.push_back(u);
                 } else {
-                    boundary_.push_back({tris_[t].v[(i + 1) % 3], tris_[t].v[(i + 2) % 3], u});
+                    boundary_.push_back({tris_[t].v[kNext[i]], tris_[t].v[kPrev[i]], u});
                 }
             }
         }
@@ -380,12 +386,13 @@ namespace rux {
 void delaunay_candidates(int n, const float *xy, NeighbourGraph *graph, std::vector<int> *site) {
     site->resize(static_cast<size_t>(n));
     std::iota(site->begin(), site->end(), 0);
+    graph->cocircular = false;
     std::vector<std::pair<int, int>> pairs;
     pairs.reserve(3 * static_cast<size_t>(n));
     if (n >= 2) {
         Triangulation tri(n, xy, site);
         if (tri.build())
-            tri.candidate_pairs(&pairs);
+            graph->cocircular = tri.candidate_pairs(&pairs);
         else
             collinear_pairs(n, xy, site, &pairs);
     }
@@ -406,7 +413,8 @@ void delaunay_candidates(int n, const float *xy, NeighbourGraph *graph, std::vec
     int out = 0;
     for (int i = 0; i < n; ++i) {
         auto first = graph->adj.begin() + start[i], last = graph->adj.begin() + start[i + 1];
-        std::sort(first, last);
+        for (auto it = first + (first != last); it < last; ++it) /* rows are short */
+            for (auto at = it; at != first && *(at - 1) > *at; --at) std::iter_swap(at, at - 1);
         last = std::unique(first, last);
         graph->start[i] = out;
         for (auto it = first; it != last; ++it) graph->adj[out++] = *it;

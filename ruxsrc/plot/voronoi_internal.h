@@ -19,27 +19,30 @@ int incircle_sign_exact(float ax, float ay, float bx, float by, float cx, float 
 constexpr double kRoundingUnit = 1.1102230246251565e-16;
 
 /* Sign of the orientation of (a, b, c): 1 counter-clockwise, -1 clockwise,
- * 0 collinear. Exact for every finite float input: the double value decides
+ * 0 collinear. The coordinates are float values (held in doubles, so that
+ * callers convert them once). Exact for every finite float input: the double value decides
  * unless it lies within its error bound, a generous multiple of the few
  * roundings of the evaluation times the sum of the absolute terms. */
-inline int orient_sign(float ax, float ay, float bx, float by, float cx, float cy) {
-    const double left = (static_cast<double>(bx) - ax) * (static_cast<double>(cy) - ay);
-    const double right = (static_cast<double>(by) - ay) * (static_cast<double>(cx) - ax);
+inline int orient_sign(double ax, double ay, double bx, double by, double cx, double cy) {
+    const double left = (bx - ax) * (cy - ay);
+    const double right = (by - ay) * (cx - ax);
     const double det = left - right;
     const double bound = 8.0 * kRoundingUnit * (std::fabs(left) + std::fabs(right));
     if (det > bound) return 1;
     if (-det > bound) return -1;
-    return orient_sign_exact(ax, ay, bx, by, cx, cy);
+    return orient_sign_exact(static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(bx),
+                             static_cast<float>(by), static_cast<float>(cx),
+                             static_cast<float>(cy));
 }
 
 /* 1 when d lies strictly inside the circle through the counter-clockwise
  * a, b, c, -1 strictly outside, 0 on it. Exact for every finite float input,
  * filtered like orient_sign. */
-inline int incircle_sign(float ax, float ay, float bx, float by, float cx, float cy, float dx,
-                         float dy) {
-    const double adx = static_cast<double>(ax) - dx, ady = static_cast<double>(ay) - dy;
-    const double bdx = static_cast<double>(bx) - dx, bdy = static_cast<double>(by) - dy;
-    const double cdx = static_cast<double>(cx) - dx, cdy = static_cast<double>(cy) - dy;
+inline int incircle_sign(double ax, double ay, double bx, double by, double cx, double cy,
+                         double dx, double dy) {
+    const double adx = ax - dx, ady = ay - dy;
+    const double bdx = bx - dx, bdy = by - dy;
+    const double cdx = cx - dx, cdy = cy - dy;
     const double alift = adx * adx + ady * ady;
     const double blift = bdx * bdx + bdy * bdy;
     const double clift = cdx * cdx + cdy * cdy;
@@ -53,7 +56,10 @@ inline int incircle_sign(float ax, float ay, float bx, float by, float cx, float
     const double bound = 24.0 * kRoundingUnit * permanent;
     if (det > bound) return 1;
     if (-det > bound) return -1;
-    return incircle_sign_exact(ax, ay, bx, by, cx, cy, dx, dy);
+    return incircle_sign_exact(static_cast<float>(ax), static_cast<float>(ay),
+                               static_cast<float>(bx), static_cast<float>(by),
+                               static_cast<float>(cx), static_cast<float>(cy),
+                               static_cast<float>(dx), static_cast<float>(dy));
 }
 
 /* Undirected graph over points 0..n-1 in compressed rows: the neighbours of
@@ -61,6 +67,7 @@ inline int incircle_sign(float ax, float ay, float bx, float by, float cx, float
 struct NeighbourGraph {
     std::vector<int> start;
     std::vector<int> adj;
+    bool cocircular = false; /* some pairs come from points on one empty circle */
 };
 
 /* The candidate pairs of finite points xy (x, y each): the edges of a

@@ -124,10 +124,12 @@ bool clip_by_all(const Points &p, int n, int k, int j, const cell_neighbor *foun
 }
 
 /* The same with the candidates of k (ascending, lines[i] of cand[i]) in
- * place of all points. */
-bool clip_by_candidates(int k, int j, const cell_neighbor *found, const std::vector<int> &cand,
-                        const std::vector<Line> &lines, Segment *s) {
-    for (const cell_neighbor *c = found; c != nullptr; c = c->next) {
+ * place of all points. Where no two cuts can meet in one point (no
+ * co-circular points, no twins) the order of the cuts changes nothing and
+ * the pass over the found neighbours is left out. */
+bool clip_by_candidates(int k, int j, const cell_neighbor *found, bool found_first,
+                        const std::vector<int> &cand, const std::vector<Line> &lines, Segment *s) {
+    for (const cell_neighbor *c = found_first ? found : nullptr; c != nullptr; c = c->next) {
         if (c->j == k || c->j == j) continue;
         const size_t at = std::lower_bound(cand.begin(), cand.end(), c->j) - cand.begin();
         if (!clip(lines[at], s)) return false;
@@ -239,6 +241,7 @@ int voronoi_candidate_search(int n, int all, const float *points, cell_neighbor 
         for (int i = 0; i < n; ++i) members[fill[site[i]]++] = i;
     }
 
+    const bool in_order = twins || graph.cocircular;
     std::vector<int> cand;
     std::vector<Line> lines;
     int made = 0;
@@ -261,7 +264,7 @@ int voronoi_candidate_search(int n, int all, const float *points, cell_neighbor 
         for (int j : cand) {
             if (!all && j > k) break;
             Segment s = start_segment(p, k, j);
-            if (!clip_by_candidates(k, j, lists[k], cand, lines, &s)) continue;
+            if (!clip_by_candidates(k, j, lists[k], in_order, cand, lines, &s)) continue;
             if (!add_record(p, k, j, s, lists)) return -1;
             ++made;
         }
