@@ -83,8 +83,13 @@ Line line_of(const Points &p, int k, int m) {
     return {ex, ey, ex * ex + ey * ey};
 }
 
+/* A cut point off its two lines: the cut is made all the same. */
+[[gnu::noinline, gnu::cold]] void report_residuals(double on_m, double on_j) {
+    rux_printf("error: fTi=%g fTk=%g\n", on_m, on_j);
+}
+
 /* Cuts the segment by a line; false when nothing of it is left. */
-bool clip(const Line &m, Segment *s) {
+inline bool clip(const Line &m, Segment *s) {
     const double ex = m.ex, ey = m.ey, ee = m.ee;
     /* A point on j's own line (its twin) neither cuts nor hides j: the two
      * residuals below would only be rounding noise around 0. */
@@ -99,8 +104,7 @@ bool clip(const Line &m, Segment *s) {
     const double iy = (s->dx * ee - ex * s->dd) / den;
     const double on_m = ix * ex + iy * ey - ee;
     const double on_j = ix * s->dx + iy * s->dy - s->dd;
-    if (std::fabs(on_m) + std::fabs(on_j) > kResidualLimit)
-        rux_printf("error: fTi=%g fTk=%g\n", on_m, on_j);
+    if (std::fabs(on_m) + std::fabs(on_j) > kResidualLimit) report_residuals(on_m, on_j);
     if (sa > 0) {
         s->ax = ix;
         s->ay = iy;
