@@ -143,7 +143,7 @@ int exec_voronoi_unit(unitptr u) {
     pin *in = u->inp[0]->p[0];
     if (in->adr == nullptr || t_of_p(in) != 'f' ||
         dim_of_p(in) < static_cast<long long>(data->n) * data->dim) {
-        rux_error("%S: the point input holds no %d points!\n", "exec_voronoi_unit", data->n);
+        rux_error("%S: the point input does not hold %d points!\n", "exec_voronoi_unit", data->n);
         return -1;
     }
     unitptr outer = guVoronoiUnit;
