@@ -112,6 +112,41 @@ public:
         return true;
     }
 
+    /* True when two adjacent triangles share their circumcircle. */
+    bool has_cocircular_neighbours() const {
+        const int count = static_cast<int>(tris_.size());
+        for (int t = 0; t < count; ++t) {
+            const Triangle &tr = tris_[t];
+            if (tr.dead || tr.v[2] == kGhost) continue;
+            for (int i = 0; i < 3; ++i) {
+                const int u = tr.nb[i];
+                if (u < t || tris_[u].v[2] == kGhost) continue;
+                if (incircle(tr.v[0], tr.v[1], tr.v[2], opposite(u, t)) == 0) return true;
+            }
+        }
+        return false;
+    }
+
+    /* The rows of the graph straight from the triangles: every vertex is
+     * the start of exactly one directed edge to each of its neighbours,
+     * in the real triangle on that edge's left or in the ghost beyond it. */
+    void edge_rows(rux::NeighbourGraph *graph) const {
+        graph->start.assign(static_cast<size_t>(n_) + 1, 0);
+        for (const Triangle &tr : tris_) {
+            if (tr.dead) continue;
+            const int edges = tr.v[2] == kGhost ? 1 : 3;
+            for (int i = 0; i < edges; ++i) ++graph->start[id_[tr.v[i]] + 1];
+        }
+        for (int i = 0; i < n_; ++i) graph->start[i + 1] += graph->start[i];
+        graph->adj.resize(static_cast<size_t>(graph->start[n_]));
+        std::vector<int> fill(graph->start.begin(), graph->start.end() - 1);
+        for (const Triangle &tr : tris_) {
+            if (tr.dead) continue;
+            const int edges = tr.v[2] == kGhost ? 1 : 3;
+            for (int i = 0; i < edges; ++i) graph->adj[fill[id_[tr.v[i]]]++] = id_[tr.v[kNext[i]]];
+        }
+    }
+
     /* The candidate pairs: edges and the corner pairs of co-circular
      * polygons; true when there were such polygons. */
     bool candidate_pairs(std::vector<std::pair<int, int>> *pairs) const {
@@ -379,36 +414,8 @@ void collinear_pairs(int n, const float *xy, std::vector<int> *site,
     }
 }
 
-} // namespace
-
-namespace rux {
-
-void delaunay_candidates(int n, const float *xy, NeighbourGraph *graph, std::vector<int> *site) {
-    site->resize(static_cast<size_t>(n));
-    std::iota(site->begin(), site->end(), 0);
-    graph->cocircular = false;
-    std::vector<std::pair<int, int>> pairs;
-    pairs.reserve(3 * static_cast<size_t>(n));
-    if (n >= 2) {
-        Triangulation tri(n, xy, site);
-        if (tri.build())
-            graph->cocircular = tri.candidate_pairs(&pairs);
-        else
-            collinear_pairs(n, xy, site, &pairs);
-    }
-    graph->start.assign(static_cast<size_t>(n) + 1, 0);
-    for (const auto &[a, b] : pairs) {
-        ++graph->start[a + 1];
-        ++graph->start[b + 1];
-    }
-    for (int i = 0; i < n; ++i) graph->start[i + 1] += graph->start[i];
-    graph->adj.assign(graph->start[n], 0);
-    std::vector<int> fill(graph->start.begin(), graph->start.end() - 1);
-    for (const auto &[a, b] : pairs) {
-        graph->adj[fill[a]++] = b;
-        graph->adj[fill[b]++] = a;
-    }
-    /* Sorted rows without repeats (a corner pair may also be an edge). */
+/* Sorts each row and drops repeats (a corner pair may also be an edge). */
+void tidy_rows(int n, rux::NeighbourGraph *graph) {
     std::vector<int> start(graph->start);
     int out = 0;
     for (int i = 0; i < n; ++i) {
@@ -421,6 +428,47 @@ void delaunay_candidates(int n, const float *xy, NeighbourGraph *graph, std::vec
     }
     graph->start[n] = out;
     graph->adj.resize(static_cast<size_t>(out));
+}
+
+/* Rows from a list of pairs. */
+void pair_rows(int n, const std::vector<std::pair<int, int>> &pairs, rux::NeighbourGraph *graph) {
+    graph->start.assign(static_cast<size_t>(n) + 1, 0);
+    for (const auto &[a, b] : pairs) {
+        ++graph->start[a + 1];
+        ++graph->start[b + 1];
+    }
+    for (int i = 0; i < n; ++i) graph->start[i + 1] += graph->start[i];
+    graph->adj.assign(graph->start[n], 0);
+    std::vector<int> fill(graph->start.begin(), graph->start.end() - 1);
+    for (const auto &[a, b] : pairs) {
+        graph->adj[fill[a]++] = b;
+        graph->adj[fill[b]++] = a;
+    }
+}
+
+} // namespace
+
+namespace rux {
+
+void delaunay_candidates(int n, const float *xy, NeighbourGraph *graph, std::vector<int> *site) {
+    site->resize(static_cast<size_t>(n));
+    std::iota(site->begin(), site->end(), 0);
+    graph->cocircular = false;
+    std::vector<std::pair<int, int>> pairs;
+    if (n >= 2) {
+        Triangulation tri(n, xy, site);
+        if (!tri.build()) {
+            collinear_pairs(n, xy, site, &pairs);
+        } else if (!tri.has_cocircular_neighbours()) {
+            tri.edge_rows(graph);
+            tidy_rows(n, graph);
+            return;
+        } else {
+            graph->cocircular = tri.candidate_pairs(&pairs);
+        }
+    }
+    pair_rows(n, pairs, graph);
+    tidy_rows(n, graph);
 }
 
 } // namespace rux
