@@ -12,6 +12,7 @@
  * that meet in a single point: their triangles are merged into one polygon
  * and every pair of its corners becomes a candidate too. */
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <numeric>
 #include <utility>
@@ -414,17 +415,38 @@ void collinear_pairs(int n, const float *xy, std::vector<int> *site,
     }
 }
 
+/* Sorts up to eight values with a fixed network of compare-exchanges,
+ * which compile to branch-free minima and maxima. */
+void sort_short(int *v, int count) {
+    constexpr int kPairs[19][2] = {{0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6},
+                                   {3, 7}, {0, 1}, {2, 3}, {4, 5}, {6, 7}, {2, 4}, {3, 5},
+                                   {1, 4}, {3, 6}, {1, 2}, {3, 4}, {5, 6}};
+    int w[8];
+    for (int i = 0; i < 8; ++i) w[i] = i < count ? v[i] : INT_MAX;
+    for (const auto &p : kPairs) {
+        const int a = w[p[0]], b = w[p[1]];
+        w[p[0]] = std::min(a, b);
+        w[p[1]] = std::max(a, b);
+    }
+    for (int i = 0; i < count; ++i) v[i] = w[i];
+}
+
 /* Sorts each row and drops repeats (a corner pair may also be an edge). */
 void tidy_rows(int n, rux::NeighbourGraph *graph) {
-    std::vector<int> start(graph->start);
     int out = 0;
+    int from = graph->start[0];
     for (int i = 0; i < n; ++i) {
-        auto first = graph->adj.begin() + start[i], last = graph->adj.begin() + start[i + 1];
-        for (auto it = first + (first != last); it < last; ++it) /* rows are short */
-            for (auto at = it; at != first && *(at - 1) > *at; --at) std::iter_swap(at, at - 1);
+        const int to = graph->start[i + 1];
+        int *first = graph->adj.data() + from;
+        int *last = graph->adj.data() + to;
+        if (to - from <= 8)
+            sort_short(first, to - from);
+        else
+            std::sort(first, last);
         last = std::unique(first, last);
         graph->start[i] = out;
-        for (auto it = first; it != last; ++it) graph->adj[out++] = *it;
+        for (int *it = first; it != last; ++it) graph->adj[out++] = *it;
+        from = to;
     }
     graph->start[n] = out;
     graph->adj.resize(static_cast<size_t>(out));
