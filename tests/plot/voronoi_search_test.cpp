@@ -185,9 +185,14 @@ TEST_F(VoronoiBasics, SortKeysAndBadArguments) {
 
 TEST_F(VoronoiBasics, NonFinitePointsAreSearchedWithoutHarm) {
     std::vector<float> pts = {0, 0, 1, 0, 0, 1, NAN, 0.5f, INFINITY, 2};
-    cell_neighbor *lists[5] = {};
-    EXPECT_GE(find_cell_neigbors(5, 1, 2, pts.data(), lists, nullptr), 0);
-    free_cell_neigbors(lists, 5);
+    Lists lists(5);
+    EXPECT_GE(find_cell_neigbors(5, 0, 2, pts.data(), lists.heads.data(), nullptr), 3);
+    /* The finite triangle keeps its three pairs. */
+    auto has = [&lists](int k, int j) {
+        const std::vector<int> js = lists.order(k);
+        return std::find(js.begin(), js.end(), j) != js.end();
+    };
+    EXPECT_TRUE(has(1, 0) && has(2, 0) && has(2, 1));
 }
 
 /* Point sets on which the candidate search must agree with the reference. */
