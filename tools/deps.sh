@@ -28,6 +28,7 @@ case "$job" in
       libbenchmark-dev                           # the benchmark programs
       libeigen3-dev                              # the numerics' reference side
       liblua5.4-dev                              # the expression interpreter's reference side
+      libqhull-dev                               # the Voronoi search's reference side
     ) ;;
   *) echo "usage: tools/deps.sh run|test|bench [log file]" >&2; exit 2 ;;
 esac
