@@ -72,6 +72,9 @@ void warn_no_successor(const char *routine);
 /* Idle-task service of the running loops (level 2). */
 void service_loop_idle_tasks();
 
+/* The result of the last run of a thread box's thread. */
+int thread_box_result(unitptr u);
+
 } // namespace rux
 
 #endif
