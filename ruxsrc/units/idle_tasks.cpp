@@ -225,8 +225,13 @@ int rux_service_idle_tasks(int level) {
             return 0;
         }
     }
-    if (giIdleTasksEnabled.load() != 0) exec_while_idle(u);
-    gTaskRunning = false;
+    {
+        /* Let go also when a thread box's thread is cancelled in the run. */
+        struct Running {
+            ~Running() { gTaskRunning = false; }
+        } running;
+        if (giIdleTasksEnabled.load() != 0) exec_while_idle(u);
+    }
 
     bool off;
     {
