@@ -21,6 +21,12 @@
 #include "rux_all.h"
 #include "units_internal.h"
 
+namespace rux {
+
+std::atomic<int> gaiNumIdleTasks[3] = {0, 0, 0};
+
+} // namespace rux
+
 namespace {
 
 constexpr int kLevels = 3;                     /* 0 editor, 1 dialogs, 2 loops */
@@ -49,8 +55,7 @@ IdleTask gasIdleTask[RUX_MAX_IDLE_TASKS]; /* packed, in registration order */
 int giNumIdleTasks = 0;
 /* Per level: the index of the task due next, -1 when not yet chosen. */
 int gaiNextScheduledTask[kLevels] = {-1, -1, -1};
-/* Per level: tasks serviceable there; read by every loop pass unlocked. */
-std::atomic<int> gaiNumIdleTasks[kLevels] = {0, 0, 0};
+using rux::gaiNumIdleTasks;
 std::atomic<int> giIdleTasksEnabled{1};
 std::atomic<bool> gTaskRunning{false};
 
@@ -175,14 +180,6 @@ bool reschedule(unitptr u, int level, int64_t start) {
 }
 
 } // namespace
-
-namespace rux {
-
-void service_loop_idle_tasks() {
-    if (gaiNumIdleTasks[2].load(std::memory_order_relaxed) != 0) rux_service_idle_tasks(2);
-}
-
-} // namespace rux
 
 extern "C" {
 
