@@ -23,6 +23,7 @@
 
 namespace rux {
 
+/* Per level: tasks serviceable there; loops read the level-2 count unlocked. */
 std::atomic<int> gaiNumIdleTasks[3] = {0, 0, 0};
 
 } // namespace rux
