@@ -70,6 +70,24 @@ RUX_API int exec_switch_op(unitptr u);
 RUX_API int remove_switch_op(unitptr u);
 RUX_API int rux_is_switch_op_unit(unitptr u);
 
+/* ===================================================================== */
+/* Thread boxes                                                          */
+/* ===================================================================== */
+
+/* A container whose subunits run once in a detached thread per exec; while
+ * the thread runs its queue is empty and it cannot be removed or changed
+ * back. Ctrl RUX_CTRL_CANCEL_THREADS cancels the thread and waits for it. */
+RUX_API unitptr thread_box(int n_in, const char **in_types, int n_out, const char **out_types,
+                           unitptr host);
+RUX_API int rux_enforce_thread_box_type(unitptr u); /* 1: made a box        */
+RUX_API int rux_enforce_void_type(unitptr u);       /* 1: made a container  */
+RUX_API int is_thread_box_unit(unitptr u);
+RUX_API int is_active_thread_box_unit(unitptr u);
+RUX_API int rux_has_active_threads(unitptr u); /* u or a unit below it */
+RUX_API int exec_thread_box(unitptr u);
+RUX_API int ctrl_thread_box(int mode, unitptr u);
+RUX_API int remove_thread_box(unitptr u);
+
 #ifdef __cplusplus
 }
 #endif

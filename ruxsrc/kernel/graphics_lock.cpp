@@ -111,4 +111,10 @@ int graphics_lock_waiters() {
     return g.waiting;
 }
 
+int graphics_lock_nesting_of_caller() {
+    GraphicsLock &g = graphics_lock();
+    std::lock_guard<std::mutex> books(g.books);
+    return g.held && owned_by_caller(g) ? g.nesting : 0;
+}
+
 } // namespace rux

@@ -37,6 +37,10 @@ extern pthread_t main_thread;
 /* References to units by path follow a unit that moved to another host. */
 extern void (*update_refs_after_move_hook)(unitptr u);
 
+/* Thread boxes: told before the subunits of a unit are removed, so that
+ * active boxes below it end their threads before their hosts go. */
+extern void (*remove_subtree_hook)(unitptr u);
+
 } // namespace rux
 
 #endif

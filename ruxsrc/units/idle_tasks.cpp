@@ -21,6 +21,13 @@
 #include "rux_units.h"
 #include "units_internal.h"
 
+namespace rux {
+
+/* Per level: tasks serviceable there; loops read the level-2 count unlocked. */
+std::atomic<int> gaiNumIdleTasks[3] = {0, 0, 0};
+
+} // namespace rux
+
 namespace {
 
 constexpr int kLevels = 3;                     /* 0 editor, 1 dialogs, 2 loops */
@@ -49,8 +56,7 @@ IdleTask gasIdleTask[RUX_MAX_IDLE_TASKS]; /* packed, in registration order */
 int giNumIdleTasks = 0;
 /* Per level: the index of the task due next, -1 when not yet chosen. */
 int gaiNextScheduledTask[kLevels] = {-1, -1, -1};
-/* Per level: tasks serviceable there; read by every loop pass unlocked. */
-std::atomic<int> gaiNumIdleTasks[kLevels] = {0, 0, 0};
+using rux::gaiNumIdleTasks;
 std::atomic<int> giIdleTasksEnabled{1};
 std::atomic<bool> gTaskRunning{false};
 
@@ -176,14 +182,6 @@ bool reschedule(unitptr u, int level, int64_t start) {
 
 } // namespace
 
-namespace rux {
-
-void service_loop_idle_tasks() {
-    if (gaiNumIdleTasks[2].load(std::memory_order_relaxed) != 0) rux_service_idle_tasks(2);
-}
-
-} // namespace rux
-
 extern "C" {
 
 int exec_while_idle(unitptr u) {
@@ -225,8 +223,13 @@ int rux_service_idle_tasks(int level) {
             return 0;
         }
     }
-    if (giIdleTasksEnabled.load() != 0) exec_while_idle(u);
-    gTaskRunning = false;
+    {
+        /* Let go also when a thread box's thread is cancelled in the run. */
+        struct Running {
+            ~Running() { gTaskRunning = false; }
+        } running;
+        if (giIdleTasksEnabled.load() != 0) exec_while_idle(u);
+    }
 
     bool off;
     {

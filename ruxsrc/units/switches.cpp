@@ -39,9 +39,12 @@ int label_count(const SwitchCases &c) { return rux::operand_count(c.n); }
 /* Does the unit's input equal case label i. */
 bool matches(unitptr u, const SwitchCases &c, int i) {
     pin *p = u->ninp > 0 && u->inp[0]->np > 0 ? u->inp[0]->p[0] : nullptr;
-    if (p == nullptr || p->adr == nullptr) return false;
-    if (c.mode == RUX_SCALAR) return *static_cast<const float *>(p->adr) == c.values[i];
-    return std::strcmp(static_cast<const char *>(p->adr), c.labels[i].c_str()) == 0;
+    if (p == nullptr) return false;
+    if (c.mode == RUX_SCALAR)
+        return p->adr != nullptr && *static_cast<const float *>(p->adr) == c.values[i];
+    /* A text pin without a buffer holds the empty text. */
+    const char *text = p->adr != nullptr ? static_cast<const char *>(p->adr) : "";
+    return std::strcmp(text, c.labels[i].c_str()) == 0;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cstdint>
 
 #include "rux_units.h"
@@ -69,8 +70,17 @@ inline int operand_count(int n) { return n == INT32_MIN ? INT32_MAX : (n < 0 ? -
 /* "no successor to iterate" of a loop that finds no operand after it. */
 void warn_no_successor(const char *routine);
 
-/* Idle-task service of the running loops (level 2). */
-void service_loop_idle_tasks();
+/* Per level 0..2: the idle tasks serviceable there. */
+extern std::atomic<int> gaiNumIdleTasks[3];
+
+/* Idle-task service of the running loops (level 2): one call when any
+ * task may run there. */
+inline void service_loop_idle_tasks() {
+    if (gaiNumIdleTasks[2].load(std::memory_order_relaxed) != 0) rux_service_idle_tasks(2);
+}
+
+/* The result of the last run of a thread box's thread. */
+int thread_box_result(unitptr u);
 
 } // namespace rux
 

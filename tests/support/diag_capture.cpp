@@ -1,12 +1,15 @@
 /* Test fixture for kernel tests: captures diagnostics and counts handler calls. */
 #include "diag_capture.h"
 
+#include <atomic>
+
 #include "kernel/data_reader.h"
 
 namespace ruxtest {
 
 namespace {
-int g_handler_calls = 0;
+/* Thread-box threads reach the handler too. */
+std::atomic<int> g_handler_calls{0};
 
 void capture_printer(const char *text) { captured() += text; }
 void counting_handler(int, int) { ++g_handler_calls; }

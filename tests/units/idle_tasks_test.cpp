@@ -1,4 +1,8 @@
 /* Idle tasks: scheduling by interval and level, lateness, the table limit, re-entrancy, bad arguments. */
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -163,6 +167,37 @@ TEST_F(IdleTasks, NoServiceRunsAnythingWhileATaskRuns) {
     EXPECT_EQ(inside, 0);
     EXPECT_EQ(other_thread, 0);
     EXPECT_EQ(calls(), "A");
+}
+
+TEST_F(IdleTasks, ACancelledRunLetsLaterServiceCallsRun) {
+#if defined(__SANITIZE_ADDRESS__)
+    /* AddressSanitizer's stack bookkeeping trips over the forced unwinding
+     * of this cancelled thread; the plain and thread-sanitizer builds run it. */
+    GTEST_SKIP();
+#endif
+    unitptr t = task("A", 0.0f, 0);
+    std::atomic<bool> started{false};
+    on_exec(t->succ, [&](unitptr) {
+        started = true;
+        for (;;) {
+            pthread_testcancel();
+            sched_yield();
+        }
+        return 0;
+    });
+    pthread_t thread;
+    auto serve = [](void *) -> void * {
+        rux_service_idle_tasks(0);
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, nullptr, serve, nullptr), 0);
+    while (!started.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pthread_cancel(thread);
+    pthread_join(thread, nullptr);
+    EXPECT_TRUE(t->succ->flags & UNIT_SKIP_EXEC);
+    on_exec(t->succ, [](unitptr) { return 0; });
+    EXPECT_EQ(rux_service_idle_tasks(0), 1);
+    EXPECT_EQ(log().size(), 2u);
 }
 
 TEST_F(IdleTasks, RemovingATaskKeepsTheOthersScheduled) {

@@ -41,6 +41,7 @@ TEST_F(Switches, MatchingOperandsRunAndTheDefaultOtherwise) {
         {2, {"1", "b"}, "1", 't', 3, "A E F"},         {2, {"1", "b"}, "x", 't', 3, "D E F"},
         {2, {"1", "b"}, "b ", 't', 3, "D E F"},        {-2, {"1", "2"}, "9", 's', 2, "D E F"},
         {-2, {"1", "2"}, "1", 's', 2, "A D E F"},      {3, {"a", "a", "c"}, "a", 't', 4, "A B F"},
+        {2, {"", "b"}, "", 't', 3, "A E F"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(std::to_string(k.n) + " " + k.input);
