@@ -126,7 +126,7 @@ unitptr make_unit(int *in_dims, int *out_dims, unitptr host, bool container) {
     }
     set_defaults(u);
     if (container) u->exec = rux_exec_void_unit;
-    queue_unit(u, 99999);
+    rux::append_to_host_queue(u);
     const int number = RUX_UNITS_CREATED++;
     snprintf(u->name, sizeof u->name, container ? "VOID_#%d" : "PRIM_#%d", number);
     if (!container) u->flags |= UNIT_PRIMITIVE;
