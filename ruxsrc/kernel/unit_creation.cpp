@@ -9,6 +9,7 @@
 
 #include "creation_tokens.h"
 #include "rux_all.h"
+#include "unit_blocks.h"
 #include "unit_records.h"
 
 extern "C" {
@@ -119,7 +120,13 @@ unitptr make_unit(int *in_dims, int *out_dims, unitptr host, bool container) {
         error_msg(35, routine, 0, nullptr);
         return nullptr;
     }
-    unitptr u = mk_u(in_dims, out_dims, host);
+    unitptr u;
+    {
+        /* The unit's fields, pins and floats in one block, next to those of
+         * the unit made before it. */
+        rux::UnitBlockScope block(rux::unit_block_bytes(in_dims, out_dims));
+        u = mk_u(in_dims, out_dims, host);
+    }
     if (u == nullptr) {
         error_msg(29, routine, 0, nullptr);
         return nullptr;
