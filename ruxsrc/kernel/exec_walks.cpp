@@ -114,6 +114,12 @@ inline int exec_walk(unitptr u, HostBox &box);
 [[gnu::noinline]] int exec_queue(unitptr u, int r) {
     HostBox box(u);
     for (unitptr s = u->first; s != nullptr; s = s->succ) {
+        /* The next unit's record is asked for while this one runs: in a
+         * long queue it would otherwise arrive only when needed. */
+        const char *next = reinterpret_cast<const char *>(s->succ);
+        __builtin_prefetch(next);
+        __builtin_prefetch(next + 64);
+        __builtin_prefetch(next + 128);
         r = exec_walk(s, box);
         if (r == RUX_RC_THROWN) {
             unitptr handler = nullptr;
