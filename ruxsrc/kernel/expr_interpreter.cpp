@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "kernel_internal.h"
 #include "rux_all.h"
@@ -61,6 +62,14 @@ int32_t int_remainder(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }
 
 float truth(bool b) { return b ? 1.0f : 0.0f; }
 
+/* Whether a value counts as true (not 0.0 or -0.0; NaN is true), from its
+ * bits, so that no branch depends on the data. */
+inline uint32_t nonzero(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits << 1) != 0;
+}
+
 } // namespace
 
 extern "C" int rux_numvar_of_code(const rux_instruc *code) {
@@ -103,7 +112,7 @@ float compare(int32_t kind, float a, float b) {
         0b1101, /* !=: less, greater or unordered (NaN)    */
     };
     const unsigned order = static_cast<unsigned>(a == b) | static_cast<unsigned>(a > b) << 1 |
-                           static_cast<unsigned>(a != a || b != b) * 3u;
+                           static_cast<unsigned>(__builtin_isunordered(a, b)) * 3u;
     return static_cast<float>((kMasks[kind - RUX_INS_EQ] >> order) & 1u);
 }
 
@@ -117,14 +126,56 @@ bool is_binary(const rux_instruc &ins) {
 float binary(int32_t kind, float a, float b) {
     switch (kind) {
         case RUX_INS_OR:
-            return truth((a != 0.0f) | (b != 0.0f));
+            return static_cast<float>(nonzero(a) | nonzero(b));
         case RUX_INS_AND:
-            return truth((a != 0.0f) & (b != 0.0f));
+            return static_cast<float>(nonzero(a) & nonzero(b));
         case RUX_INS_ADD:
             return a + b;
         default:
             return a * b;
     }
+}
+
+/* Replaces the n values from first by the result of an n-ary kind; false
+ * (after the warning) on a zero divisor of the remainder chain. */
+[[gnu::noinline]] bool fold(int32_t kind, float *first, long n) {
+    float r = 0.0f;
+    switch (kind) {
+        case RUX_INS_OR: {
+            bool any = false;
+            for (long i = 0; i < n; ++i) any |= first[i] != 0.0f;
+            r = truth(any);
+            break;
+        }
+        case RUX_INS_AND: {
+            bool all = true;
+            for (long i = 0; i < n; ++i) all &= first[i] != 0.0f;
+            r = truth(all);
+            break;
+        }
+        case RUX_INS_ADD:
+            r = first[0];
+            for (long i = 1; i < n; ++i) r += first[i];
+            break;
+        case RUX_INS_MUL:
+            r = first[0];
+            for (long i = 1; i < n; ++i) r *= first[i];
+            break;
+        default: {
+            // a1 % (a2 % (... % an)), folded from the top.
+            int32_t q = rux::float_to_int(first[n - 1]);
+            for (long i = n - 2; i >= 0; --i) {
+                if (q == 0) {
+                    rux_warning("division by zero attempted - illegal result! \n");
+                    return false;
+                }
+                q = int_remainder(rux::float_to_int(first[i]), q);
+            }
+            r = static_cast<float>(q);
+        }
+    }
+    *first = r;
+    return true;
 }
 
 /* The value of variable number f, 0.0 for a missing one. */
@@ -193,16 +244,18 @@ push_v:
         top = compare(ip[2].kind, top, ip[1].operand);
         ip += 3;
     } else if (ip[1].kind == RUX_INS_NOT) {
-        top = truth(top == 0.0f);
+        top = static_cast<float>(nonzero(top) ^ 1u);
         ip += 2;
     } else {
         ++ip;
     }
-    /* A two-value operator that follows takes the new value at once. */
+    /* A two-value operator that follows takes the new value at once, and
+     * an END after it ends the evaluation. */
     if (sp >= 1 && is_binary(*ip)) {
         top = binary(ip->kind, base[sp - 1], top);
         base[sp - 1] = top;
         ++ip;
+        if (ip->kind == RUX_INS_END && sp == 1) return top;
         RUX_NEXT();
     }
     base[sp++] = top;
@@ -210,7 +263,7 @@ push_v:
 
 op_not:
     if (sp < 1) goto stack_error;
-    top = truth(top == 0.0f);
+    top = static_cast<float>(nonzero(top) ^ 1u);
     base[sp - 1] = top;
     ++ip;
     RUX_NEXT();
@@ -242,8 +295,8 @@ cmp:
     ++ip;
     RUX_NEXT();
 
-    RUX_BINARY(op_or, truth((a != 0.0f) | (top != 0.0f)))
-    RUX_BINARY(op_and, truth((a != 0.0f) & (top != 0.0f)))
+    RUX_BINARY(op_or, static_cast<float>(nonzero(a) | nonzero(top)))
+    RUX_BINARY(op_and, static_cast<float>(nonzero(a) & nonzero(top)))
     RUX_BINARY(op_add, a + top)
     RUX_BINARY(op_mul, a * top)
 
@@ -254,43 +307,8 @@ n_ary : {
         goto stack_error;
     const long n = static_cast<long>(s) + 1;
     float *const first = base + sp - n;
-    float r = 0.0f;
-    switch (ip->kind) {
-        case RUX_INS_OR: {
-            bool any = false;
-            for (long i = 0; i < n; ++i) any |= first[i] != 0.0f;
-            r = truth(any);
-            break;
-        }
-        case RUX_INS_AND: {
-            bool all = true;
-            for (long i = 0; i < n; ++i) all &= first[i] != 0.0f;
-            r = truth(all);
-            break;
-        }
-        case RUX_INS_ADD:
-            r = first[0];
-            for (long i = 1; i < n; ++i) r += first[i];
-            break;
-        case RUX_INS_MUL:
-            r = first[0];
-            for (long i = 1; i < n; ++i) r *= first[i];
-            break;
-        default: {
-            // a1 % (a2 % (... % an)), folded from the top.
-            int32_t q = rux::float_to_int(first[n - 1]);
-            for (long i = n - 2; i >= 0; --i) {
-                if (q == 0) {
-                    rux_warning("division by zero attempted - illegal result! \n");
-                    return 0.0f;
-                }
-                q = int_remainder(rux::float_to_int(first[i]), q);
-            }
-            r = static_cast<float>(q);
-        }
-    }
-    *first = r;
-    top = r;
+    if (!fold(ip->kind, first, n)) return 0.0f;
+    top = *first;
     sp -= n - 1;
     ++ip;
     RUX_NEXT();
