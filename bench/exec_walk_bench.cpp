@@ -81,8 +81,10 @@ public:
             objects_.push_back(o);
         }
     }
+    /* Freed last first, so that the next loop's objects, taken back from
+     * the allocator's free lists, again lie in ascending order. */
     ~HandLoop() {
-        for (Object *o : objects_) std::free(o);
+        for (auto o = objects_.rbegin(); o != objects_.rend(); ++o) std::free(*o);
     }
     HandLoop(const HandLoop &) = delete;
     HandLoop &operator=(const HandLoop &) = delete;
