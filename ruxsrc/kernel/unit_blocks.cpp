@@ -141,6 +141,9 @@ size_t unit_block_bytes(const int *in_dims, const int *out_dims) {
     for (const int *dims : {in_dims, out_dims}) {
         if (dims == nullptr || dims[0] == 0) continue;
         const size_t n = dims[0] < 0 ? 0u - static_cast<size_t>(dims[0]) : dims[0];
+        /* A list longer than any unit may have is left to the heap: its
+         * counts are not read ahead of the fields made from them. */
+        if (n > RUX_MAX_FIELDS) return 0;
         total += part(n * sizeof(field *));
         for (size_t k = 1; k <= n; ++k) {
             const int d = dims[k];
