@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kernel_internal.h"
 #include "rux_all.h"
 
@@ -62,13 +66,33 @@ int32_t int_remainder(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }
 
 float truth(bool b) { return b ? 1.0f : 0.0f; }
 
-/* Whether a value counts as true (not 0.0 or -0.0; NaN is true), from its
- * bits, so that no branch depends on the data. */
-inline uint32_t nonzero(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return (bits << 1) != 0;
-}
+/* Truth values as the comparisons of the floating-point unit give them: a
+ * mask of all ones or all zeros, and with 1.0 that is 1.0 or 0.0. They stay
+ * in the vector registers, so that no branch and no trip through the
+ * integer unit lies between a value and the truth drawn from it. NaN is
+ * unequal to everything and so counts as true. */
+#if defined(__SSE2__)
+using Mask = __m128;
+inline Mask vec(float v) { return _mm_set_ss(v); }
+inline float truth_of(Mask m) { return _mm_cvtss_f32(_mm_and_ps(m, _mm_set_ss(1.0f))); }
+inline Mask is_eq(float a, float b) { return _mm_cmpeq_ss(vec(a), vec(b)); }
+inline Mask is_ne(float a, float b) { return _mm_cmpneq_ss(vec(a), vec(b)); }
+inline Mask is_lt(float a, float b) { return _mm_cmplt_ss(vec(a), vec(b)); }
+inline Mask is_le(float a, float b) { return _mm_cmple_ss(vec(a), vec(b)); }
+inline Mask both(Mask a, Mask b) { return _mm_and_ps(a, b); }
+inline Mask either(Mask a, Mask b) { return _mm_or_ps(a, b); }
+#else
+using Mask = bool;
+inline float truth_of(Mask m) { return truth(m); }
+inline Mask is_eq(float a, float b) { return a == b; }
+inline Mask is_ne(float a, float b) { return a != b; }
+inline Mask is_lt(float a, float b) { return a < b; }
+inline Mask is_le(float a, float b) { return a <= b; }
+inline Mask both(Mask a, Mask b) { return a && b; }
+inline Mask either(Mask a, Mask b) { return a || b; }
+#endif
+
+inline Mask is_true(float v) { return is_ne(v, 0.0f); }
 
 } // namespace
 
@@ -100,20 +124,22 @@ namespace {
 
 bool is_comparison(int32_t kind) { return kind >= RUX_INS_EQ && kind <= RUX_INS_NE; }
 
-/* a op b for a comparison kind, without a branch: the order of a and b
- * (less, equal, greater or unordered) picks a bit of the kind's mask. */
+/* a op b for a comparison kind. */
 float compare(int32_t kind, float a, float b) {
-    static constexpr uint8_t kMasks[] = {
-        0b0010, /* ==: equal                              */
-        0b0011, /* <=: less or equal                      */
-        0b0110, /* >=: equal or greater                   */
-        0b0001, /* <:  less                               */
-        0b0100, /* >:  greater                            */
-        0b1101, /* !=: less, greater or unordered (NaN)    */
-    };
-    const unsigned order = static_cast<unsigned>(a == b) | static_cast<unsigned>(a > b) << 1 |
-                           static_cast<unsigned>(__builtin_isunordered(a, b)) * 3u;
-    return static_cast<float>((kMasks[kind - RUX_INS_EQ] >> order) & 1u);
+    switch (kind) {
+        case RUX_INS_EQ:
+            return truth_of(is_eq(a, b));
+        case RUX_INS_LE:
+            return truth_of(is_le(a, b));
+        case RUX_INS_GE:
+            return truth_of(is_le(b, a));
+        case RUX_INS_LT:
+            return truth_of(is_lt(a, b));
+        case RUX_INS_GT:
+            return truth_of(is_lt(b, a));
+        default:
+            return truth_of(is_ne(a, b));
+    }
 }
 
 /* An OR, AND, sum or product of two values (operand 1). */
@@ -126,9 +152,9 @@ bool is_binary(const rux_instruc &ins) {
 float binary(int32_t kind, float a, float b) {
     switch (kind) {
         case RUX_INS_OR:
-            return static_cast<float>(nonzero(a) | nonzero(b));
+            return truth_of(either(is_true(a), is_true(b)));
         case RUX_INS_AND:
-            return static_cast<float>(nonzero(a) & nonzero(b));
+            return truth_of(both(is_true(a), is_true(b)));
         case RUX_INS_ADD:
             return a + b;
         default:
@@ -244,7 +270,7 @@ push_v:
         top = compare(ip[2].kind, top, ip[1].operand);
         ip += 3;
     } else if (ip[1].kind == RUX_INS_NOT) {
-        top = static_cast<float>(nonzero(top) ^ 1u);
+        top = truth_of(is_eq(top, 0.0f));
         ip += 2;
     } else {
         ++ip;
@@ -263,7 +289,7 @@ push_v:
 
 op_not:
     if (sp < 1) goto stack_error;
-    top = static_cast<float>(nonzero(top) ^ 1u);
+    top = truth_of(is_eq(top, 0.0f));
     base[sp - 1] = top;
     ++ip;
     RUX_NEXT();
@@ -295,8 +321,8 @@ cmp:
     ++ip;
     RUX_NEXT();
 
-    RUX_BINARY(op_or, static_cast<float>(nonzero(a) | nonzero(top)))
-    RUX_BINARY(op_and, static_cast<float>(nonzero(a) & nonzero(top)))
+    RUX_BINARY(op_or, truth_of(either(is_true(a), is_true(top))))
+    RUX_BINARY(op_and, truth_of(both(is_true(a), is_true(top))))
     RUX_BINARY(op_add, a + top)
     RUX_BINARY(op_mul, a * top)
 
