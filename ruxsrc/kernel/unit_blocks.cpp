@@ -5,8 +5,11 @@
  * the slab of any address is found by masking it and looking the base up.
  * Blocks are reserved from the current slab in turn; parts are cut from
  * the block open on the calling thread. A slab counts its parts still in
- * use (and one more while a block of it is open) and goes back to the heap
- * when the count falls to zero after it stopped being the current slab.
+ * use (and one more while a block of it is open) and is set aside when the
+ * count falls to zero after it stopped being the current slab. Slabs set
+ * aside are taken again before new ones, so that a circuit built after
+ * another was removed finds its memory mapped already; beyond kKeptSlabs
+ * they go back to the heap.
  *
  * Under AddressSanitizer each part carries a hidden header with its size,
  * unused and given-up memory is poisoned, and giving a part up twice stops
@@ -21,6 +24,7 @@
 #include <mutex>
 #include <new>
 #include <unordered_set>
+#include <vector>
 
 #include "rux_all.h"
 
@@ -34,6 +38,8 @@
 namespace {
 
 constexpr size_t kSlabBytes = size_t{1} << 20;
+/* Empty slabs kept for reuse: room for the parts of about a million units. */
+constexpr size_t kKeptSlabs = 256;
 constexpr size_t kAlign = 8;
 /* The hidden size header of a part in checked builds. */
 constexpr size_t kPartHeader = RUX_BLOCKS_CHECKED ? 16 : 0;
@@ -46,8 +52,12 @@ struct Slab {
 constexpr size_t kSlabHeader = (sizeof(Slab) + 63) & ~size_t{63};
 
 std::mutex gMutex;
-std::unordered_set<uintptr_t> gSlabs; /* bases of the slabs in use */
+/* Made once and never destroyed: parts may still be given up while the
+ * process ends (by teardown run at exit), and the slabs set aside stay
+ * reachable to the leak checker. */
+std::unordered_set<uintptr_t> &gSlabs = *new std::unordered_set<uintptr_t>; /* slabs in use */
 Slab *gCurrent = nullptr;
+std::vector<void *> &gKept = *new std::vector<void *>; /* empty slabs set aside */
 
 /* The block open on this thread. */
 struct OpenBlock {
@@ -87,16 +97,28 @@ Slab *slab_of(const void *p) {
 void let_go(Slab *s) {
     if (s->live.fetch_sub(1) == 1 && s->retired) {
         gSlabs.erase(reinterpret_cast<uintptr_t>(s));
-        unpoison(s, kSlabBytes);
         s->~Slab();
-        std::free(s);
+        if (gKept.size() < kKeptSlabs) {
+            poison(s, kSlabBytes);
+            gKept.push_back(s);
+        } else {
+            unpoison(s, kSlabBytes);
+            std::free(s);
+        }
     }
 }
 
 /* A new current slab; under gMutex. False when out of memory. */
 bool open_slab() {
-    void *memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
-    if (memory == nullptr) return false;
+    void *memory;
+    if (!gKept.empty()) {
+        memory = gKept.back();
+        gKept.pop_back();
+        unpoison(memory, kSlabHeader);
+    } else {
+        memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
+        if (memory == nullptr) return false;
+    }
     auto *s = new (memory) Slab{};
     s->live.store(1); /* held while current */
     s->used = kSlabHeader;
