@@ -103,8 +103,8 @@ private:
 void BM_WalkOverHandLoop(benchmark::State &state) {
     using Clock = std::chrono::steady_clock;
     const int n = static_cast<int>(state.range(0));
+    HandLoop loop(n); /* first: its objects then lie in order in the freed heap */
     Chain chain(n, state.range(1) != 0);
-    HandLoop loop(n);
     double walk_ns = 0.0, hand_ns = 0.0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
