@@ -98,9 +98,17 @@ void let_go(Slab *s) {
     if (s->live.fetch_sub(1) == 1 && s->retired) {
         gSlabs.erase(reinterpret_cast<uintptr_t>(s));
         s->~Slab();
+        bool kept = false;
         if (gKept.size() < kKeptSlabs) {
+            try {
+                gKept.push_back(s);
+                kept = true;
+            } catch (const std::bad_alloc &) {
+                /* no room to remember it: it goes back to the heap */
+            }
+        }
+        if (kept) {
             poison(s, kSlabBytes);
-            gKept.push_back(s);
         } else {
             unpoison(s, kSlabBytes);
             std::free(s);
@@ -119,12 +127,18 @@ bool open_slab() {
         memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
         if (memory == nullptr) return false;
     }
+    try {
+        gSlabs.insert(reinterpret_cast<uintptr_t>(memory));
+    } catch (const std::bad_alloc &) {
+        unpoison(memory, kSlabBytes);
+        std::free(memory);
+        return false;
+    }
     auto *s = new (memory) Slab{};
     s->live.store(1); /* held while current */
     s->used = kSlabHeader;
     s->retired = false;
     poison(static_cast<char *>(memory) + kSlabHeader, kSlabBytes - kSlabHeader);
-    gSlabs.insert(reinterpret_cast<uintptr_t>(memory));
     if (gCurrent != nullptr) {
         gCurrent->retired = true;
         let_go(gCurrent);
