@@ -1,96 +1,110 @@
-/* Cost of the exec walk per unit against a hand-written loop of function
- * pointers doing the same work: a chain of 10 000 units, each y = 2x of the
- * previous unit's output. The comparison benchmark reports both costs in ns
- * per unit and their ratio (target: at most 2). */
+/* Cost of the exec walk per unit against a hand-written loop doing the same
+ * work, as users build circuits: a container of n units made by
+ * primitive_unit(1, 1, 1, 1, host), each y = 2x of the previous unit's
+ * output read through a real join (join_pq), once with the units' default
+ * flags and once flagged thread-safe. The hand loop calls one function
+ * pointer per malloc'd object along the same dependency chain.
+ *
+ * Each size runs both sides interleaved in one loop, so that the ratio sees
+ * the same machine state, and prints the walk's and the loop's ns per unit
+ * and walk / loop (targets: at most 2 up to 10 000 units, at most 4 beyond).
+ */
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 #include "rux_all.h"
 
 namespace {
 
-constexpr int kUnits = 10000;
-
-/* y = 2x from the previous unit's output. Until joins land the output data
- * is reached by a plain pointer chain: each unit's control pointer holds
- * the address of its output pin's data, and the unit reads its
- * predecessor's. */
-float gX0 = 1.0f;
-
-int double_previous(unitptr u) {
-    *u->ctl = 2.0f * *u->pred->ctl;
+/* y = 2x: the input pin reads the previous unit's output data. */
+int double_input(unitptr u) {
+    *static_cast<float *>(u->out[0]->p[0]->adr) =
+        2.0f * *static_cast<float *>(u->inp[0]->p[0]->adr);
     return 0;
 }
 
-int double_first(unitptr u) {
-    *u->ctl = 2.0f * gX0;
-    return 0;
-}
-
-/* A container of primitive units made by the library, built once. */
+/* A container of n joined units, built once and removed at the end. */
 class Chain {
 public:
-    Chain() {
+    Chain(int n, bool thread_safe) {
         init_rux();
         host_ = void_unit(RUX_HOST, ROOT);
-        for (int i = 0; i < kUnits; ++i) {
+        pin *previous = nullptr;
+        for (int i = 0; i < n; ++i) {
             unitptr u = primitive_unit(1, 1, 1, 1, host_); /* one scalar in and out */
-            u->exec = i == 0 ? double_first : double_previous;
-            u->flags |= UNIT_THREAD_SAFE;
-            u->ctl = static_cast<float *>(u->out[0]->p[0]->adr);
+            u->exec = double_input;
+            if (thread_safe) u->flags |= UNIT_THREAD_SAFE;
+            if (previous != nullptr) join_pq(u->inp[0]->p[0], previous);
+            previous = u->out[0]->p[0];
         }
+        first_input_ = static_cast<float *>(host_->first->inp[0]->p[0]->adr);
         exec_unit(host_); /* the entry check's first, full pass */
     }
+    ~Chain() { remove_unit(host_); }
+    Chain(const Chain &) = delete;
+    Chain &operator=(const Chain &) = delete;
     void run() {
-        gX0 = 1.0f;
+        *first_input_ = 1.0f;
         benchmark::DoNotOptimize(exec_unit(host_));
     }
 
 private:
     unitptr host_ = nullptr;
+    float *first_input_ = nullptr;
 };
 
-/* The hand-written reference: one function pointer per element. */
-using Step = void (*)(float *x);
-void double_next(float *x) { x[1] = 2.0f * x[0]; }
+/* The hand-written reference: objects malloc'd one by one, each reading
+ * its predecessor's output through a pointer, run through a function
+ * pointer each. */
+struct Object {
+    void (*step)(Object *o);
+    const float *x;
+    float y;
+};
 
-struct HandLoop {
-    std::vector<Step> steps = std::vector<Step>(kUnits, double_next);
-    std::vector<float> data = std::vector<float>(kUnits + 1, 0.0f);
+void double_x(Object *o) { o->y = 2.0f * *o->x; }
+
+class HandLoop {
+public:
+    explicit HandLoop(int n) {
+        objects_.reserve(static_cast<size_t>(n));
+        const float *x = &x0_;
+        for (int i = 0; i < n; ++i) {
+            auto *o = static_cast<Object *>(std::malloc(sizeof(Object)));
+            o->step = double_x;
+            o->x = x;
+            o->y = 0.0f;
+            x = &o->y;
+            objects_.push_back(o);
+        }
+    }
+    /* Freed last first, so that the next loop's objects, taken back from
+     * the allocator's free lists, again lie in ascending order. */
+    ~HandLoop() {
+        for (auto o = objects_.rbegin(); o != objects_.rend(); ++o) std::free(*o);
+    }
+    HandLoop(const HandLoop &) = delete;
+    HandLoop &operator=(const HandLoop &) = delete;
     void run() {
-        data[0] = 1.0f;
-        float *x = data.data();
-        for (int i = 0; i < kUnits; ++i) steps[i](x + i);
+        x0_ = 1.0f;
+        for (Object *o : objects_) o->step(o);
+        benchmark::DoNotOptimize(objects_.back()->y);
     }
+
+private:
+    float x0_ = 1.0f;
+    std::vector<Object *> objects_;
 };
 
-/* Runs one pass of the work per iteration and reports the cost per unit. */
-template <class Work>
-void per_unit(benchmark::State &state) {
-    Work work;
-    for (auto _ : state) {
-        work.run();
-        benchmark::ClobberMemory();
-    }
-    state.counters["ns_per_unit"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kUnits,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
-}
-
-void BM_ExecWalk(benchmark::State &state) { per_unit<Chain>(state); }
-BENCHMARK(BM_ExecWalk);
-
-void BM_HandWritten(benchmark::State &state) { per_unit<HandLoop>(state); }
-BENCHMARK(BM_HandWritten);
-
-/* Both in one loop, interleaved, so that the ratio sees the same machine
- * state: the walk's and the loop's ns per unit and walk / loop. */
-void BM_WalkOverHandWritten(benchmark::State &state) {
+/* range(0): units; range(1): 1 when the units are flagged thread-safe. */
+void BM_WalkOverHandLoop(benchmark::State &state) {
     using Clock = std::chrono::steady_clock;
-    Chain chain;
-    HandLoop loop;
+    const int n = static_cast<int>(state.range(0));
+    HandLoop loop(n); /* first: its objects then lie in order in the freed heap */
+    Chain chain(n, state.range(1) != 0);
     double walk_ns = 0.0, hand_ns = 0.0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -103,11 +117,13 @@ void BM_WalkOverHandWritten(benchmark::State &state) {
         walk_ns += std::chrono::duration<double, std::nano>(t1 - t0).count();
         hand_ns += std::chrono::duration<double, std::nano>(t2 - t1).count();
     }
-    const double units = static_cast<double>(state.iterations()) * kUnits;
+    const double units = static_cast<double>(state.iterations()) * n;
     state.counters["walk_ns_per_unit"] = walk_ns / units;
     state.counters["hand_ns_per_unit"] = hand_ns / units;
     state.counters["ratio"] = hand_ns > 0.0 ? walk_ns / hand_ns : 0.0;
 }
-BENCHMARK(BM_WalkOverHandWritten);
+BENCHMARK(BM_WalkOverHandLoop)
+    ->ArgNames({"units", "thread_safe"})
+    ->ArgsProduct({{100, 1000, 10000, 100000, 1000000}, {0, 1}});
 
 } // namespace

@@ -1,9 +1,11 @@
 /* Dense linear algebra against Eigen's corresponding solvers: symmetric
  * eigenvectors, SVD and LU solves at n = 50 and 200; prints the time ratios
- * after the usual table. */
+ * after the usual table, and the SVDs run in turn with their median times. */
 #include <benchmark/benchmark.h>
 #include <eigen3/Eigen/Dense>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -99,12 +101,43 @@ void eigen_lu_bench(benchmark::State &state) {
     }
 }
 
+/* rux_svd and Eigen's BDCSVD (thin U and V) in turn on the same matrix;
+ * prints the median time of each and the ratio of the medians (target at
+ * n = 200: below 1.5). */
+void svd_over_eigen_bench(benchmark::State &state) {
+    using Clock = std::chrono::steady_clock;
+    int n = static_cast<int>(state.range(0));
+    std::vector<float> a = random_matrix(n, 2, false), u(a.size()), w(n), v(a.size());
+    MatrixRf ea = to_eigen(a, n);
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(rux_svd(n, n, a.data(), u.data(), w.data(), v.data()));
+        benchmark::DoNotOptimize(v.data());
+        const auto t1 = Clock::now();
+        Eigen::BDCSVD<MatrixRf> svd(ea, Eigen::ComputeThinU | Eigen::ComputeThinV);
+        benchmark::DoNotOptimize(svd.matrixV().data());
+        const auto t2 = Clock::now();
+        ours.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        theirs.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    }
+    auto median = [](std::vector<double> &t) {
+        std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
+        return t[t.size() / 2];
+    };
+    const double a_us = median(ours), b_us = median(theirs);
+    state.counters["rux_us"] = a_us;
+    state.counters["eigen_us"] = b_us;
+    state.counters["ratio"] = b_us > 0.0 ? a_us / b_us : 0.0;
+}
+
 BENCHMARK(rux_diagonalize_bench)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(eigen_selfadjoint_bench)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(rux_svd_bench)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(eigen_svd_bench)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(rux_lineqs_bench)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(eigen_lu_bench)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(svd_over_eigen_bench)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 /* Keeps the fastest time per iteration of each benchmark over its
  * repetitions (or the median, when only aggregates are reported) for the

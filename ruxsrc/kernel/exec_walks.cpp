@@ -2,9 +2,10 @@
  * conversions around converting units and the result-code protocol.
  *
  * exec and ctrl run the unit's own slot and then its queue in order; adapt
- * runs the queue backwards and then the unit. A thread-safe unit with no
- * gate bit set and no conversions costs the entry check, one flag test and
- * its slot call: the walks take no lock and allocate nothing. Results below
+ * runs the queue backwards and then the unit. A unit with no gate bit set
+ * and no conversions, thread-safe or not, costs the entry check, one flag
+ * test and its slot call (whether its host is a thread box is asked once
+ * per queue): the walks take no lock and allocate nothing. Results below
  * 0 follow the protocol: -252 exception, -253 stop and pass up, -254 break,
  * -255 stop with success, anything else an error that each walk meeting it
  * reports with the unit's name. */
@@ -55,9 +56,41 @@ inline void convert_outputs(unitptr u) {
     if (u->flags & UNIT_USES_CONVERSION) convert_fields(u->out, u->nout);
 }
 
-/* A unit that may not run on a thread box's thread. */
-inline bool refused_in_thread_box(unitptr u) {
-    return !(u->flags & UNIT_THREAD_SAFE) && rux_is_thread_box(u->host);
+/* Whether the host of the units being walked is a thread box. The
+ * thread-box kind is asked at most once per queue walk, and only when a
+ * unit that is not thread-safe is met: an ordinary unit then costs one
+ * flag test of its own and one test of this answer. */
+class HostBox {
+public:
+    explicit HostBox(unitptr host) : host_(host) {}
+    /* For a unit run on its own: its host, read once the entry check has
+     * found the unit valid. */
+    static HostBox of(unitptr u) {
+        HostBox box(nullptr);
+        box.unit_ = u;
+        return box;
+    }
+    bool is_box() {
+        if (known_ < 0) known_ = rux_is_thread_box(unit_ != nullptr ? unit_->host : host_);
+        return known_ != 0;
+    }
+
+private:
+    unitptr host_;
+    unitptr unit_ = nullptr;
+    int known_ = -1;
+};
+
+/* The refusal of a unit that may not run on a thread box's thread. */
+[[gnu::noinline]] int refuse_in_thread_box(unitptr u) {
+    const int r = rux_throw("thread:badop",
+                            "illegal attempt to execute subunit in thread: \n   subunit %s is not "
+                            "thread-safe! \n",
+                            u->name);
+    /* After the throw, which clears the failing unit, so that this unit
+     * and not its box is the one recorded. */
+    rux_set_errunit(u);
+    return r;
 }
 
 /* The slow gate of exec and adapt, for a unit with a gate bit set: true
@@ -75,12 +108,19 @@ bool passed_over(unitptr u, uint32_t skip_bit) {
     return false;
 }
 
-inline int exec_walk(unitptr u);
+inline int exec_walk(unitptr u, HostBox &box);
 
 /* The queue part of exec: subunits in order, keeping the last result. */
 [[gnu::noinline]] int exec_queue(unitptr u, int r) {
+    HostBox box(u);
     for (unitptr s = u->first; s != nullptr; s = s->succ) {
-        r = exec_walk(s);
+        /* The next unit's record is asked for while this one runs: in a
+         * long queue it would otherwise arrive only when needed. */
+        const char *next = reinterpret_cast<const char *>(s->succ);
+        __builtin_prefetch(next);
+        __builtin_prefetch(next + 64);
+        __builtin_prefetch(next + 128);
+        r = exec_walk(s, box);
         if (r == RUX_RC_THROWN) {
             unitptr handler = nullptr;
             rux_set_errunit(u);
@@ -110,9 +150,9 @@ inline int exec_walk(unitptr u);
     return r;
 }
 
-/* The part of exec before the slot for a unit that has a gate bit set, is
- * not thread-safe or converts types. True when exec ends here with *r. */
-[[gnu::noinline]] bool exec_stops_before_slot(unitptr u, int *r) {
+/* The part of exec before the slot for a unit that has a gate bit set or
+ * converts types. True when exec ends here with *r. */
+[[gnu::noinline]] bool exec_stops_before_slot(unitptr u, HostBox &box, int *r) {
     *r = 0;
     if (u->flags & RUX_GATE_MASK) {
         if (passed_over(u, UNIT_SKIP_EXEC)) return true;
@@ -122,14 +162,8 @@ inline int exec_walk(unitptr u);
             return true;
         }
     }
-    if (refused_in_thread_box(u)) {
-        *r = rux_throw("thread:badop",
-                       "illegal attempt to execute subunit in thread: \n   subunit %s is not "
-                       "thread-safe! \n",
-                       u->name);
-        /* After the throw, which clears the failing unit, so that this unit
-         * and not its box is the one recorded. */
-        rux_set_errunit(u);
+    if (!(u->flags & UNIT_THREAD_SAFE) && box.is_box()) {
+        *r = refuse_in_thread_box(u);
         return true;
     }
     convert_inputs(u);
@@ -148,16 +182,21 @@ inline int exec_walk(unitptr u);
     return r;
 }
 
-/* exec_unit without the public entry. Inlined into the queue walk, so that
- * the common unit costs the entry check, one flag test and its slot; all
- * else is out of line, and containers recurse through the queue walk. */
-[[gnu::always_inline]] inline int exec_walk(unitptr u) {
+/* exec_unit without the public entry, for a unit in the queue of the host
+ * that box answers for. Inlined into the queue walk, so that the common
+ * unit, thread-safe or not, costs the entry check, one flag test and its
+ * slot; all else is out of line, and containers recurse through the queue
+ * walk. */
+[[gnu::always_inline]] inline int exec_walk(unitptr u, HostBox &box) {
     if (!rux::entry_check_passes(u, 0)) return kInvalidUnit;
 
-    /* One test for: a gate bit, not thread-safe, or converting. */
-    constexpr uint32_t kSlowBits = RUX_GATE_MASK | UNIT_THREAD_SAFE | UNIT_USES_CONVERSION;
     int r;
-    if (((u->flags ^ UNIT_THREAD_SAFE) & kSlowBits) != 0 && exec_stops_before_slot(u, &r)) return r;
+    const uint32_t flags = u->flags;
+    if ((flags & (RUX_GATE_MASK | UNIT_USES_CONVERSION)) != 0) {
+        if (exec_stops_before_slot(u, box, &r)) return r;
+    } else if (!(flags & UNIT_THREAD_SAFE) && box.is_box()) {
+        return refuse_in_thread_box(u);
+    }
 
     r = u->exec != nullptr ? u->exec(u) : 0;
     if (r < 0) return exec_own_failure(u, r);
@@ -256,7 +295,8 @@ int run_exception_handlers(unitptr failed, unitptr *resume) {
     while (h != nullptr) {
         /* Lifting the mark lets the handler through its own gate. */
         h->flags &= ~UNIT_EXC_HANDLER;
-        const int r = exec_walk(h);
+        HostBox box = HostBox::of(h);
+        const int r = exec_walk(h, box);
         h->flags |= UNIT_EXC_HANDLER;
         if (r != RUX_RC_THROWN) {
             rux_clear_exception();
@@ -273,7 +313,10 @@ int run_exception_handlers(unitptr failed, unitptr *resume) {
 
 extern "C" {
 
-int exec_unit(unitptr u) { return exec_walk(u); }
+int exec_unit(unitptr u) {
+    HostBox box = HostBox::of(u);
+    return exec_walk(u, box);
+}
 int adapt_unit(unitptr u) { return adapt_walk(u); }
 int ctrl_unit(int mode, unitptr u) { return ctrl_walk(mode, u); }
 int init_unit(unitptr u) { return ctrl_walk(INIT, u); }

@@ -7,6 +7,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kernel_internal.h"
 #include "rux_kernel.h"
@@ -61,6 +66,34 @@ int32_t int_remainder(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }
 
 float truth(bool b) { return b ? 1.0f : 0.0f; }
 
+/* Truth values as the comparisons of the floating-point unit give them: a
+ * mask of all ones or all zeros, and with 1.0 that is 1.0 or 0.0. They stay
+ * in the vector registers, so that no branch and no trip through the
+ * integer unit lies between a value and the truth drawn from it. NaN is
+ * unequal to everything and so counts as true. */
+#if defined(__SSE2__)
+using Mask = __m128;
+inline Mask vec(float v) { return _mm_set_ss(v); }
+inline float truth_of(Mask m) { return _mm_cvtss_f32(_mm_and_ps(m, _mm_set_ss(1.0f))); }
+inline Mask is_eq(float a, float b) { return _mm_cmpeq_ss(vec(a), vec(b)); }
+inline Mask is_ne(float a, float b) { return _mm_cmpneq_ss(vec(a), vec(b)); }
+inline Mask is_lt(float a, float b) { return _mm_cmplt_ss(vec(a), vec(b)); }
+inline Mask is_le(float a, float b) { return _mm_cmple_ss(vec(a), vec(b)); }
+inline Mask both(Mask a, Mask b) { return _mm_and_ps(a, b); }
+inline Mask either(Mask a, Mask b) { return _mm_or_ps(a, b); }
+#else
+using Mask = bool;
+inline float truth_of(Mask m) { return truth(m); }
+inline Mask is_eq(float a, float b) { return a == b; }
+inline Mask is_ne(float a, float b) { return a != b; }
+inline Mask is_lt(float a, float b) { return a < b; }
+inline Mask is_le(float a, float b) { return a <= b; }
+inline Mask both(Mask a, Mask b) { return a && b; }
+inline Mask either(Mask a, Mask b) { return a || b; }
+#endif
+
+inline Mask is_true(float v) { return is_ne(v, 0.0f); }
+
 } // namespace
 
 extern "C" int rux_numvar_of_code(const rux_instruc *code) {
@@ -87,116 +120,234 @@ extern "C" float *rux_create_stack_for(const rux_instruc *code) {
     return static_cast<float *>(std::calloc(static_cast<size_t>(deepest) + 1, sizeof(float)));
 }
 
+namespace {
+
+bool is_comparison(int32_t kind) { return kind >= RUX_INS_EQ && kind <= RUX_INS_NE; }
+
+/* a op b for a comparison kind. */
+float compare(int32_t kind, float a, float b) {
+    switch (kind) {
+        case RUX_INS_EQ:
+            return truth_of(is_eq(a, b));
+        case RUX_INS_LE:
+            return truth_of(is_le(a, b));
+        case RUX_INS_GE:
+            return truth_of(is_le(b, a));
+        case RUX_INS_LT:
+            return truth_of(is_lt(a, b));
+        case RUX_INS_GT:
+            return truth_of(is_lt(b, a));
+        default:
+            return truth_of(is_ne(a, b));
+    }
+}
+
+/* An OR, AND, sum or product of two values (operand 1). */
+bool is_binary(const rux_instruc &ins) {
+    return ins.kind >= RUX_INS_OR && ins.kind <= RUX_INS_MUL && ins.kind != RUX_INS_NOT &&
+           ins.kind != RUX_INS_NEG && ins.operand == 1.0f;
+}
+
+/* a op b for a kind that is_binary accepts. */
+float binary(int32_t kind, float a, float b) {
+    switch (kind) {
+        case RUX_INS_OR:
+            return truth_of(either(is_true(a), is_true(b)));
+        case RUX_INS_AND:
+            return truth_of(both(is_true(a), is_true(b)));
+        case RUX_INS_ADD:
+            return a + b;
+        default:
+            return a * b;
+    }
+}
+
+/* Replaces the n values from first by the result of an n-ary kind; false
+ * (after the warning) on a zero divisor of the remainder chain. */
+[[gnu::noinline]] bool fold(int32_t kind, float *first, long n) {
+    float r = 0.0f;
+    switch (kind) {
+        case RUX_INS_OR: {
+            bool any = false;
+            for (long i = 0; i < n; ++i) any |= first[i] != 0.0f;
+            r = truth(any);
+            break;
+        }
+        case RUX_INS_AND: {
+            bool all = true;
+            for (long i = 0; i < n; ++i) all &= first[i] != 0.0f;
+            r = truth(all);
+            break;
+        }
+        case RUX_INS_ADD:
+            r = first[0];
+            for (long i = 1; i < n; ++i) r += first[i];
+            break;
+        case RUX_INS_MUL:
+            r = first[0];
+            for (long i = 1; i < n; ++i) r *= first[i];
+            break;
+        default: {
+            // a1 % (a2 % (... % an)), folded from the top.
+            int32_t q = rux::float_to_int(first[n - 1]);
+            for (long i = n - 2; i >= 0; --i) {
+                if (q == 0) {
+                    rux_warning("division by zero attempted - illegal result! \n");
+                    return false;
+                }
+                q = int_remainder(rux::float_to_int(first[i]), q);
+            }
+            r = static_cast<float>(q);
+        }
+    }
+    *first = r;
+    return true;
+}
+
+/* The value of variable number f, 0.0 for a missing one. */
+float variable(float **variables, float f) {
+    const float *p =
+        variables && f >= 0.0f && f < RUX_EXPR_NVARS ? variables[static_cast<int>(f)] : nullptr;
+    return p ? *p : 0.0f;
+}
+
+} // namespace
+
+/* Every value on the stack is kept in memory and the top one also in a
+ * register, so that unary and binary operators read at most one value
+ * back. Each kind has its own dispatch jump; a variable followed by a
+ * constant and a comparison (x0 > 1), or by a NOT (!x2), runs as one step,
+ * and the n-ary kinds have a path of their own for two values. */
 extern "C" float rux_interprete(const rux_instruc *code, float **variables, float *stack) {
     if (!code) return 0.0f;
     float *const base = stack ? stack : gafStack;
     const long limit = stack ? LONG_MAX : RUX_EXPR_STACK;
-    long sp = 0; // values on the stack; the top is base[sp - 1]
+    long sp = 0;      // values on the stack; the top is base[sp - 1]
+    float top = 0.0f; // base[sp - 1] while sp > 0
+    const rux_instruc *ip = code;
 
-    for (const rux_instruc *ip = code;; ++ip) {
-        switch (ip->kind) {
-            case RUX_INS_CONST:
-                if (sp >= limit) goto stack_error;
-                base[sp++] = ip->operand;
-                break;
-            case RUX_INS_VAR: {
-                if (sp >= limit) goto stack_error;
-                const float f = ip->operand;
-                const float *p = variables && f >= 0.0f && f < RUX_EXPR_NVARS
-                                     ? variables[static_cast<int>(f)]
-                                     : nullptr;
-                base[sp++] = p ? *p : 0.0f;
-                break;
-            }
-            case RUX_INS_NOT:
-                if (sp < 1) goto stack_error;
-                base[sp - 1] = truth(base[sp - 1] == 0.0f);
-                break;
-            case RUX_INS_NEG:
-                if (sp < 1) goto stack_error;
-                base[sp - 1] = -base[sp - 1];
-                break;
-            case RUX_INS_RECIP:
-                if (sp < 1) goto stack_error;
-                if (base[sp - 1] == 0.0f) {
-                    rux_warning("division by zero attempted - illegal result! \n");
-                    return 0.0f;
-                }
-                base[sp - 1] = 1.0f / base[sp - 1];
-                break;
-// Comparisons: a below the top, b the top, replaced by 1.0 or 0.0.
-#define RUX_COMPARE(kind, op)                                \
-    case kind:                                               \
-        if (sp < 2 || ip->operand != 1.0f) goto stack_error; \
-        base[sp - 2] = truth(base[sp - 2] op base[sp - 1]);  \
-        --sp;                                                \
-        break;
-                RUX_COMPARE(RUX_INS_EQ, ==)
-                RUX_COMPARE(RUX_INS_LE, <=)
-                RUX_COMPARE(RUX_INS_GE, >=)
-                RUX_COMPARE(RUX_INS_LT, <)
-                RUX_COMPARE(RUX_INS_GT, >)
-                RUX_COMPARE(RUX_INS_NE, !=)
-#undef RUX_COMPARE
-            case RUX_INS_OR:
-            case RUX_INS_AND:
-            case RUX_INS_ADD:
-            case RUX_INS_MUL:
-            case RUX_INS_REM: {
-                // Operand s: the s + 1 top values, s a whole number below sp.
-                const float s = ip->operand;
-                if (!(s >= 0.0f && s < static_cast<float>(sp)) ||
-                    s != static_cast<float>(static_cast<long>(s)))
-                    goto stack_error;
-                const long n = static_cast<long>(s) + 1;
-                float *const first = base + sp - n;
-                float r = 0.0f;
-                switch (ip->kind) {
-                    case RUX_INS_OR: {
-                        bool any = false;
-                        for (long i = 0; i < n; ++i) any |= first[i] != 0.0f;
-                        r = truth(any);
-                        break;
-                    }
-                    case RUX_INS_AND: {
-                        bool all = true;
-                        for (long i = 0; i < n; ++i) all &= first[i] != 0.0f;
-                        r = truth(all);
-                        break;
-                    }
-                    case RUX_INS_ADD:
-                        r = first[0];
-                        for (long i = 1; i < n; ++i) r += first[i];
-                        break;
-                    case RUX_INS_MUL:
-                        r = first[0];
-                        for (long i = 1; i < n; ++i) r *= first[i];
-                        break;
-                    default: {
-                        // a1 % (a2 % (... % an)), folded from the top.
-                        int32_t q = rux::float_to_int(first[n - 1]);
-                        for (long i = n - 2; i >= 0; --i) {
-                            if (q == 0) {
-                                rux_warning("division by zero attempted - illegal result! \n");
-                                return 0.0f;
-                            }
-                            q = int_remainder(rux::float_to_int(first[i]), q);
-                        }
-                        r = static_cast<float>(q);
-                    }
-                }
-                *first = r;
-                sp -= n - 1;
-                break;
-            }
-            case RUX_INS_END:
-                if (sp != 1) goto stack_error;
-                return base[0];
-            default:
-                goto stack_error;
-        }
+    // clang-format off
+    /* Kinds 0 to 21 index the table directly; END is entry 22 and every
+     * other kind entry 23. */
+    static const void *const kHandlers[] = {
+        &&bad, &&op_or, &&op_and, &&op_not, &&op_neg, &&op_add, &&op_mul, &&op_recip,
+        &&cmp, &&cmp,   &&cmp,    &&cmp,    &&cmp,    &&cmp,    &&n_ary,  &&bad,
+        &&bad, &&bad,   &&bad,    &&bad,    &&push_c, &&push_v, &&end,    &&bad};
+    // clang-format on
+#define RUX_NEXT()                                                            \
+    do {                                                                      \
+        const uint32_t k = static_cast<uint32_t>(ip->kind);                   \
+        goto *kHandlers[k <= RUX_INS_VAR ? k : k == RUX_INS_END ? 22u : 23u]; \
+    } while (0)
+
+// The common case of the n-ary kinds: two values, a below the top.
+#define RUX_BINARY(label, expr)                    \
+    label:                                         \
+    if (ip->operand != 1.0f || sp < 2) goto n_ary; \
+    {                                              \
+        const float a = base[sp - 2];              \
+        top = (expr);                              \
+    }                                              \
+    base[sp - 2] = top;                            \
+    --sp;                                          \
+    ++ip;                                          \
+    RUX_NEXT();
+
+    RUX_NEXT();
+
+push_c:
+    if (sp >= limit) goto stack_error;
+    top = ip->operand;
+    base[sp++] = top;
+    ++ip;
+    RUX_NEXT();
+
+push_v:
+    if (sp >= limit) goto stack_error;
+    top = variable(variables, ip->operand);
+    if (ip[1].kind == RUX_INS_CONST && is_comparison(ip[2].kind) && ip[2].operand == 1.0f &&
+        sp + 1 < limit) {
+        top = compare(ip[2].kind, top, ip[1].operand);
+        ip += 3;
+    } else if (ip[1].kind == RUX_INS_NOT) {
+        top = truth_of(is_eq(top, 0.0f));
+        ip += 2;
+    } else {
+        ++ip;
     }
+    /* A two-value operator that follows takes the new value at once, and
+     * an END after it ends the evaluation. */
+    if (sp >= 1 && is_binary(*ip)) {
+        top = binary(ip->kind, base[sp - 1], top);
+        base[sp - 1] = top;
+        ++ip;
+        if (ip->kind == RUX_INS_END && sp == 1) return top;
+        RUX_NEXT();
+    }
+    base[sp++] = top;
+    RUX_NEXT();
+
+op_not:
+    if (sp < 1) goto stack_error;
+    top = truth_of(is_eq(top, 0.0f));
+    base[sp - 1] = top;
+    ++ip;
+    RUX_NEXT();
+
+op_neg:
+    if (sp < 1) goto stack_error;
+    top = -top;
+    base[sp - 1] = top;
+    ++ip;
+    RUX_NEXT();
+
+op_recip:
+    if (sp < 1) goto stack_error;
+    if (top == 0.0f) {
+        rux_warning("division by zero attempted - illegal result! \n");
+        return 0.0f;
+    }
+    top = 1.0f / top;
+    base[sp - 1] = top;
+    ++ip;
+    RUX_NEXT();
+
+// Comparisons: a below the top, b the top, replaced by 1.0 or 0.0.
+cmp:
+    if (sp < 2 || ip->operand != 1.0f) goto stack_error;
+    top = compare(ip->kind, base[sp - 2], top);
+    base[sp - 2] = top;
+    --sp;
+    ++ip;
+    RUX_NEXT();
+
+    RUX_BINARY(op_or, truth_of(either(is_true(a), is_true(top))))
+    RUX_BINARY(op_and, truth_of(both(is_true(a), is_true(top))))
+    RUX_BINARY(op_add, a + top)
+    RUX_BINARY(op_mul, a * top)
+
+n_ary : {
+    // Operand s: the s + 1 top values, s a whole number below sp.
+    const float s = ip->operand;
+    if (!(s >= 0.0f && s < static_cast<float>(sp)) || s != static_cast<float>(static_cast<long>(s)))
+        goto stack_error;
+    const long n = static_cast<long>(s) + 1;
+    float *const first = base + sp - n;
+    if (!fold(ip->kind, first, n)) return 0.0f;
+    top = *first;
+    sp -= n - 1;
+    ++ip;
+    RUX_NEXT();
+}
+
+end:
+    if (sp != 1) goto stack_error;
+    return top;
+
+bad:
 stack_error:
     rux_printf("rux_interprete(): stack error!\n");
     return 0.0f;
+#undef RUX_BINARY
+#undef RUX_NEXT
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "rux_kernel.h"
+#include "unit_blocks.h"
 #include "unit_records.h"
 
 extern "C" {
@@ -57,7 +58,7 @@ extern "C" {
 
 field *mk_f(int n, int direction, unitptr u) {
     if (n < -INT32_MAX) return nullptr; /* its width would not be an int */
-    auto *f = static_cast<field *>(calloc(1, sizeof(field)));
+    auto *f = static_cast<field *>(rux::alloc_part(sizeof(field)));
     if (f == nullptr) return nullptr;
     f->u = u;
     f->flags = direction == 1 ? FIELD_OUTPUT : 0;
@@ -66,9 +67,9 @@ field *mk_f(int n, int direction, unitptr u) {
     f->roi[3] = 1;
     f->dim = n == 0 ? 1 : n;
     const int slots = n > 0 ? n : 1;
-    f->p = static_cast<pin **>(calloc(static_cast<size_t>(slots), sizeof(pin *)));
+    f->p = static_cast<pin **>(rux::alloc_part(static_cast<size_t>(slots) * sizeof(pin *)));
     if (f->p == nullptr) {
-        free(f);
+        rux::free_part(f);
         return nullptr;
     }
     bool ok = true;
@@ -112,9 +113,9 @@ void rm_f(field *f) {
             rm_p(f->p[k]);
             f->p[k] = nullptr;
         }
-        free(f->p);
+        rux::free_part(f->p);
     }
-    free(f);
+    rux::free_part(f);
 }
 
 int alloc_f(field *f) {
@@ -123,8 +124,8 @@ int alloc_f(field *f) {
         for (int k = 0; k < f->np; ++k) {
             pin *p = f->p[k];
             if (p == nullptr || ext_of(p) != nullptr) continue;
-            free(p->adr);
-            p->adr = calloc(1, sizeof(float));
+            rux::free_part(p->adr);
+            p->adr = rux::alloc_part(sizeof(float));
             if (p->adr == nullptr) return -1;
         }
         RUX_TOTAL_PINS += f->np;
@@ -132,7 +133,7 @@ int alloc_f(field *f) {
     }
     pin *p = f->p[0];
     if (p == nullptr) return -1;
-    free(p->adr);
+    rux::free_part(p->adr);
     p->adr = calloc(static_cast<size_t>(-static_cast<int64_t>(f->dim)), sizeof(float));
     if (p->adr == nullptr) return -1;
     RUX_TOTAL_PINS += 1;

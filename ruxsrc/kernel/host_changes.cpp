@@ -4,6 +4,7 @@
  * its own host only goes to the end of the queue. */
 #include "kernel_hooks.h"
 #include "rux_kernel.h"
+#include "unit_records.h"
 
 namespace rux {
 void (*update_refs_after_move_hook)(unitptr u) = nullptr;
@@ -66,7 +67,7 @@ int change_host1(unitptr u, unitptr host, int disconnect) {
         u->host = host;
         ctrl_unit(RUX_CTRL_BEFORE_RUN, u);
     }
-    queue_unit(u, 99999);
+    rux::append_to_host_queue(u);
     if (moved && rux::update_refs_after_move_hook != nullptr) rux::update_refs_after_move_hook(u);
     return 1;
 }

@@ -12,6 +12,15 @@
 #include <cstring>
 #include <vector>
 
+/* Marks a routine whose loops gain much from wider vectors and fused
+ * multiply-add: it is built twice, for the baseline and for x86-64-v3 (AVX2,
+ * FMA), and the loader picks the one the processor runs. */
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define RUX_WIDE_VECTORS [[gnu::target_clones("arch=x86-64-v3", "default")]]
+#else
+#define RUX_WIDE_VECTORS
+#endif
+
 namespace rux::la {
 
 /* Dot products with several independent vector accumulators: without them
@@ -56,6 +65,43 @@ inline void rotate(int n, T c, T s, T *__restrict x, T *__restrict y) {
         x[i] = c * xi + s * yi;
         y[i] = c * yi - s * xi;
     }
+}
+
+/* A chain of plane rotations of consecutive rows: rotation k (from first to
+ * last - 1, in that order) combines rows k and k + 1 as rotate does with
+ * c[k] and s[k]. Four rotations at a time pass once over five rows, the row
+ * between two of them staying in a register, so that a row is read and
+ * written about once per four rotations instead of twice per rotation; the
+ * arithmetic is rotate's, value for value. */
+template <typename T>
+inline void rotate_chain(int n, T *rows, size_t stride, int first, int last, const T *c,
+                         const T *s) {
+    auto row = [rows, stride](int k) { return rows + static_cast<size_t>(k) * stride; };
+    int k = first;
+    for (; k + 4 <= last; k += 4) {
+        T *__restrict r0 = row(k);
+        T *__restrict r1 = row(k + 1);
+        T *__restrict r2 = row(k + 2);
+        T *__restrict r3 = row(k + 3);
+        T *__restrict r4 = row(k + 4);
+        const T c0 = c[k], s0 = s[k], c1 = c[k + 1], s1 = s[k + 1];
+        const T c2 = c[k + 2], s2 = s[k + 2], c3 = c[k + 3], s3 = s[k + 3];
+        for (int j = 0; j < n; ++j) {
+            T x = r0[j], y = r1[j];
+            r0[j] = c0 * x + s0 * y;
+            x = c0 * y - s0 * x;
+            y = r2[j];
+            r1[j] = c1 * x + s1 * y;
+            x = c1 * y - s1 * x;
+            y = r3[j];
+            r2[j] = c2 * x + s2 * y;
+            x = c2 * y - s2 * x;
+            y = r4[j];
+            r3[j] = c3 * x + s3 * y;
+            r4[j] = c3 * y - s3 * x;
+        }
+    }
+    for (; k < last; ++k) rotate(n, c[k], s[k], row(k), row(k + 1));
 }
 
 /* sqrt(a^2 + b^2) in double: the operands of the float routines cannot

@@ -24,6 +24,7 @@
 #include "kernel_internal.h"
 #include "pin_sharing.h"
 #include "rux_kernel.h"
+#include "unit_blocks.h"
 #include "unit_records.h"
 
 namespace {
@@ -515,7 +516,7 @@ int change_t_of_p(pin *p, int type) {
         if (tr != type && !rux_is_scalar_float_pair(p, r)) install_type(p, tr);
     }
     update_rdrs(p, data, n, rux::kAllPinTypes);
-    free(stale);
+    rux::free_part(stale);
     /* Readers of the new type read the data directly now. */
     uninstall_type(p, type);
     if (w != nullptr) uninstall_type(w, old);

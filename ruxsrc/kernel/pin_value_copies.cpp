@@ -10,6 +10,7 @@
 #include "pin_sharing.h"
 #include "rux_kernel.h"
 #include "type_registry.h"
+#include "unit_blocks.h"
 #include "unit_records.h"
 
 namespace {
@@ -46,7 +47,7 @@ bool copy_text(pin *s, pin *t) {
     std::memcpy(buffer, src, len);
     void *old = t->adr;
     update_rdrs(t, buffer, grown, rux::kAllPinTypes);
-    free(old);
+    rux::free_part(old);
     return true;
 }
 

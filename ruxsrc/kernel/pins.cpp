@@ -13,6 +13,7 @@
 #include "kernel_hooks.h"
 #include "pin_sharing.h"
 #include "rux_kernel.h"
+#include "unit_blocks.h"
 #include "unit_records.h"
 
 extern "C" {
@@ -28,7 +29,7 @@ DataFreeFn data_free_fn(const pin *p) {
     const pinext *e = ext_of(p);
     if (e != nullptr && is_void_or_special(e->type) && e->td != nullptr && e->td->freefn != nullptr)
         return e->td->freefn;
-    return free;
+    return free_part;
 }
 
 void free_own_data(pin *p) {
@@ -92,7 +93,7 @@ pin *mk_p(field *f) {
         rux_error("mk_p: NULLHOST!\n");
         return nullptr;
     }
-    auto *p = static_cast<pin *>(calloc(1, sizeof(pin)));
+    auto *p = static_cast<pin *>(rux::alloc_part(sizeof(pin)));
     if (p == nullptr) {
         rux_error("mk_p: overflow!\n");
         return nullptr;
@@ -109,7 +110,7 @@ pin *mk_typed_p(field *f, int type, int count) {
         if (count >= 1) {
             p->adr = calloc(static_cast<size_t>(count), sizeof(float));
             if (p->adr == nullptr) {
-                free(p);
+                rux::free_part(p);
                 return nullptr;
             }
         }
@@ -117,7 +118,7 @@ pin *mk_typed_p(field *f, int type, int count) {
     }
     pinext *e = new_ext(f, type);
     if (e == nullptr) {
-        free(p);
+        rux::free_part(p);
         return nullptr;
     }
     p->owner = e;
@@ -233,7 +234,7 @@ void rm_p(pin *p) {
     else
         free_own_data(p);
     free_ext(ext_of(p));
-    free(p);
+    rux::free_part(p);
 }
 
 int define_pin(int type, int count, field *f, int index) {
@@ -258,8 +259,9 @@ int define_pin(int type, int count, field *f, int index) {
             rm_p(f->p[0]);
             f->p[0] = nullptr;
         }
-        auto **grown =
-            static_cast<pin **>(realloc(f->p, static_cast<size_t>(index + 1) * sizeof(pin *)));
+        const size_t slots = static_cast<size_t>(f->np > 0 ? f->np : 1);
+        auto **grown = static_cast<pin **>(rux::realloc_part(
+            f->p, slots * sizeof(pin *), static_cast<size_t>(index + 1) * sizeof(pin *)));
         if (grown == nullptr) return 0;
         f->p = grown;
         for (int k = f->np; k <= index; ++k) f->p[k] = nullptr;

@@ -4,6 +4,7 @@
 
 #include "kernel_hooks.h"
 #include "rux_kernel.h"
+#include "unit_records.h"
 
 extern "C" {
 int32_t glRuxQueueChanges = 0;
@@ -48,6 +49,16 @@ void append(unitptr u) {
 }
 
 } // namespace
+
+namespace rux {
+
+void append_to_host_queue(unitptr u) {
+    ++glRuxQueueChanges;
+    append(u);
+    if (reorder_window_clients_hook != nullptr) reorder_window_clients_hook(u);
+}
+
+} // namespace rux
 
 extern "C" {
 

@@ -29,7 +29,7 @@ struct Bidiagonal {
 
 /* Householder bidiagonalisation of the m x n matrix b (destroyed) with the
  * transformations accumulated into ut and vt. */
-void bidiagonalize(int m, int n, double *b, Bidiagonal &bd) {
+RUX_WIDE_VECTORS void bidiagonalize(int m, int n, double *b, Bidiagonal &bd) {
     std::vector<double *> B = rux::la::rows_of(b, m, n);
     std::vector<std::vector<double>> left(n);
     std::vector<double> tau_left(n, 0.0), tau_right(n, 0.0), w(n);
@@ -101,12 +101,15 @@ inline void givens(double y, double z, double &c, double &s, double &r) {
 }
 
 /* Diagonalises the bidiagonal form; false when the guard ended it. */
-bool diagonalize_bidiagonal(int m, int n, Bidiagonal &bd) {
+RUX_WIDE_VECTORS bool diagonalize_bidiagonal(int m, int n, Bidiagonal &bd) {
     double *d = bd.d.data(), *f = bd.f.data();
     auto urow = [&](int j) { return bd.ut.data() + static_cast<size_t>(j) * m; };
     auto vrow = [&](int j) { return bd.vt.data() + static_cast<size_t>(j) * n; };
     double anorm = 0;
     for (int i = 0; i < n; ++i) anorm = std::fmax(anorm, std::fabs(d[i]) + std::fabs(f[i]));
+    /* The rotations of one sweep, applied to the singular vectors after it
+     * as one chain each. */
+    std::vector<double> vc(n), vs(n), uc(n), us(n);
 
     for (int k = n - 1; k >= 0; --k) {
         for (int iter = 0;; ++iter) {
@@ -171,7 +174,8 @@ bool diagonalize_bidiagonal(int m, int n, Bidiagonal &bd) {
                 f[i] = c * fi - s * di;
                 double bulge = s * di1;
                 d[i + 1] = c * di1;
-                rux::la::rotate(n, c, s, vrow(i), vrow(i + 1));
+                vc[i] = c;
+                vs[i] = s;
 
                 givens(d[i], bulge, c, s, r);
                 d[i] = r;
@@ -184,8 +188,13 @@ bool diagonalize_bidiagonal(int m, int n, Bidiagonal &bd) {
                     z = s * f[i + 1];
                     f[i + 1] *= c;
                 }
-                rux::la::rotate(m, c, s, urow(i), urow(i + 1));
+                uc[i] = c;
+                us[i] = s;
             }
+            rux::la::rotate_chain(n, bd.vt.data(), static_cast<size_t>(n), l, k, vc.data(),
+                                  vs.data());
+            rux::la::rotate_chain(m, bd.ut.data(), static_cast<size_t>(m), l, k, uc.data(),
+                                  us.data());
         }
     }
     return true;

@@ -14,6 +14,7 @@
 
 #include "growable_text.h"
 #include "rux_kernel.h"
+#include "unit_blocks.h"
 #include "unit_records.h"
 
 namespace {
@@ -197,7 +198,7 @@ char *RuxPinStrReassign(pin *p, int capacity, char *buffer) {
         error_msg(2, "RuxPinStrReassign", 2, nullptr);
         return nullptr;
     }
-    if (owner->adr != buffer && owner->link != &VPIN) free(owner->adr);
+    if (owner->adr != buffer && owner->link != &VPIN) rux::free_part(owner->adr);
     publish(owner, buffer, capacity);
     return buffer;
 }

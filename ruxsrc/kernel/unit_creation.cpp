@@ -9,6 +9,7 @@
 
 #include "creation_tokens.h"
 #include "rux_kernel.h"
+#include "unit_blocks.h"
 #include "unit_records.h"
 
 extern "C" {
@@ -119,14 +120,20 @@ unitptr make_unit(int *in_dims, int *out_dims, unitptr host, bool container) {
         error_msg(35, routine, 0, nullptr);
         return nullptr;
     }
-    unitptr u = mk_u(in_dims, out_dims, host);
+    unitptr u;
+    {
+        /* The unit's fields, pins and floats in one block, next to those of
+         * the unit made before it. */
+        rux::UnitBlockScope block(rux::unit_block_bytes(in_dims, out_dims));
+        u = mk_u(in_dims, out_dims, host);
+    }
     if (u == nullptr) {
         error_msg(29, routine, 0, nullptr);
         return nullptr;
     }
     set_defaults(u);
     if (container) u->exec = rux_exec_void_unit;
-    queue_unit(u, 99999);
+    rux::append_to_host_queue(u);
     const int number = RUX_UNITS_CREATED++;
     snprintf(u->name, sizeof u->name, container ? "VOID_#%d" : "PRIM_#%d", number);
     if (!container) u->flags |= UNIT_PRIMITIVE;

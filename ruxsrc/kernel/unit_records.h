@@ -31,6 +31,11 @@ field *field_of_desc(unitptr u, fielddesc d);
  * steps every creation form ends in. Reports and returns null on failure. */
 unitptr make_unit(int *in_dims, int *out_dims, unitptr host, bool container);
 
+/* Appends a unit that is in no queue at the end of its host's queue, in
+ * constant time whatever the queue's length: creation and moves to another
+ * host end here, so building a circuit of n units costs O(n). */
+void append_to_host_queue(unitptr u);
+
 } // namespace rux
 
 #endif

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "rux_kernel.h"
+#include "unit_blocks.h"
 #include "unit_debugger.h"
 #include "unit_records.h"
 
@@ -61,7 +62,7 @@ void give_back_record(def_unittype *r) {
 void free_fields(field **fields, int count) {
     if (fields == nullptr) return;
     for (int k = 0; k < count; ++k) rm_f(fields[k]);
-    free(fields);
+    rux::free_part(fields);
 }
 
 /* Makes the fields of one side from a dimension list {n, d1, ..., dn}. */
@@ -71,7 +72,8 @@ bool make_fields(unitptr u, const int *dims, int direction, field ***out, int32_
     if (dims == nullptr || dims[0] == 0) return true;
     const int64_t n = dims[0] < 0 ? -static_cast<int64_t>(dims[0]) : dims[0];
     if (n > INT32_MAX) return false;
-    auto **fields = static_cast<field **>(calloc(static_cast<size_t>(n), sizeof(field *)));
+    auto **fields =
+        static_cast<field **>(rux::alloc_part(static_cast<size_t>(n) * sizeof(field *)));
     if (fields == nullptr) return false;
     for (int64_t k = 0; k < n; ++k) {
         fields[k] = mk_f(dims[k + 1], direction, u);
@@ -264,8 +266,9 @@ int add_pins_to_normal_field(int n, int at, int index, int direction, unitptr u)
         rm_p(f->p[0]); /* the placeholder of an open field gives way */
         f->p[0] = nullptr;
     }
-    auto **grown =
-        static_cast<pin **>(realloc(f->p, static_cast<size_t>(f->np + n) * sizeof(pin *)));
+    const size_t slots = static_cast<size_t>(f->np > 0 ? f->np : 1);
+    auto **grown = static_cast<pin **>(rux::realloc_part(
+        f->p, slots * sizeof(pin *), static_cast<size_t>(f->np + n) * sizeof(pin *)));
     if (grown == nullptr) return 0;
     f->p = grown;
     pin **made = static_cast<pin **>(calloc(static_cast<size_t>(n), sizeof(pin *)));

@@ -1,7 +1,9 @@
 /* The interpreter of expression code: stacks, variables, division warnings and malformed code. */
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "diag_capture.h"
 #include "rux_all.h"
@@ -87,6 +89,75 @@ TEST_F(ExprInterpreter, MalformedCodeGivesAStackError) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(rux_interprete(deep.data(), nullptr, nullptr), 0.0f);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "rux_interprete(): stack error!\n");
+}
+
+/* Steps that the interpreter takes together (a variable with a constant and
+ * a comparison, a variable with NOT, a two-value operator after a variable)
+ * mean what the instructions mean one by one, NaN included. */
+TEST_F(ExprInterpreter, JoinedStepsMeanWhatTheirInstructionsMean) {
+    using Reference = float (*)(const float *x);
+    struct Case {
+        const char *text;
+        Reference expected;
+    } cases[] = {
+        {"x0 == 1", [](const float *x) { return float(x[0] == 1); }},
+        {"x0 <= 1", [](const float *x) { return float(x[0] <= 1); }},
+        {"x0 >= 1", [](const float *x) { return float(x[0] >= 1); }},
+        {"x0 < 1", [](const float *x) { return float(x[0] < 1); }},
+        {"x0 > 1", [](const float *x) { return float(x[0] > 1); }},
+        {"x0 != 1", [](const float *x) { return float(x[0] != 1); }},
+        {"!x0", [](const float *x) { return float(x[0] == 0); }},
+        {"x0 && x1", [](const float *x) { return float(x[0] != 0 && x[1] != 0); }},
+        {"x0 || !x1", [](const float *x) { return float(x[0] != 0 || x[1] == 0); }},
+        {"x0 + x1 * x2", [](const float *x) { return x[0] + x[1] * x[2]; }},
+        {"x0 + x1 > x2", [](const float *x) { return float(x[0] + x[1] > x[2]); }},
+        {"1 - x0 < 2 && !x1 || x2 == 0",
+         [](const float *x) { return float((1 - x[0] < 2 && x[1] == 0) || x[2] == 0); }},
+    };
+    const float values[] = {0.0f, 1.0f, 2.0f, -1.5f, NAN};
+    for (const Case &c : cases) {
+        rux_instruc *code = rux_compile_bool(c.text);
+        ASSERT_NE(code, nullptr) << c.text;
+        float *stack = rux_create_stack_for(code);
+        for (float a : values)
+            for (float b : values)
+                for (float d : values) {
+                    float x[] = {a, b, d};
+                    float *vars[] = {&x[0], &x[1], &x[2]};
+                    const float want = c.expected(x);
+                    for (float *s : {stack, static_cast<float *>(nullptr)}) {
+                        const float got = rux_interprete(code, vars, s);
+                        if (std::isnan(want))
+                            EXPECT_TRUE(std::isnan(got)) << c.text << " " << a << " " << b;
+                        else
+                            EXPECT_EQ(got, want) << c.text << " " << a << " " << b << " " << d;
+                    }
+                }
+        std::free(stack);
+        std::free(code);
+    }
+    EXPECT_EQ(diag(), "");
+
+    // Instructions that cannot be taken together keep their own checks.
+    float x0 = 3.0f;
+    float *vars[] = {&x0};
+    const rux_instruc bad_compare[] = {ins(RUX_INS_VAR, 0.0f), ins(RUX_INS_CONST, 1.0f),
+                                       ins(RUX_INS_GT, 2.0f), kEnd};
+    const rux_instruc nothing_below[] = {ins(RUX_INS_VAR, 0.0f), ins(RUX_INS_OR, 1.0f), kEnd};
+    std::vector<rux_instruc> last_place(RUX_EXPR_STACK - 1, ins(RUX_INS_CONST, 1.0f));
+    for (const rux_instruc &i :
+         {ins(RUX_INS_VAR, 0.0f), ins(RUX_INS_CONST, 1.0f), ins(RUX_INS_GT, 1.0f),
+          ins(RUX_INS_AND, RUX_EXPR_STACK - 1.0f), kEnd})
+        last_place.push_back(i);
+    const rux_instruc *refused[] = {bad_compare, nothing_below, last_place.data()};
+    for (const rux_instruc *code : refused) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(rux_interprete(code, vars, nullptr), 0.0f);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "rux_interprete(): stack error!\n");
+    }
+    const rux_instruc below[] = {ins(RUX_INS_CONST, 0.0f), ins(RUX_INS_VAR, 0.0f),
+                                 ins(RUX_INS_OR, 1.0f), kEnd};
+    EXPECT_EQ(rux_interprete(below, vars, nullptr), 1.0f);
 }
 
 } // namespace

@@ -88,6 +88,26 @@ TEST_F(Creation, TokenFormsTable) {
               std::string::npos);
 }
 
+/* Creation appends in constant time: each new unit is its host's last, and
+ * a million of them stand in creation order (past 100 000 too). */
+TEST_F(Creation, MillionUnitsAreAppendedInCreationOrder) {
+    constexpr int kUnits = 1000000;
+    unitptr host = void_unit(RUX_HOST, ROOT);
+    std::vector<unitptr> made;
+    made.reserve(kUnits);
+    for (int k = 0; k < kUnits; ++k) {
+        unitptr u = primitive_unit(0, 0, host);
+        ASSERT_EQ(host->last, u) << k;
+        made.push_back(u);
+    }
+    int k = 0;
+    for (unitptr s = host->first; s != nullptr; s = s->succ, ++k) ASSERT_EQ(s, made[k]) << k;
+    EXPECT_EQ(k, kUnits);
+    EXPECT_EQ(host->last->pred, made[kUnits - 2]);
+    EXPECT_EQ(remove_unit(host), 0);
+    EXPECT_EQ(diag(), "");
+}
+
 TEST_F(Creation, ContainerWithoutFieldsAndRunningNames) {
     unitptr a = void_unit(RUX_HOST, ROOT);
     unitptr b = void_unit(RUX_HOST, ROOT);
