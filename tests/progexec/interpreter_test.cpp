@@ -86,7 +86,9 @@ TEST_F(Interpreter, ConditionalJumpsTestAndKeepTheirValue) {
         ExecuteInstructions(PROG_LABEL_EXEC, prog);
         EXPECT_EQ(p.value(taken) == 1.0f, c.jumps) << c.kind << " x=" << c.x;
         EXPECT_EQ(pfStack - gpfVarStack, c.slots_left) << c.kind;
-        if (c.kind == OP_LJNZ && c.jumps) EXPECT_EQ(*pfStack, 1.0f); /* logical or gives 1 */
+        if (c.kind == OP_LJNZ && c.jumps) {
+            EXPECT_EQ(*pfStack, 1.0f); /* logical or gives 1 */
+        }
     }
 }
 
