@@ -296,6 +296,17 @@ RUX_API void set_fun_ptr_access(prog_data *prog);
 RUX_API void init_fun_ptr_access(void);
 
 /* ======================================================================
+ * The compiler's token reader
+ * ====================================================================== */
+
+RUX_API extern int giCurrentProgLine; /* source line of the token last read     */
+/* With a text: restarts the reader on it (NULL result); with NULL: the next
+ * token, valid for three more reads, or NULL at the end of the text. */
+RUX_API char *rux_get_prog_token(char *text);
+/* Puts the last token back; at most three in a row. */
+RUX_API void rux_unget_prog_token(void);
+
+/* ======================================================================
  * Running programs
  * ====================================================================== */
 

@@ -10,6 +10,7 @@ packages=(
   libx11-dev libxext-dev libxtst-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils libxpm4
   xvfb xfonts-base xfonts-75dpi xdotool x11-utils imagemagick ghostscript
   liblua5.4-dev clang libclang-rt-14-dev
+  locales-all
 )
 
 missing=()

@@ -322,7 +322,7 @@ enum prog_kind {
     OP_DEC_POSTFIX = 312,           /* "dec_postfix" */
     OP_INC_INT_POSTFIX = 313,       /* "inc_int_postfix" */
     OP_DEC_INT_POSTFIX = 314,       /* "dec_int_postfix" */
-    OP_KIND_315 = 315,              /* (no listing name) */
+    OP_ARRAY_NO_REVISION = 315,     /* (no listing name): array argument at offset 0, no limit */
     OP_KIND_COUNT = 316,            /* kinds below this have a slot in the dispatch */
     OP_PACKAGE_CALL = 320,          /* "loaded function": 320 + number of arguments  */
 };
