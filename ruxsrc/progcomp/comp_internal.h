@@ -107,6 +107,10 @@ int is_reserved_word_or_function(const char *name);
 void print_symbols();
 
 void init_type_definitions(prog_data *prog);
+/* At the end of a compilation: the record takes the compiler's functions, and
+ * the methods of public functions fill the method slots 1..19 in order. */
+void adopt_all_defined_functions(prog_data *prog);
+void adopt_all_defined_methods(prog_data *prog);
 void free_prog_data(prog_data *prog);
 void free_prog_data0(prog_data *prog);
 void prog_nullify_extern_references(prog_data *prog);

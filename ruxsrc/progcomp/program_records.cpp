@@ -1,4 +1,5 @@
 /* Source functions, the type table and the teardown of a program record. */
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -140,6 +141,32 @@ void free_function_t(function_t *f) {
     free(f->dims);
     free_method(f->method);
     free(f);
+}
+
+void adopt_all_defined_functions(prog_data *prog) {
+    const int n = giNumFunctions;
+    auto *table = static_cast<function_t **>(
+        calloc(static_cast<size_t>(n > 0 ? n : 1), sizeof(function_t *)));
+    if (table == nullptr) return;
+    memcpy(table, gapFunction, static_cast<size_t>(n) * sizeof(function_t *));
+    prog->functions = table;
+    prog->n_functions = n;
+    begin_compiler_functions(); /* the record owns them now */
+}
+
+void adopt_all_defined_methods(prog_data *prog) {
+    for (int i = 0; i < prog->n_functions; ++i) {
+        function_t *f = prog->functions[i];
+        if (f == nullptr || f->kind != PROG_FUN_PUBLIC || f->method == nullptr) continue;
+        if (prog->n_methods < PROG_MAX_METHODS) {
+            prog->methods[prog->n_methods++] = f->method;
+        } else {
+            fprintf(stderr,
+                    "Warning: could not adopt method \"%s()\"!\n(max. # (%d) of allowed methods "
+                    "exceeded)!\n",
+                    f->name, PROG_MAX_METHODS);
+        }
+    }
 }
 
 void init_type_definitions(prog_data *prog) {

@@ -210,6 +210,30 @@ TEST_F(SymbolTables, ReservedWordsAreFoundAfterTheirSort) {
     EXPECT_EQ(is_reserved_word_or_function("yours"), 0);
 }
 
+TEST_F(SymbolTables, PublicFunctionsBeyondTheTwentiethMethodAreDropped) {
+    insert_function("helper", ".", PROG_FUN_FLOAT);
+    for (int i = 0; i < 21; ++i) {
+        function_t *f = insert_function(("m" + std::to_string(i)).c_str(), "", PROG_FUN_PUBLIC);
+        f->method = static_cast<prog_method_t *>(calloc(1, sizeof(prog_method_t)));
+        f->method->function = f;
+    }
+    adopt_all_defined_functions(prog);
+    EXPECT_EQ(prog->n_functions, 22);
+    EXPECT_NE(prog->functions, gapFunction);
+    EXPECT_EQ(giNumFunctions, 0);
+    testing::internal::CaptureStderr();
+    adopt_all_defined_methods(prog);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(
+        err,
+        "Warning: could not adopt method \"m19()\"!\n(max. # (20) of allowed methods exceeded)!\n"
+        "Warning: could not adopt method \"m20()\"!\n(max. # (20) of allowed methods exceeded)!\n");
+    EXPECT_EQ(prog->n_methods, PROG_MAX_METHODS);
+    EXPECT_STREQ(prog->methods[1]->function->name, "m0");
+    EXPECT_STREQ(prog->methods[19]->function->name, "m18");
+    EXPECT_EQ(find_index_of_source_function("m3"), 4) << "lookups use the record's table";
+}
+
 /* Run under the sanitizers: everything the record owns is released. */
 TEST_F(SymbolTables, FreeingAProgramReleasesWhatItOwns) {
     define("plain", 4);
