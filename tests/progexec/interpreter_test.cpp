@@ -351,6 +351,40 @@ TEST_F(Interpreter, PackageThrowsReachTheScriptsCatch) {
     }
 }
 
+/* A package routine that runs a public function of the same program: the
+ * nested run starts above the caller's stack and leaves it as it was. */
+TEST_F(Interpreter, NestedRunKeepsTheCallersStack) {
+    static prog_data *nested_prog;
+    gpfnCallImportedFunction = [](prog_instruction **, float **) {
+        EXPECT_EQ(CallPublicFunction(0, 1, nested_prog), 0);
+        return 0;
+    };
+    Program p;
+    const int sum = p.add_static(1, 0);
+    const int ran = p.add_static(1, 0);
+    const int m = p.function("m", "", PROG_FUN_PUBLIC);
+    p.begin(m);
+    p.konst(100);
+    p.konst(200);
+    p.emit(OP_ADD);
+    p.emit(OP_POP);
+    p.emit(OP_INC, 0, ran);
+    p.emit(OP_RET);
+    p.label(PROG_LABEL_EXEC);
+    p.konst(7);
+    p.konst(8);
+    p.emit(OP_PACKAGE_CALL);
+    p.emit(OP_ADD);
+    p.emit(OP_STOR, 0, sum);
+    p.emit(OP_END);
+    nested_prog = p.prog();
+    ExecuteInstructions(PROG_LABEL_EXEC, nested_prog);
+    EXPECT_EQ(p.value(ran), 1.0f);
+    EXPECT_EQ(p.value(sum), 15.0f);
+    EXPECT_EQ(gpfVarStack, afVarStack);
+    EXPECT_EQ(iCallLevel, 0);
+}
+
 TEST_F(Interpreter, ProgThrowOutsideAPackageCallOnlyReports) {
     prog_throw("badarg:value", "x=%d", 3);
     EXPECT_NE(diag().find("badarg:value: x=3\n"), std::string::npos) << diag();
