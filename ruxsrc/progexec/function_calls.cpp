@@ -28,7 +28,19 @@ prog_context_t *take_context(prog_instruction *call) {
         if (k >= gHeapContexts.size()) gHeapContexts.push_back(std::make_unique<prog_context_t>());
         ctx = gHeapContexts[k].get();
     }
-    memset(ctx, 0, sizeof *ctx);
+    /* field by field: a call must not pay for clearing the whole record */
+    ctx->function = nullptr;
+    ctx->vars = nullptr;
+    ctx->saved_dim_type = nullptr;
+    ctx->shifts = nullptr;
+    ctx->locals = nullptr;
+    ctx->n_byte_copies = 0;
+    ctx->byte_copies = nullptr;
+    ctx->byte_arrays = nullptr;
+    ctx->byte_counts = nullptr;
+    ctx->refs = nullptr;
+    ctx->prev = nullptr;
+    ctx->arg_base = nullptr;
     ++giCurrentContext;
     ctx->call = call;
     return ctx;
@@ -153,6 +165,19 @@ void bind_callback(function_t *f, float *slot, float **vars, int *shifts) {
     }
 }
 
+/* Writes the float copies back into their byte arrays, last first. */
+void write_back_byte_copies(prog_context_t *ctx) {
+    for (int i = ctx->n_byte_copies - 1; i >= 0; --i) {
+        for (int e = 0; e < ctx->byte_counts[i]; ++e)
+            ctx->byte_arrays[i][e] = static_cast<unsigned char>(
+                static_cast<uint32_t>(trunc_int(ctx->byte_copies[i][e])));
+        free(ctx->byte_copies[i]);
+    }
+    free(ctx->byte_copies);
+    free(ctx->byte_arrays);
+    free(ctx->byte_counts);
+}
+
 /* Frees the element blocks that the function's locals own. */
 void free_all_auto_pointers(const function_t *f, float **vars) {
     for (int v = f->n_auto_params; v < f->n_vars; ++v) {
@@ -172,8 +197,10 @@ int CallFunction(float *top, int mode, int depth, prog_instruction *call) {
     if (f->n_struct_params > 4)
         ctx->refs =
             static_cast<int **>(calloc(static_cast<size_t>(f->n_struct_params), sizeof(int *)));
-    else if (f->n_struct_params > 0)
+    else if (f->n_struct_params > 0) {
         ctx->refs = ctx->ref_room;
+        memset(ctx->ref_room, 0, sizeof ctx->ref_room);
+    }
 
     const bool returns_value = f->kind == PROG_FUN_FLOAT || f->kind == PROG_FUN_INT;
     if (f->n_params == 0 && f->n_vars == 0) {
@@ -274,15 +301,7 @@ void pop_current_context(void) {
     if (ctx->vars != nullptr) {
         const int n = f->n_vars;
         free_all_auto_pointers(f, ctx->vars);
-        for (int i = ctx->n_byte_copies - 1; i >= 0; --i) {
-            for (int e = 0; e < ctx->byte_counts[i]; ++e)
-                ctx->byte_arrays[i][e] = static_cast<unsigned char>(
-                    static_cast<uint32_t>(trunc_int(ctx->byte_copies[i][e])));
-            free(ctx->byte_copies[i]);
-        }
-        free(ctx->byte_copies);
-        free(ctx->byte_arrays);
-        free(ctx->byte_counts);
+        if (ctx->n_byte_copies > 0) write_back_byte_copies(ctx);
         memcpy(f->dims, ctx->saved_dim_type, static_cast<size_t>(n) * sizeof(int));
         memcpy(f->types, ctx->saved_dim_type + n, static_cast<size_t>(n) * sizeof(int));
         aux_give_back(ctx->locals, local_block_bytes(f));
