@@ -90,6 +90,14 @@ struct ByteCopy {
     int count;
 };
 
+/* A float or int parameter is its own stack slot; an int is converted in place. */
+void bind_scalar(function_t *f, unsigned char c, float *slot, float **vars, int *shifts, int v) {
+    if (c == ';') set_word_int(slot, trunc_int(*slot));
+    vars[v] = slot;
+    f->dims[v] = 1;
+    shifts[v] = 0;
+}
+
 /* Binds the arguments of a normal call (first argument lowest on the stack). */
 void bind_normal(function_t *f, float *slot, const CallerView &caller, float **vars, int *shifts,
                  std::vector<ByteCopy> &copies) {
@@ -97,12 +105,7 @@ void bind_normal(function_t *f, float *slot, const CallerView &caller, float **v
     for (const char *t = f->signature; t != nullptr && *t != '\0' && v < f->n_vars; ++t) {
         const unsigned char c = static_cast<unsigned char>(*t);
         if (c == '.' || c == ';') {
-            if (c == ';') set_word_int(slot, trunc_int(*slot));
-            vars[v] = slot;
-            f->dims[v] = 1;
-            shifts[v] = 0;
-            ++slot;
-            ++v;
+            bind_scalar(f, c, slot++, vars, shifts, v++);
         } else if (c == '*' || c == '&' || c == '$' || c == '%' || c == 0xC4) {
             const ArrayRef ref = caller_array(caller, trunc_int(slot[0]), trunc_int(slot[1]));
             slot += 2;
@@ -136,12 +139,7 @@ void bind_callback(function_t *f, float *slot, float **vars, int *shifts) {
     for (const char *t = f->signature; t != nullptr && *t != '\0' && v < f->n_vars; ++t) {
         const unsigned char c = static_cast<unsigned char>(*t);
         if (c == '.' || c == ';') {
-            if (c == ';') set_word_int(slot, trunc_int(*slot));
-            vars[v] = slot;
-            f->dims[v] = 1;
-            shifts[v] = 0;
-            ++slot;
-            ++v;
+            bind_scalar(f, c, slot++, vars, shifts, v++);
         } else if (c == '*' || c == '&' || c == '%') {
             vars[v] = static_cast<float *>(slot_pointer(slot + 1));
             f->dims[v] = word_int(slot);
