@@ -2,11 +2,390 @@
 #ifndef RUX_PROG_H
 #define RUX_PROG_H
 
+#include <stdint.h>
+
 #include "rux_plot.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* ======================================================================
+ * Limits of the executor
+ * ====================================================================== */
+
+#define PROG_STACK_SLOTS     5000  /* value-stack slots of 4 bytes                  */
+#define PROG_STACK_ALERT     4950  /* slots above a run's base that stop a call      */
+#define PROG_STATIC_CONTEXTS 1000  /* contexts kept in the static table             */
+#define PROG_AUX_BYTES       10000 /* arena of small per-call blocks                */
+#define PROG_AUX_BLOCK       500   /* blocks from this size on come from the heap   */
+#define PROG_MAX_METHODS     20    /* methods of a program; method 0 is "main"      */
+#define PROG_MAX_FUNCTIONS   100   /* source functions of a program                 */
+#define PROG_FUN_PTR_SLOTS   10    /* function-pointer slots of a program           */
+#define PROG_BUILTIN_SLOTS   30    /* name slots of the built-in scalar functions   */
+#define PROG_BUILTIN_COUNT   27    /* built-in scalar functions in use              */
+
+/* Sentinel variable indices passed between lookups and their callers. */
+#define VAR_NOT_FOUND       9999990 /* no such variable; also a catch without pattern */
+#define VAR_ALREADY_DEFINED 9999991 /* the name exists in the scope                   */
+#define VAR_NO_FUNCTION     9999992 /* automatic variable asked outside any function  */
+
+/* ======================================================================
+ * Variable type words: element kind in bits 0..11, flags above
+ * ====================================================================== */
+
+#define VK_FLOAT             0x0         /* float                                        */
+#define VK_SCALAR            0x2         /* "scalar" or implicit float                   */
+#define VK_INT               0x4         /* int                                          */
+#define VK_CHAR              0x8         /* char                                         */
+#define VK_BYTE              0x10        /* byte                                         */
+#define VK_CONST_TEXT        0x20        /* constant text                                */
+#define VK_CONST_FLOAT       0x40        /* named float constant                         */
+#define VK_CONST_INT         0x80        /* named int constant                           */
+#define VK_CLASS             0x800       /* class or struct instance                     */
+#define VK_MASK              0xfff       /* the element-kind bits                        */
+#define VAR_LOCAL            0x1000      /* declared in a function body                  */
+#define VAR_INP              0x2000      /* carries an input pin                         */
+#define VAR_OUT              0x4000      /* carries an output pin                        */
+#define VAR_ARRAY            0x8000      /* array, also array parameter                  */
+#define VAR_RESIZABLE        0x10000     /* pointer variable                             */
+#define VAR_OWNS_DATA        0x20000     /* owns its element block                       */
+#define VAR_FLOAT            0x40000     /* element type float                           */
+#define VAR_INT              0x80000     /* element type int                             */
+#define VAR_BYTES            0x100000    /* one-byte elements                            */
+#define VAR_OUT_ARRAY_MEMBER 0x200000    /* class member declared as output array        */
+#define VAR_EXTERN           0x800000    /* data belong to another owner                 */
+#define VAR_NEW_FIELD        0x1000000   /* the pin starts a new field                   */
+#define VAR_NOSAVE           0x2000000   /* not saved with the unit                      */
+#define VAR_STRUCT_ELEMENT   0x40000000  /* element of a script struct definition        */
+#define VAR_BORROWED         0x80000000u /* class record that borrows its instance       */
+
+/* ======================================================================
+ * Instructions
+ * ====================================================================== */
+
+/* One operand word, as wide as a pointer: an integer (variable index, jump
+ * target, count), a float constant or an address, by the kind. */
+typedef union prog_operand {
+    intptr_t i;    /* integer view                                       */
+    float f;       /* float view (constants, vector signs)               */
+    void *p;       /* address view (definitions, texts)                  */
+    const char *s; /* text view                                          */
+} prog_operand;
+
+/* One instruction; kinds 0..315, 320 + n calls a package function with n
+ * arguments. Jump targets index the program's instruction array. */
+typedef struct prog_instruction {
+    int32_t kind;   /* instruction kind                                   */
+    prog_operand a; /* first operand: destination, index bound, pattern   */
+    prog_operand b; /* second operand: variable, target, constant, ...    */
+    prog_operand c; /* third operand, used by a few kinds                 */
+    uint16_t fast;  /* package call may take the simple call path         */
+    uint16_t line;  /* source line (low 16 bits)                          */
+} prog_instruction;
+
+/* Entry labels: instructions 1..6 jump to them. */
+#define PROG_LABEL_EXEC   1
+#define PROG_LABEL_ADAPT  2
+#define PROG_LABEL_INIT   3
+#define PROG_LABEL_RESET  4
+#define PROG_LABEL_REMOVE 5
+#define PROG_LABEL_CTRL   6
+
+/* ======================================================================
+ * Program records shared by the compiler and the executor
+ * ====================================================================== */
+
+/* A sorted name table with one integer per name. */
+typedef struct symbol_t {
+    int n;        /* number of names                                     */
+    int capacity; /* room of the two arrays                              */
+    int *values;  /* per name: variable index or position                */
+    char **names; /* owned names in ascending strcmp order               */
+} symbol_t;
+
+/* The static variables of a program. The per-variable arrays are addressed
+ * by the negative index: each pointer points one past its last slot. */
+typedef struct static_var_t {
+    int n;              /* number of static variables                    */
+    int capacity;       /* room of the per-variable arrays               */
+    int words_used;     /* storage words in use                          */
+    int words_capacity; /* storage words allocated                       */
+    float **adr;        /* per variable: address of its data             */
+    float ***adr_loc;   /* per variable: the slot that holds the address */
+    int *dim;           /* per variable: element count                   */
+    int **dim_loc;      /* per variable: the slot that holds the count   */
+    int *type;          /* per variable: type word                       */
+    float *storage;     /* 4-byte words holding the statics' data        */
+    symbol_t *names;    /* top-level names with their indices            */
+    int n_saved_top;    /* top-level variables saved with the unit       */
+    int n_saved_all;    /* all variables saved with the unit             */
+} static_var_t;
+
+struct prog_method_t;
+struct class_def_t;
+struct function_def_t;
+struct loadlib_t;
+
+/* Function kinds. */
+#define PROG_FUN_VOID    0
+#define PROG_FUN_FLOAT   1
+#define PROG_FUN_INT     2
+#define PROG_FUN_PUBLIC  3
+#define PROG_FUN_UNTYPED 4
+
+/* One source function of a program. */
+typedef struct function_t {
+    char *name;                   /* owned name                                   */
+    char *signature;              /* one type character per parameter             */
+    int kind;                     /* PROG_FUN_VOID .. PROG_FUN_UNTYPED            */
+    struct prog_method_t *method; /* method record of a public function           */
+    int n_params;                 /* number of parameters                         */
+    int n_auto_params;            /* parameters with automatic slots              */
+    int n_array_params;           /* "*", "&", "%" and "$" parameters             */
+    int n_text_params;            /* "$" parameters                               */
+    int n_struct_params;          /* struct parameters                            */
+    int n_vars;                   /* automatic variables, parameters included     */
+    int first_static;             /* static index of the function's first static  */
+    symbol_t *statics;            /* the function's own statics                   */
+    symbol_t *autos;              /* its automatic variables                      */
+    float *storage;               /* initial image of the locals (4-byte words)   */
+    int *offsets;                 /* word offset of local v - n_auto_params       */
+    int context_size;             /* run-time context size in bytes               */
+    int storage_used;             /* bytes of the image in use                    */
+    int storage_capacity;         /* words of the image allocated                 */
+    int *dims;                    /* per automatic variable: element count        */
+    int *types;                   /* per automatic variable: type word            */
+    int var_capacity;             /* room of the per-variable arrays              */
+    int entry;                    /* index of the first instruction of the body   */
+    int end;                      /* index of the body's last instruction         */
+    int n_saved_statics;          /* own statics saved with the unit              */
+} function_t;
+
+/* One entry of a program's type table. */
+typedef struct prog_type_t {
+    char *name;    /* owned type name                                    */
+    char pin_type; /* pin type character                                 */
+} prog_type_t;
+
+/* One method of a program: "main" or a public function, with the
+ * variables bound to the unit's pins. */
+typedef struct prog_method_t {
+    function_t *function;             /* source function; NULL for "main"          */
+    char *name;                       /* owned method name                         */
+    int n_inputs;                     /* input entries                             */
+    int n_outputs;                    /* output entries                            */
+    int *input_size;                  /* per input entry: element count            */
+    int *output_size;                 /* per output entry: element count           */
+    int *input_var;                   /* per input entry: variable index           */
+    int *output_var;                  /* per output entry: variable index          */
+    int *input_pin;                   /* per input entry: first pin (0 new field)  */
+    int *output_pin;                  /* per output entry: first pin               */
+    int n_input_fields;               /* input field descriptions                  */
+    int n_output_fields;              /* output field descriptions                 */
+    char **input_type;                /* per input entry: owned pin type text      */
+    char **output_type;               /* per output entry: owned pin type text     */
+    int *input_elem;                  /* per input entry: element kind             */
+    int *output_elem;                 /* per output entry: element kind            */
+    float ***input_data;              /* per input entry: slot of the data address */
+    float ***output_data;             /* per output entry: slot of the address     */
+    struct class_def_t **input_class; /* per class entry: its class          */
+    int *input_n_elements;            /* per class entry: accessed elements        */
+    int **input_elem_dims;            /* per class entry: static dimension slot    */
+    float ***input_elem_vars;         /* per class entry: static value slot        */
+    float *float_shadow;              /* floats last copied from scalar inputs     */
+    int *int_shadow;                  /* ints last copied from scalar inputs       */
+    unsigned char *byte_shadow;       /* bytes last copied from scalar inputs      */
+    char **input_field_text;          /* per input field: owned description        */
+    char **output_field_text;         /* per output field: owned description       */
+    unitptr unit;                     /* unit whose pins are bound now             */
+    int flags;                        /* 1: runs operands, 2: container operands   */
+} prog_method_t;
+
+/* The imported packages of a program and what the compiler collected
+ * from them; filled and released by the package loader. */
+typedef struct prog_imports_t {
+    int finalized;                        /* imports finalized                  */
+    int n_loadlibs;                       /* imported packages                  */
+    struct loadlib_t **loadlibs;          /* the packages                       */
+    unsigned char **function_use;         /* per package: used functions        */
+    unsigned char **class_use;            /* per package: used classes          */
+    unsigned char **const_use;            /* per package: used constants        */
+    void **userobj;                       /* per package: the user object       */
+    int n_functions;                      /* collected functions                */
+    struct function_def_t **functions;    /* their definitions                  */
+    char **function_names;                /* their names                        */
+    int n_classes;                        /* collected classes, structs last    */
+    struct class_def_t **classes;         /* their definitions                  */
+    char **class_names;                   /* their names                        */
+    int n_struct_classes;                 /* of them made from script structs   */
+    int n_constants;                      /* collected constants                */
+    char **constant_names;                /* their names                        */
+    struct function_def_t **fun_ptr_defs; /* free functions of function pointers */
+} prog_imports_t;
+
+/* The program record of a scripted unit. */
+typedef struct prog_data {
+    int n_methods;                            /* methods, 1..20; 0 is "main"               */
+    prog_method_t **methods;                  /* 20 method slots                           */
+    char *unit_name;                          /* name the program's messages cite          */
+    unitptr unit;                             /* the scripted unit                         */
+    prog_instruction *instructions;           /* NULL when the program did not translate   */
+    char *error_text;                         /* owned compiler error text                 */
+    char *source;                             /* kept source text ("#debug")               */
+    static_var_t *statics;                    /* static variables                          */
+    int n_types;                              /* entries of the type table                 */
+    prog_type_t *types;                       /* type table                                */
+    int n_functions;                          /* source functions                          */
+    function_t **functions;                   /* indexed by operand b of a call            */
+    prog_imports_t imports;                   /* imported packages                         */
+    int is_exception_handler;                 /* the main program is one catch chain       */
+    int status;                               /* 0, -252 uncaught exception, -255 stop     */
+    int errtype_index;                        /* static index of "errtype"                 */
+    int program_number;                       /* from a process-wide compilation counter   */
+    char interface[5];                        /* interface code of X, Y, Z, T              */
+    int fun_ptr_function[PROG_FUN_PTR_SLOTS]; /* function id per slot              */
+    int fun_ptr_class[PROG_FUN_PTR_SLOTS];    /* class index per slot              */
+    int debug_mode;                           /* debug switches each run starts with       */
+    int break_count;                          /* 0 stop at breaks, n skip n, <0 skip all   */
+    prog_instruction *err_instruction;        /* instruction of the last run-time error  */
+} prog_data;
+
+/* The record that each call of a script function pushes. */
+typedef struct prog_context_t {
+    function_t *function;        /* the called function                          */
+    float **vars;                /* value addresses; heads the table block       */
+    int *saved_dim_type;         /* caller's dimensions and type words (2n)      */
+    int *shifts;                 /* index shifts of the callee's variables       */
+    float *locals;               /* local value block                            */
+    int n_byte_copies;           /* byte arrays converted for this call          */
+    float **byte_copies;         /* their float copies                           */
+    unsigned char **byte_arrays; /* the byte arrays they were made from          */
+    int *byte_counts;            /* their element counts                         */
+    int **refs;                  /* reference counters taken on struct arguments */
+    int *ref_room[4];            /* inline room for four of them                 */
+    struct prog_context_t *prev; /* the caller's context                         */
+    prog_instruction *call;      /* the call instruction the return goes back to */
+    float *arg_base;             /* first slot of the call's arguments           */
+} prog_context_t;
+
+/* ======================================================================
+ * The current program (set whenever a program is compiled or runs)
+ * ====================================================================== */
+
+RUX_API extern prog_data *gpProgData;               /* program compiled or run     */
+RUX_API extern prog_instruction *gpInstructionBase; /* its instruction array       */
+RUX_API extern static_var_t *gpStatic;              /* its static variables        */
+RUX_API extern symbol_t *gpGlobal;                  /* its top-level names         */
+RUX_API extern float **gppfStaticVar;               /* static addresses            */
+RUX_API extern float ***gpppfStaticVar;             /* static address slots        */
+RUX_API extern int *gpiStaticDim;                   /* static element counts       */
+RUX_API extern int **gppiStaticDim;                 /* static count slots          */
+RUX_API extern int *gpiStaticType;                  /* static type words           */
+RUX_API extern function_t *gpCurrentFunction;       /* running or compiled function */
+RUX_API extern int *gpiAutoDim;                     /* its element counts          */
+RUX_API extern int *gpiAutoType;                    /* its type words              */
+RUX_API extern float **gppfAutoVar;                 /* automatic addresses         */
+RUX_API extern int *gpiCurrentIndexShift;           /* automatic index shifts      */
+RUX_API extern int *gpiFunctionForFunPtrId;         /* function id per slot        */
+RUX_API extern int *gpiClassIndexForFunPtrId;       /* class index per slot        */
+
+RUX_API void set_static_var_pointers(prog_data *prog);
+RUX_API void set_current_function(function_t *function);
+RUX_API void set_fun_ptr_access(prog_data *prog);
+RUX_API void init_fun_ptr_access(void);
+
+/* ======================================================================
+ * The compiler's token reader
+ * ====================================================================== */
+
+RUX_API extern int giCurrentProgLine; /* source line of the token last read     */
+/* With a text: restarts the reader on it (NULL result); with NULL: the next
+ * token, valid for three more reads, or NULL at the end of the text. */
+RUX_API char *rux_get_prog_token(char *text);
+/* Puts the last token back; at most three in a row. */
+RUX_API void rux_unget_prog_token(void);
+
+/* ======================================================================
+ * Running programs
+ * ====================================================================== */
+
+/* Runs prog from instruction start of array; returns the top slot's value. */
+RUX_API float ExecuteInstructions0(float initial, prog_instruction *array, int start, int mode,
+                                   prog_data *prog);
+/* Runs prog from entry label 1..4 with no context; status -252: uncaught. */
+RUX_API float ExecuteInstructions(int label, prog_data *prog);
+/* Runs public function method of prog on value; 0 for no such method. */
+RUX_API int CallPublicFunction(int value, int method, prog_data *prog);
+
+/* Script function calls. */
+RUX_API int CallFunction(float *top, int mode, int depth, prog_instruction *call);
+RUX_API prog_instruction *ReturnFromFunction(float **top);
+RUX_API void pop_current_context(void);
+RUX_API void ClearContextStack(void);
+
+/* Run-time errors: exceptions a catch can take, and printed reports. */
+RUX_API int RuntimeException(prog_instruction *at, const char *type, const char *format, ...);
+RUX_API int RuntimeError(prog_instruction *at, const char *format, ...);
+RUX_API void OutOfBoundsMsg1(prog_instruction *at, int index, int v);
+RUX_API void prog_throw(const char *type, const char *format, ...);
+RUX_API void prog_throw_hook(const char *type, const char *text);
+RUX_API int prog_exception(void);
+RUX_API void rux_set_prog_errinstruc(prog_instruction *at);
+RUX_API prog_instruction *rux_prog_errinstruc(void);
+RUX_API const char *rux_name_of_prog_unit(void);
+
+/* The error variables errtype and errtext of the current program. */
+RUX_API void rux_set_prog_error(const char *type, const char *text);
+RUX_API const char *rux_prog_errtype(void);
+RUX_API const char *rux_prog_errtext(void);
+
+/* ======================================================================
+ * Executor services
+ * ====================================================================== */
+
+RUX_API int prog_set_debug_mode(int mode);
+RUX_API int get_instruction_offset(prog_instruction **p);
+RUX_API int get_int_instruction_offset(prog_instruction **p);
+RUX_API int prog_current_index_shift(int v);
+RUX_API int prog_clipped_index_shift(int v, int limit);
+RUX_API int prog_clipped_index_shift2(int v, int dim, int *rest);
+RUX_API void *rux_get_current_classvar(void);
+RUX_API void *rux_set_current_classvar(void *var);
+/* The operand service of the scripted unit. */
+typedef int (*RuxInstructionService)(int service, int mode, int position, const char *name,
+                                     int method, prog_data *prog);
+RUX_API void prog_set_rux_instruction(RuxInstructionService service);
+RUX_API float *get_prog_var_stack(void);
+RUX_API void set_prog_var_stack(float *slot);
+RUX_API void do_print_stack(const char *title, int n, float *top);
+/* Texts from array variables and growing heap texts. */
+RUX_API char *StrFromArrayVar(int v, int k);
+RUX_API char *append_str(char *text, const char *more);
+
+/* Element conversions for argument passing; the caller frees the result. */
+RUX_API float *float_from_byte_vec(const unsigned char *bytes, int n);
+RUX_API short *short_from_int_vec(const int *ints, int n);
+RUX_API unsigned short *ushort_from_int_vec(const int *ints, int n);
+RUX_API unsigned char *byte_from_float_vec(const float *floats, int n);
+RUX_API double *double_from_float_vec(const float *floats, int n);
+RUX_API char *str_from_float_vec(const float *floats, int n);
+RUX_API int ArgsRuleOutSimpleContext(const char *types);
+
+/* ======================================================================
+ * Built-in scalar functions
+ * ====================================================================== */
+
+typedef double (*ProgBuiltinFunction)(double x);
+RUX_API extern const char *apcBuiltinFunctionName[PROG_BUILTIN_SLOTS];
+RUX_API extern ProgBuiltinFunction apBuiltinFunction[PROG_BUILTIN_SLOTS];
+RUX_API int find_index_of_builtin_function(const char *name);
+RUX_API double fermi(double x);
+RUX_API double step(double x);
+RUX_API double noneg(double x);
+RUX_API double rnd(double x);
+RUX_API double grnd(double x);
+RUX_API float prog_grnd_function(float x);
 
 #ifdef __cplusplus
 }

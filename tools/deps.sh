@@ -21,6 +21,7 @@ case "$job" in
       x11-utils                                  # xwininfo, xprop: placement and titles
       ghostscript                                # renders the PostScript the tests write
       libxpm4                                    # window icons
+      locales-all                                # a decimal-comma locale for the number tests
       clang libclang-rt-14-dev                   # fuzz targets
     ) ;;
   bench)

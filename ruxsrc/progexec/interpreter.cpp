@@ -1,0 +1,711 @@
+/* The instruction interpreter: entry and exit of a run, the main loop, control kinds and exceptions.
+ *
+ * The loop keeps the instruction pointer and the stack top in locals and
+ * dispatches with one switch (a jump table): the hot kinds run inline, the
+ * kinds of other modules go through gaKindHandler, package calls through the
+ * package-call slots. The trace test is one test per instruction while off.
+ * An exception scans forward for a matching catch of a chain; a ret or end
+ * on the way returns from the function and the scan goes on in the caller
+ * after the call. The jump buffer of a package call lives in call_package,
+ * a frame without objects that have destructors. */
+#include <cstdio>
+#include <cstdlib>
+
+#include "progexec/scalar_kinds.h"
+
+using namespace progexec;
+
+ProgKindHandler gaKindHandler[OP_KIND_COUNT];
+
+namespace {
+
+enum PackageResult { kPackageDone, kPackageEnd, kPackageThrew };
+
+int call_package(prog_instruction **ip, float **sp) {
+    const ProgPackageCall routine =
+        (*ip)->fast != 0 ? gpfnCallImportedFunctionWhenContextIsSimple : gpfnCallImportedFunction;
+    if (routine == nullptr) {
+        rux_error("executor: internal error: no package-call routine for instruction kind %d\n",
+                  (*ip)->kind);
+        return kPackageEnd;
+    }
+    jmp_buf buffer;
+    jmp_buf *const previous = gpReturnForProgThrow;
+    const RuxThrowHook previous_hook = rux_throw_hook;
+    pfStack = *sp;
+    if (setjmp(buffer) != 0) {
+        gpReturnForProgThrow = previous;
+        rux_throw_hook = previous_hook;
+        return kPackageThrew;
+    }
+    gpReturnForProgThrow = &buffer;
+    rux_throw_hook = prog_throw_hook;
+    const int rc = routine(ip, sp);
+    gpReturnForProgThrow = previous;
+    rux_throw_hook = previous_hook;
+    if (giException != 0) return kPackageThrew;
+    return rc != 0 ? kPackageEnd : kPackageDone;
+}
+
+[[gnu::noinline]] void trace(prog_instruction *ip, float *sp) {
+    if (iPrtInst < 0) iPrtInst = getenv("VYRPROG_DOPRINT") != nullptr ? 1 : 0;
+    if (iPrtInst == 1 && gpfnPrintInstruction != nullptr) gpfnPrintInstruction(ip);
+    if (giDebugMode != 0 && gpfnPrintDebugInfo != nullptr) gpfnPrintDebugInfo(giDebugMode, ip, sp);
+}
+
+[[gnu::noinline]] void no_handler(const prog_instruction *ip) {
+    rux_error("executor: internal error: no handler for instruction kind %d\n", ip->kind);
+}
+
+/* One character of a text variable: bytes, or floats holding characters. */
+char text_char(const float *adr, int type, int i) {
+    if ((type & VAR_BYTES) != 0) return reinterpret_cast<const char *>(adr)[i];
+    return static_cast<char>(trunc_int(adr[i]));
+}
+
+/* Compares the text of v from element k with the text of w, each ending at
+ * its first zero or its last element. */
+bool texts_equal(int v, int k, intptr_t w) {
+    const float *a = var_adr(v), *b = var_adr(w);
+    const int na = var_dim(v), nb = b != nullptr ? var_dim(w) : 0;
+    const int ta = var_type(v), tb = var_type(w);
+    for (int j = 0;; ++j) {
+        const char ca = k + j >= 0 && k + j < na ? text_char(a, ta, k + j) : '\0';
+        const char cb = j < nb ? text_char(b, tb, j) : '\0';
+        if (ca != cb) return false;
+        if (ca == '\0') return true;
+    }
+}
+
+/* The pattern of a catch: the text of variable a, "*" for a catch without. */
+bool catch_matches(const prog_instruction *ip) {
+    if (ip->a.i == VAR_NOT_FOUND) return rux_errmatch2("*", rux_prog_errtype()) != 0;
+    char *pattern = StrFromArrayVar(static_cast<int>(ip->a.i), 0);
+    const int match = rux_errmatch2(pattern != nullptr ? pattern : "", rux_prog_errtype());
+    free(pattern);
+    return match != 0;
+}
+
+/* The next catch of the chain that ends at last, or null. */
+prog_instruction *next_catch(prog_instruction *ip, prog_instruction *base) {
+    const intptr_t last = ip->b.i;
+    for (prog_instruction *q = ip + 1; q <= base + last; ++q)
+        if (q->kind == OP_CATCH && q->b.i == last) return q;
+    return nullptr;
+}
+
+bool stack_overflows(const float *sp) {
+    return sp - gpfVarStack > PROG_STACK_ALERT || sp >= afVarStack + PROG_STACK_ALERT;
+}
+
+void set_thrown(prog_data *prog) {
+    prog->status = RUX_RC_THROWN;
+    if (gpProgData != nullptr) gpProgData->status = RUX_RC_THROWN;
+}
+
+#define ELEM(kind, E, S, O)                                       \
+    case kind:                                                    \
+        if (!elem_op<Elem::E, S, EOp::O>(ip, sp)) goto exception; \
+        ++ip;                                                     \
+        continue;
+
+#define ELEM_FAMILY(E, load, store, inc, dec, ldinc, lddec, incld, decld, stinc, stdec, add, sub, \
+                    mul, div, S)                                                                  \
+    ELEM(load, E, S, Load)                                                                        \
+    ELEM(store, E, S, Store)                                                                      \
+    ELEM(ldinc, E, S, LdInc)                                                                      \
+    ELEM(lddec, E, S, LdDec)                                                                      \
+    ELEM(incld, E, S, IncLd)                                                                      \
+    ELEM(decld, E, S, DecLd)                                                                      \
+    ELEM(stinc, E, S, StInc)                                                                      \
+    ELEM(stdec, E, S, StDec)                                                                      \
+    ELEM(add, E, S, Add)                                                                          \
+    ELEM(sub, E, S, Sub)                                                                          \
+    ELEM(mul, E, S, Mul)                                                                          \
+    ELEM(div, E, S, Div)                                                                          \
+    inc dec
+
+/* Runs from ip until the run ends; the stack top is left in pfStack. */
+void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_exception) {
+    prog_instruction *const base = gpInstructionBase;
+    float *sp = pfStack;
+    int depth = 0; /* calls made by this run that have not returned */
+    prog_instruction *call;
+    if (enter_exception) goto exception;
+
+    for (;;) {
+        if ((iPrtInst | giDebugMode) != 0) [[unlikely]] {
+            trace(ip, sp);
+        }
+        switch (ip->kind) {
+            /* ---- control ---- */
+            case OP_END:
+            case OP_RET:
+                if (gpCurrentContext == nullptr) goto end;
+                goto function_return;
+            case OP_NOP:
+            case OP_CASE:
+            case OP_KIND_139:
+            case OP_BACKSTO:
+            case OP_BACKSTO_INT:
+            case OP_BACKSTO_BYTE:
+            case OP_COMMENT:
+                ++ip;
+                continue;
+            case OP_JMP:
+                ip = base + ip->b.i;
+                continue;
+            case OP_JZ:
+                ip = *sp-- == 0 ? base + ip->b.i : ip + 1;
+                continue;
+            case OP_JNZ:
+                ip = *sp-- != 0 ? base + ip->b.i : ip + 1;
+                continue;
+            case OP_LJZ:
+                ip = *sp == 0 ? base + ip->b.i + 1 : ip + 1;
+                continue;
+            case OP_LJNZ:
+                if (*sp != 0) {
+                    *sp = 1;
+                    ip = base + ip->b.i + 1;
+                } else {
+                    ++ip;
+                }
+                continue;
+            case OP_JILT:
+            case OP_JILE:
+            case OP_JDGT:
+            case OP_JDGE: {
+                const float limit = *sp--;
+                float *v = var_adr(ip->a.i);
+                const bool up = ip->kind == OP_JILT || ip->kind == OP_JILE;
+                const float x = *v = up ? *v + 1.0f : *v - 1.0f;
+                const bool jump = ip->kind == OP_JILT   ? x < limit
+                                  : ip->kind == OP_JILE ? x <= limit
+                                  : ip->kind == OP_JDGT ? x > limit
+                                                        : x >= limit;
+                ip = jump ? base + ip->b.i + 1 : ip + 1;
+                continue;
+            }
+            case OP_JILT_INT:
+            case OP_JILE_INT:
+            case OP_JDGT_INT:
+            case OP_JDGE_INT: {
+                const float limit = *sp--;
+                float *v = var_adr(ip->a.i);
+                const bool up = ip->kind == OP_JILT_INT || ip->kind == OP_JILE_INT;
+                const int32_t n = word_int(v);
+                const int32_t stepped = n == (up ? INT32_MAX : INT32_MIN) ? n : up ? n + 1 : n - 1;
+                set_word_int(v, stepped);
+                const float x = static_cast<float>(stepped);
+                const bool jump = ip->kind == OP_JILT_INT   ? x < limit
+                                  : ip->kind == OP_JILE_INT ? x <= limit
+                                  : ip->kind == OP_JDGT_INT ? x > limit
+                                                            : x >= limit;
+                ip = jump ? base + ip->b.i + 1 : ip + 1;
+                continue;
+            }
+            case OP_JNE:
+                ip = *sp != static_cast<float>(ip->a.i) ? base + ip->b.i : ip + 1;
+                continue;
+            case OP_JEQ:
+                ip = *sp == static_cast<float>(ip->a.i) ? base + ip->b.i : ip + 1;
+                continue;
+            case OP_JNES:
+            case OP_JEQS: {
+                const int v = trunc_int(sp[0]);
+                const bool has_block = var_adr(v) != nullptr;
+                const bool equal = has_block && texts_equal(v, trunc_int(sp[-1]), ip->a.i);
+                const bool jump = has_block && (ip->kind == OP_JNES ? !equal : equal);
+                ip = jump ? base + ip->b.i : ip + 1;
+                continue;
+            }
+            case OP_CATCH:
+                ip = base + ip->b.i + 1;
+                continue;
+            case OP_THROW:
+                goto exception;
+            case OP_BREAK:
+                if (gpCurrentContext == nullptr) goto end;
+                RuntimeError(ip, "illegal \"break\" in function body treated as if \"return\"\n");
+                goto function_return;
+            case OP_CONT:
+                RuntimeError(ip, "\"continue\" outside \"for/while\" [ignored]\n");
+                ++ip;
+                continue;
+            case OP_CALL: {
+                if (stack_overflows(sp)) goto overflow;
+                ++depth;
+                pfStack = sp;
+                const int header = CallFunction(sp, mode, depth, ip);
+                ip = base + header + 1;
+                if (giException != 0) goto exception;
+                continue;
+            }
+            case OP_FUN:
+                if (stack_overflows(sp)) goto overflow;
+                pfStack = sp;
+                CallFunction(sp, mode, 0, ip);
+                ++ip;
+                if (giException != 0) goto exception;
+                continue;
+            case OP_BRKPOINT:
+                if (prog->break_count > 0) {
+                    --prog->break_count;
+                } else if (gpfnBreakConsole != nullptr) {
+                    pfStack = sp;
+                    gpfnBreakConsole(ip, sp);
+                }
+                ++ip;
+                continue;
+
+            /* ---- constants, loads, stores, moves ---- */
+            case OP_CONST_FLOAT:
+            case OP_CONST_INT:
+                *++sp = ip->b.f;
+                ++ip;
+                continue;
+            case OP_LOAD:
+            case OP_LOADS:
+            case OP_LOADA:
+                *++sp = *var_adr(ip->b.i);
+                ++ip;
+                continue;
+            case OP_LOAD_INT:
+                *++sp = static_cast<float>(word_int(var_adr(ip->b.i)));
+                ++ip;
+                continue;
+            case OP_STOR:
+                *var_adr(ip->b.i) = *sp;
+                ++ip;
+                continue;
+            case OP_STOR_INT:
+                set_word_int(var_adr(ip->b.i), trunc_int(*sp));
+                ++ip;
+                continue;
+            case OP_POP:
+                --sp;
+                ++ip;
+                continue;
+            case OP_DUP:
+                sp[1] = sp[0];
+                ++sp;
+                ++ip;
+                continue;
+            case OP_MOVEA:
+            case OP_MOVES:
+                *var_adr(ip->a.i) = *var_adr(ip->b.i);
+                ip += 3;
+                continue;
+            case OP_MOVEI: {
+                int from, to;
+                if (!elem_index<false>(ip, sp, from) || !elem_index<false>(ip + 1, sp - 1, to)) {
+                    sp -= 2;
+                    goto exception;
+                }
+                var_adr(ip[1].b.i)[to] = var_adr(ip->b.i)[from];
+                sp -= 2;
+                ip += 3;
+                continue;
+            }
+            case OP_INC:
+                *var_adr(ip->b.i) += 1.0f;
+                ++ip;
+                continue;
+            case OP_DEC:
+                *var_adr(ip->b.i) -= 1.0f;
+                ++ip;
+                continue;
+            case OP_INC_INT:
+            case OP_DEC_INT: {
+                float *v = var_adr(ip->b.i);
+                const int64_t n = word_int(v) + (ip->kind == OP_INC_INT ? 1 : -1);
+                set_word_int(v, static_cast<int32_t>(static_cast<uint32_t>(n)));
+                ++ip;
+                continue;
+            }
+
+            /* ---- arithmetic on the stack ---- */
+            case OP_ADD:
+                sp[-1] += sp[0];
+                --sp;
+                ++ip;
+                continue;
+            case OP_SUB:
+                sp[-1] -= sp[0];
+                --sp;
+                ++ip;
+                continue;
+            case OP_MUL:
+                sp[-1] *= sp[0];
+                --sp;
+                ++ip;
+                continue;
+            case OP_DIV:
+                if (sp[-1] == 0) {
+                    RuntimeException(ip, "badop:div0", kDiv0);
+                    goto exception;
+                }
+                sp[-1] = sp[0] / sp[-1];
+                --sp;
+                ++ip;
+                continue;
+            case OP_DIV1:
+                if (sp[0] == 0) {
+                    RuntimeException(ip, "badop:div0", kDiv0Spaced);
+                    goto exception;
+                }
+                sp[-1] /= sp[0];
+                --sp;
+                ++ip;
+                continue;
+            case OP_DIV1_INT:
+            case OP_MOD: {
+                const int32_t d = trunc_int(sp[0]);
+                if (d == 0) {
+                    RuntimeException(ip, "badop:div0", kDiv0Spaced);
+                    goto exception;
+                }
+                const int32_t n = trunc_int(sp[-1]);
+                sp[-1] = ip->kind == OP_MOD ? int_remainder(n, d) : int_quotient(n, d);
+                --sp;
+                ++ip;
+                continue;
+            }
+            case OP_POW:
+                if (!checked_pow(ip, sp[-1], sp[0], sp[-1])) goto exception;
+                --sp;
+                ++ip;
+                continue;
+            case OP_NEG:
+                *sp = -*sp;
+                ++ip;
+                continue;
+            case OP_RECIP:
+                if (*sp == 0) {
+                    RuntimeException(ip, "badop:div0", kDiv0);
+                    goto exception;
+                }
+                *sp = 1.0f / *sp;
+                ++ip;
+                continue;
+
+            /* ---- arithmetic with a variable operand ---- */
+            case OP_LADD:
+                *sp += *var_adr(ip->b.i);
+                ++ip;
+                continue;
+            case OP_LSUB:
+                *sp -= *var_adr(ip->b.i);
+                ++ip;
+                continue;
+            case OP_LMUL:
+                *sp *= *var_adr(ip->b.i);
+                ++ip;
+                continue;
+            case OP_LMUL_NEG:
+                *sp *= -*var_adr(ip->b.i);
+                ++ip;
+                continue;
+            case OP_LDIV1:
+            case OP_LDIV1_NEG: {
+                const float v = *var_adr(ip->b.i);
+                if (v == 0) {
+                    RuntimeException(ip, "badop:div0", kDiv0Spaced);
+                    goto exception;
+                }
+                *sp /= ip->kind == OP_LDIV1 ? v : -v;
+                ++ip;
+                continue;
+            }
+            case OP_LMOD:
+            case OP_LMOD_NEG: {
+                const int32_t d = trunc_int(*var_adr(ip->b.i));
+                if (d == 0) {
+                    RuntimeException(ip, "badop:div0", kDiv0Spaced);
+                    goto exception;
+                }
+                *sp = int_remainder(trunc_int(*sp), ip->kind == OP_LMOD ? int64_t{d} : -int64_t{d});
+                ++ip;
+                continue;
+            }
+            case OP_LPOW:
+                if (!checked_pow(ip, *sp, *var_adr(ip->b.i), *sp)) goto exception;
+                ++ip;
+                continue;
+
+            /* ---- compound assignment to a scalar variable ---- */
+            case OP_ADDE:
+                *sp = *var_adr(ip->b.i) += *sp;
+                ++ip;
+                continue;
+            case OP_SUBE:
+                *sp = *var_adr(ip->b.i) -= *sp;
+                ++ip;
+                continue;
+            case OP_MULE:
+                *sp = *var_adr(ip->b.i) *= *sp;
+                ++ip;
+                continue;
+            case OP_DIVE:
+                *sp = *var_adr(ip->b.i) /= *sp;
+                ++ip;
+                continue;
+            case OP_ADDE_INT:
+            case OP_SUBE_INT:
+            case OP_MULE_INT:
+            case OP_DIVE_INT: {
+                float *v = var_adr(ip->b.i);
+                const int64_t n = word_int(v), d = trunc_int(*sp);
+                int64_t r;
+                if (ip->kind == OP_DIVE_INT) {
+                    if (d == 0) {
+                        RuntimeException(ip, "badop:div0", kDiv0Spaced);
+                        goto exception;
+                    }
+                    r = n / d;
+                } else {
+                    r = ip->kind == OP_ADDE_INT ? n + d : ip->kind == OP_SUBE_INT ? n - d : n * d;
+                }
+                const auto stored =
+                    static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(r)));
+                set_word_int(v, stored);
+                *sp = static_cast<float>(stored);
+                ++ip;
+                continue;
+            }
+
+            /* ---- comparisons and logic ---- */
+            case OP_LT:
+                sp[-1] = sp[-1] < sp[0];
+                --sp;
+                ++ip;
+                continue;
+            case OP_GT:
+                sp[-1] = sp[-1] > sp[0];
+                --sp;
+                ++ip;
+                continue;
+            case OP_LE:
+                sp[-1] = sp[-1] <= sp[0];
+                --sp;
+                ++ip;
+                continue;
+            case OP_GE:
+                sp[-1] = sp[-1] >= sp[0];
+                --sp;
+                ++ip;
+                continue;
+            case OP_EQ:
+                sp[-1] = sp[-1] == sp[0];
+                --sp;
+                ++ip;
+                continue;
+            case OP_NE:
+                sp[-1] = sp[-1] != sp[0];
+                --sp;
+                ++ip;
+                continue;
+            case OP_NOT:
+                *sp = *sp == 0;
+                ++ip;
+                continue;
+            case OP_AND:
+                sp[-1] = sp[0] != 0 && sp[-1] != 0;
+                --sp;
+                ++ip;
+                continue;
+            case OP_OR:
+                sp[-1] = sp[0] != 0 || sp[-1] != 0;
+                --sp;
+                ++ip;
+                continue;
+
+            /* ---- built-in math ---- */
+            case OP_ABS:
+            case OP_SQRT:
+            case OP_STEP:
+            case OP_NONEG:
+            case OP_ERF:
+            case OP_ERFC:
+            case OP_SGN:
+            case OP_EXP:
+            case OP_LOG:
+            case OP_LOG10:
+            case OP_RND01:
+            case OP_GRND:
+            case OP_SEED:
+            case OP_RINT:
+            case OP_FLOOR:
+            case OP_CEIL:
+            case OP_ISNAN:
+            case OP_SIN:
+            case OP_COS:
+            case OP_TAN:
+            case OP_ASIN:
+            case OP_ACOS:
+            case OP_ATAN:
+            case OP_SINH:
+            case OP_COSH:
+            case OP_TANH:
+            case OP_ASINH:
+            case OP_ACOSH:
+            case OP_ATANH:
+            case OP_FERMI:
+                if (!math_kind(ip, sp)) goto exception;
+                ++ip;
+                continue;
+
+                /* ---- element access: float, int and byte arrays, plain and shifted ---- */
+                ELEM_FAMILY(Float, OP_LOADI, OP_STORI, ELEM(OP_INCI, Float, false, Inc),
+                            ELEM(OP_DECI, Float, false, Dec), OP_LDINCI, OP_LDDECI, OP_INCLDI,
+                            OP_DECLDI, OP_STINCI, OP_STDECI, OP_ADDEI, OP_SUBEI, OP_MULEI, OP_DIVEI,
+                            false)
+                ELEM_FAMILY(Float, OP_LOADI1, OP_STORI1, , , OP_LDINCI1, OP_LDDECI1, OP_INCLDI1,
+                            OP_DECLDI1, OP_STINCI1, OP_STDECI1, OP_ADDEI1, OP_SUBEI1, OP_MULEI1,
+                            OP_DIVEI1, true)
+                ELEM_FAMILY(Int, OP_LOADI_INT, OP_STORI_INT, ELEM(OP_KIND_240, Int, false, Inc),
+                            ELEM(OP_KIND_241, Int, false, Dec), OP_LDINCI_INT, OP_LDDECI_INT,
+                            OP_INCLDI_INT, OP_DECLDI_INT, OP_STINCI_INT, OP_STDECI_INT,
+                            OP_ADDEI_INT, OP_SUBEI_INT, OP_MULEI_INT, OP_DIVEI_INT, false)
+                ELEM_FAMILY(Int, OP_LOADI1_INT, OP_STORI1_INT, , , OP_LDINCI1_INT, OP_LDDECI1_INT,
+                            OP_INCLDI1_INT, OP_DECLDI1_INT, OP_STINCI1_INT, OP_STDECI1_INT,
+                            OP_ADDEI1_INT, OP_SUBEI1_INT, OP_MULEI1_INT, OP_DIVEI1_INT, true)
+                ELEM_FAMILY(Byte, OP_LOADI_BYTE, OP_STORI_BYTE, ELEM(OP_KIND_199, Byte, false, Inc),
+                            ELEM(OP_KIND_200, Byte, false, Dec), OP_LDINCI_BYTE, OP_LDDECI_BYTE,
+                            OP_INCLDI_BYTE, OP_DECLDI_BYTE, OP_STINCI_BYTE, OP_STDECI_BYTE,
+                            OP_ADDEI_BYTE, OP_SUBEI_BYTE, OP_MULEI_BYTE, OP_DIVEI_BYTE, false)
+                ELEM_FAMILY(Byte, OP_LOADI1_BYTE, OP_STORI1_BYTE, , , OP_LDINCI1_BYTE,
+                            OP_LDDECI1_BYTE, OP_INCLDI1_BYTE, OP_DECLDI1_BYTE, OP_STINCI1_BYTE,
+                            OP_STDECI1_BYTE, OP_ADDEI1_BYTE, OP_SUBEI1_BYTE, OP_MULEI1_BYTE,
+                            OP_DIVEI1_BYTE, true)
+
+            default:
+                if (ip->kind >= OP_PACKAGE_CALL) {
+                    const int result = call_package(&ip, &sp);
+                    if (result == kPackageThrew) goto exception;
+                    if (result == kPackageEnd) goto end;
+                    ++ip;
+                    continue;
+                }
+                if (ip->kind >= 0 && ip->kind < OP_KIND_COUNT &&
+                    gaKindHandler[ip->kind] != nullptr) {
+                    pfStack = sp;
+                    const ProgKindResult result = gaKindHandler[ip->kind](&ip, &sp, mode);
+                    if (result == ProgKindResult::Exception || giException != 0) goto exception;
+                    if (result == ProgKindResult::End) goto end;
+                    continue;
+                }
+                no_handler(ip);
+                goto end;
+        }
+
+    function_return:
+        pfStack = sp;
+        call = ReturnFromFunction(&sp);
+        if (call == nullptr) goto end;
+        if (sp < gpfVarStack) goto underflow;
+        if ((start == 0 && gpCurrentContext == nullptr) || (mode == -1 && depth == 0)) goto end;
+        --depth;
+        ip = call + 1;
+        continue;
+
+    exception:
+        giException = 0;
+        rux_throw_hook = nullptr;
+        for (;;) {
+            if (ip->kind == OP_CATCH) {
+                if (catch_matches(ip)) {
+                    ++ip;
+                    break;
+                }
+                prog_instruction *next = next_catch(ip, base);
+                if (next != nullptr) {
+                    ip = next;
+                    continue;
+                }
+            } else if (ip->kind != OP_END && ip->kind != OP_RET) {
+                ++ip;
+                continue;
+            }
+            /* unwind: leave the function and go on after the call */
+            if (gpCurrentContext == nullptr) {
+                set_thrown(prog);
+                goto end;
+            }
+            pfStack = sp;
+            call = ReturnFromFunction(&sp);
+            if (sp < gpfVarStack) goto underflow;
+            if ((mode == -1 && depth == 0) || (start == 0 && gpCurrentContext == nullptr)) {
+                RuntimeError(rux_prog_errinstruc(), "%s", rux_prog_errtext());
+                set_thrown(prog);
+                goto end;
+            }
+            --depth;
+            ip = call + 1;
+        }
+    }
+
+overflow:
+    RuntimeError(ip, "Alert: stack overflow!\n");
+    goto end;
+underflow:
+    RuntimeError(ip, "Alert: stack underflow!\n");
+end:
+    pfStack = sp;
+}
+
+} // namespace
+
+float ExecuteInstructions0(float initial, prog_instruction *array, int start, int mode,
+                           prog_data *prog) {
+    if (prog == nullptr || array == nullptr) return 0;
+    const bool outermost = iCallLevel++ == 0;
+    const bool nested = !outermost && mode != -1;
+    float *const caller_top = pfStack, *const caller_base = gpfVarStack;
+    if (outermost) pfStack = afVarStack;
+
+    gpInstructionBase = prog->instructions != nullptr ? prog->instructions : array;
+    giDebugMode = prog->debug_mode;
+    set_static_var_pointers(prog);
+    if (prog->break_count < 0) prog->break_count = 0;
+    if (mode != -1) {
+        if (nested) ++pfStack; /* the caller's top slot stays as it was */
+        *pfStack = initial;
+        gpfVarStack = pfStack;
+    }
+    prog_instruction *first = array + start;
+    bool enter_exception = false;
+    if (prog->is_exception_handler) {
+        rux_set_prog_error(rux_errtype(), rux_errtext());
+        enter_exception = true;
+        /* The scan starts in the label's code, not in the functions that
+         * lie between the entry jumps and the main program. */
+        if (first->kind == OP_JMP) first = gpInstructionBase + first->b.i;
+    }
+    run(first, start, mode, prog, enter_exception);
+
+    if (mode != -1) ClearContextStack();
+    --iCallLevel;
+    prog->debug_mode = giDebugMode;
+    const float result = *pfStack;
+    if (nested) {
+        pfStack = caller_top;
+        gpfVarStack = caller_base;
+    }
+    return result;
+}
+
+float ExecuteInstructions(int label, prog_data *prog) {
+    if (prog == nullptr || prog->instructions == nullptr) return 0;
+    if (label < 0 || label > PROG_LABEL_CTRL) {
+        rux_error("ExecuteInstructions: no entry label %d\n", label);
+        return 0;
+    }
+    gpCurrentContext = nullptr;
+    gppfAutoVar = nullptr;
+    gpiCurrentIndexShift = nullptr;
+    set_current_function(nullptr);
+    prog->status = 0;
+    return ExecuteInstructions0(0, prog->instructions, label, 0, prog);
+}

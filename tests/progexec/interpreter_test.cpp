@@ -1,0 +1,492 @@
+/* Tests of the interpreter: entry labels, control kinds, exceptions and their catch chains. */
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+
+#include "diag_capture.h"
+#include "prog_builder.h"
+
+using progtest::Program;
+
+namespace {
+
+class Interpreter : public ruxtest::RuxTest {
+protected:
+    void TearDown() override {
+        gpfnCallImportedFunction = nullptr;
+        gpfnCallImportedFunctionWhenContextIsSimple = nullptr;
+        RuxTest::TearDown();
+    }
+    /* Runs label and returns what went to standard error. */
+    static std::string run_capturing(int label, prog_data *prog, float *result = nullptr) {
+        testing::internal::CaptureStderr();
+        const float r = ExecuteInstructions(label, prog);
+        if (result != nullptr) *result = r;
+        return testing::internal::GetCapturedStderr();
+    }
+};
+
+TEST_F(Interpreter, EachEntryLabelRunsItsOwnCode) {
+    Program p;
+    const int out = p.add_static(1, 0);
+    for (int label = PROG_LABEL_EXEC; label <= PROG_LABEL_RESET; ++label) {
+        p.label(label);
+        p.konst(10.0f * label);
+        p.emit(OP_STOR, 0, out);
+        p.emit(OP_END);
+    }
+    prog_data *prog = p.prog();
+    for (int label = PROG_LABEL_EXEC; label <= PROG_LABEL_RESET; ++label) {
+        ExecuteInstructions(label, prog);
+        EXPECT_EQ(p.value(out), 10.0f * label) << label;
+        EXPECT_EQ(prog->status, 0);
+    }
+    EXPECT_EQ(iCallLevel, 0);
+}
+
+TEST_F(Interpreter, EmptyExecLabelReturnsZero) {
+    Program p;
+    prog_data *prog = p.prog();
+    EXPECT_EQ(ExecuteInstructions(PROG_LABEL_EXEC, prog), 0.0f);
+    EXPECT_EQ(prog->status, 0);
+}
+
+/* One conditional kind: the value tested, where the run went, what stayed. */
+struct Branch {
+    int kind;
+    intptr_t a;
+    float x;
+    bool jumps;
+    int slots_left; /* slots above the run's base after the test */
+};
+
+TEST_F(Interpreter, ConditionalJumpsTestAndKeepTheirValue) {
+    const Branch cases[] = {
+        {OP_JZ, 0, 0.0f, true, 0},   {OP_JZ, 0, 2.0f, false, 0},   {OP_JNZ, 0, 2.0f, true, 0},
+        {OP_JNZ, 0, 0.0f, false, 0}, {OP_LJZ, 0, 0.0f, true, 1},   {OP_LJZ, 0, 3.0f, false, 1},
+        {OP_LJNZ, 0, 3.0f, true, 1}, {OP_LJNZ, 0, 0.0f, false, 1}, {OP_JNE, 4, 3.0f, true, 1},
+        {OP_JNE, 4, 4.0f, false, 1}, {OP_JEQ, 4, 4.0f, true, 1},   {OP_JEQ, 4, 3.0f, false, 1},
+    };
+    for (const Branch &c : cases) {
+        Program p;
+        const int taken = p.add_static(1, 0);
+        p.label(PROG_LABEL_EXEC);
+        p.konst(c.x);
+        const int test = p.emit(c.kind, c.a, 0);
+        p.emit(OP_END); /* not taken */
+        /* ljz and ljnz jump past their target, the others to it */
+        const bool past = c.kind == OP_LJZ || c.kind == OP_LJNZ;
+        const int target = p.emit(OP_NOP);
+        p.at(test).b.i = past ? target - 1 : target;
+        p.konst(1.0f);
+        p.emit(OP_STOR, 0, taken);
+        p.emit(OP_POP);
+        p.emit(OP_END);
+        prog_data *prog = p.prog();
+        ExecuteInstructions(PROG_LABEL_EXEC, prog);
+        EXPECT_EQ(p.value(taken) == 1.0f, c.jumps) << c.kind << " x=" << c.x;
+        EXPECT_EQ(pfStack - gpfVarStack, c.slots_left) << c.kind;
+        if (c.kind == OP_LJNZ && c.jumps) {
+            EXPECT_EQ(*pfStack, 1.0f); /* logical or gives 1 */
+        }
+    }
+}
+
+/* A counting loop: for (i = start; i <op> limit; i += step) n++. */
+struct Loop {
+    int kind;
+    int type; /* of the loop variable */
+    float start, limit;
+    float passes, final_value;
+};
+
+TEST_F(Interpreter, LoopKindsStepTheVariableEvenWhenNotJumping) {
+    const Loop cases[] = {
+        {OP_JILT, 0, 0, 3, 3, 3},          {OP_JILE, 0, 0, 3, 4, 4},
+        {OP_JDGT, 0, 3, 0, 3, 0},          {OP_JDGE, 0, 3, 0, 4, -1},
+        {OP_JILT_INT, VK_INT, 0, 3, 3, 3}, {OP_JILE_INT, VK_INT, 0, 3, 4, 4},
+        {OP_JDGT_INT, VK_INT, 3, 0, 3, 0}, {OP_JDGE_INT, VK_INT, 3, 0, 4, -1},
+        {OP_JILT, 0, 5, 3, 1, 6},
+    };
+    for (const Loop &c : cases) {
+        Program p;
+        const int i = p.add_static(1, c.type, {c.start});
+        const int n = p.add_static(1, 0);
+        p.label(PROG_LABEL_EXEC);
+        const int body = p.emit(OP_INC, 0, n);
+        p.konst(c.limit);
+        p.emit(c.kind, i, body - 1);
+        p.emit(OP_END);
+        ExecuteInstructions(PROG_LABEL_EXEC, p.prog());
+        EXPECT_EQ(p.value(n), c.passes) << c.kind;
+        EXPECT_EQ(p.value(i), c.final_value) << c.kind;
+    }
+}
+
+TEST_F(Interpreter, TextSwitchComparesTextsAndKeepsItsOperands) {
+    struct Case {
+        int kind;
+        const char *subject;
+        int offset;
+        bool jumps;
+    } cases[] = {
+        {OP_JNES, "xabc", 1, false}, {OP_JNES, "abd", 0, true},  {OP_JEQS, "abc", 0, true},
+        {OP_JEQS, "ab", 0, false},   {OP_JEQS, "xabc", 1, true},
+    };
+    for (const Case &c : cases) {
+        Program p;
+        const int subject = p.text(c.subject);
+        const int pattern = p.text("abc");
+        const int taken = p.add_static(1, 0);
+        p.label(PROG_LABEL_EXEC);
+        p.konst(static_cast<float>(c.offset));
+        p.konst(static_cast<float>(subject));
+        const int test = p.emit(c.kind, pattern, 0);
+        p.emit(OP_END);
+        p.at(test).b.i = p.here();
+        p.emit(OP_INC, 0, taken);
+        p.emit(OP_END);
+        ExecuteInstructions(PROG_LABEL_EXEC, p.prog());
+        EXPECT_EQ(p.value(taken) == 1.0f, c.jumps) << c.kind << " " << c.subject;
+        EXPECT_EQ(pfStack - gpfVarStack, 2) << "offset and variable stay";
+    }
+}
+
+TEST_F(Interpreter, KindsWithoutHandlerEndTheRunWithAnInternalError) {
+    static int package_calls;
+    package_calls = 0;
+    gpfnCallImportedFunction = [](prog_instruction **, float **) {
+        ++package_calls;
+        return 0;
+    };
+    for (int kind : {58, 74, 93, 129, 209, 217, 234, 311, 314, 316, 319, -1}) {
+        Program p;
+        const int after = p.add_static(1, 0);
+        p.label(PROG_LABEL_EXEC);
+        p.emit(kind);
+        p.emit(OP_INC, 0, after);
+        p.emit(OP_END);
+        clear_diag();
+        ExecuteInstructions(PROG_LABEL_EXEC, p.prog());
+        EXPECT_NE(diag().find("no handler for instruction kind " + std::to_string(kind)),
+                  std::string::npos)
+            << diag();
+        EXPECT_EQ(p.value(after), 0.0f) << "the run ended at kind " << kind;
+    }
+    EXPECT_EQ(package_calls, 0);
+}
+
+/* ---- exceptions ---- */
+
+/* Top-level code: throw type, then a chain of catches with the patterns
+ * given ("" for a catch without pattern); each handler records its number. */
+struct Chain {
+    const char *thrown;
+    std::vector<const char *> patterns;
+    float handled_by; /* 0: none took it */
+};
+
+TEST_F(Interpreter, CatchChainTakesTheFirstMatchingClause) {
+    const Chain cases[] = {
+        {"badop:div0", {"badop:index", "badop:div0"}, 2},
+        {"badop:div0", {"badop:*", "badop:div0"}, 1},
+        {"badarg:value", {"badop:index", ""}, 2},
+        {"badarg:value", {"badop:index", "badop:div0"}, 0},
+    };
+    for (const Chain &c : cases) {
+        Program p;
+        const int handled = p.add_static(1, 0);
+        const int after = p.add_static(1, 0);
+        std::vector<int> pattern_vars;
+        for (const char *pattern : c.patterns)
+            pattern_vars.push_back(*pattern != '\0' ? p.text(pattern) : VAR_NOT_FOUND);
+        p.label(PROG_LABEL_EXEC);
+        p.emit(OP_THROW);
+        std::vector<int> catches;
+        for (size_t k = 0; k < pattern_vars.size(); ++k) {
+            catches.push_back(p.emit(OP_CATCH, pattern_vars[k], 0));
+            p.konst(static_cast<float>(k + 1));
+            p.emit(OP_STOR, 0, handled);
+            p.emit(OP_POP);
+        }
+        const int last = p.emit(OP_NOP);
+        for (int at : catches) p.at(at).b.i = last;
+        p.emit(OP_INC, 0, after);
+        p.emit(OP_END);
+        prog_data *prog = p.prog();
+        rux_set_prog_error(c.thrown, "message");
+        ExecuteInstructions(PROG_LABEL_EXEC, prog);
+        EXPECT_EQ(p.value(handled), c.handled_by) << c.thrown;
+        EXPECT_EQ(p.value(after), c.handled_by != 0 ? 1.0f : 0.0f) << "runs on after the chain";
+        EXPECT_EQ(prog->status, c.handled_by != 0 ? 0 : RUX_RC_THROWN);
+        EXPECT_EQ(giException, 0);
+    }
+}
+
+/* main: call f; catch "badop:div0" { handled = 1 }. f divides by zero,
+ * optionally with a ret between the throw and a catch of its own. */
+TEST_F(Interpreter, ExceptionInCalleeReachesTheCallersChainAfterTheCall) {
+    for (bool ret_before_own_catch : {false, true}) {
+        Program p;
+        const int handled = p.add_static(1, 0);
+        const int own = p.add_static(1, 0);
+        const int pattern = p.text("badop:div0");
+        const int f = p.function("f", "", PROG_FUN_VOID);
+        p.begin(f);
+        p.konst(1.0f);
+        p.konst(0.0f);
+        p.emit(OP_DIV1);
+        p.emit(OP_POP);
+        if (ret_before_own_catch) {
+            p.emit(OP_RET);
+            const int own_catch = p.emit(OP_CATCH, VAR_NOT_FOUND, 0);
+            p.emit(OP_INC, 0, own);
+            p.at(own_catch).b.i = p.emit(OP_NOP);
+        }
+        p.emit(OP_RET);
+        p.label(PROG_LABEL_EXEC);
+        p.emit(OP_CALL, 0, f);
+        const int c = p.emit(OP_CATCH, pattern, 0);
+        p.emit(OP_INC, 0, handled);
+        p.at(c).b.i = p.emit(OP_NOP);
+        p.emit(OP_END);
+        prog_data *prog = p.prog();
+        ExecuteInstructions(PROG_LABEL_EXEC, prog);
+        EXPECT_EQ(p.value(handled), 1.0f);
+        EXPECT_EQ(p.value(own), 0.0f) << "the catch behind the ret is not the function's";
+        EXPECT_STREQ(rux_prog_errtype(), "badop:div0");
+        EXPECT_EQ(prog->status, 0);
+        EXPECT_EQ(giCurrentContext, 0);
+    }
+}
+
+TEST_F(Interpreter, UncaughtExceptionEndsTheRunWithStatusAndKeepsTheError) {
+    Program p;
+    const int after = p.add_static(1, 0);
+    const int f = p.function("f", "", PROG_FUN_VOID);
+    p.begin(f);
+    p.emit(OP_CONST_FLOAT); /* 0 */
+    p.emit(OP_RECIP, 0, 0, 0, 7);
+    p.emit(OP_RET);
+    p.label(PROG_LABEL_EXEC);
+    p.emit(OP_CALL, 0, f);
+    p.emit(OP_INC, 0, after);
+    p.emit(OP_END);
+    prog_data *prog = p.prog();
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    EXPECT_EQ(prog->status, RUX_RC_THROWN);
+    EXPECT_EQ(prog_exception(), 1);
+    EXPECT_STREQ(rux_prog_errtype(), "badop:div0");
+    EXPECT_STREQ(rux_prog_errtext(), "line#7 [in f()]: division by zero attempted!\n");
+    EXPECT_EQ(rux_prog_errinstruc(), prog->instructions + p.fn(f)->entry + 1);
+    EXPECT_EQ(p.value(after), 0.0f);
+    EXPECT_EQ(giCurrentContext, 0);
+    EXPECT_EQ(gpCurrentContext, nullptr);
+    EXPECT_EQ(giException, 0);
+    EXPECT_EQ(giCurrentAuxBgn, 0);
+}
+
+TEST_F(Interpreter, ExceptionHandlerProgramStartsInItsCatchChain) {
+    for (const char *pattern : {"badop:index", ""}) {
+        Program p;
+        const int handled = p.add_static(1, 0);
+        const int pattern_var = *pattern != '\0' ? p.text(pattern) : VAR_NOT_FOUND;
+        const int f = p.function("f", "", PROG_FUN_VOID); /* code before the main program */
+        p.begin(f);
+        p.emit(OP_RET);
+        p.label(PROG_LABEL_EXEC);
+        const int c = p.emit(OP_CATCH, pattern_var, 0);
+        p.emit(OP_INC, 0, handled);
+        p.at(c).b.i = p.emit(OP_NOP);
+        p.emit(OP_END);
+        prog_data *prog = p.prog();
+        prog->is_exception_handler = 1;
+        rux_throw("badop:index", "kernel text");
+        ExecuteInstructions(PROG_LABEL_EXEC, prog);
+        EXPECT_EQ(p.value(handled), 1.0f) << pattern;
+        EXPECT_STREQ(rux_prog_errtype(), "badop:index");
+        EXPECT_STREQ(rux_prog_errtext(), "kernel text");
+        EXPECT_EQ(prog->status, 0);
+        rux_clear_exception();
+    }
+}
+
+/* A package routine that throws through prog_throw, or through the kernel's
+ * rux_throw while the interpreter's hook is installed. */
+TEST_F(Interpreter, PackageThrowsReachTheScriptsCatch) {
+    static bool reached_after_throw;
+    using Routine = int (*)(prog_instruction **, float **);
+    const Routine routines[] = {
+        [](prog_instruction **, float **) {
+            prog_throw("badarg:value", "x=%d", 3);
+            reached_after_throw = true;
+            return 0;
+        },
+        [](prog_instruction **, float **) {
+            rux_throw("badarg:value", "x=%d", 3);
+            reached_after_throw = true;
+            return 0;
+        },
+    };
+    for (Routine routine : routines) {
+        reached_after_throw = false;
+        gpfnCallImportedFunction = routine;
+        Program p;
+        const int handled = p.add_static(1, 0);
+        const int pattern = p.text("badarg:*");
+        p.label(PROG_LABEL_EXEC);
+        p.emit(OP_PACKAGE_CALL + 0);
+        const int c = p.emit(OP_CATCH, pattern, 0);
+        p.emit(OP_INC, 0, handled);
+        p.at(c).b.i = p.emit(OP_NOP);
+        p.emit(OP_END);
+        prog_data *prog = p.prog();
+        ExecuteInstructions(PROG_LABEL_EXEC, prog);
+        EXPECT_EQ(p.value(handled), 1.0f);
+        EXPECT_FALSE(reached_after_throw);
+        EXPECT_STREQ(rux_prog_errtype(), "badarg:value");
+        EXPECT_STREQ(rux_prog_errtext(), "x=3");
+        EXPECT_EQ(gpReturnForProgThrow, nullptr);
+        EXPECT_EQ(rux_throw_hook, nullptr);
+    }
+}
+
+/* A package routine that runs a public function of the same program: the
+ * nested run starts above the caller's stack and leaves it as it was. */
+TEST_F(Interpreter, NestedRunKeepsTheCallersStack) {
+    static prog_data *nested_prog;
+    gpfnCallImportedFunction = [](prog_instruction **, float **) {
+        EXPECT_EQ(CallPublicFunction(0, 1, nested_prog), 0);
+        return 0;
+    };
+    Program p;
+    const int sum = p.add_static(1, 0);
+    const int ran = p.add_static(1, 0);
+    const int m = p.function("m", "", PROG_FUN_PUBLIC);
+    p.begin(m);
+    p.konst(100);
+    p.konst(200);
+    p.emit(OP_ADD);
+    p.emit(OP_POP);
+    p.emit(OP_INC, 0, ran);
+    p.emit(OP_RET);
+    p.label(PROG_LABEL_EXEC);
+    p.konst(7);
+    p.konst(8);
+    p.emit(OP_PACKAGE_CALL);
+    p.emit(OP_ADD);
+    p.emit(OP_STOR, 0, sum);
+    p.emit(OP_END);
+    nested_prog = p.prog();
+    ExecuteInstructions(PROG_LABEL_EXEC, nested_prog);
+    EXPECT_EQ(p.value(ran), 1.0f);
+    EXPECT_EQ(p.value(sum), 15.0f);
+    EXPECT_EQ(gpfVarStack, afVarStack);
+    EXPECT_EQ(iCallLevel, 0);
+}
+
+TEST_F(Interpreter, ProgThrowOutsideAPackageCallOnlyReports) {
+    prog_throw("badarg:value", "x=%d", 3);
+    EXPECT_NE(diag().find("badarg:value: x=3\n"), std::string::npos) << diag();
+}
+
+/* The four line prefixes: with and without the program's name and a function. */
+TEST_F(Interpreter, RuntimeExceptionTextsStartWithTheLinePrefix) {
+    struct Case {
+        const char *name;
+        bool in_function;
+        const char *text;
+    } cases[] = {
+        {"unit1", true, "line#12 of unit1 [in f()]: boom\n"},
+        {"unit1", false, "line#12   of unit1: boom\n"},
+        {nullptr, true, "line#12 [in f()]: boom\n"},
+        {nullptr, false, "line#12  : boom\n"},
+    };
+    for (const Case &c : cases) {
+        Program p;
+        const int f = p.function("f", "", PROG_FUN_VOID);
+        prog_data *prog = p.prog();
+        prog->unit_name = const_cast<char *>(c.name);
+        set_current_function(c.in_function ? p.fn(f) : nullptr);
+        prog_instruction at{};
+        at.line = 12;
+        RuntimeException(&at, "badop", "%s\n", "boom");
+        EXPECT_STREQ(rux_prog_errtext(), c.text);
+        EXPECT_STREQ(rux_prog_errtype(), "badop");
+        EXPECT_EQ(giException, 1);
+        giException = 0;
+        set_current_function(nullptr);
+    }
+}
+
+TEST_F(Interpreter, KeptSourceIsCitedUnderTheError) {
+    Program p;
+    prog_data *prog = p.prog();
+    prog->source = const_cast<char *>("a = 1;\nb = 2;\nc = 3;\nd = 1/0;\ne = 5;\n");
+    prog_instruction at{};
+    at.line = 4;
+    RuntimeException(&at, "badop:div0", "div\n");
+    EXPECT_STREQ(rux_prog_errtext(),
+                 "line#4   : div\n\nSOURCE LOCATION:\n...\na = 1;\nb = 2;\nc = 3;\nd = "
+                 "1/0;\n\n^^^^^^^^^^\n");
+    giException = 0;
+}
+
+TEST_F(Interpreter, BreakAndContinueInAFunctionWarnAndGoOn) {
+    Program p;
+    const int after_break = p.add_static(1, 0);
+    const int after_call = p.add_static(1, 0);
+    const int f = p.function("f", "", PROG_FUN_VOID);
+    p.begin(f);
+    p.emit(OP_CONT);
+    p.emit(OP_BREAK);
+    p.emit(OP_INC, 0, after_break);
+    p.emit(OP_RET);
+    p.label(PROG_LABEL_EXEC);
+    p.emit(OP_CALL, 0, f);
+    p.emit(OP_INC, 0, after_call);
+    p.emit(OP_END);
+    const std::string err = run_capturing(PROG_LABEL_EXEC, p.prog());
+    EXPECT_NE(err.find("\"continue\" outside \"for/while\" [ignored]\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("illegal \"break\" in function body treated as if \"return\"\n"),
+              std::string::npos);
+    EXPECT_EQ(p.value(after_break), 0.0f);
+    EXPECT_EQ(p.value(after_call), 1.0f);
+}
+
+TEST_F(Interpreter, EndlessRecursionStopsAtTheStackAlert) {
+    Program p;
+    const int f = p.function("f", ".", PROG_FUN_FLOAT);
+    p.begin(f);
+    p.emit(OP_LOADA, 0, 0);
+    p.emit(OP_CALL, 0, f);
+    p.emit(OP_RET);
+    p.label(PROG_LABEL_EXEC);
+    p.konst(1.0f);
+    p.emit(OP_CALL, 0, f);
+    p.emit(OP_END);
+    prog_data *prog = p.prog();
+    const std::string err = run_capturing(PROG_LABEL_EXEC, prog);
+    EXPECT_NE(err.find("Alert: stack overflow!\n"), std::string::npos);
+    EXPECT_EQ(prog->status, 0);
+    EXPECT_EQ(giCurrentContext, 0);
+    EXPECT_EQ(giCurrentAuxBgn, 0);
+}
+
+TEST_F(Interpreter, UncaughtExceptionOfAPublicFunctionIsReported) {
+    Program p;
+    const int m = p.function("m", "", PROG_FUN_PUBLIC);
+    p.begin(m);
+    p.emit(OP_THROW, 0, 0, 0, 3);
+    p.emit(OP_RET);
+    prog_data *prog = p.prog();
+    rux_set_prog_error("badres", "went wrong\n");
+    testing::internal::CaptureStderr();
+    CallPublicFunction(0, 1, prog);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("went wrong\n"), std::string::npos) << err;
+    EXPECT_EQ(prog->status, RUX_RC_THROWN);
+    EXPECT_EQ(giCurrentContext, 0);
+}
+
+} // namespace
