@@ -14,8 +14,11 @@
 
 /* Marks a routine whose loops gain much from wider vectors and fused
  * multiply-add: it is built twice, for the baseline and for x86-64-v3 (AVX2,
- * FMA), and the loader picks the one the processor runs. */
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+ * FMA), and the loader picks the one the processor runs. Not in sanitizer
+ * builds: the loader runs the picking code before the sanitizer's runtime
+ * is set up, and under ThreadSanitizer that crashes at load. */
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 #define RUX_WIDE_VECTORS [[gnu::target_clones("arch=x86-64-v3", "default")]]
 #else
 #define RUX_WIDE_VECTORS
