@@ -21,7 +21,10 @@ namespace {
 /* Projects through p; false when the point does not project. */
 inline bool project(const float *P, float x, float y, float z, float &px, float &py) {
     const float t = P[5] * x + P[6] * y + P[7] * z - P[10];
-    if (t == 0) return false;
+    /* at the eye's depth the distance is lost in the rounding of its terms */
+    const float scale =
+        std::abs(P[5] * x) + std::abs(P[6] * y) + std::abs(P[7] * z) + std::abs(P[10]);
+    if (!(std::abs(t) > 1e-6f * scale)) return false;
     const float q = 1 / t;
     const float u = P[11] + (P[0] * x + P[1] * y - P[8]) * q;
     const float v = P[12] + (P[2] * x + P[3] * y + P[4] * z - P[9]) * q;
@@ -211,7 +214,7 @@ void rux_draw_cube(float cx, float cy, float cz, float wx, float wy, float wz) {
 
 void rux_rotate_viewdir(float azimuth, float elevation, float dx, float dy, float dz, float *nx,
                         float *ny, float *nz) {
-    const float radians = 0.017453277f; /* 3.14159 / 180 */
+    const float radians = 3.14159f / 180; /* not quite pi / 180: views turn as they always did */
     const float b = elevation * radians, a = azimuth * radians;
     const float c = std::cos(b), s = std::sin(b);
     const float r = std::sqrt(dx * dx + dy * dy);
