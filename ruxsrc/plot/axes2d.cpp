@@ -79,9 +79,12 @@ std::string label_of(const AxisTicks &t, double v, const char *format) {
 /* Whether v lies on the axis between the pixels of lo and hi. */
 bool on_axis(int pixel, int a, int b) { return pixel >= std::min(a, b) && pixel <= std::max(a, b); }
 
-void stroke(int x0, int y0, int x1, int y1) {
-    rux_move2i(x0, y0);
-    rux_draw2i(x1, y1);
+/* Pixel arithmetic runs in long long; the window layer gets saturated ints. */
+int pixel(long long v) { return rux::float_to_int(static_cast<double>(v)); }
+
+void stroke(long long x0, long long y0, long long x1, long long y1) {
+    rux_move2i(pixel(x0), pixel(y0));
+    rux_draw2i(pixel(x1), pixel(y1));
 }
 
 void text_at(float x, float y, const std::string &text) {
@@ -122,38 +125,40 @@ int draw_xy_axes(int draw, float xmin, float xmax, float ymin, float ymax, int l
         for (const Tick &t : Y.ticks)
             if (t.major && shown(t))
                 longest = std::max(longest, label_of(Y, t.value, yformat).size());
-        const int W = static_cast<int>(longest + 1) * dx + ymajor_len;
-        auto column_of = [&] { return ykind == 2 ? cx : ykind == 3 ? right : left; };
-        int column = column_of();
+        const long long W = static_cast<long long>(longest + 1) * dx + ymajor_len;
+        auto column_of = [&]() -> long long { return ykind == 2 ? cx : ykind == 3 ? right : left; };
+        long long column = column_of();
         if (column < W + dx && left > 0 && W + dx - left > 0) {
-            widened = W + dx - left;
-            set_scaling(xmin, xmax, ymin, ymax, 0, right + 1 + s->margin_right, 0,
-                        top + 1 + s->margin_top, s->margin_left + widened, s->margin_right,
+            widened = pixel(W + dx - left);
+            auto sum = [](long long a, long long b, long long c = 0) { return pixel(a + b + c); };
+            set_scaling(xmin, xmax, ymin, ymax, 0, sum(right, 1, s->margin_right), 0,
+                        sum(top, 1, s->margin_top), sum(s->margin_left, widened), s->margin_right,
                         s->margin_bottom, s->margin_top, xmode, ymode, s);
-            left += widened;
+            left = pixel(static_cast<long long>(left) + widened);
             cx = px(X.start);
             column = column_of();
         }
         set_scaling_xanchor(static_cast<float>(column), s);
         if (draw) {
             const bool box = ykind == 4;
-            std::vector<int> columns = {column};
+            std::vector<long long> columns = {column};
             if (box) columns = {left, right};
-            for (int c : columns) {
+            for (long long c : columns) {
                 stroke(c, ylo, c, yhi);
                 for (const Tick &t : Y.ticks) {
                     const int y = py(t.value);
                     if (!t.stroke || !shown(t)) continue;
-                    const int len = t.major ? ymajor_len : yminor_len;
-                    int x0 = c + len + 1, x1 = c - len;
-                    if (box) x0 = std::min(x0, right), x1 = std::max(x1, left);
+                    const long long len = t.major ? ymajor_len : yminor_len;
+                    long long x0 = c + len + 1, x1 = c - len;
+                    if (box)
+                        x0 = std::min<long long>(x0, right), x1 = std::max<long long>(x1, left);
                     stroke(x0, y, x1, y);
                 }
             }
             const bool skip_crossing = column == cx && xdivisions != 0;
-            const int text_x = Y.log                      ? column - W
-                               : ykind == 3 || ykind == 4 ? column + ymajor_len - W
-                                                          : column - ymajor_len - W;
+            const long long text_x = Y.log                      ? column - W
+                                     : ykind == 3 || ykind == 4 ? column + ymajor_len - W
+                                                                : column - ymajor_len - W;
             for (const Tick &t : Y.ticks) {
                 if (!t.major || !shown(t)) continue;
                 const bool at_crossing = Y.log ? std::abs(t.value - Y.start) <= Y.tolerance
@@ -168,33 +173,34 @@ int draw_xy_axes(int draw, float xmin, float xmax, float ymin, float ymax, int l
     if (xdivisions != 0) {
         const int xlo = px(xmin), xhi = px(xmax);
         auto shown = [&](const Tick &t) { return !X.log || on_axis(px(t.value), xlo, xhi); };
-        const int row = xkind == 2 ? cy : xkind == 3 ? top : bottom;
+        const long long row = xkind == 2 ? cy : xkind == 3 ? top : bottom;
         set_scaling_yanchor(static_cast<float>(row), s);
         if (draw) {
             const bool box = xkind == 4;
-            std::vector<int> rows = {row};
+            std::vector<long long> rows = {row};
             if (box) rows = {bottom, top};
-            for (int r : rows) {
+            for (long long r : rows) {
                 stroke(xlo, r, xhi, r);
                 for (const Tick &t : X.ticks) {
                     if (!t.stroke || !shown(t)) continue;
                     const int x = px(t.value);
-                    const int len = t.major ? xmajor_len : xminor_len;
-                    int y0 = r + len, y1 = r - len;
-                    if (box) y0 = std::min(y0, top), y1 = std::max(y1, bottom);
+                    const long long len = t.major ? xmajor_len : xminor_len;
+                    long long y0 = r + len, y1 = r - len;
+                    if (box)
+                        y0 = std::min<long long>(y0, top), y1 = std::max<long long>(y1, bottom);
                     stroke(x, y0, x, y1);
                 }
             }
             const bool skip_crossing = row == cy && ydivisions != 0;
-            const int text_y = xkind == 3 ? row + xmajor_len : row - xmajor_len - dy;
+            const long long text_y = xkind == 3 ? row + xmajor_len : row - xmajor_len - dy;
             for (const Tick &t : X.ticks) {
                 if (!t.major || !shown(t)) continue;
-                const int x = px(t.value);
+                const long long x = px(t.value);
                 const bool at_crossing =
                     X.log ? std::abs(t.value - X.start) <= X.tolerance : xkind != 4 && x == cx;
                 if (skip_crossing && at_crossing) continue;
                 const std::string text = label_of(X, t.value, xformat);
-                text_at(static_cast<float>(x - dx * static_cast<int>(text.size() / 2)),
+                text_at(static_cast<float>(x - dx * static_cast<long long>(text.size() / 2)),
                         static_cast<float>(text_y), text);
             }
         }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/kernel_internal.h"
 #include "scaling_internal.h"
 
 namespace {
@@ -25,8 +26,15 @@ bool line_pixels(float &x0, float &y0, float &x1, float &y1, int window, const s
 /* A margin: m pixels, or for m < 0 at least -m pixels and two font heights. */
 int margin_pixels(int m) {
     if (m >= 0) return m;
-    const int two_lines = static_cast<int>(gfRuxCurrentFontDy * 2);
-    return -m > two_lines ? -m : two_lines;
+    const int two_lines = rux::float_to_int(gfRuxCurrentFontDy * 2);
+    const int at_least = rux::float_to_int(-static_cast<double>(m));
+    return at_least > two_lines ? at_least : two_lines;
+}
+
+/* max * 10^-k with k the larger of divisions and 5, kept above 0. */
+float log_start(float max, int divisions) {
+    const float v = max * std::pow(10.0f, -static_cast<float>(divisions > 5 ? divisions : 5));
+    return v > 0 || max <= 0 ? v : rux::plot::kLogFloor;
 }
 
 } // namespace
@@ -36,15 +44,14 @@ extern "C" {
 scaling_info *rux_xyframe(int draw, float xmin, float xmax, float ymin, float ymax, int xdivisions,
                           int xminor, int ydivisions, int yminor, int width, int height, int xmode,
                           int ymode, const int margins[4], scaling_info *s) {
-    width = std::abs(width);
-    height = std::abs(height);
+    width = rux::float_to_int(std::abs(static_cast<double>(width)));
+    height = rux::float_to_int(std::abs(static_cast<double>(height)));
     int m[4] = {0, 0, 0, 0};
     for (int i = 0; i < 4 && margins != nullptr; ++i) m[i] = margin_pixels(margins[i]);
-    /* A logarithmic axis from 0 starts some decades below its end. */
-    if (xmode < 0 && xmin == 0)
-        xmin = xmax * std::pow(10.0f, -static_cast<float>(xdivisions > 5 ? xdivisions : 5));
-    if (ymode < 0 && ymin == 0)
-        ymin = ymax * std::pow(10.0f, -static_cast<float>(ydivisions > 5 ? ydivisions : 5));
+    /* A logarithmic axis from 0 starts some decades below its end (never at
+     * 0 itself, however many divisions are asked for). */
+    if (xmode < 0 && xmin == 0) xmin = log_start(xmax, xdivisions);
+    if (ymode < 0 && ymin == 0) ymin = log_start(ymax, ydivisions);
     if (s == nullptr) {
         s = static_cast<scaling_info *>(std::calloc(1, sizeof(scaling_info)));
         if (s == nullptr) return nullptr;
@@ -57,8 +64,10 @@ scaling_info *rux_xyframe(int draw, float xmin, float xmax, float ymin, float ym
         rux_color(9);
     }
     if (xdivisions == 0 && ydivisions == 0) return s;
-    draw_xy_axes(draw, xmin, xmax, ymin, ymax, m[0], width - m[1] - 1, m[2], height - m[3] - 1,
-                 xdivisions, xminor, 4, 2, "%g", ydivisions, yminor, 4, 2, "%g", xmode, ymode, s);
+    const int right = rux::float_to_int(static_cast<double>(width) - m[1] - 1);
+    const int top = rux::float_to_int(static_cast<double>(height) - m[3] - 1);
+    draw_xy_axes(draw, xmin, xmax, ymin, ymax, m[0], right, m[2], top, xdivisions, xminor, 4, 2,
+                 "%g", ydivisions, yminor, 4, 2, "%g", xmode, ymode, s);
     return s;
 }
 

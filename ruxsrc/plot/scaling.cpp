@@ -53,16 +53,16 @@ scaling_info *set_scaling(float xmin, float xmax, float ymin, float ymax, int x0
     const bool xlog = xmode < 0, ylog = ymode < 0;
     const float dx = xlog ? std::log10(xmax / xmin) : xmax - xmin;
     const float dy = ylog ? std::log10(ymax / ymin) : ymax - ymin;
-    const float w = static_cast<float>(width - right - x0 - left);
-    const float h = static_cast<float>(height - top - y0 - bottom);
+    const float w = static_cast<float>(static_cast<double>(width) - right - x0 - left);
+    const float h = static_cast<float>(static_cast<double>(height) - top - y0 - bottom);
     s->xscale = w / dx;
     s->xscale_inv = dx / w;
     s->yscale = h / dy;
     s->yscale_inv = dy / h;
     s->xoffset =
         static_cast<float>(left + x0) + 0.5f - s->xscale * (xlog ? std::log10(xmin) : xmin);
-    s->yoffset =
-        static_cast<float>(bottom + y0) + 0.5f - s->yscale * (ylog ? std::log10(ymin) : ymin);
+    s->yoffset = static_cast<float>(static_cast<double>(bottom) + y0) + 0.5f -
+                 s->yscale * (ylog ? std::log10(ymin) : ymin);
     s->margin_left = left;
     s->margin_right = right;
     s->margin_bottom = bottom;

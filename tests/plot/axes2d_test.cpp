@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "plot_fixture.h"
@@ -110,6 +111,17 @@ TEST_F(Axes, RangesWithoutTicksStillEnd) {
     draw_xy_axes(1, 0, 10, -1, 10, 40, kW - 11, 30, kH - 11, 5, 20, 4, 2, "%g", 5, 20, 4, 2, "%g",
                  -2, -2, &s);
     EXPECT_GT(lit_count(), 200); /* the axes themselves are there */
+
+    /* extreme sizes, margins and tick lengths saturate instead of overflowing */
+    const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+    const int margins[4] = {small, big, small, 0};
+    scaling_info f{};
+    rux_xyframe(1, 0, 10, 0, 10, 100, 5, 5, 5, small, kH, -2, 1, margins, &f);
+    EXPECT_TRUE(std::isfinite(f.xscale)) << "a log axis from 0 with 100 divisions";
+    EXPECT_GT(f.margin_left, 0);
+    EXPECT_GE(draw_xy_axes(1, 0, 10, 0, 10, 40, kW - 11, 30, kH - 11, 5, 5, big, small, "%g", 5, 5,
+                           big, big, "%g", 4, 4, &s),
+              0);
 }
 
 } // namespace
