@@ -1,0 +1,83 @@
+/* The current map of the self-organising map units: the module state every
+ * map operation works on, and the helpers the map modules share.
+ *
+ * A map keeps its arrays in its vqueue; setCurrPsom loads their addresses
+ * here. Map operations therefore belong to one thread at a time. */
+#ifndef RUX_PSOM_INTERNAL_H
+#define RUX_PSOM_INTERNAL_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "rux_units.h"
+
+namespace rux::psom {
+
+/* Fields of the map unit. */
+enum { kInX = 0, kInS = 1, kInZ = 2, kInEps = 3, kInPar = 4 };
+enum { kOutX = 0, kOutS = 1, kOutW = 2, kOutStat = 3, kOutScale = 4 };
+
+/* The map that map operations work on, loaded by setCurrPsom. */
+struct Current {
+    unitptr unit = nullptr;   /* the current map unit                  */
+    int iXdim = 0, iMdim = 0; /* its dimensions                        */
+    int iMdim2 = 0;           /* iMdim squared                         */
+    int iMode = 2;            /* copy of the unit's adapt mode         */
+    int *piMode = nullptr;    /* the unit's adapt-mode block           */
+    FILE **pfpTrace = nullptr;
+    PsomV_t *V = nullptr;
+    float *afBa = nullptr;    /* per node its distance or basis value  */
+    float *afDDBA = nullptr;  /* second derivatives of one node basis  */
+    float *afDy = nullptr;    /* d out0_k / d s_j, [j * iXdim + k]      */
+    float *afDelta = nullptr; /* output error per component            */
+    float *afZ = nullptr;     /* effective component weights           */
+    float *afDBa = nullptr;   /* first derivatives of one node basis   */
+    float *afSbest = nullptr; /* coordinates of the last accepted step */
+    float *afD2y = nullptr;   /* d2 out0_k / ds_j ds_l                  */
+    int *aiKnotCnt = nullptr; /* knot indices of a node                */
+    int nodes = 0;            /* iKnotTotNum                           */
+    float **pafKnotVal = nullptr;
+    float *weights = nullptr; /* out 2: the node weights               */
+};
+
+extern Current g;
+extern PsomAxis_t *gAxes; /* the current axis array */
+
+/* Pin values of the current map. */
+inline float *pin_of(field *f, int j) { return static_cast<float *>(f->p[j]->adr); }
+inline float &in(int k, int j) { return *pin_of(g.unit->inp[k], j); }
+inline float &out(int k, int j) { return *pin_of(g.unit->out[k], j); }
+inline float *weights_of(int node) { return g.weights + static_cast<size_t>(node) * g.iXdim; }
+
+/* The current map's trace file, or NULL. */
+inline FILE *trace() { return g.pfpTrace != nullptr ? *g.pfpTrace : nullptr; }
+
+/* Ends the process when the user asked map errors to do so. */
+void exit_if_asked(int status);
+
+/* Text of a 64-bit mask as n binary digits, most significant first. */
+std::string mask_text(uint64_t mask, int n);
+
+/* Window mask of an axis: the table entry with windows, else the axis's. */
+uint64_t window_mask(int axis);
+
+/* The basis values of every node at the current coordinates into afBa
+ * (flags as iPsomAxisComp); the count of values that are not numbers. */
+int basis_of_all_nodes(int flags);
+
+/* Full distance sqrt(sum (p_k (x_k - out0_k))^2) over all components. */
+float full_distance();
+
+/* Interpreting control strings and the option summary it prints. */
+const char *option_summary();
+
+/* Closes a trace file that a control string opened. */
+void forget_trace(FILE *fp);
+
+/* The version text of a description block header. */
+const char *version_text();
+
+} // namespace rux::psom
+
+#endif
