@@ -511,6 +511,7 @@ int remove_psom2(unitptr u) {
     freeDsvdVarsStruct(V->svd);
     free(V->pdSaved);
     free(V->pdWork);
+    free(V->aiHypo);
     free(V->aulOnSet);
     free(V->aulOnSetSave);
     free(V->aiShiftCnt);
