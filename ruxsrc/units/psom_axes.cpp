@@ -297,33 +297,7 @@ int iKnotIsOn(const int *a) {
 }
 
 int iPsomAxisArrComp_BD2_fast(float *ba, float *dBa, float *d2Ba, const int *a) {
-    if (!iKnotIsOn(a)) return 0;
-    const int M = g.iMdim;
-    double L[PSOM_MAX_MDIM], D[PSOM_MAX_MDIM], D2[PSOM_MAX_MDIM];
-    double prod = 1;
-    for (int i = 0; i < M; ++i) {
-        L[i] = gAxes[i].pdL[a[i]];
-        D[i] = gAxes[i].pdDL[a[i]];
-        D2[i] = gAxes[i].pdD2L[a[i]];
-        prod *= L[i];
-    }
-    *ba = static_cast<float>(prod);
-    if (dBa != nullptr)
-        for (int i = 0; i < M; ++i) {
-            double p = D[i];
-            for (int k = 0; k < M; ++k)
-                if (k != i) p *= L[k];
-            dBa[i] = static_cast<float>(p);
-        }
-    if (d2Ba != nullptr)
-        for (int i = 0; i < M; ++i)
-            for (int k = 0; k <= i; ++k) {
-                double p = 1;
-                for (int l = 0; l < M; ++l)
-                    p *= l == k && l == i ? D2[l] : l == k || l == i ? D[l] : L[l];
-                d2Ba[k * M + i] = d2Ba[i * M + k] = static_cast<float>(p);
-            }
-    return M;
+    return node_basis(a, ba, dBa, d2Ba);
 }
 
 int iPsomAxisArrComp_BD2(float *ba, float *dBa, float *d2Ba, const int *a, const uint64_t *masks,

@@ -14,6 +14,9 @@
 
 namespace rux::psom {
 
+struct Current;
+extern PsomAxis_t *gAxes; /* the current axis array */
+
 /* Fields of the map unit. */
 enum { kInX = 0, kInS = 1, kInZ = 2, kInEps = 3, kInPar = 4 };
 enum { kOutX = 0, kOutS = 1, kOutW = 2, kOutStat = 3, kOutScale = 4 };
@@ -34,7 +37,8 @@ struct Current {
     float *afZ = nullptr;     /* effective component weights           */
     float *afDBa = nullptr;   /* first derivatives of one node basis   */
     float *afSbest = nullptr; /* coordinates of the last accepted step */
-    float *afD2y = nullptr;   /* d2 out0_k / ds_j ds_l                  */
+    float *afD2y = nullptr;   /* room for d2 out0_k / ds_j ds_l; the    */
+                              /* search sums that term per node instead */
     int *aiKnotCnt = nullptr; /* knot indices of a node                */
     int nodes = 0;            /* iKnotTotNum                           */
     float **pafKnotVal = nullptr;
@@ -42,7 +46,6 @@ struct Current {
 };
 
 extern Current g;
-extern PsomAxis_t *gAxes; /* the current axis array */
 
 /* Pin values of the current map. */
 inline float *pin_of(field *f, int j) { return static_cast<float *>(f->p[j]->adr); }
@@ -50,8 +53,52 @@ inline float &in(int k, int j) { return *pin_of(g.unit->inp[k], j); }
 inline float &out(int k, int j) { return *pin_of(g.unit->out[k], j); }
 inline float *weights_of(int node) { return g.weights + static_cast<size_t>(node) * g.iXdim; }
 
+/* All pins of a scalar field into an array, and back. */
+inline void pins_to(field *f, float *v) {
+    for (int j = 0; j < f->np; ++j) v[j] = *pin_of(f, j);
+}
+inline void to_pins(const float *v, field *f) {
+    for (int j = 0; j < f->np; ++j) *pin_of(f, j) = v[j];
+}
+
 /* The current map's trace file, or NULL. */
 inline FILE *trace() { return g.pfpTrace != nullptr ? *g.pfpTrace : nullptr; }
+
+/* The product basis of the node with knot indices a and, when asked, its
+ * first and second derivatives (the second written to both triangles);
+ * 0 when a knot of the node is not active, else iMdim. */
+inline int node_basis(const int *a, float *ba, float *dBa, float *d2Ba) {
+    const int M = g.iMdim;
+    double L[PSOM_MAX_MDIM], D[PSOM_MAX_MDIM], D2[PSOM_MAX_MDIM];
+    double prod = 1;
+    for (int i = 0; i < M; ++i) {
+        const PsomAxis_t &ax = gAxes[i];
+        if (!((ax.onSet >> a[i]) & 1u)) return 0;
+        L[i] = ax.pdL[a[i]];
+        D[i] = ax.pdDL[a[i]];
+        D2[i] = ax.pdD2L[a[i]];
+        prod *= L[i];
+    }
+    *ba = static_cast<float>(prod);
+    if (dBa == nullptr && d2Ba == nullptr) return M;
+    /* Products of the values of all axes but one or two, without dividing
+     * by values that may be 0. */
+    for (int i = 0; i < M; ++i) {
+        double others = 1;
+        for (int l = 0; l < M; ++l)
+            if (l != i) others *= L[l];
+        if (dBa != nullptr) dBa[i] = static_cast<float>(D[i] * others);
+        if (d2Ba == nullptr) continue;
+        d2Ba[i * M + i] = static_cast<float>(D2[i] * others);
+        for (int k = 0; k < i; ++k) {
+            double p = D[i] * D[k];
+            for (int l = 0; l < M; ++l)
+                if (l != i && l != k) p *= L[l];
+            d2Ba[k * M + i] = d2Ba[i * M + k] = static_cast<float>(p);
+        }
+    }
+    return M;
+}
 
 /* Ends the process when the user asked map errors to do so. */
 void exit_if_asked(int status);

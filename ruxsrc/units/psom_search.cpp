@@ -32,56 +32,74 @@ void run_operands(unitptr u, int count, int pen_mode) {
     setCurrPsom(u);
 }
 
-/* The output vector and its first and second derivatives at the current
- * coordinates, over the components with non-zero weight. */
-void output_and_derivatives() {
-    const int X = g.iXdim, M = g.iMdim;
+/* The output vector at the current coordinates, its distance to the
+ * input and the normal equations: gradient g and Hessian H (all over the
+ * components with non-zero weight). The first derivatives of the output
+ * are formed per component; the second-derivative term of H is summed per
+ * node, as the node's second basis derivatives times its weights' dot
+ * product with the weighted errors, which is the same sum in fewer passes
+ * over the weights. Returns the distance. */
+float output_and_normal_equations(double *grad, double *H) {
+    const int X = g.iXdim, M = g.iMdim, MM = M * M;
+    const int k0 = giFirstXdim, k1 = giEndXdim;
     PsomV_t *V = g.V;
-    for (int k = 0; k < X; ++k) out(kOutX, k) = 0;
+    std::vector<float> y0(X, 0.0f), x(X), ze(X, 0.0f);
+    std::vector<float> second(static_cast<size_t>(g.nodes) * MM);
+    std::vector<char> active(g.nodes, 0);
     std::fill(g.afDy, g.afDy + static_cast<size_t>(M) * X, 0.0f);
-    std::fill(g.afD2y, g.afD2y + static_cast<size_t>(M) * M * X, 0.0f);
     for (int i = 0; i < M; ++i)
         iPsomAxisComp(&gAxes[i], V->aulOnSet != nullptr ? V->aulOnSet[i] : gAxes[i].onSet, 0);
+    int a[PSOM_MAX_MDIM] = {0};
     for (int n = 0; n < g.nodes; ++n) {
-        const int *a = aiKnotCnt_by_a(n);
         float ba;
-        if (!iPsomAxisArrComp_BD2_fast(&ba, g.afDBa, g.afDDBA, a)) continue;
-        g.afBa[n] = ba;
-        const float *w = weights_of(n);
-        for (int k = giFirstXdim; k < giEndXdim; ++k) {
-            if (g.afZ[k] == 0) continue;
-            out(kOutX, k) += ba * w[k];
+        float *d2 = &second[static_cast<size_t>(n) * MM];
+        if (node_basis(a, &ba, g.afDBa, d2)) {
+            active[n] = 1;
+            g.afBa[n] = ba;
+            const float *w = weights_of(n);
+            for (int k = k0; k < k1; ++k) y0[k] += ba * w[k];
             for (int j = 0; j < M; ++j) {
-                g.afDy[j * X + k] += g.afDBa[j] * w[k];
-                for (int l = 0; l < M; ++l)
-                    g.afD2y[(j * M + l) * X + k] += g.afDDBA[j * M + l] * w[k];
+                float *row = g.afDy + j * X;
+                const float c = g.afDBa[j];
+                for (int k = k0; k < k1; ++k) row[k] += c * w[k];
             }
         }
+        for (int i = 0; i < M && ++a[i] == V->aiKnotMax[i]; ++i) a[i] = 0;
     }
-}
-
-/* Normal equations at the current point: gradient g, Hessian H; returns
- * the distance. */
-float normal_equations(double *grad, double *H) {
-    const int X = g.iXdim, M = g.iMdim;
+    pins_to(g.unit->inp[kInX], x.data());
     std::fill(grad, grad + M, 0.0);
-    std::fill(H, H + M * M, 0.0);
+    std::fill(H, H + MM, 0.0);
     double dist2 = 0;
-    for (int k = giFirstXdim; k < giEndXdim; ++k) {
+    for (int k = k0; k < k1; ++k) {
         const double z = g.afZ[k];
-        if (z == 0) continue;
-        const double e = in(kInX, k) - out(kOutX, k);
+        if (z == 0) {
+            /* Components of weight 0 are left out of the iteration. */
+            y0[k] = 0;
+            for (int j = 0; j < M; ++j) g.afDy[j * X + k] = 0;
+            continue;
+        }
+        const double e = x[k] - y0[k];
         g.afDelta[k] = static_cast<float>(e);
+        ze[k] = static_cast<float>(z * e);
         dist2 += z * e * e;
         for (int j = 0; j < M; ++j) {
             const double dj = g.afDy[j * X + k];
             grad[j] += z * e * dj;
-            for (int l = 0; l <= j; ++l)
-                H[j * M + l] += z * dj * g.afDy[l * X + k] - z * e * g.afD2y[(j * M + l) * X + k];
+            for (int l = 0; l <= j; ++l) H[j * M + l] += z * dj * g.afDy[l * X + k];
         }
+    }
+    for (int n = 0; n < g.nodes; ++n) {
+        if (!active[n]) continue;
+        const float *w = weights_of(n);
+        float q = 0;
+        for (int k = k0; k < k1; ++k) q += ze[k] * w[k];
+        const float *d2 = &second[static_cast<size_t>(n) * MM];
+        for (int j = 0; j < M; ++j)
+            for (int l = 0; l <= j; ++l) H[j * M + l] -= static_cast<double>(d2[j * M + l]) * q;
     }
     for (int j = 0; j < M; ++j)
         for (int l = 0; l < j; ++l) H[l * M + j] = H[j * M + l];
+    to_pins(y0.data(), g.unit->out[kOutX]);
     return static_cast<float>(std::sqrt(dist2));
 }
 
@@ -148,8 +166,8 @@ float psomUniScale(void) {
     for (int n = 0; n < g.nodes; ++n) {
         const float *w = weights_of(n);
         for (int k = 0; k < X; ++k) {
-            lo[k] = std::fmin(lo[k], w[k]);
-            hi[k] = std::fmax(hi[k], w[k]);
+            lo[k] = w[k] < lo[k] ? w[k] : lo[k];
+            hi[k] = w[k] > hi[k] ? w[k] : hi[k];
         }
     }
     float result = 1;
@@ -178,7 +196,8 @@ float psomUniScale(void) {
 }
 
 int psomFindBestVector(float *dist, int *list, int N) {
-    std::vector<float> listd(N > 0 ? N : 0, 1e8f);
+    std::vector<float> listd(N > 0 ? N : 0, 1e8f), x(g.iXdim);
+    pins_to(g.unit->inp[kInX], x.data());
     for (int i = 0; i < N; ++i) list[i] = g.nodes - 1;
     int best = 0;
     float bestd = 0;
@@ -186,7 +205,7 @@ int psomFindBestVector(float *dist, int *list, int N) {
         const float *w = weights_of(n);
         float d = 0;
         for (int k = giFirstXdim; k < giEndXdim; ++k) {
-            float e = w[k] - in(kInX, k);
+            float e = w[k] - x[k];
             d += g.afZ[k] * e * e;
         }
         g.afBa[n] = d;
@@ -243,15 +262,16 @@ int psomY0ByBa(int from, int to) {
         to = X;
     }
     if (to > X) to = X;
-    for (int k = 0; k < X; ++k) out(kOutX, k) = 0;
+    std::vector<float> y(X, 0.0f);
     double sum = 0;
     for (int n = 0; n < g.nodes; ++n) {
         const float *w = weights_of(n);
         const float b = g.afBa[n];
         sum += b;
         if (b == 0) continue;
-        for (int k = from; k < to; ++k) out(kOutX, k) += b * w[k];
+        for (int k = from; k < to; ++k) y[k] += b * w[k];
     }
+    to_pins(y.data(), g.unit->out[kOutX]);
     int r = static_cast<int>((sum - 1) * 1000 + 0.5);
     if (r != 0 && g.V->fSigma2 == 0)
         rux_fprintf(stderr,
@@ -267,13 +287,14 @@ void psomY0DiffByBa(void) {
 
 int psomXoutByYout(void) {
     int invalid = basis_of_all_nodes(6);
-    for (int k = 0; k < g.iXdim; ++k) out(kOutX, k) = 0;
+    std::vector<float> y(g.iXdim, 0.0f);
     for (int n = 0; n < g.nodes; ++n) {
         const float b = g.afBa[n];
         if (b == 0) continue;
         const float *w = weights_of(n);
-        for (int k = 0; k < g.iXdim; ++k) out(kOutX, k) += b * w[k];
+        for (int k = 0; k < g.iXdim; ++k) y[k] += b * w[k];
     }
+    to_pins(y.data(), g.unit->out[kOutX]);
     return invalid;
 }
 
@@ -357,9 +378,8 @@ int exec_psom2(unitptr u) {
     for (;;) {
         const char *mark = ".0";
         if (counter >= 0) {
-            output_and_derivatives();
+            float dist = output_and_normal_equations(grad, H.data());
             basis_done = true;
-            float dist = normal_equations(grad, H.data());
             if (nops > 0) {
                 if (V->operMode & 1) {
                     psomY0DiffByBa();
@@ -473,9 +493,19 @@ int exec_psom2(unitptr u) {
     }
 
     if (!full_done) {
-        /* Without a basis of this exec, afBa still holds node distances. */
-        if (!basis_done) basis_of_all_nodes(6);
-        psomY0DiffByBa();
+        /* The last pass already summed every node into every component
+         * when no window or zero weight left any out: only the differences
+         * are missing then (the Gaussian basis has no partition check). */
+        bool whole = basis_done && V->aulOnSet == nullptr && V->fSigma2 != 0 && giFirstXdim == 0 &&
+                     giEndXdim == g.iXdim;
+        for (int k = 0; whole && k < g.iXdim; ++k) whole = g.afZ[k] != 0;
+        if (whole) {
+            for (int k = 0; k < g.iXdim; ++k) g.afDelta[k] = out(kOutX, k) - in(kInX, k);
+        } else {
+            /* Without a basis of this exec, afBa still holds node distances. */
+            if (!basis_done) basis_of_all_nodes(6);
+            psomY0DiffByBa();
+        }
         out(kOutStat, 2) = full_distance();
     }
     if (TRACE_ON)

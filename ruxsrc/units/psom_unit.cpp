@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "psom_internal.h"
 
@@ -133,16 +134,21 @@ void adapt_by_pull() {
         fprintf(tr, "#Adapt(m=%d,e2=%g) ", g.iMode, eps);
         psomPrintBa(2);
     }
+    std::vector<float> x(g.iXdim);
+    pins_to(g.unit->inp[kInX], x.data());
     for (int n = 0; n < g.nodes; ++n) {
         float *w = weights_of(n);
         float h = g.afBa[n] * eps;
+        if (tr == nullptr) {
+            for (int k = 0; k < g.iXdim; ++k) w[k] += (x[k] - w[k]) * h;
+            continue;
+        }
         for (int k = 0; k < g.iXdim; ++k) {
-            float pull = in(kInX, k) - w[k];
+            float pull = x[k] - w[k];
             float old = w[k];
             w[k] += pull * h;
-            if (tr != nullptr)
-                fprintf(tr, "[%d,%d] Ba=%f  pull-DX=%f Weight= %g --> %g\n", n, k, g.afBa[n], pull,
-                        old, w[k]);
+            fprintf(tr, "[%d,%d] Ba=%f  pull-DX=%f Weight= %g --> %g\n", n, k, g.afBa[n], pull, old,
+                    w[k]);
         }
     }
 }
