@@ -112,21 +112,26 @@ TEST_F(PsomAxes, EqualKnotsAreReportedAsDegenerated) {
 }
 
 TEST_F(PsomAxes, StartWindowsAtBothEndsAndByTheNearerNeighbour) {
-    int knots[] = {7};
     struct Case {
-        int size, start;
+        int knots, size, start;
         float lower, upper; /* distances of the neighbours below and above */
         uint64_t mask;
     } cases[] = {
-        {3, 0, 5, 5, 0x07}, {3, 6, 5, 5, 0x70}, {3, 3, 5, 5, 0x1c},
-        {4, 3, 1, 2, 0x1e}, {4, 3, 2, 1, 0x3c},
+        {7, 3, 0, 5, 5, 0x07},
+        {7, 3, 6, 5, 5, 0x70},
+        {7, 3, 3, 5, 5, 0x1c},
+        {7, 4, 3, 1, 2, 0x1e},
+        {7, 4, 3, 2, 1, 0x3c},
+        {63, 3, 62, 5, 5, uint64_t(7) << 60},
+        {63, 62, 0, 5, 5, (uint64_t(1) << 62) - 1},
     };
     for (const Case &c : cases) {
+        int knots[] = {c.knots};
         int hypo[] = {c.size};
         unitptr u = psom2(1, 1, knots, nullptr, hypo, nullptr, ROOT);
         ASSERT_NE(psomGetV()->aulOnSet, nullptr);
         /* The start node is the nearest to the input 0; no iteration step. */
-        for (int n = 0; n < 7; ++n)
+        for (int n = 0; n < c.knots; ++n)
             weights(u)[n] = n == c.start - 1 ? c.lower : n == c.start + 1 ? c.upper : 9;
         weights(u)[c.start] = 0;
         inp(u, 0, 0) = 0;

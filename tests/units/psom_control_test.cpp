@@ -1,6 +1,8 @@
 /* Control strings, definition strings, description blocks and training
  * data: equivalent spellings, the option summary, round trips and the
  * reports of bad input. */
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -153,6 +155,30 @@ TEST_F(PsomControl, WeightsBlockRoundTrips) {
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(status, 0);
     for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(weights(v)[i], 0.25f * i - 1);
+}
+
+TEST_F(PsomControl, SavedDescriptionAndTrainingFileMakeTheSameMap) {
+    int knots[] = {3};
+    unitptr u = psom2(2, 1, knots, nullptr, nullptr, nullptr, ROOT);
+    for (int i = 0; i < 6; ++i) weights(u)[i] = 2.0f * i + 1;
+    char desc[] = "/tmp/psom_desc_XXXXXX";
+    int fd = mkstemp(desc);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    tCtrlPsom2(u, (std::string("-saveDesc ") + desc).c_str());
+    FILE *fp = fopen(desc, "r");
+    ASSERT_NE(fp, nullptr);
+    int status = 0;
+    unitptr v = uPsomFromBlock(fp, -1, nullptr, nullptr, nullptr, 0, &status, ROOT);
+    fclose(fp);
+    ASSERT_NE(v, nullptr);
+    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(weights(v)[i], 2.0f * i + 1);
+
+    std::ofstream(desc) << "# training data\n0 1\n2 3\n4 5\n";
+    tCtrlPsom2(v, (std::string("-loadData ") + desc).c_str());
+    unlink(desc);
+    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(weights(v)[i], i);
+    EXPECT_EQ(WARNINGS_FOUND, 0) << diag();
 }
 
 TEST_F(PsomControl, DataSectionBlockRoundTripsWithItsData) {

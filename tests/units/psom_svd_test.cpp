@@ -58,6 +58,18 @@ TEST_F(PsomSvd, SolvesAndZeroesSmallValues) {
     EXPECT_NEAR(x[1], 2, 1e-12);
 }
 
+TEST_F(PsomSvd, NotANumberEndsAfterThirtyIterationsWithAReport) {
+    std::vector<double> a = {1, NAN, 2, 3};
+    double **rows = convert_dmatrix(a.data(), 1, 2, 1, 2);
+    double *w = rux_dvector(1, 2);
+    double **v = rux_dmatrix(1, 2, 1, 2);
+    dsvdcmp(rows, 2, 2, w, v);
+    EXPECT_NE(diag().find("no convergence in 30 dsvdcmp iterations"), std::string::npos);
+    free_convert_dmatrix(rows, 1, 2, 1, 2);
+    rux_free_dvector(w, 1);
+    rux_free_dmatrix(v, 1, 2, 1);
+}
+
 TEST_F(PsomSvd, ZeroingByThreshold) {
     double w[] = {0, 3, 1e-7, 2};
     EXPECT_EQ(dsvdZeroW(w, 1e-6, 3), 1);

@@ -55,6 +55,17 @@ TEST_F(PsomUnit, RefusedDimensionsMakeNoUnit) {
     EXPECT_EQ(ROOT->first, nullptr);
 }
 
+TEST_F(PsomUnit, MapErrorsEndTheProcessOnlyWhenAsked) {
+    int zero[] = {0};
+    PSOM_EXIT_ON_ERROR = 1;
+    EXPECT_EXIT(psom2(1, 1, zero, nullptr, nullptr, nullptr, ROOT), testing::ExitedWithCode(3), "");
+    int knots[] = {3};
+    unitptr map = psom2(3, 1, knots, nullptr, nullptr, nullptr, ROOT);
+    EXPECT_EXIT(image_psom("---", map, ROOT), testing::ExitedWithCode(1), "");
+    PSOM_EXIT_ON_ERROR = 0;
+    EXPECT_NE(image_psom("---", map, ROOT), nullptr);
+}
+
 TEST_F(PsomUnit, StoringFillsNodesInOrderThenSwitchesToMode3) {
     int knots[] = {3, 4};
     unitptr u = psom2(3, 2, knots, nullptr, nullptr, nullptr, ROOT);
