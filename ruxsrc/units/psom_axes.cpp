@@ -87,7 +87,7 @@ extern "C" {
 
 PsomAxis_t *asPsomAxisArrayNew(int iMdim, const int *knots, float **values) {
     if (iMdim >= 12 || iMdim < 0 || knots == nullptr) {
-        rux_error("ERROR asPsomAxisArrayNew(): recompile with larger LAGRANGEMAX\n");
+        report("ERROR asPsomAxisArrayNew(): recompile with larger LAGRANGEMAX\n");
         return nullptr;
     }
     auto *a = static_cast<PsomAxis_t *>(calloc(static_cast<size_t>(iMdim) + 1, sizeof(PsomAxis_t)));
@@ -120,11 +120,11 @@ void setCurrPsomAxisArray(PsomAxis_t *array) {
 
 PsomAxis_t *psPsomAxisFill(PsomAxis_t *axis, int n, const float *values) {
     if (n < 1) {
-        rux_error("ERROR: psPsomAxisFill(,%d,)\n", n);
+        report("ERROR: psPsomAxisFill(,%d,)\n", n);
         return nullptr;
     }
     if (n > PSOM_MAX_KNOTS) {
-        rux_error("ERROR: psPsomAxisFill(id=%d, %d,) bit field exeeded\n", gAxisCounter, n);
+        report("ERROR: psPsomAxisFill(id=%d, %d,) bit field exeeded\n", gAxisCounter, n);
         exit_if_asked(1);
         return nullptr;
     }
@@ -219,7 +219,7 @@ double dPsomAxisModSet(PsomAxis_t *ax, uint64_t mask, int flags) {
         product *= d;
     }
     if (product == 0) {
-        rux_error(
+        report(
             "dPsomAxisModSet(%s %d, 0x%lx ='%s)==0.0 is degenerated! (some knotvals are equal)\n",
             ax->name, ax->id, static_cast<unsigned long>(m), mask_text(m, ax->n).c_str());
         exit_if_asked(1);
@@ -266,7 +266,7 @@ int iPsomAxisCompLagrange(PsomAxis_t *ax, uint64_t mask, int flags) {
 int iPsomAxisCompGauss(PsomAxis_t *ax, uint64_t mask, int flags) {
     double s2 = g.V != nullptr ? g.V->fSigma2 : 0;
     if (!(s2 > 0)) {
-        rux_error("iPsomAxisCompGauss(%s): Gaussian width %g is not positive\n", ax->name, s2);
+        report("iPsomAxisCompGauss(%s): Gaussian width %g is not positive\n", ax->name, s2);
         return 0;
     }
     uint64_t m = mask == 0 ? all_knots(ax->n) : mask & all_knots(ax->n);
@@ -333,8 +333,8 @@ int psom_orthogonalize_gaussians(unitptr u) {
     if (setCurrPsom_test(u) != 0) return -1;
     const double s2 = g.V->fSigma2;
     if (!(s2 > 0)) {
-        rux_error("psom_orthogonalize_gaussians(%s): Gaussian width %g is not positive\n", u->name,
-                  s2);
+        report("psom_orthogonalize_gaussians(%s): Gaussian width %g is not positive\n", u->name,
+               s2);
         return -1;
     }
     const int X = g.iXdim;
@@ -350,7 +350,7 @@ int psom_orthogonalize_gaussians(unitptr u) {
                 G[a * n + b] = static_cast<float>(std::exp(-(ta - tb) * (ta - tb) / (2 * s2)));
             }
         if (invert_matrix0(n, G.data(), Ginv.data()) == 0) {
-            rux_error(
+            report(
                 "psom_orthogonalize_gaussians(%s): the Gaussians of axis %d are not "
                 "independent (width %g); weights left as stored\n",
                 u->name, i, std::sqrt(s2));
@@ -427,7 +427,7 @@ void psomGetOnSetByBestMatch(int node) {
 
 int axisCheckSetCentered(PsomAxis_t *ax, int first, int width) {
     if (width < 0) {
-        rux_error("axisCheckSetCentered(%s): negative window width %d\n", ax->name, width);
+        report("axisCheckSetCentered(%s): negative window width %d\n", ax->name, width);
         return 0x100;
     }
     const double s = ax->pfS != nullptr ? *ax->pfS : ax->dS;

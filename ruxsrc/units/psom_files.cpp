@@ -66,8 +66,7 @@ int iPsomFixKnotsArray(int n, const int *counts, int *out, int *nodes, int verbo
                 rux_printf("* 1(!=%d) [%d->IGNORE: iPsomFixKnotsArray() knots value <1!] ",
                            counts[i], i);
             else
-                rux_warning("iPsomFixKnotsArray(): knot count %d of axis %d is below 1\n",
-                            counts[i], i);
+                report("iPsomFixKnotsArray(): knot count %d of axis %d is below 1\n", counts[i], i);
         } else if (counts[i] == 1) {
             if (verbose) rux_printf("* 1 [%d->#] ", i);
         } else {
@@ -88,17 +87,17 @@ unitptr uPsomFromStr(int nWeights, const char *text, int *status, unitptr host) 
     int iXdim = 0, iMdim = 0, used = 0;
     int got = sscanf(text, "%d%d%n", &iXdim, &iMdim, &used);
     if (got != 2) {
-        rux_error("uPsomFromStr(%s): \aProblems reading psom def string (dims) 2!=%d\n", text, got);
+        report("uPsomFromStr(%s): \aProblems reading psom def string (dims) 2!=%d\n", text, got);
         *status = -2;
         return nullptr;
     }
     if (iXdim <= 0) {
-        rux_error("uPsomFromStr(): iXdim(%d)<=0!\n", iXdim);
+        report("uPsomFromStr(): iXdim(%d)<=0!\n", iXdim);
         *status = -4;
         return nullptr;
     }
     if (iMdim <= 0 || iMdim > kMaxListedAxes) {
-        rux_error("uPsomFromStr(): iMdim(%d)<=0!\n", iMdim);
+        report("uPsomFromStr(): iMdim(%d)<=0!\n", iMdim);
         *status = -8;
         return nullptr;
     }
@@ -106,8 +105,7 @@ unitptr uPsomFromStr(int nWeights, const char *text, int *status, unitptr host) 
     std::vector<int> counts(iMdim), fixed(iMdim);
     for (int i = 0; i < iMdim; ++i) {
         if (sscanf(c, "%d%n", &counts[i], &used) != 1) {
-            rux_error("uPsomFromStr(%s): \aProblems reading psom def string knot num[%d]\n", text,
-                      i);
+            report("uPsomFromStr(%s): \aProblems reading psom def string knot num[%d]\n", text, i);
             *status = -2;
             return nullptr;
         }
@@ -116,8 +114,8 @@ unitptr uPsomFromStr(int nWeights, const char *text, int *status, unitptr host) 
     int nodes = 0;
     int dim = iPsomFixKnotsArray(iMdim, counts.data(), fixed.data(), &nodes, TRACE_ON);
     if (nodes < 2 || dim < 1 || (nWeights > 0 && nodes * iXdim != nWeights)) {
-        rux_error("uPsomFromStr(iMdim %d->%d): mismatch iNumWeights=%d, expected %d!\n", iMdim, dim,
-                  nodes * iXdim, nWeights);
+        report("uPsomFromStr(iMdim %d->%d): mismatch iNumWeights=%d, expected %d!\n", iMdim, dim,
+               nodes * iXdim, nWeights);
         *status = -256;
         return nullptr;
     }
@@ -198,27 +196,27 @@ int loadPsomBlock(FILE *fp, unitptr u, int *nData, float **data, int headerRead,
         int x = 0, m = 0;
         int got = fscanf(fp, "%d%d", &x, &m);
         if (got != 2) {
-            rux_error("loadPsomBlock(): \aProblems reading file got %d!=2 (dim)\n", got);
+            report("loadPsomBlock(): \aProblems reading file got %d!=2 (dim)\n", got);
             return -2;
         }
         if (x != g.iXdim) {
-            rux_error("loadPsomBlock(): mismatch %d !=iXdim(%s)= %d !\n", x, u->name, g.iXdim);
+            report("loadPsomBlock(): mismatch %d !=iXdim(%s)= %d !\n", x, u->name, g.iXdim);
             return -4;
         }
         if (m != g.iMdim) {
-            rux_error("loadPsomBlock(): mismatch %d !=iMdim(%s)= %d !\n", m, u->name, g.iMdim);
+            report("loadPsomBlock(): mismatch %d !=iMdim(%s)= %d !\n", m, u->name, g.iMdim);
             return -8;
         }
         for (int i = 0; i < g.iMdim; ++i) {
             int k = 0;
             got = fscanf(fp, "%d", &k);
             if (got != 1) {
-                rux_error("loadPsomBlock(): \aProblems reading file got %d!=1 (knot)\n", got);
+                report("loadPsomBlock(): \aProblems reading file got %d!=1 (knot)\n", got);
                 return -2;
             }
             if (k != g.V->aiKnotMax[i]) {
-                rux_error("loadPsomBlock(): mismatch %d !=aiKnotMax[%d](%s)= %d !\n", k, i, u->name,
-                          g.V->aiKnotMax[i]);
+                report("loadPsomBlock(): mismatch %d !=aiKnotMax[%d](%s)= %d !\n", k, i, u->name,
+                       g.V->aiKnotMax[i]);
                 return -16;
             }
         }
@@ -227,7 +225,7 @@ int loadPsomBlock(FILE *fp, unitptr u, int *nData, float **data, int headerRead,
     int count = 0;
     int got = fscanf(fp, "%d", &count);
     if (got != 1 || count < 0 || count > kMaxBlockData) {
-        rux_error("loadPsomBlock(): \aProblems reading file got %d!=1 (LenRest)\n", got);
+        report("loadPsomBlock(): \aProblems reading file got %d!=1 (LenRest)\n", got);
         return -2;
     }
     int capacity = nData != nullptr ? *nData : 0;
@@ -241,7 +239,7 @@ int loadPsomBlock(FILE *fp, unitptr u, int *nData, float **data, int headerRead,
         float v = 0;
         got = fscanf(fp, "%g", &v);
         if (got != 1) {
-            rux_error("loadPsomBlock(): \aProblems reading file got %d!=1 (Rest)\n", got);
+            report("loadPsomBlock(): \aProblems reading file got %d!=1 (Rest)\n", got);
             return -2;
         }
         if (i < capacity) values[i] = v;
@@ -266,17 +264,17 @@ unitptr uPsomFromBlock(FILE *fp, int nWeights, int *nData, float **data, char *b
     int iXdim = 0, iMdim = 0;
     int got = fscanf(fp, "%d%d", &iXdim, &iMdim);
     if (got != 2) {
-        rux_error("uPsomFromBlock(): \aProblems reading file got %d!=2 (dim)\n", got);
+        report("uPsomFromBlock(): \aProblems reading file got %d!=2 (dim)\n", got);
         *status = -2;
         return nullptr;
     }
     if (iXdim <= 0) {
-        rux_error("uPsomFromBlock(): iXdim(%d)<=0!\n", iXdim);
+        report("uPsomFromBlock(): iXdim(%d)<=0!\n", iXdim);
         *status = -4;
         return nullptr;
     }
     if (iMdim <= 0 || iMdim > kMaxListedAxes) {
-        rux_error("uPsomFromBlock(): iMdim(%d)<=0!\n", iMdim);
+        report("uPsomFromBlock(): iMdim(%d)<=0!\n", iMdim);
         *status = -8;
         return nullptr;
     }
@@ -284,7 +282,7 @@ unitptr uPsomFromBlock(FILE *fp, int nWeights, int *nData, float **data, char *b
     for (int i = 0; i < iMdim; ++i) {
         got = fscanf(fp, "%d", &counts[i]);
         if (got != 1) {
-            rux_error("uPsomFromBlock(): \aProblems reading file got %d!=1 (knot)\n", got);
+            report("uPsomFromBlock(): \aProblems reading file got %d!=1 (knot)\n", got);
             *status = -2;
             return nullptr;
         }
@@ -292,8 +290,8 @@ unitptr uPsomFromBlock(FILE *fp, int nWeights, int *nData, float **data, char *b
     int nodes = 0;
     int dim = iPsomFixKnotsArray(iMdim, counts.data(), fixed.data(), &nodes, TRACE_ON);
     if (nodes < 2 || dim < 1 || (nWeights > 0 && nodes * iXdim != nWeights)) {
-        rux_error("uPsomFromBlock(iMdim %d->%d): mismatch iNumWeights=%d, expected %d!\n", iMdim,
-                  dim, nodes * iXdim, nWeights);
+        report("uPsomFromBlock(iMdim %d->%d): mismatch iNumWeights=%d, expected %d!\n", iMdim, dim,
+               nodes * iXdim, nWeights);
         *status = -256;
         return nullptr;
     }
@@ -318,7 +316,7 @@ unitptr uPsomFromBlock(FILE *fp, int nWeights, int *nData, float **data, char *b
             setCurrPsom(u);
             got = fscanf(fp, "%f", &in(kInX, k));
             if (got != 1) {
-                rux_error(
+                report(
                     "uPsomFromBlock(): \aProblems reading file got %d!=1 (data %d,%d)\n%s not "
                     "fully loaded!!\n",
                     got, n, k, u->name);
@@ -348,7 +346,7 @@ int psomLoadData(FILE *fp) {
             setCurrPsom(u);
             int got = fscanf(fp, "%f", &in(kInX, k));
             if (got != 1) {
-                rux_error(
+                report(
                     "ERROR: psomLoadData(): \aProblems reading file got %d!=1 (data %d,%d "
                     "=#%d)\n%s not fully loaded!!\n",
                     got, n, k, read, u->name);

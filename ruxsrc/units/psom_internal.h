@@ -100,6 +100,15 @@ inline int node_basis(const int *a, float *ba, float *dBa, float *d2Ba) {
     return M;
 }
 
+/* A report through the diagnostics channel (standard error by default)
+ * that counts neither as an error nor as a warning: map operations answer
+ * bad input and numerical trouble with their results, and a counted error
+ * would end the run at the next exec of any unit. */
+template <typename... A>
+void report(const char *format, A... args) {
+    rux_message(-1, format, args...);
+}
+
 /* Ends the process when the user asked map errors to do so. */
 void exit_if_asked(int status);
 

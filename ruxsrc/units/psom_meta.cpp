@@ -38,7 +38,7 @@ int setupMetaPsom(unitptr meta, unitptr task, int nLast) {
     if (nw < 0 || setCurrPsom_test(meta) != 0) return -1;
     const int E = g.iXdim - nw;
     if (E <= nLast) {
-        rux_error("ERROR: setupMetaPsom(%s) xDim too small!", meta->name);
+        report("ERROR: setupMetaPsom(%s) xDim too small!", meta->name);
         return -1;
     }
     for (int k = 0; k < g.iXdim; ++k) in(kInZ, k) = k < nw || k >= g.iXdim - nLast ? 0.0f : 1.0f;
@@ -64,7 +64,7 @@ int trainMetaPsom(unitptr meta, unitptr task, const float *context) {
     const float *w = g.weights;
     if (setCurrPsom_test(meta) != 0) return -1;
     if (g.iMode > 0) {
-        rux_error("ERROR: trainMetaPsom(%s,,) attempt to overload!", meta->name);
+        report("ERROR: trainMetaPsom(%s,,) attempt to overload!", meta->name);
         return -1;
     }
     if (g.iXdim < nw) return -1;
@@ -84,7 +84,7 @@ int recallMetaPsom(unitptr meta, unitptr task, const float *context) {
     float *w = g.weights;
     if (setCurrPsom_test(meta) != 0) return -1;
     if (g.iMode <= 0) {
-        rux_error("ERROR: recallMetaPsom(%s,,) not fully loaded %d!", meta->name, g.iMode);
+        report("ERROR: recallMetaPsom(%s,,) not fully loaded %d!", meta->name, g.iMode);
         return -1;
     }
     if (g.iXdim < nw) return -1;
@@ -110,7 +110,7 @@ int cpMetaPsom2Tpsom(FILE *fp, unitptr task, unitptr meta) {
     float *w = g.weights;
     if (setCurrPsom_test(meta) != 0) return -1;
     if (g.iMode <= 0) {
-        rux_error("ERROR: cpMetaPsom2Tpsom(,%s) not fully loaded %d!", meta->name, g.iMode);
+        report("ERROR: cpMetaPsom2Tpsom(,%s) not fully loaded %d!", meta->name, g.iMode);
         return -1;
     }
     if (g.iXdim < nw) return -1;

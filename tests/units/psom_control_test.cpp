@@ -249,6 +249,7 @@ TEST_F(PsomControl, BadBlocksAreReportedWithTheirStatus) {
         EXPECT_EQ(status, m.status) << m.text;
         EXPECT_NE(diag().find(m.report), std::string::npos) << m.text << ": " << diag();
     }
+    EXPECT_EQ(ERRORS_FOUND, 0); /* bad files are answered by the status */
     EXPECT_EQ(savePsomBlock(stdout, ROOT, 0, nullptr, "", 1), -1);
     EXPECT_NE(out().find("savePsomBlock() not a psom-unit!!\n"), std::string::npos);
 }

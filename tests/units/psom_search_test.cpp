@@ -73,6 +73,7 @@ TEST_F(PsomSearch, RejectedStepsRaiseTheDampingUntilItsLimit) {
     /* lambda0 / f on the first pass, then one rejection. */
     EXPECT_NEAR(outp(u, 3, 1), 5.0 * (1 / 0.2 + 0.123456789), 1e-3);
     EXPECT_NE(diag().find("is degenerated"), std::string::npos);
+    EXPECT_EQ(ERRORS_FOUND, 0); /* reported, not counted: the run goes on */
 
     FILE *fp = tmpfile();
     setTracePsomFP(fp, u);
