@@ -119,6 +119,7 @@ void setCurrPsomAxisArray(PsomAxis_t *array) {
 }
 
 PsomAxis_t *psPsomAxisFill(PsomAxis_t *axis, int n, const float *values) {
+    if (axis == nullptr) return nullptr;
     if (n < 1) {
         report("ERROR: psPsomAxisFill(,%d,)\n", n);
         return nullptr;
@@ -203,6 +204,7 @@ void psomAxisSetKnotVal(int mode, float **values) {
 
 double dPsomAxisModSet(PsomAxis_t *ax, uint64_t mask, int flags) {
     (void)flags;
+    if (ax == nullptr || ax->n < 1) return 0;
     uint64_t m = mask == 0 ? all_knots(ax->n) : mask & all_knots(ax->n);
     if (m == 0) m = all_knots(ax->n); /* a mask past the knots keeps them all */
     ax->onSet = m;
@@ -228,6 +230,7 @@ double dPsomAxisModSet(PsomAxis_t *ax, uint64_t mask, int flags) {
 }
 
 int iPsomAxisCompLagrange(PsomAxis_t *ax, uint64_t mask, int flags) {
+    if (ax == nullptr || ax->n < 1) return 0;
     uint64_t m = mask == 0 ? all_knots(ax->n) : mask & all_knots(ax->n);
     bool changed = m != ax->onSet;
     if (changed) dPsomAxisModSet(ax, m, flags);
@@ -264,6 +267,7 @@ int iPsomAxisCompLagrange(PsomAxis_t *ax, uint64_t mask, int flags) {
 }
 
 int iPsomAxisCompGauss(PsomAxis_t *ax, uint64_t mask, int flags) {
+    if (ax == nullptr || ax->n < 1) return 0;
     double s2 = g.V != nullptr ? g.V->fSigma2 : 0;
     if (!(s2 > 0)) {
         report("iPsomAxisCompGauss(%s): Gaussian width %g is not positive\n", ax->name, s2);
@@ -291,17 +295,20 @@ int iPsomAxisComp(PsomAxis_t *ax, uint64_t mask, int flags) {
 }
 
 int iKnotIsOn(const int *a) {
+    if (!valid_knots(a, "iKnotIsOn")) return 0;
     for (int i = 0; i < g.iMdim; ++i)
         if (!((gAxes[i].onSet >> a[i]) & 1u)) return 0;
     return g.iMdim;
 }
 
 int iPsomAxisArrComp_BD2_fast(float *ba, float *dBa, float *d2Ba, const int *a) {
+    if (!valid_knots(a, "iPsomAxisArrComp_BD2_fast") || ba == nullptr) return 0;
     return node_basis(a, ba, dBa, d2Ba);
 }
 
 int iPsomAxisArrComp_BD2(float *ba, float *dBa, float *d2Ba, const int *a, const uint64_t *masks,
                          int flags) {
+    if (!valid_knots(a, "iPsomAxisArrComp_BD2") || ba == nullptr) return 0;
     int product = 1;
     for (int i = 0; i < g.iMdim; ++i)
         product *= iPsomAxisComp(&gAxes[i], masks != nullptr ? masks[i] : gAxes[i].onSet, flags);
@@ -310,6 +317,7 @@ int iPsomAxisArrComp_BD2(float *ba, float *dBa, float *d2Ba, const int *a, const
 }
 
 double dPsomAxisArrComp_B(const int *a, const uint64_t *masks, int flags) {
+    if (!valid_knots(a, "dPsomAxisArrComp_B")) return 0;
     for (int i = 0; i < g.iMdim; ++i)
         iPsomAxisComp(&gAxes[i], masks != nullptr ? masks[i] : gAxes[i].onSet, flags);
     double p = 1;
@@ -318,6 +326,7 @@ double dPsomAxisArrComp_B(const int *a, const uint64_t *masks, int flags) {
 }
 
 int psomAxisArrComp_BaVect(float *out, const uint64_t *masks, int flags) {
+    if (!have_map("psomAxisArrComp_BaVect") || out == nullptr) return 0;
     for (int i = 0; i < g.iMdim; ++i)
         iPsomAxisComp(&gAxes[i], masks != nullptr ? masks[i] : gAxes[i].onSet, flags);
     for (int n = 0; n < g.nodes; ++n) {
@@ -402,7 +411,8 @@ void psomSetHypo(unitptr u, int *sizes) {
 
 void psomGetOnSetByBestMatch(int node) {
     PsomV_t *V = g.V;
-    if (V == nullptr || V->aiHypo == nullptr) return;
+    if (V == nullptr || V->aiHypo == nullptr || !valid_node(node, "psomGetOnSetByBestMatch"))
+        return;
     const int *a = aiKnotCnt_by_a(node);
     int stride = 1;
     for (int i = 0; i < g.iMdim; ++i) {
@@ -426,6 +436,12 @@ void psomGetOnSetByBestMatch(int node) {
 }
 
 int axisCheckSetCentered(PsomAxis_t *ax, int first, int width) {
+    if (ax == nullptr) return 0x100;
+    if (width >= 0 && (first < 0 || first + (width > 0 ? width : 1) > ax->n)) {
+        report("axisCheckSetCentered(%s): window %d+%d outside %d knots\n", ax->name, first, width,
+               ax->n);
+        return 0x100;
+    }
     if (width < 0) {
         report("axisCheckSetCentered(%s): negative window width %d\n", ax->name, width);
         return 0x100;
@@ -454,6 +470,7 @@ int axisCheckSetCentered(PsomAxis_t *ax, int first, int width) {
 }
 
 int axisShiftAllSetsCentered(void) {
+    if (!have_map("axisShiftAllSetsCentered")) return 0;
     PsomV_t *V = g.V;
     int sum = 0, dir = 0;
     for (int i = 0; i < g.iMdim; ++i) {
@@ -491,6 +508,7 @@ int axisShiftAllSetsCentered(void) {
 }
 
 int axisPercentSetExceed(PsomAxis_t *ax) {
+    if (ax == nullptr || ax->n < 1) return 0;
     const double s = ax->pfS != nullptr ? *ax->pfS : ax->dS;
     const double lo = ax->pdVal[ax->first], hi = ax->pdVal[ax->end > 0 ? ax->end - 1 : 0];
     if (hi == lo) return 0;
@@ -499,7 +517,7 @@ int axisPercentSetExceed(PsomAxis_t *ax) {
 }
 
 int iArrOffsetFd(const double *values, double s, int n, int width, int mode) {
-    if (n <= 1 || width >= n) return 0;
+    if (values == nullptr || n <= 1 || width >= n) return 0;
     int lo = 0, hi = n - 1;
     if (s >= values[n - 1])
         lo = n - 2;
@@ -548,6 +566,8 @@ void psomSetSlimitsByFraction(float f) { set_limits(f, true); }
 
 char *onSet2str(PsomAxis_t *axis, uint64_t mask) {
     static char text[PSOM_MAX_KNOTS + 2];
+    text[0] = '\0';
+    if (axis == nullptr) return text;
     std::string t = mask_text(mask, axis->n);
     snprintf(text, sizeof text, "%s", t.c_str());
     return text;

@@ -109,6 +109,13 @@ void report(const char *format, A... args) {
     rux_message(-1, format, args...);
 }
 
+/* Checks of public calls on the current map, reported for the routine:
+ * a map is current; a node index is one of its nodes; a knot-index
+ * vector names a node of it. */
+bool have_map(const char *routine);
+bool valid_node(int node, const char *routine);
+bool valid_knots(const int *a, const char *routine);
+
 /* Ends the process when the user asked map errors to do so. */
 void exit_if_asked(int status);
 

@@ -161,6 +161,7 @@ int basis_of_all_nodes(int flags) {
 extern "C" {
 
 float psomUniScale(void) {
+    if (!have_map("psomUniScale")) return 0;
     const int X = g.iXdim;
     std::vector<float> lo(X, 1e8f), hi(X, -1e8f);
     for (int n = 0; n < g.nodes; ++n) {
@@ -196,6 +197,8 @@ float psomUniScale(void) {
 }
 
 int psomFindBestVector(float *dist, int *list, int N) {
+    if (!have_map("psomFindBestVector")) return -1;
+    if (list == nullptr) N = 0;
     std::vector<float> listd(N > 0 ? N : 0, 1e8f), x(g.iXdim);
     pins_to(g.unit->inp[kInX], x.data());
     for (int i = 0; i < N; ++i) list[i] = g.nodes - 1;
@@ -229,6 +232,7 @@ int psomFindBestVector(float *dist, int *list, int N) {
 }
 
 int psomKnotNum2s_Retr(float *s, float factor, int node) {
+    if (!valid_node(node, "psomKnotNum2s_Retr") || s == nullptr) return 0;
     const int *a = aiKnotCnt_by_a(node);
     int moved = 0;
     for (int i = 0; i < g.iMdim; ++i) {
@@ -252,10 +256,12 @@ int psomKnotNum2s_Retr(float *s, float factor, int node) {
 }
 
 void psomS2Y(const float *s) {
+    if (!have_map("psomS2Y") || s == nullptr) return;
     for (int i = 0; i < g.iMdim; ++i) out(kOutS, i) = g.afSbest[i] = s[i];
 }
 
 int psomY0ByBa(int from, int to) {
+    if (!have_map("psomY0ByBa")) return 0;
     const int X = g.iXdim;
     if (!(0 < from && from < to)) {
         from = 0;
@@ -281,11 +287,13 @@ int psomY0ByBa(int from, int to) {
 }
 
 void psomY0DiffByBa(void) {
+    if (!have_map("psomY0DiffByBa")) return;
     psomY0ByBa(0, 0);
     for (int k = 0; k < g.iXdim; ++k) g.afDelta[k] = out(kOutX, k) - in(kInX, k);
 }
 
 int psomXoutByYout(void) {
+    if (!have_map("psomXoutByYout")) return 0;
     int invalid = basis_of_all_nodes(6);
     std::vector<float> y(g.iXdim, 0.0f);
     for (int n = 0; n < g.nodes; ++n) {
@@ -299,6 +307,7 @@ int psomXoutByYout(void) {
 }
 
 int psomXoutByYin(void) {
+    if (!have_map("psomXoutByYin")) return 0;
     for (int i = 0; i < g.iMdim; ++i) out(kOutS, i) = in(kInS, i);
     return psomXoutByYout();
 }

@@ -34,6 +34,29 @@ std::string mask_text(uint64_t mask, int n) {
     return t;
 }
 
+bool have_map(const char *routine) {
+    if (g.unit != nullptr) return true;
+    report("%s(): no current map\n", routine);
+    return false;
+}
+
+bool valid_node(int node, const char *routine) {
+    if (!have_map(routine)) return false;
+    if (node >= 0 && node < g.nodes) return true;
+    report("%s(): node %d is not one of the %d nodes\n", routine, node, g.nodes);
+    return false;
+}
+
+bool valid_knots(const int *a, const char *routine) {
+    if (!have_map(routine)) return false;
+    for (int i = 0; a != nullptr && i < g.iMdim; ++i)
+        if (a[i] < 0 || a[i] >= g.V->aiKnotMax[i]) {
+            report("%s(): knot %d is not on axis %d\n", routine, a[i], i);
+            return false;
+        }
+    return a != nullptr;
+}
+
 float full_distance() {
     double sum = 0;
     for (int k = 0; k < g.iXdim; ++k) {
@@ -309,6 +332,7 @@ float *afDeltaGetCurrPsom(void) { return g.afDelta; }
 PsomV_t *psomGetV(void) { return g.V; }
 
 int *aiKnotCnt_by_a(int node) {
+    if (!valid_node(node, "aiKnotCnt_by_a")) return nullptr;
     for (int i = 0; i < g.iMdim; ++i) {
         int n = g.V->aiKnotMax[i];
         g.aiKnotCnt[i] = node % n;
@@ -318,6 +342,7 @@ int *aiKnotCnt_by_a(int node) {
 }
 
 void boundXdim(void) {
+    if (g.unit == nullptr) return;
     giFirstXdim = g.iXdim;
     giEndXdim = 0;
     for (int k = 0; k < g.iXdim; ++k)
@@ -328,6 +353,7 @@ void boundXdim(void) {
 }
 
 void unboundXdim(void) {
+    if (g.unit == nullptr) return;
     giFirstXdim = 0;
     giEndXdim = g.iXdim;
 }
@@ -418,12 +444,14 @@ void psomUpdateStrByIn(void) {
 }
 
 float psomMapCoordExcursionMax(void) {
+    if (!have_map("psomMapCoordExcursionMax")) return 0;
     float m = 0;
     for (int i = 0; i < g.iMdim; ++i) m = std::fmax(m, std::fabs(out(kOutS, i) - 0.5f));
     return 2 * m;
 }
 
 float psomMapCoordExcursionNorm(void) {
+    if (!have_map("psomMapCoordExcursionNorm")) return 0;
     double sum = 0;
     for (int i = 0; i < g.iMdim; ++i) {
         double d = out(kOutS, i) - 0.5;

@@ -140,6 +140,28 @@ TEST_F(PsomUnit, OperationsOnOtherUnitsAreRefused) {
     free(t);
 }
 
+TEST_F(PsomUnit, CallsWithoutAMapOrWithBadNodesAreReported) {
+    float s[2] = {0, 0}, dist = 0;
+    int list[2], a[2] = {0, 5};
+    EXPECT_EQ(psomUniScale(), 0);
+    EXPECT_EQ(psomFindBestVector(&dist, list, 2), -1);
+    EXPECT_EQ(psomXoutByYin(), 0);
+    EXPECT_EQ(iKnotIsOn(a), 0);
+    EXPECT_EQ(axisShiftAllSetsCentered(), 0);
+    EXPECT_NE(diag().find("psomUniScale(): no current map"), std::string::npos);
+    int knots[] = {3, 4};
+    psom2(1, 2, knots, nullptr, nullptr, nullptr, ROOT);
+    EXPECT_EQ(aiKnotCnt_by_a(12), nullptr);
+    EXPECT_EQ(psomKnotNum2s_Retr(s, 0, -1), 0);
+    EXPECT_EQ(iKnotIsOn(a), 0); /* axis 1 has knots 0 .. 3 */
+    float ba;
+    EXPECT_EQ(iPsomAxisArrComp_BD2_fast(&ba, nullptr, nullptr, a), 0);
+    EXPECT_NE(diag().find("aiKnotCnt_by_a(): node 12 is not one of the 12 nodes"),
+              std::string::npos);
+    EXPECT_EQ(axisCheckSetCentered(&psomGetV()->axes[0], 2, 3), 0x100);
+    EXPECT_EQ(ERRORS_FOUND, 0);
+}
+
 TEST_F(PsomUnit, ComponentDefinitionsSetWeightsAndLetters) {
     int knots[] = {2};
     unitptr u = psom2(6, 1, knots, nullptr, nullptr, nullptr, ROOT);
