@@ -15,7 +15,7 @@ namespace {
 int mask_from_weights(int *mask) {
     int count = 0;
     for (int k = 0; k < g.iXdim; ++k) {
-        mask[k] = static_cast<int>(in(kInZ, k));
+        mask[k] = to_int(in(kInZ, k));
         count += mask[k] == 1;
     }
     return count;

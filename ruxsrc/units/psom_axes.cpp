@@ -513,7 +513,7 @@ int axisPercentSetExceed(PsomAxis_t *ax) {
     const double lo = ax->pdVal[ax->first], hi = ax->pdVal[ax->end > 0 ? ax->end - 1 : 0];
     if (hi == lo) return 0;
     double e = s < lo ? 100 * (s - lo) / (hi - lo) : s > hi ? 100 * (s - hi) / (hi - lo) : 0;
-    return static_cast<int>(e);
+    return to_int(e);
 }
 
 int iArrOffsetFd(const double *values, double s, int n, int width, int mode) {

@@ -34,6 +34,12 @@ std::string time_line() {
     return text;
 }
 
+/* nodes * iXdim, held at the int limit rather than overflowing. */
+int weight_count(int nodes, int iXdim) {
+    const long long n = static_cast<long long>(nodes) * iXdim;
+    return n > INT32_MAX ? INT32_MAX : static_cast<int>(n);
+}
+
 bool is_map(unitptr u) { return u != nullptr && !is_not_unit(u) && u->adapt == adapt_psom2; }
 
 /* The knot counts of a definition: fixed, checked against the weights. */
@@ -72,7 +78,8 @@ int iPsomFixKnotsArray(int n, const int *counts, int *out, int *nodes, int verbo
         } else {
             if (verbose) rux_printf("* %d [%d->%d] ", counts[i], i, dim);
             out[dim++] = counts[i];
-            total = total > (1 << 28) / counts[i] ? (1 << 28) + 1 : total * counts[i];
+            /* Beyond any map's weights: kept just above the limit. */
+            total = total > PSOM_MAX_WEIGHTS / counts[i] ? PSOM_MAX_WEIGHTS + 1 : total * counts[i];
         }
     }
     if (verbose) rux_printf("= %d total, => new map dim %d\n", total, dim);
@@ -113,9 +120,10 @@ unitptr uPsomFromStr(int nWeights, const char *text, int *status, unitptr host) 
     }
     int nodes = 0;
     int dim = iPsomFixKnotsArray(iMdim, counts.data(), fixed.data(), &nodes, TRACE_ON);
-    if (nodes < 2 || dim < 1 || (nWeights > 0 && nodes * iXdim != nWeights)) {
+    const int weights = weight_count(nodes, iXdim);
+    if (nodes < 2 || dim < 1 || (nWeights > 0 && weights != nWeights)) {
         report("uPsomFromStr(iMdim %d->%d): mismatch iNumWeights=%d, expected %d!\n", iMdim, dim,
-               nodes * iXdim, nWeights);
+               weights, nWeights);
         *status = -256;
         return nullptr;
     }
@@ -289,9 +297,10 @@ unitptr uPsomFromBlock(FILE *fp, int nWeights, int *nData, float **data, char *b
     }
     int nodes = 0;
     int dim = iPsomFixKnotsArray(iMdim, counts.data(), fixed.data(), &nodes, TRACE_ON);
-    if (nodes < 2 || dim < 1 || (nWeights > 0 && nodes * iXdim != nWeights)) {
+    const int weights = weight_count(nodes, iXdim);
+    if (nodes < 2 || dim < 1 || (nWeights > 0 && weights != nWeights)) {
         report("uPsomFromBlock(iMdim %d->%d): mismatch iNumWeights=%d, expected %d!\n", iMdim, dim,
-               nodes * iXdim, nWeights);
+               weights, nWeights);
         *status = -256;
         return nullptr;
     }

@@ -47,6 +47,15 @@ struct Current {
 
 extern Current g;
 
+/* A float or double as an int by truncation; NaN gives 0 and values beyond
+ * the int range saturate, so pin values of any kind convert safely. */
+inline int to_int(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
 /* Pin values of the current map. */
 inline float *pin_of(field *f, int j) { return static_cast<float *>(f->p[j]->adr); }
 inline float &in(int k, int j) { return *pin_of(g.unit->inp[k], j); }

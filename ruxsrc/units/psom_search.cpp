@@ -43,18 +43,14 @@ float output_and_normal_equations(double *grad, double *H) {
     const int X = g.iXdim, M = g.iMdim, MM = M * M;
     const int k0 = giFirstXdim, k1 = giEndXdim;
     PsomV_t *V = g.V;
-    std::vector<float> y0(X, 0.0f), x(X), ze(X, 0.0f);
-    std::vector<float> second(static_cast<size_t>(g.nodes) * MM);
-    std::vector<char> active(g.nodes, 0);
+    std::vector<float> y0(X, 0.0f), x(X), ze(X, 0.0f), d2(MM);
     std::fill(g.afDy, g.afDy + static_cast<size_t>(M) * X, 0.0f);
     for (int i = 0; i < M; ++i)
         iPsomAxisComp(&gAxes[i], V->aulOnSet != nullptr ? V->aulOnSet[i] : gAxes[i].onSet, 0);
     int a[PSOM_MAX_MDIM] = {0};
     for (int n = 0; n < g.nodes; ++n) {
         float ba;
-        float *d2 = &second[static_cast<size_t>(n) * MM];
-        if (node_basis(a, &ba, g.afDBa, d2)) {
-            active[n] = 1;
+        if (node_basis(a, &ba, g.afDBa, nullptr)) {
             g.afBa[n] = ba;
             const float *w = weights_of(n);
             for (int k = k0; k < k1; ++k) y0[k] += ba * w[k];
@@ -88,14 +84,17 @@ float output_and_normal_equations(double *grad, double *H) {
             for (int l = 0; l <= j; ++l) H[j * M + l] += z * dj * g.afDy[l * X + k];
         }
     }
+    std::fill(a, a + M, 0);
     for (int n = 0; n < g.nodes; ++n) {
-        if (!active[n]) continue;
-        const float *w = weights_of(n);
-        float q = 0;
-        for (int k = k0; k < k1; ++k) q += ze[k] * w[k];
-        const float *d2 = &second[static_cast<size_t>(n) * MM];
-        for (int j = 0; j < M; ++j)
-            for (int l = 0; l <= j; ++l) H[j * M + l] -= static_cast<double>(d2[j * M + l]) * q;
+        float ba;
+        if (node_basis(a, &ba, nullptr, d2.data())) {
+            const float *w = weights_of(n);
+            float q = 0;
+            for (int k = k0; k < k1; ++k) q += ze[k] * w[k];
+            for (int j = 0; j < M; ++j)
+                for (int l = 0; l <= j; ++l) H[j * M + l] -= static_cast<double>(d2[j * M + l]) * q;
+        }
+        for (int i = 0; i < M && ++a[i] == V->aiKnotMax[i]; ++i) a[i] = 0;
     }
     for (int j = 0; j < M; ++j)
         for (int l = 0; l < j; ++l) H[l * M + j] = H[j * M + l];
@@ -191,7 +190,7 @@ float psomUniScale(void) {
                 result, in(kInPar, 4));
         for (int k = 0; k < X; ++k)
             fprintf(tr, "#%d [%9.4f,%9.4f] =%10.5f *%d \tscalefactor= %g\n", k, lo[k], hi[k],
-                    hi[k] - lo[k], static_cast<int>(in(kInZ, k)), out(kOutScale, k));
+                    hi[k] - lo[k], to_int(in(kInZ, k)), out(kOutScale, k));
     }
     return result;
 }
@@ -278,7 +277,7 @@ int psomY0ByBa(int from, int to) {
         for (int k = from; k < to; ++k) y[k] += b * w[k];
     }
     to_pins(y.data(), g.unit->out[kOutX]);
-    int r = static_cast<int>((sum - 1) * 1000 + 0.5);
+    int r = to_int((sum - 1) * 1000 + 0.5);
     if (r != 0 && g.V->fSigma2 == 0)
         rux_fprintf(stderr,
                     "WARNING! psomY0ByBa(fSumBa)=%g -1=%g (%+d promile): looks bad here...\n", sum,
@@ -343,7 +342,7 @@ int exec_psom2(unitptr u) {
     const float f = std::fabs(in(kInPar, 4));
     const float boost = 1 / f + kRejectBoost;
     const float ds_limit = in(kInPar, 1);
-    const int iter_limit = static_cast<int>(in(kInPar, 2));
+    const int iter_limit = to_int(in(kInPar, 2));
     int counter = -1;
     float lambda = in(kInEps, 0);
     out(kOutStat, 3) = 0;
@@ -554,6 +553,7 @@ void psomMultiSetup(int n, float w, float c) {
     if (g.unit == nullptr) return;
     psomFreeRank(g.V->rank);
     g.V->rank = nullptr;
+    if (n > g.nodes) n = g.nodes; /* more tries than nodes find nothing new */
     if (n > 0) {
         g.unit->exec = exec_psom2_rank;
         g.V->rank = psomNewRank(n);

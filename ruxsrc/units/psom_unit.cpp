@@ -205,10 +205,11 @@ unitptr psom2(int iXdim, int iMdim, const int *aiKnotMax, float **pafKnotVal, in
             return construction_failed();
         }
         nodes *= aiKnotMax[i];
+        if (nodes > PSOM_MAX_WEIGHTS) nodes = PSOM_MAX_WEIGHTS + 1; /* refused below */
     }
-    if (nodes * iXdim > (1 << 28)) {
+    if (nodes * iXdim > PSOM_MAX_WEIGHTS) {
         error_msg(1, "psom2", static_cast<int>(std::min<int64_t>(nodes, INT32_MAX)),
-                  "%d nodes: the weights would not fit in memory");
+                  "%d nodes: more than 16777216 weights");
         return construction_failed();
     }
     const int N = static_cast<int>(nodes);
