@@ -90,6 +90,18 @@ inline int node_basis(const int *a, float *ba, float *dBa, float *d2Ba) {
     }
     *ba = static_cast<float>(prod);
     if (dBa == nullptr && d2Ba == nullptr) return M;
+    if (M == 2) { /* the common case, written out: the same products */
+        if (dBa != nullptr) {
+            dBa[0] = static_cast<float>(D[0] * L[1]);
+            dBa[1] = static_cast<float>(D[1] * L[0]);
+        }
+        if (d2Ba != nullptr) {
+            d2Ba[0] = static_cast<float>(D2[0] * L[1]);
+            d2Ba[1] = d2Ba[2] = static_cast<float>(D[1] * D[0]);
+            d2Ba[3] = static_cast<float>(D2[1] * L[0]);
+        }
+        return M;
+    }
     /* Products of the values of all axes but one or two, without dividing
      * by values that may be 0. */
     for (int i = 0; i < M; ++i) {
