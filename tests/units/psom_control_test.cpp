@@ -18,12 +18,6 @@ protected:
         tprintPsom(buf, u);
         return buf;
     }
-    static FILE *file_with(const std::string &text) {
-        FILE *fp = tmpfile();
-        fputs(text.c_str(), fp);
-        rewind(fp);
-        return fp;
-    }
 };
 
 TEST_F(PsomControl, EquivalentSpellingsGiveEqualState) {

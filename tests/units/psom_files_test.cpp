@@ -15,11 +15,6 @@ using psomtest::PsomTest;
 
 class PsomFiles : public PsomTest {
 protected:
-    std::string state(unitptr u) {
-        char buf[10000];
-        tprintPsom(buf, u);
-        return buf;
-    }
     static FILE *file_with(const std::string &text) {
         FILE *fp = tmpfile();
         fputs(text.c_str(), fp);
