@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/linear_algebra.h"
 #include "psom_internal.h"
 
 using namespace rux::psom;
@@ -89,8 +90,7 @@ float output_and_normal_equations(double *grad, double *H) {
         float ba;
         if (node_basis(a, &ba, nullptr, d2.data())) {
             const float *w = weights_of(n);
-            float q = 0;
-            for (int k = k0; k < k1; ++k) q += ze[k] * w[k];
+            const float q = k1 > k0 ? rux::la::dot(ze.data() + k0, w + k0, k1 - k0) : 0.0f;
             for (int j = 0; j < M; ++j)
                 for (int l = 0; l <= j; ++l) H[j * M + l] -= static_cast<double>(d2[j * M + l]) * q;
         }

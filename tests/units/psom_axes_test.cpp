@@ -163,6 +163,19 @@ TEST_F(PsomAxes, GaussianManifoldPassesThroughStoredVectors) {
     }
 }
 
+TEST_F(PsomAxes, LagrangeBasisSumsToOneAnywhere) {
+    int knots[] = {3, 4};
+    unitptr u = psom2(1, 2, knots, nullptr, nullptr, nullptr, ROOT);
+    FILE *fp = tmpfile();
+    for (float s : {-1.3f, 0.2f, 0.9f}) {
+        inp(u, 1, 0) = s;
+        inp(u, 1, 1) = 0.7f * s;
+        EXPECT_EQ(psomXoutByYin(), 0);
+        EXPECT_NEAR(fprintPsomKnotWeights(fp, nullptr), 0, 1e-5) << s;
+    }
+    fclose(fp);
+}
+
 TEST_F(PsomAxes, CoordinateLimits) {
     int knots[] = {3};
     psom2(1, 1, knots, nullptr, nullptr, nullptr, ROOT);
