@@ -43,6 +43,17 @@ TEST_F(PsomSearch, ConvergesToTheBestMatchAndCompletes) {
     EXPECT_GT(outp(u, 3, 0), 1);    /* iterations */
 }
 
+TEST_F(PsomSearch, CoordinatesStayWithinTheirLimits) {
+    unitptr u = parabola("-abslimit 0.3");
+    inp(u, 0, 0) = 0.5f;
+    inp(u, 0, 1) = 0.25f;
+    inp(u, 4, 3) = 1; /* start from the given coordinates */
+    inp(u, 1, 0) = 0;
+    exec_unit(u);
+    EXPECT_FLOAT_EQ(outp(u, 1, 0), 0.3f);
+    EXPECT_GT(psomGetV()->clipCnt, 0);
+}
+
 TEST_F(PsomSearch, FirstPassTakesNoStepAndTheTraceEndsWithTheReason) {
     unitptr u = parabola();
     FILE *fp = tmpfile();
