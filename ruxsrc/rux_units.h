@@ -15,8 +15,8 @@ extern "C" {
 
 /* Map axes: at most PSOM_MAX_MDIM of them; the active-knot set of an axis
  * is a 64-bit mask, so an axis holds at most PSOM_MAX_KNOTS knots. */
-#define PSOM_MAX_MDIM  11 /* map dimension                              */
-#define PSOM_MAX_KNOTS 63 /* knots per axis: bits of the active mask    */
+#define PSOM_MAX_MDIM    11        /* map dimension                              */
+#define PSOM_MAX_KNOTS   63        /* knots per axis: bits of the active mask    */
 #define PSOM_MAX_WEIGHTS (1 << 24) /* nodes * iXdim: 64 MB of weights     */
 
 /* The workspace of one double-precision singular value decomposition; its
