@@ -88,6 +88,231 @@ RUX_API int exec_thread_box(unitptr u);
 RUX_API int ctrl_thread_box(int mode, unitptr u);
 RUX_API int remove_thread_box(unitptr u);
 
+/* Parametrised self-organising map                                      */
+/* ===================================================================== */
+
+/* Map axes: at most PSOM_MAX_MDIM of them; the active-knot set of an axis
+ * is a 64-bit mask, so an axis holds at most PSOM_MAX_KNOTS knots. */
+#define PSOM_MAX_MDIM    11        /* map dimension                              */
+#define PSOM_MAX_KNOTS   63        /* knots per axis: bits of the active mask    */
+#define PSOM_MAX_WEIGHTS (1 << 24) /* nodes * iXdim: 64 MB of weights     */
+
+/* The workspace of one double-precision singular value decomposition; its
+ * vectors and matrices are indexed from 1. */
+typedef struct DsvdVars_t {
+    int m;            /* rows of the matrix                             */
+    int n;            /* columns                                        */
+    double **a;       /* row view of the matrix, [1..m][1..n]           */
+    double *w;        /* singular values, [1..n]                        */
+    double **v;       /* right singular vectors V, [1..n][1..n]         */
+    double *matrix;   /* the caller's flat m x n array (becomes U)      */
+    double detAll;    /* product of all singular values                 */
+    double detKept;   /* product of the kept singular values            */
+    int nZeroed;      /* singular values set to 0                       */
+    double wMax;      /* largest singular value                         */
+    double threshold; /* relative threshold of the zeroing              */
+} DsvdVars_t;
+
+/* One map axis: its knots and the one-dimensional basis at the cached
+ * coordinate. The axis array ends in a record whose name is NULL. */
+typedef struct PsomAxis_t {
+    int id;          /* number from a process-wide counter             */
+    char *name;      /* "axis", then the map unit's name               */
+    int n;           /* knot count, 1 .. PSOM_MAX_KNOTS                */
+    double *pdVal;   /* knot values t_0 .. t_n-1, increasing           */
+    double dSpacing; /* mean distance of neighbouring knots            */
+    double dS;       /* coordinate the arrays were computed at (1e8)   */
+    uint64_t onSet;  /* active knots, bit j for knot j (0 at first)    */
+    int first;       /* first active knot                              */
+    int end;         /* last active knot + 1                           */
+    double *pdDenom; /* Lagrange denominators (0: inactive knot)       */
+    double *pdL;     /* basis values                                   */
+    double *pdDL;    /* first derivatives                              */
+    double *pdD2L;   /* second derivatives                             */
+    int nearest;     /* active knot nearest to the coordinate          */
+    double *pdDiff;  /* differences s - t_j                            */
+    float *pfS;      /* the coordinate: data of the map's out 1 pin    */
+} PsomAxis_t;
+
+/* The multi-start record of a map. */
+typedef struct PsomRank_t {
+    int n;           /* number of tries                                */
+    float fW;        /* excursion weight                               */
+    float fC;        /* acceptance cost                                */
+    int *aiList;     /* candidate nodes, nearest first                 */
+    int best;        /* best try                                       */
+    float *afSbest;  /* its coordinates (iMdim)                        */
+    float fBestDist; /* its distance term                              */
+    float fBestExc;  /* its excursion term                             */
+} PsomRank_t;
+
+/* The record of one map unit. */
+typedef struct PsomV_t {
+    const char *name;       /* the unit's name                          */
+    int iXdim;              /* input dimension                          */
+    int iMdim;              /* map dimension                            */
+    int iKnotTotNum;        /* node count                               */
+    int *aiKnotMax;         /* knot count per axis                      */
+    float *afDelta;         /* output minus input per component         */
+    PsomAxis_t *axes;       /* the axis array                           */
+    float **ppfWeight;      /* per node its iXdim weights in out 2      */
+    DsvdVars_t *svd;        /* workspace over the Hessian work matrix   */
+    double *pdSaved;        /* saved gradient (iMdim), saved Hessian    */
+    double *pdWork;         /* gradient, step, Hessian work matrix      */
+    int *aiHypo;            /* window size per axis, or NULL            */
+    uint64_t *aulOnSet;     /* window mask per axis (with windows)      */
+    uint64_t *aulOnSetSave; /* saved window masks                       */
+    int maxShift;           /* window shifts per exec (2)               */
+    int *aiShiftCnt;        /* shifts per axis in this exec             */
+    int *aiShiftCntSave;    /* saved shift counters                     */
+    float fRetract;         /* border retraction factor (0)             */
+    int metricMode;         /* 1 Euclidean, 0 equal-strength axes       */
+    char *tPinDef;          /* one of "iIoO" per component              */
+    PsomRank_t *rank;       /* multi-start record, or NULL              */
+    int operMode;           /* 1 full output, 2 rerun, 4 no pen modes   */
+    float *afSlimLo;        /* lower coordinate limits, or NULL         */
+    float *afSlimHi;        /* upper coordinate limits, or NULL         */
+    int clipCnt;            /* coordinates clipped to the limits        */
+    float fLimit;           /* limit value                              */
+    float fSigma2;          /* Gaussian width squared; 0: Lagrange      */
+} PsomV_t;
+
+/* 1: map errors end the process (construction 3, axes and image maps 1). */
+RUX_API extern int PSOM_EXIT_ON_ERROR;
+/* Odd windows of three knots: 0 off, 1 want up, 2 want down, 3 no care. */
+RUX_API extern int giPsomHypoAxisCenteredBehave;
+RUX_API extern int giFirstXdim; /* first component the search visits     */
+RUX_API extern int giEndXdim;   /* one past the last                     */
+
+/* The map unit, its slots and the current map */
+RUX_API unitptr psom2(int iXdim, int iMdim, const int *aiKnotMax, float **pafKnotVal, int *hypo,
+                      const char *ctrl, unitptr host);
+RUX_API int exec_psom2(unitptr u);
+RUX_API int exec_psom2_rank(unitptr u);
+RUX_API int ctrl_psom2(int mode, unitptr u);
+RUX_API int adapt_psom2(unitptr u);
+RUX_API int remove_psom2(unitptr u);
+RUX_API int load_psom2(FILE *fp, unitptr u);
+RUX_API int save_psom2(FILE *fp, unitptr u);
+RUX_API void setCurrPsom(unitptr u);
+RUX_API int setCurrPsom_test(unitptr u); /* 0, -1 no map, -2 NULL          */
+RUX_API int iXdimGetCurrPsom(void);
+RUX_API int iMdimGetCurrPsom(void);
+RUX_API int iKnotTotNumGetCurrPsom(void);
+RUX_API int *aiKnotsGetCurrPsom(void);
+RUX_API float *afDeltaGetCurrPsom(void);
+RUX_API PsomV_t *psomGetV(void);
+RUX_API int *aiKnotCnt_by_a(int node); /* knot indices of a node         */
+RUX_API void boundXdim(void);
+RUX_API void unboundXdim(void);
+RUX_API int psomConvStr2Z(unitptr u, const char *text, const char *alphabet);
+RUX_API char *psomConvZ2Str(unitptr u, char *buffer, const char *alphabet);
+RUX_API int psomSetInByStr(const char *text);
+RUX_API void psomUpdateStrByIn(void);
+RUX_API float psomMapCoordExcursionMax(void);
+RUX_API float psomMapCoordExcursionNorm(void);
+RUX_API void setCurrentTracePsomFP(FILE *fp);
+RUX_API FILE *getCurrentTracePsomFP(void);
+RUX_API void setTracePsomFP(FILE *fp, unitptr u);
+RUX_API FILE *getTracePsomFP(unitptr u);
+
+/* Map axes and basis functions */
+RUX_API PsomAxis_t *asPsomAxisArrayNew(int iMdim, const int *knots, float **values);
+RUX_API PsomAxis_t *asPsomAxisArrayByCurrPsom(void);
+RUX_API void setCurrPsomAxisArray(PsomAxis_t *array);
+RUX_API PsomAxis_t *psPsomAxisFill(PsomAxis_t *axis, int n, const float *values);
+RUX_API void psomAxisEmptyStruct(PsomAxis_t *axis);
+RUX_API void psomAxisFreeArray(PsomAxis_t *array);
+RUX_API void psomAxisSetKnotVal(int mode, float **values);
+RUX_API double dPsomAxisModSet(PsomAxis_t *axis, uint64_t mask, int flags);
+RUX_API int iPsomAxisCompLagrange(PsomAxis_t *axis, uint64_t mask, int flags);
+RUX_API int iPsomAxisCompGauss(PsomAxis_t *axis, uint64_t mask, int flags);
+RUX_API int iPsomAxisComp(PsomAxis_t *axis, uint64_t mask, int flags);
+RUX_API int iKnotIsOn(const int *a);
+RUX_API int iPsomAxisArrComp_BD2_fast(float *ba, float *dBa, float *d2Ba, const int *a);
+RUX_API int iPsomAxisArrComp_BD2(float *ba, float *dBa, float *d2Ba, const int *a,
+                                 const uint64_t *masks, int flags);
+RUX_API double dPsomAxisArrComp_B(const int *a, const uint64_t *masks, int flags);
+RUX_API int psomAxisArrComp_BaVect(float *out, const uint64_t *masks, int flags);
+RUX_API int psom_orthogonalize_gaussians(unitptr u);
+RUX_API void psomSetHypo(unitptr u, int *sizes);
+RUX_API void psomGetOnSetByBestMatch(int node);
+RUX_API int axisCheckSetCentered(PsomAxis_t *axis, int first, int width);
+RUX_API int axisShiftAllSetsCentered(void);
+RUX_API int axisPercentSetExceed(PsomAxis_t *axis);
+RUX_API int iArrOffsetFd(const double *values, double s, int n, int width, int mode);
+RUX_API void psomSetSlimitsAbs(float v);
+RUX_API void psomSetSlimitsByFraction(float f);
+RUX_API char *onSet2str(PsomAxis_t *axis, uint64_t mask);
+
+/* Best-match search, completion and multi-start */
+RUX_API float psomUniScale(void);
+RUX_API int psomFindBestVector(float *dist, int *list, int n);
+RUX_API int psomKnotNum2s_Retr(float *s, float factor, int node);
+RUX_API void psomS2Y(const float *s);
+RUX_API int psomY0ByBa(int from, int to);
+RUX_API void psomY0DiffByBa(void);
+RUX_API int psomXoutByYout(void);
+RUX_API int psomXoutByYin(void);
+RUX_API int psomExecComplete(void);
+RUX_API int psomExecIter1(void);
+RUX_API void psomMultiSetup(int n, float w, float c);
+RUX_API PsomRank_t *psomNewRank(int n);
+RUX_API void psomFreeRank(PsomRank_t *rank);
+RUX_API float psomRankWeightExcursion(void);
+
+/* Control strings, definition strings, description blocks, training data */
+RUX_API int tCtrlPsom2(unitptr u, const char *ctrl);
+RUX_API unitptr uPsomFromStr(int nWeights, const char *text, int *status, unitptr host);
+RUX_API int savePsomBlock(FILE *fp, unitptr u, int nData, const float *data, const char *tag,
+                          int weightsOnly);
+RUX_API int writeCurrPsomDesc(const char *path, const char *tag);
+RUX_API int loadPsomBlock(FILE *fp, unitptr u, int *nData, float **data, int headerRead,
+                          char *buffer, int size);
+RUX_API unitptr uPsomFromBlock(FILE *fp, int nWeights, int *nData, float **data, char *buffer,
+                               int size, int *status, unitptr host);
+RUX_API int psomLoadData(FILE *fp);
+RUX_API int iPsomFixKnotsArray(int n, const int *counts, int *out, int *nodes, int verbose);
+RUX_API int fprintCurrPsomDesc(FILE *fp, const float *data, int n, const char *header);
+
+/* Meta maps: a map over the weights of a task map and context values */
+RUX_API int setupMetaPsom(unitptr meta, unitptr task, int nLast);
+RUX_API int trainMetaPsom(unitptr meta, unitptr task, const float *context);
+RUX_API int recallMetaPsom(unitptr meta, unitptr task, const float *context);
+RUX_API int cpMetaPsom2Tpsom(FILE *fp, unitptr task, unitptr meta);
+RUX_API int checkMetaPsom2Tpsom(char *text, unitptr task, unitptr meta);
+
+/* Trace printers of the current map */
+RUX_API char *tprintPsom(char *buffer, unitptr u);
+RUX_API void dumpPsom(void);
+RUX_API void psomPrintBa(int mode);
+RUX_API float fprintPsomKnotWeights(FILE *fp, const char *header);
+
+/* The image map unit: chosen components of a map as its own pins */
+RUX_API unitptr image_psom(const char *definition, unitptr map, unitptr host);
+RUX_API int exec_image_psom(unitptr u);
+
+/* Singular value decomposition in double precision, 1-based arrays */
+RUX_API DsvdVars_t *newDsvdVarsStruct(double *matrix, int m, int n);
+RUX_API void freeDsvdVarsStruct(DsvdVars_t *ws);
+RUX_API int dsvdcmpByStruct(DsvdVars_t *ws, double threshold);
+RUX_API int dsvdZeroWbyStruct(DsvdVars_t *ws, double threshold);
+RUX_API void dsvbksbByStruct(DsvdVars_t *ws, double *x, const double *b);
+RUX_API int checkDsvdVarsStruct(DsvdVars_t *ws, const double *matrix);
+RUX_API int solve_linsys0_dsvd(double *x, int m, int n, double *a, const double *b,
+                               double threshold);
+RUX_API void dsvdcmp(double **a, int m, int n, double *w, double **v);
+RUX_API void dsvbksb(double **u, const double *w, double **v, int m, int n, const double *b,
+                     double *x);
+RUX_API int dsvdZeroW(double *w, double threshold, int n);
+RUX_API double dpythag(double a, double b);
+RUX_API double **convert_dmatrix(double *a, int nrl, int nrh, int ncl, int nch);
+RUX_API void free_convert_dmatrix(double **b, int nrl, int nrh, int ncl, int nch);
+
+/* Print helpers: a bit mask as binary text, a unit's vqueue blocks */
+RUX_API char *tLong2Str(char *buffer, uint32_t bits, int width);
+RUX_API int fprintQueue(FILE *fp, unitptr u);
+
 #ifdef __cplusplus
 }
 #endif

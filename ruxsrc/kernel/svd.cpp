@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "linear_algebra.h"
+#include "svd_core.h"
 
 namespace {
 
@@ -100,8 +101,12 @@ inline void givens(double y, double z, double &c, double &s, double &r) {
     }
 }
 
-/* Diagonalises the bidiagonal form; false when the guard ended it. */
-RUX_WIDE_VECTORS bool diagonalize_bidiagonal(int m, int n, Bidiagonal &bd) {
+/* Diagonalises the bidiagonal form; false when the guard ended it. With
+ * a limit routine, a value that reaches the limit has it called, takes
+ * that last iteration and is left as it stands. */
+RUX_WIDE_VECTORS bool diagonalize_bidiagonal(int m, int n, Bidiagonal &bd,
+                                             int guard = kIterationGuard,
+                                             void (*at_limit)() = nullptr) {
     double *d = bd.d.data(), *f = bd.f.data();
     auto urow = [&](int j) { return bd.ut.data() + static_cast<size_t>(j) * m; };
     auto vrow = [&](int j) { return bd.vt.data() + static_cast<size_t>(j) * n; };
@@ -150,7 +155,9 @@ RUX_WIDE_VECTORS bool diagonalize_bidiagonal(int m, int n, Bidiagonal &bd) {
                 }
                 break;
             }
-            if (iter == kIterationGuard) return false;
+            if (iter == guard && at_limit == nullptr) return false;
+            if (iter == guard - 1 && at_limit != nullptr) at_limit();
+            if (iter == guard) break;
 
             /* Shift: the eigenvalue of the trailing 2 x 2 block of B^T B
              * nearer its last diagonal element. */
@@ -201,6 +208,21 @@ RUX_WIDE_VECTORS bool diagonalize_bidiagonal(int m, int n, Bidiagonal &bd) {
 }
 
 } // namespace
+
+namespace rux::la {
+
+bool svd_double(int m, int n, double *a, double *w, double *ut, double *vt, int limit,
+                void (*at_limit)()) {
+    Bidiagonal bd;
+    bidiagonalize(m, n, a, bd);
+    bool converged = diagonalize_bidiagonal(m, n, bd, limit, at_limit);
+    std::copy(bd.d.begin(), bd.d.end(), w);
+    std::copy(bd.ut.begin(), bd.ut.end(), ut);
+    std::copy(bd.vt.begin(), bd.vt.end(), vt);
+    return converged;
+}
+
+} // namespace rux::la
 
 extern "C" {
 
