@@ -624,6 +624,60 @@ RUX_API char *FilteredStrCpyOf(const char *text, const char *drop);
 RUX_API char *FormatFloatToStr(char *buffer, double value, int width);
 RUX_API char *FormatIntToStr(char *buffer, int value, int width);
 
+
+/* ===================================================================== */
+/* Syntax colouring                                                      */
+/* ===================================================================== */
+
+#define RUX_NSYNTAX        10 /* syntax slots 0 to 9                           */
+#define RUX_SYNTAX_CLASSES 18 /* keyword, keyword1..9, comment, string, ...    */
+#define RUX_SYNTAX_MARKER  50 /* comment markers hold at most 49 characters    */
+#define RUX_SYNTAX_KEYWORDS 100 /* keyword entries of one syntax             */
+
+/* class indices of a syntax's colours */
+#define RUX_SYN_KEYWORD      0  /* keyword; keyword1..9 are 1..9               */
+#define RUX_SYN_COMMENT      10 /* comment                                     */
+#define RUX_SYN_STRING       11 /* string                                      */
+#define RUX_SYN_VARIABLE     12 /* editor variable                             */
+#define RUX_SYN_OPTIONSYM    13 /* the "%" of a dialog directive               */
+#define RUX_SYN_OPTIONARG    14 /* a directive's arguments                     */
+#define RUX_SYN_OPTIONCHAR   15 /* a directive's letter                        */
+#define RUX_SYN_CALLBACKSYM  16 /* the "!" of a callback directive             */
+#define RUX_SYN_CALLBACKNAME 17 /* the name of a callback directive            */
+
+/* One syntax definition. */
+typedef struct rux_syntaxdef {
+    char line_comment[RUX_SYNTAX_MARKER]; /* from it to the line's end: comment   */
+    char block_begin[RUX_SYNTAX_MARKER];  /* starts a block comment               */
+    char block_end[RUX_SYNTAX_MARKER];    /* ends it; empty: begin ends with line */
+    const char *keywords[RUX_SYNTAX_KEYWORDS + 1]; /* null-ended; "N:" sets class N */
+    char option_chars[100];               /* letters ending a "%" directive       */
+    int colors[RUX_SYNTAX_CLASSES];       /* colour of each class, 0: colour 11   */
+    int in_line_comment;                  /* state: inside a line comment         */
+    int in_block_comment;                 /* state: inside a block comment        */
+    int in_string;                        /* state: inside a string               */
+    int disabled;                         /* 1: "nocolor", drawn plain            */
+} rux_syntaxdef;
+
+/* Finds the first editor variable of text: nonzero with [*start, *end). */
+typedef int (*RuxVarFinder)(const char *text, const char **start, const char **end);
+
+RUX_API extern rux_syntaxdef *gapsSyntaxDef[RUX_NSYNTAX]; /* by syntax number, null: empty */
+RUX_API extern const char *const apcSyntaxName[RUX_SYNTAX_CLASSES]; /* class names     */
+
+/* The syntax for line `line` of a text widget (text its first line), its
+ * comment state prepared from the lines before, which are copied through
+ * buffer (RUX_TEXTLINE_SIZE bytes); null for plain text. */
+RUX_API rux_syntaxdef *rux_syntax_init(const textline *text, int line, char *buffer,
+                                       const textwinstate *state);
+/* drawing one line in syntax colours at the current character position */
+RUX_API void rux_syntax_colored_charstr(const char *text, int extra, rux_syntaxdef *syntax);
+RUX_API void rux_minimal_syntax_colored_charstr(const char *text);
+RUX_API void rux_set_vyr_varfinder(RuxVarFinder finder);
+RUX_API void rux_set_html_hook(FILE *stream);
+/* the colour of a name in a callback directive ("nc": 11) */
+RUX_API int colorname_to_id(const char *name);
+
 #ifdef __cplusplus
 }
 #endif
