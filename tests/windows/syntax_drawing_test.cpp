@@ -139,6 +139,11 @@ TEST_F(SyntaxDrawing, MinimalColouringShowsOnlyEditorVariables) {
     g_pieces.clear();
     rux_minimal_syntax_colored_charstr("see $abc and $d %i");
     EXPECT_EQ(g_pieces, (Pieces{{"see ", 11}, {"$abc", 7}, {" and ", 11}, {"$d", 7}, {" %i", 11}}));
+    /* dialog texts without a marked run take the same path; a stray end
+     * marker is dropped */
+    g_pieces.clear();
+    EXPECT_EQ(rux_charstr1("a\x14 $b", 11), 11);
+    EXPECT_EQ(g_pieces, (Pieces{{"a ", 11}, {"$b", 7}}));
     rux_set_vyr_varfinder(nullptr);
     g_pieces.clear();
     rux_minimal_syntax_colored_charstr("see $abc");

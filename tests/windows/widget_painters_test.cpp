@@ -223,8 +223,37 @@ TEST_F(Painters, StringsStopAtLineBreaksAndLongCountsAreCut) {
     const std::string long_text(300, 'x');
     rux_draw_str(10, 10, 60, 25, long_text.c_str(), 300);
     EXPECT_NE(diag().find("string too long - truncated to 255 chars!\n"), std::string::npos);
+    /* a value four characters wide: the same pixels as four stars */
     rux_draw_value(10, 60, 40, 75, 123456, "%g");
+    const std::vector<unsigned long> value = pixels();
+    rux_draw_str(10, 60, 33, 75, "****", 4);
+    EXPECT_EQ(pixels(), value);
+    rux_draw_str(10, 60, 33, 75, "1234", 4);
+    EXPECT_NE(pixels(), value);
+}
+
+TEST_F(Painters, MarkedRunsCarryTheirColourAcrossCalls) {
+    clr_window(id_, 2);
+    const unsigned long marked = rgb(-31);
+    rux_cmov2i(5, 40);
+    EXPECT_EQ(rux_charstr1("ab\x15"
+                           "cd\x14"
+                           "ef",
+                           11),
+              11);
+    const int first = count_of(marked);
+    EXPECT_GT(first, 0);
     EXPECT_GT(count_of(rgb(11)), 0);
+    rux_cmov2i(5, 10);
+    EXPECT_EQ(rux_charstr1("gh\x15"
+                           "ij",
+                           11),
+              -31);
+    const int second = count_of(marked);
+    EXPECT_GT(second, first);
+    rux_cmov2i(5, 60);
+    EXPECT_EQ(rux_charstr1("kl", -31), -31); /* the run goes on */
+    EXPECT_GT(count_of(marked), second);
 }
 
 TEST_F(Painters, TextAreaShowsRegionFacesAndCursor) {

@@ -395,7 +395,7 @@ int colorname_to_id(const char *name) {
 void rux_syntax_colored_charstr(const char *text, int extra, rux_syntaxdef *syntax) {
     (void)extra;
     if (!text) return;
-    if (!syntax) {
+    if (!syntax || syntax->disabled) {
         emit(text, text + strlen(text), kPlain);
     } else {
         syntax->in_string = 0;

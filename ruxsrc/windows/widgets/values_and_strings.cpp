@@ -148,7 +148,9 @@ int rux_charstr1(const char *text, int state) {
     if (!text) return state;
     if (state != kMarkedText) state = kText;
     if (state == kText && !strchr(text, 21)) {
-        rux_minimal_syntax_colored_charstr(text);
+        std::string plain(text); /* a stray end marker is not drawn either */
+        std::erase(plain, '\x14');
+        rux_minimal_syntax_colored_charstr(plain.c_str());
         return state;
     }
     const char *p = text;
