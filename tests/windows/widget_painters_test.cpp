@@ -285,6 +285,30 @@ TEST_F(Painters, TextAreaShowsRegionFacesAndCursor) {
     EXPECT_NE(world(30, 30), rgb(7));
 }
 
+TEST_F(Painters, RedrawHintChoosesTheRowsRedrawn) {
+    struct Case {
+        int request;
+        bool top_kept, bottom_kept; /* rows above and below the cursor's */
+    } cases[] = {{0, true, true}, {-2, true, false}, {-3, false, true}, {-1, false, false}};
+    const unsigned long red = rgb(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.request);
+        ruxtest::State s = ruxtest::make_state("hello world\nsecond\nthird", 10, 3);
+        ruxtest::put_cursor(s.get(), 0, 1);
+        s->cxw = 0;
+        s->cyw = 1;
+        s->redraw = -1;
+        rux_draw_text(5, 10, -2, s.get(), 0, 0);
+        rux_color(1);
+        rux_rectfi(48, 48, 52, 52); /* over the top row */
+        rux_rectfi(48, 18, 52, 22); /* over the bottom row */
+        s->redraw = c.request;
+        rux_draw_text(5, 10, -2, s.get(), 0, 0);
+        EXPECT_EQ(world(50, 50) == red, c.top_kept);
+        EXPECT_EQ(world(50, 20) == red, c.bottom_kept);
+    }
+}
+
 TEST_F(Painters, ScriptTextIsDrawnInSyntaxColoursUnlessDisabled) {
     ruxtest::State s = ruxtest::make_state("int a; /* c\n */ x", 12, 2);
     s->syntax = 3;
@@ -311,6 +335,13 @@ TEST_F(Painters, DialogTextIsBufferedAndRuled) {
     const int rule_y = 50 + 3; /* a quarter of the 15-pixel font height up */
     EXPECT_EQ(world(30, rule_y), rgb(16));
     EXPECT_EQ(world(30, rule_y + 1), rgb(17));
+    /* a zoom widget without entries draws nothing, else its rule and button */
+    const std::vector<unsigned long> before = pixels();
+    rux_draw_zoom_widget(60, 10, 90, 25, 40, 0, 0, 0, "Z");
+    EXPECT_EQ(pixels(), before);
+    rux_draw_zoom_widget(60, 10, 90, 25, 40, 1, 0, 0, "Z");
+    EXPECT_EQ(world(45, 17), rgb(16)); /* the rule left of the button */
+    EXPECT_EQ(world(62, 23), rgb(12));
     rux_set_textcolor_by_name("red");
     EXPECT_EQ(rux_get_textcolor(), rux_colorname_to_id("red"));
     rux_set_textcolor_by_name("no such colour");
