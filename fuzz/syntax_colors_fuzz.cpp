@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::fclose(f);
     rux_read_syntaxfile(scratch_path().c_str());
 
-    /* coloured pieces go to a stream that drops them, not to a window */
+    /* coloured runs go to a stream that drops them, not to a window */
     static FILE *sink = std::fopen("/dev/null", "w");
     if (sink == nullptr) return 0;
     rux_set_html_hook(sink);

@@ -1,4 +1,4 @@
-/* Syntax colouring as pieces of text and colour: the script and dialog syntaxes, comments that span lines, keyword boundaries, directives and callbacks, editor variables, and the choice of a syntax for a text. */
+/* Syntax colouring as runs of text and colour: the script and dialog syntaxes, comments that span lines, keyword boundaries, directives and callbacks, editor variables, and the choice of a syntax for a text. */
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,17 +12,17 @@
 
 namespace {
 
-using Pieces = std::vector<std::pair<std::string, int>>;
+using Runs = std::vector<std::pair<std::string, int>>;
 
-Pieces g_pieces;
+Runs g_runs;
 
-/* Neighbouring pieces of one colour are joined: what matters is which
+/* Neighbouring runs of one colour are joined: what matters is which
  * characters get which colour. */
 void record(const char *text, size_t n, int colour) {
-    if (!g_pieces.empty() && g_pieces.back().second == colour)
-        g_pieces.back().first.append(text, n);
+    if (!g_runs.empty() && g_runs.back().second == colour)
+        g_runs.back().first.append(text, n);
     else
-        g_pieces.emplace_back(std::string(text, n), colour);
+        g_runs.emplace_back(std::string(text, n), colour);
 }
 
 /* Editor variables of the tests: "$" and a run of letters. */
@@ -41,18 +41,18 @@ class SyntaxDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
         rux::syn::reset_syntax_definitions();
-        rux::syn::gPieceSink = record;
+        rux::syn::gRunSink = record;
         rux_set_vyr_varfinder(dollar_words);
     }
     void TearDown() override {
-        rux::syn::gPieceSink = nullptr;
+        rux::syn::gRunSink = nullptr;
         rux_set_vyr_varfinder(nullptr);
         rux::syn::reset_syntax_definitions();
     }
-    Pieces draw(const std::string &line, int slot) {
-        g_pieces.clear();
+    Runs draw(const std::string &line, int slot) {
+        g_runs.clear();
         rux_syntax_colored_charstr(line.c_str(), 0, gapsSyntaxDef[slot]);
-        return g_pieces;
+        return g_runs;
     }
 };
 
@@ -61,7 +61,7 @@ constexpr int kScript = 3, kDialog = 1;
 TEST_F(SyntaxDrawing, ScriptLinesAreCutAtKeywordsStringsAndComments) {
     struct Case {
         const char *line;
-        Pieces pieces;
+        Runs runs;
     } cases[] = {
         {"int x; /* start", {{"int", -22}, {" x; ", 11}, {"/* start", -31}}},
         {"intx = int_y + int2;", {{"intx = int_y + int2;", 11}}},
@@ -80,27 +80,27 @@ TEST_F(SyntaxDrawing, ScriptLinesAreCutAtKeywordsStringsAndComments) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
         gapsSyntaxDef[kScript]->in_block_comment = 0;
-        EXPECT_EQ(draw(c.line, kScript), c.pieces);
+        EXPECT_EQ(draw(c.line, kScript), c.runs);
     }
 }
 
 TEST_F(SyntaxDrawing, BlockCommentCarriesIntoTheNextLineUpToItsEnd) {
     EXPECT_EQ(draw("int a; /* open", kScript),
-              (Pieces{{"int", -22}, {" a; ", 11}, {"/* open", -31}}));
-    EXPECT_EQ(draw("still open", kScript), (Pieces{{"still open", -31}}));
+              (Runs{{"int", -22}, {" a; ", 11}, {"/* open", -31}}));
+    EXPECT_EQ(draw("still open", kScript), (Runs{{"still open", -31}}));
     EXPECT_EQ(draw("end */ int b;", kScript),
-              (Pieces{{"end */", -31}, {" ", 11}, {"int", -22}, {" b;", 11}}));
-    EXPECT_EQ(draw("plain", kScript), (Pieces{{"plain", 11}}));
+              (Runs{{"end */", -31}, {" ", 11}, {"int", -22}, {" b;", 11}}));
+    EXPECT_EQ(draw("plain", kScript), (Runs{{"plain", 11}}));
     /* a string does not carry over: each line starts outside one */
     draw("\"unclosed", kScript);
-    EXPECT_EQ(draw("after", kScript), (Pieces{{"after", 11}}));
+    EXPECT_EQ(draw("after", kScript), (Runs{{"after", 11}}));
 }
 
 TEST_F(SyntaxDrawing, DialogDirectivesCommentsAndCallbacks) {
     const int red = rux_colorname_to_id("red");
     struct Case {
         const char *line;
-        Pieces pieces;
+        Runs runs;
     } cases[] = {
         {"%10:20:5i", {{"%", -23}, {"10:20:5", -30}, {"i", 3}}},
         {"a %# note %i", {{"a ", 11}, {"%# note %i", 4}}},
@@ -123,37 +123,36 @@ TEST_F(SyntaxDrawing, DialogDirectivesCommentsAndCallbacks) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(draw(c.line, kDialog), c.pieces);
+        EXPECT_EQ(draw(c.line, kDialog), c.runs);
     }
 }
 
 TEST_F(SyntaxDrawing, OtherSyntaxesKeepTheirOwnMarkers) {
-    EXPECT_EQ(draw("set x 1 # note", 6), (Pieces{{"set", -2}, {" x 1 ", 11}, {"# note", -31}}));
-    EXPECT_EQ(draw("%USEUNIT a # rest", 4),
-              (Pieces{{"%USEUNIT", -2}, {" a ", 11}, {"# rest", -31}}));
+    EXPECT_EQ(draw("set x 1 # note", 6), (Runs{{"set", -2}, {" x 1 ", 11}, {"# note", -31}}));
+    EXPECT_EQ(draw("%USEUNIT a # rest", 4), (Runs{{"%USEUNIT", -2}, {" a ", 11}, {"# rest", -31}}));
     EXPECT_EQ(draw("for i to 3 // c", 7),
-              (Pieces{{"for", -2}, {" i ", 11}, {"to", -2}, {" 3 ", 11}, {"// c", 4}}));
-    EXPECT_EQ(draw("%3L", 5), (Pieces{{"%", 3}, {"3", -30}, {"L", -23}}));
-    EXPECT_EQ(draw("a $b", 0), (Pieces{{"a ", 11}, {"$b", 7}}));
+              (Runs{{"for", -2}, {" i ", 11}, {"to", -2}, {" 3 ", 11}, {"// c", 4}}));
+    EXPECT_EQ(draw("%3L", 5), (Runs{{"%", 3}, {"3", -30}, {"L", -23}}));
+    EXPECT_EQ(draw("a $b", 0), (Runs{{"a ", 11}, {"$b", 7}}));
 }
 
 TEST_F(SyntaxDrawing, MinimalColouringShowsOnlyEditorVariables) {
-    g_pieces.clear();
+    g_runs.clear();
     rux_minimal_syntax_colored_charstr("see $abc and $d %i");
-    EXPECT_EQ(g_pieces, (Pieces{{"see ", 11}, {"$abc", 7}, {" and ", 11}, {"$d", 7}, {" %i", 11}}));
+    EXPECT_EQ(g_runs, (Runs{{"see ", 11}, {"$abc", 7}, {" and ", 11}, {"$d", 7}, {" %i", 11}}));
     /* dialog texts without a marked run take the same path; a stray end
      * marker is dropped */
-    g_pieces.clear();
+    g_runs.clear();
     EXPECT_EQ(rux_charstr1("a\x14 $b", 11), 11);
-    EXPECT_EQ(g_pieces, (Pieces{{"a ", 11}, {"$b", 7}}));
+    EXPECT_EQ(g_runs, (Runs{{"a ", 11}, {"$b", 7}}));
     rux_set_vyr_varfinder(nullptr);
-    g_pieces.clear();
+    g_runs.clear();
     rux_minimal_syntax_colored_charstr("see $abc");
-    EXPECT_EQ(g_pieces, (Pieces{{"see $abc", 11}}));
+    EXPECT_EQ(g_runs, (Runs{{"see $abc", 11}}));
 }
 
 TEST_F(SyntaxDrawing, HtmlStreamTakesThePlainText) {
-    rux::syn::gPieceSink = nullptr;
+    rux::syn::gRunSink = nullptr;
     FILE *f = tmpfile();
     ASSERT_NE(f, nullptr);
     rux_set_html_hook(f);

@@ -1,9 +1,9 @@
-/* Drawing one line in syntax colours: choosing a syntax for a text, carrying comment and string state from line to line, and splitting a line into coloured pieces.
+/* Drawing one line in syntax colours: choosing a syntax for a text, carrying comment and string state from line to line, and splitting a line into coloured runs.
  *
  * A line is cut at its earliest event (a string, a comment marker, a
  * keyword, a dialog directive, an editor variable); the text before it is
  * drawn in the text colour 11, the event in its class colour, and the rest
- * of the line is treated the same way. Pieces go to a recording sink in
+ * of the line is treated the same way. Runs go to a recording sink in
  * tests, to the HTML stream when one is set, else to the current window. */
 #include <algorithm>
 #include <cctype>
@@ -15,7 +15,7 @@
 
 namespace rux::syn {
 
-PieceSink gPieceSink = nullptr;
+RunSink gRunSink = nullptr;
 
 namespace {
 
@@ -28,8 +28,8 @@ FILE *gHtmlStream = nullptr;
 void emit(const char *from, const char *to, int colour) {
     if (from >= to) return;
     const size_t n = static_cast<size_t>(to - from);
-    if (gPieceSink) {
-        gPieceSink(from, n, colour);
+    if (gRunSink) {
+        gRunSink(from, n, colour);
     } else if (gHtmlStream) {
         fprintf(gHtmlStream, "%.*s", static_cast<int>(n), from);
     } else {
@@ -60,11 +60,11 @@ const char *draw_single_chars(char c, const char *start, const char *end, int co
  * that answers an empty or outside extent is taken as finding none. */
 bool find_vyr_variable(const char *from, const char *to, const char **start, const char **end) {
     if (!gVarFinder || from >= to) return false;
-    const std::string piece(from, static_cast<size_t>(to - from));
+    const std::string stretch(from, static_cast<size_t>(to - from));
     const char *s = nullptr, *e = nullptr;
-    if (!gVarFinder(piece.c_str(), &s, &e)) return false;
-    const char *base = piece.c_str();
-    if (!s || !e || s < base || e <= s || e > base + piece.size()) return false;
+    if (!gVarFinder(stretch.c_str(), &s, &e)) return false;
+    const char *base = stretch.c_str();
+    if (!s || !e || s < base || e <= s || e > base + stretch.size()) return false;
     *start = from + (s - base);
     *end = from + (e - base);
     return true;
@@ -145,7 +145,7 @@ const char *draw_callback(const char *bangs, const rux_syntaxdef *syn) {
     return name_end;
 }
 
-/* The recursive worker, written as a loop over the pieces of one line. */
+/* The recursive worker, written as a loop over the runs of one line. */
 void syntax_colored_charstr(const char *line, rux_syntaxdef *syn) {
     const char *p = line;
     const char *const end = line + strlen(line);
@@ -401,7 +401,7 @@ void rux_syntax_colored_charstr(const char *text, int extra, rux_syntaxdef *synt
         syntax->in_string = 0;
         syntax_colored_charstr(text, syntax);
     }
-    if (!gPieceSink && !gHtmlStream) rux_color(kPlain);
+    if (!gRunSink && !gHtmlStream) rux_color(kPlain);
 }
 
 void rux_minimal_syntax_colored_charstr(const char *text) {

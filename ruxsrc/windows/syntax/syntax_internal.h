@@ -1,4 +1,4 @@
-/* Helpers shared by the syntax-colouring modules: the piece sink, comment-state scanning and the directive finder. */
+/* Helpers shared by the syntax-colouring modules: the run sink, comment-state scanning and the directive finder. */
 #ifndef RUX_WINDOWS_SYNTAX_INTERNAL_H
 #define RUX_WINDOWS_SYNTAX_INTERNAL_H
 
@@ -8,10 +8,10 @@
 
 namespace rux::syn {
 
-/* Where coloured pieces go when set: tests record them here instead of
+/* Where coloured runs go when set: tests record them here instead of
  * drawing (the HTML stream and the window come after it). */
-using PieceSink = void (*)(const char *text, size_t length, int colour);
-extern PieceSink gPieceSink;
+using RunSink = void (*)(const char *text, size_t length, int colour);
+extern RunSink gRunSink;
 
 /* Puts the built-in definitions into their slots with their colours and
  * states as built in (the colour file's changes are dropped). */
