@@ -1,4 +1,4 @@
-/* Fuzz target of the user's syntax-colour file reader: the input is the file. */
+/* Fuzz target of syntax colouring: the input is read as the user's colour file, then each of its lines is coloured in every syntax. */
 #include <unistd.h>
 
 #include <cstdarg>
@@ -38,5 +38,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
     rux_read_syntaxfile(scratch_path().c_str());
+
+    /* coloured runs go to a stream that drops them, not to a window */
+    static FILE *sink = std::fopen("/dev/null", "w");
+    if (sink == nullptr) return 0;
+    rux_set_html_hook(sink);
+    const std::string text(reinterpret_cast<const char *>(data), size);
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        for (rux_syntaxdef *syntax : gapsSyntaxDef)
+            rux_syntax_colored_charstr(line.c_str(), 0, syntax);
+        rux_minimal_syntax_colored_charstr(line.c_str());
+        start = end + 1;
+    }
+    rux_set_html_hook(nullptr);
     return 0;
 }

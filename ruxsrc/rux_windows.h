@@ -624,6 +624,134 @@ RUX_API char *FilteredStrCpyOf(const char *text, const char *drop);
 RUX_API char *FormatFloatToStr(char *buffer, double value, int width);
 RUX_API char *FormatIntToStr(char *buffer, int value, int width);
 
+
+/* ===================================================================== */
+/* Syntax colouring                                                      */
+/* ===================================================================== */
+
+#define RUX_NSYNTAX         10  /* syntax slots 0 to 9                           */
+#define RUX_SYNTAX_CLASSES  18  /* keyword, keyword1..9, comment, string, ...    */
+#define RUX_SYNTAX_MARKER   50  /* comment markers hold at most 49 characters    */
+#define RUX_SYNTAX_KEYWORDS 100 /* keyword entries of one syntax             */
+
+/* class indices of a syntax's colours */
+#define RUX_SYN_KEYWORD      0  /* keyword; keyword1..9 are 1..9               */
+#define RUX_SYN_COMMENT      10 /* comment                                     */
+#define RUX_SYN_STRING       11 /* string                                      */
+#define RUX_SYN_VARIABLE     12 /* editor variable                             */
+#define RUX_SYN_OPTIONSYM    13 /* the "%" of a dialog directive               */
+#define RUX_SYN_OPTIONARG    14 /* a directive's arguments                     */
+#define RUX_SYN_OPTIONCHAR   15 /* a directive's letter                        */
+#define RUX_SYN_CALLBACKSYM  16 /* the "!" of a callback directive             */
+#define RUX_SYN_CALLBACKNAME 17 /* the name of a callback directive            */
+
+/* One syntax definition. */
+typedef struct rux_syntaxdef {
+    char line_comment[RUX_SYNTAX_MARKER];          /* from it to the line's end: comment   */
+    char block_begin[RUX_SYNTAX_MARKER];           /* starts a block comment               */
+    char block_end[RUX_SYNTAX_MARKER];             /* ends it; empty: begin ends with line */
+    const char *keywords[RUX_SYNTAX_KEYWORDS + 1]; /* null-ended; "N:" sets class N */
+    char option_chars[100];                        /* letters ending a "%" directive       */
+    int colors[RUX_SYNTAX_CLASSES];                /* colour of each class, 0: colour 11   */
+    int in_line_comment;                           /* state: inside a line comment         */
+    int in_block_comment;                          /* state: inside a block comment        */
+    int in_string;                                 /* state: inside a string               */
+    int disabled;                                  /* 1: "nocolor", drawn plain            */
+} rux_syntaxdef;
+
+/* Finds the first editor variable of text: nonzero with [*start, *end). */
+typedef int (*RuxVarFinder)(const char *text, const char **start, const char **end);
+
+RUX_API extern rux_syntaxdef *gapsSyntaxDef[RUX_NSYNTAX]; /* by syntax number, null: empty */
+RUX_API extern const char *const apcSyntaxName[RUX_SYNTAX_CLASSES]; /* class names     */
+
+/* The syntax for line `line` of a text widget (text its first line), its
+ * comment state prepared from the lines before, which are copied through
+ * buffer (RUX_TEXTLINE_SIZE bytes); null for plain text. */
+RUX_API rux_syntaxdef *rux_syntax_init(const textline *text, int line, char *buffer,
+                                       const textwinstate *state);
+/* drawing one line in syntax colours at the current character position */
+RUX_API void rux_syntax_colored_charstr(const char *text, int extra, rux_syntaxdef *syntax);
+RUX_API void rux_minimal_syntax_colored_charstr(const char *text);
+RUX_API void rux_set_vyr_varfinder(RuxVarFinder finder);
+RUX_API void rux_set_html_hook(FILE *stream);
+/* the colour of a name in a callback directive ("nc": 11) */
+RUX_API int colorname_to_id(const char *name);
+
+/* ===================================================================== */
+/* Widget painting and frames                                            */
+/* ===================================================================== */
+
+/* Painters draw into the current window in pixels, y upwards, with the
+ * current font's metrics; colours are widget colours (7 cursor, 10
+ * background, 11 text, 12 button face, 14 sunken, 15 pressed, 16 and 17
+ * light and dark edges, 18 and 19 highlighted faces). */
+RUX_API extern int giTextcolor;  /* colour of dialog texts and button labels (11) */
+RUX_API extern int giSearchMode; /* 1 while a search runs in a text field          */
+
+/* tiles (left and top edges c1, right and bottom c2), frames and corners */
+RUX_API void rux_draw_tile(int x0, int y0, int x1, int y1, int fill, int c1, int c2);
+RUX_API void rux_draw_frame(int x0, int y0, int x1, int y1, int w, int colour);
+RUX_API void rux_draw_corner(int x, int y, int kind, int size, int w, int fill, int c1, int c2);
+RUX_API int rux_selects_corner(int px, int py, int x, int y, int kind, int size, int w);
+
+/* sliders and scrollbars; positions are fractions from 0 to 1 */
+RUX_API void rux_draw_slider(int x0, int y0, int x1, int y1, float pos);
+RUX_API void rux_highlight_slider(int x0, int y0, int x1, int y1, float pos);
+RUX_API void rux_draw_vslider(int x0, int y0, int x1, int y1, float pos);
+RUX_API void rux_highlight_vslider(int x0, int y0, int x1, int y1, float pos);
+RUX_API void rux_draw_scrollbar_arrows(int x0, int y0, int x1, int y1);
+RUX_API void rux_highlight_scrollbar_arrows(int x0, int y0, int x1, int y1);
+RUX_API void rux_draw_scrollbar(int x0, int y0, int x1, int y1, float a, float b);
+RUX_API void rux_highlight_scrollbar(int x0, int y0, int x1, int y1, float a, float b);
+
+/* buttons ("|" separates alternatives, a backquote marks the accelerator,
+ * which is returned) and label widths in characters */
+RUX_API int rux_draw_button(int x0, int y0, int x1, int y1, int state, const char *label);
+RUX_API int rux_highlight_button(int x0, int y0, int x1, int y1, int state, const char *label);
+RUX_API int rux_draw_shaded_button(int x0, int y0, int x1, int y1, int state, const char *label);
+RUX_API int rux_label_maxwidth(const char *label);
+RUX_API int rux_label_maxwidth2(const char *label);
+/* resize handles of a text area: -1 bottom, 1 top, 0 none */
+RUX_API void draw_resize_buttons(int x0, int y0, int x1, int y1, int border);
+RUX_API int rux_within_resize_buttons(int px, int py, int x0, int y0, int border,
+                                      const textwinstate *state);
+
+/* values (stars when they do not fit), strings, centred messages, and
+ * texts whose runs between characters 21 and 20 are marked; returns the
+ * colour state carried to the next call */
+RUX_API void rux_draw_value(int x0, int y0, int x1, int y1, double value, const char *format);
+RUX_API void rux_draw_str(int x0, int y0, int x1, int y1, const char *text, int n);
+RUX_API void rux_draw_centered_str(int x0, int y0, int x1, int y1, const char *text);
+RUX_API int rux_charstr1(const char *text, int state);
+
+/* the text area of a text widget, its cursor, and the switches it reads */
+RUX_API void rux_draw_text(int x, int y, int border, textwinstate *state, int show, int passive);
+RUX_API void rux_highlight_text(int x, int y, int border, textwinstate *state, int show,
+                                int passive);
+RUX_API void rux_draw_cursor(int x, int y, const textwinstate *state, int show, int passive);
+RUX_API void rux_search_mode(int flag);
+RUX_API int rux_draw_line_numbers(void);
+RUX_API void rux_disable_text_input(void);
+RUX_API void rux_enable_text_input(void);
+RUX_API int rux_text_input_is_enabled(void);
+
+/* dialog text output, rules and zoom widgets */
+RUX_API void gprintf(int *x, int *y, int c, int draw);
+RUX_API void rux_gflush(int draw);
+RUX_API void rux_draw_rule(int *x, int *y, int n, int draw);
+RUX_API void rux_draw_hrule(int x, int y, int w);
+RUX_API void rux_draw_zoom_widget(int x0, int y0, int x1, int y1, int rule_end, int count,
+                                  int state, int highlight, const char *label);
+
+/* the text colour, clearing a window (kind 0, 1, 2: colour 0, 1, 10),
+ * the screen size */
+RUX_API void rux_set_textcolor_by_name(const char *name);
+RUX_API int rux_get_textcolor(void);
+RUX_API void rux_set_textcolor(int colour);
+RUX_API void clr_window(int window, int kind);
+RUX_API void get_screen_size(int *width, int *height);
+
 #ifdef __cplusplus
 }
 #endif

@@ -16,10 +16,9 @@ namespace {
 constexpr int kMaxSyntax = 9;
 constexpr size_t kLineLen = 255; /* lines of up to 254 characters */
 constexpr int kWordLen = 100;    /* words of up to 99 characters  */
-
-/* Built-in syntax definitions by number; a slot without one is empty. */
-bool g_syntax_available[kMaxSyntax + 1] = {};
-bool g_syntax_disabled[kMaxSyntax + 1] = {};
+// clang-format off
+constexpr const char *kDisabledMessage = "line #%d: illegal attempt to assign color:\n   syntax #%d has been previously disabled!\n";
+// clang-format on
 
 /* The reader's messages: the file's name goes first, once. */
 struct Reporter {
@@ -36,6 +35,13 @@ struct Reporter {
             rux_dbg_printf(format, line, value);
     }
 };
+
+/* The class of a colour-file name, or -1. */
+int class_of_name(const char *name) {
+    for (int i = 0; i < RUX_SYNTAX_CLASSES; ++i)
+        if (strcmp(apcSyntaxName[i], name) == 0) return i;
+    return -1;
+}
 
 bool whole_int(const char *text, long *value) {
     char *end = nullptr;
@@ -81,21 +87,40 @@ extern "C" void rux_read_syntaxfile(const char *name) {
                        kMaxSyntax);
                 continue;
             }
-            if (!g_syntax_available[n]) {
+            rux_syntaxdef *syntax = gapsSyntaxDef[n];
+            if (!syntax) {
                 report("line #%d: syntax #%d is not yet available!\n", number, nullptr,
                        static_cast<int>(n));
                 continue;
             }
             current = static_cast<int>(n);
-            if (count == 3 && strcmp(words[2], "nocolor") == 0) g_syntax_disabled[n] = true;
+            if (count == 3 && strcmp(words[2], "nocolor") == 0) syntax->disabled = 1;
             continue;
         }
         if (current < 0) {
             report("line #%d: no syntax id defined yet!\n", number);
             continue;
         }
-        /* Class colours arrive with the built-in definitions; until one is
-         * available no "syntax" line can make a definition current. */
+        rux_syntaxdef *syntax = gapsSyntaxDef[current];
+        if (syntax->disabled) {
+            report(kDisabledMessage, number, nullptr, current);
+            continue;
+        }
+        const int cls = class_of_name(words[0]);
+        if (cls < 0) {
+            report("line #%d: unrecognized syntax class: \"%s\"\n", number, words[0]);
+            continue;
+        }
+        int colour = 11; /* "textcolor" */
+        if (strcmp(words[1], "textcolor") != 0) {
+            colour = rux_colorname_to_id(words[1]);
+            if (colour == RUX_UNKNOWN_COLOR) {
+                report("line #%d: unknown color \"%s\"\n", number, words[1]);
+                continue;
+            }
+            if (colour == 0) colour = -20; /* 0 stands for the text colour */
+        }
+        syntax->colors[cls] = colour;
     }
     fclose(f);
 }

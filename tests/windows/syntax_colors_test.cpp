@@ -6,15 +6,25 @@
 
 #include "file_fixtures.h"
 #include "unit_fixture.h"
+#include "windows/syntax/syntax_internal.h"
 
 namespace {
 
 class SyntaxColors : public ruxtest::UnitTest {
 protected:
+    void SetUp() override {
+        UnitTest::SetUp();
+        rux::syn::reset_syntax_definitions();
+    }
+    void TearDown() override {
+        rux::syn::reset_syntax_definitions();
+        UnitTest::TearDown();
+    }
     /* What reading a file of these bytes reported. */
     std::string read(const std::string &bytes) {
         const std::string path = dir_.write("colors", bytes);
         err_text().clear();
+        rux::syn::reset_syntax_definitions();
         rux_read_syntaxfile(path.c_str());
         return err_text();
     }
@@ -37,15 +47,21 @@ TEST_F(SyntaxColors, EachKindOfLineIsTakenOrReportedWithItsNumber) {
         {"syntax 10\n", "line #1: syntax must be integer in range 0..9 !\n"},
         {"syntax -1\n", "line #1: syntax must be integer in range 0..9 !\n"},
         {"syntax 3x\n", "line #1: syntax must be integer in range 0..9 !\n"},
-        {"syntax 3 nocolor\n", "line #1: syntax #3 is not yet available!\n"},
+        {"syntax 3 nocolor\nsyntax 7\n", ""},
+        {"syntax 8\n", "line #1: syntax #8 is not yet available!\n"},
+        {"syntax 9 nocolor\nkeyword red\n",
+         "line #1: syntax #9 is not yet available!\nline #2: no syntax id defined yet!\n"},
         {"keyword red\n", "line #1: no syntax id defined yet!\n"},
+        {"syntax 3\nkeyword puce\n", "line #2: unknown color \"puce\"\n"},
+        {"syntax 3\nkeywords red\n", "line #2: unrecognized syntax class: \"keywords\"\n"},
+        {"syntax 3 nocolor\ncomment red\n",
+         "line #2: illegal attempt to assign color:\n   syntax #3 has been previously disabled!\n"},
         /* an overlong line counts once: its rest is not read as a line of its own */
         {std::string(300, 'x') + " y\nkeyword red\n",
          "line #1: no syntax id defined yet!\nline #2: no syntax id defined yet!\n"},
-        {"syntax 1\nkeyword red\nlast",
-         "line #1: syntax #1 is not yet available!\n"
-         "line #2: no syntax id defined yet!\n"
-         "line #3: too few tokens (line ignored)\n"},
+        {"syntax 1\nkeyword red\nlast\nsyntax 8\nstring red\n",
+         "line #3: too few tokens (line ignored)\n"
+         "line #4: syntax #8 is not yet available!\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -55,6 +71,34 @@ TEST_F(SyntaxColors, EachKindOfLineIsTakenOrReportedWithItsNumber) {
         else
             EXPECT_EQ(said, header() + c.report);
     }
+}
+
+TEST_F(SyntaxColors, ClassLinesRecolourTheCurrentSyntax) {
+    EXPECT_EQ(read("syntax 3\ncomment red\nkeyword1 textcolor\nstring black\n"
+                   "syntax 1\noptionchar blue # trailing words are dropped\n"),
+              "");
+    const rux_syntaxdef *script = gapsSyntaxDef[3];
+    EXPECT_EQ(script->colors[RUX_SYN_COMMENT], rux_colorname_to_id("red"));
+    EXPECT_EQ(script->colors[1], 11);
+    EXPECT_EQ(script->colors[RUX_SYN_STRING], -20);
+    EXPECT_EQ(script->colors[0], -2); /* untouched */
+    /* slots 1 and 2 are the same dialog syntax */
+    EXPECT_EQ(gapsSyntaxDef[2]->colors[RUX_SYN_OPTIONCHAR], rux_colorname_to_id("blue"));
+    EXPECT_EQ(rux_colorname_to_id("black"), -20);
+}
+
+TEST_F(SyntaxColors, DisabledSyntaxKeepsItsColoursAndDrawsPlain) {
+    read("syntax 3 nocolor\ncomment red\n");
+    EXPECT_EQ(gapsSyntaxDef[3]->disabled, 1);
+    EXPECT_EQ(gapsSyntaxDef[3]->colors[RUX_SYN_COMMENT], -31);
+    textwinstate *s = alloc_textwinstate(10, 2, 20, 4);
+    char text[] = "int a; // c";
+    mktextwinstate(text, s);
+    s->syntax = 3;
+    EXPECT_EQ(rux_syntax_init(nullptr, 0, nullptr, s), nullptr);
+    s->syntax = 6;
+    EXPECT_EQ(rux_syntax_init(nullptr, 0, nullptr, s), gapsSyntaxDef[6]);
+    free_textwinstate(s);
 }
 
 TEST_F(SyntaxColors, MissingFileSaysNothingUnlessTracing) {

@@ -6,6 +6,7 @@
 #include <string>
 
 /* Xlib before the library header, so that it declares the Visual accessors. */
+#include "windows/syntax/syntax_internal.h"
 #include "windows/windows_internal.h"
 #include "xvfb_server.h"
 
@@ -157,13 +158,15 @@ TEST_F(Display24, SyntaxColourFileIsReadWhenTheDisplayOpens) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string expected = "\aWhen reading syntax color file \"" + path +
                                  "\":\n"
-                                 "line #3: syntax #3 is not yet available!\n"
-                                 "line #4: no syntax id defined yet!\n"
+                                 "line #4: illegal attempt to assign color:\n"
+                                 "   syntax #3 has been previously disabled!\n"
                                  "line #5: too few tokens (line ignored)\n"
                                  "line #6: syntax must be integer in range 0..9 !\n"
                                  "line #7: syntax must be integer in range 0..9 !\n"
                                  "line #8: too few tokens (line ignored)\n";
     EXPECT_NE(err.find(expected), std::string::npos) << err;
+    EXPECT_EQ(gapsSyntaxDef[3]->disabled, 1);
+    rux::syn::reset_syntax_definitions();
 }
 
 TEST_F(Display24, WidgetFontLoadsAndFontIndicesAreChecked) {
