@@ -79,9 +79,25 @@ void reexamine(unitptr u) {
     resolve_pending();
 }
 
-/* A unit being removed is no target any more, named or not. */
+/* Marks the name as no name: "#" appended, or in place of the last
+ * character of a full-length name. */
+void mark_unnamed(unitptr u) {
+    const size_t n = std::strlen(u->name);
+    if (n < kNameMax) {
+        u->name[n] = '#';
+        u->name[n + 1] = '\0';
+    } else {
+        u->name[kNameMax - 1] = '#';
+    }
+}
+
+/* A unit being removed is no target any more, named or not; it gets no
+ * ctrl call on its way out. */
 void forget_removed_unit(unitptr u) {
-    rux_unname_unit(nullptr, u);
+    if (rux_is_named_unit(u)) {
+        mark_unnamed(u);
+        unbind_refs_into(u);
+    }
     for (ref_entry_t *e = gpRef; e != nullptr; e = e->next)
         if (e->target == u) unresolve(e);
 }
@@ -128,13 +144,7 @@ int rux_unname_unit(const char *label_text, unitptr u) {
         if (rux_is_name(label_text)) return 1;
         label(u, label_text);
     } else {
-        const size_t n = std::strlen(u->name);
-        if (n < kNameMax) {
-            u->name[n] = '#';
-            u->name[n + 1] = '\0';
-        } else {
-            u->name[kNameMax - 1] = '#';
-        }
+        mark_unnamed(u);
     }
     unbind_refs_into(u);
     ctrl_unit(RUX_CTRL_RENAMED, u);

@@ -1,5 +1,10 @@
 /* use_method and virtual_method: binding as names come and go, deferred joins, copy modes, lent inputs. */
+#include <sched.h>
+
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "units/units_internal.h"
 #include "units_fixture.h"
@@ -141,6 +146,40 @@ TEST_F(MethodUnits, CallerIsKnownDuringTheCallAndLentInputsComeBackAfterAnExcept
     EXPECT_EQ(in(f, 0), 1.0f);
     EXPECT_EQ(rux_caller_of_method(), nullptr);
     rux_clear_exception();
+}
+
+TEST_F(MethodUnits, CancellingTheThreadGivesTheLentFieldsBack) {
+    /* C { box { K { lib { f }, m -> lib:f } } }: f spins when m calls it. */
+    unitptr c = container();
+    unitptr box = thread_box(0, nullptr, 0, nullptr, c);
+    unitptr k = container(box);
+    unitptr lib = container(k);
+    name_unit(lib, "lib");
+    unitptr f = target("f", lib);
+    f->exec = probe("spare", container())->exec;
+    unitptr m = use_method("lib:f", 0, nullptr, 0, nullptr, "", k);
+    ASSERT_EQ(status(m), 0);
+    for (unitptr u : {k, lib, f}) u->flags |= UNIT_THREAD_SAFE;
+    field **own = f->inp;
+    std::atomic<long> spins{0};
+    on_exec(f, [&](unitptr) {
+        if (rux_caller_of_method() != m) return 0;
+        for (;;) {
+            ++spins;
+            pthread_testcancel();
+            sched_yield();
+        }
+        return 0;
+    });
+    exec_unit(box);
+    for (int wait = 0; spins.load() < 10 && wait < 10000; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(spins.load(), 10);
+    EXPECT_EQ(f->inp, m->inp); /* lent while the call runs */
+    ctrl_unit(RUX_CTRL_CANCEL_THREADS, box);
+    EXPECT_FALSE(is_active_thread_box_unit(box));
+    EXPECT_EQ(f->inp, own);
+    EXPECT_EQ(f->ninp, 2);
 }
 
 TEST_F(MethodUnits, MovesAndRemovalsUnbindAndRebind) {
