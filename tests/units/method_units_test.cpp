@@ -79,6 +79,42 @@ TEST_F(MethodUnits, UnresolvedUntilTheContainerIsNamedThenJoinsAndRunsUntilUnnam
     EXPECT_EQ(rux_unresolved_reference(m), m);
 }
 
+TEST_F(MethodUnits, UnboundCallsWarnAsTheModeAndSwitchAsk) {
+    unitptr m = use_method("nowhere", 0, nullptr, 0, nullptr, "", container());
+    struct Case {
+        const char *what;
+        int mode; /* 1: exec, 2: adapt, else a ctrl mode */
+        int warnings_on;
+        const char *text; /* expected, or "" for none */
+    };
+    const Case cases[] = {
+        {"exec", 1, 0, "exec(method)"},
+        {"adapt", 2, 0,
+         "adapt(method)\"): unable to find referenced unit \"nowhere\"!\n[adaptation omitted]"},
+        {"init", INIT, 1,
+         "ctrl(method)\"): unable to find referenced unit \"nowhere\"!\n[ctrl omitted]"},
+        {"init quiet", INIT, 0, ""},
+        {"before run", RUX_CTRL_BEFORE_RUN, 1, ""},
+        {"attach", RUX_CTRL_ATTACH_WINDOW, 1, ""},
+        {"renamed", RUX_CTRL_RENAMED, 1, ""},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        rux_ctrl_use_method_warnings(k.warnings_on);
+        clear_diag();
+        const int r = k.mode == 1   ? exec_use_method(m)
+                      : k.mode == 2 ? adapt_use_method(m)
+                                    : ctrl_use_method(k.mode, m);
+        EXPECT_EQ(r, 0);
+        if (*k.text == '\0') {
+            EXPECT_EQ(diag(), "");
+        } else {
+            EXPECT_NE(diag().find(k.text), std::string::npos) << diag();
+        }
+    }
+    rux_ctrl_use_method_warnings(1);
+}
+
 TEST_F(MethodUnits, CopyModesAndConnectedInputs) {
     struct Case {
         const char *options;
