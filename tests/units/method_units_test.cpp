@@ -192,21 +192,21 @@ TEST_F(MethodUnits, CancellingTheThreadGivesTheLentFieldsBack) {
     unitptr lib = container(k);
     name_unit(lib, "lib");
     unitptr f = target("f", lib);
-    f->exec = probe("spare", container())->exec;
     unitptr m = use_method("lib:f", 0, nullptr, 0, nullptr, "", k);
     ASSERT_EQ(status(m), 0);
     for (unitptr u : {k, lib, f}) u->flags |= UNIT_THREAD_SAFE;
     field **own = f->inp;
-    std::atomic<long> spins{0};
-    on_exec(f, [&](unitptr) {
-        if (rux_caller_of_method() != m) return 0;
+    /* A plain slot without scoped locals: the cancellation unwinds it. */
+    static std::atomic<long> spins;
+    spins = 0;
+    f->exec = [](unitptr) {
+        if (rux_caller_of_method() == nullptr) return 0;
         for (;;) {
             ++spins;
             pthread_testcancel();
             sched_yield();
         }
-        return 0;
-    });
+    };
     exec_unit(box);
     for (int wait = 0; spins.load() < 10 && wait < 10000; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
