@@ -294,13 +294,6 @@ void read_options(const char *options, method_t &m, bool &from_template) {
     }
 }
 
-std::string without_bars(const char *path) {
-    std::string s;
-    for (const char *c = path; *c != '\0'; ++c)
-        if (*c != '|') s += *c;
-    return s;
-}
-
 void free_record(method_t *m) {
     if (m == nullptr) return;
     free(m->path);
@@ -361,7 +354,7 @@ unitptr method_baseunit(const char *path, unitptr template_unit, int n_in, const
     if (m == nullptr) return nullptr;
     bool from_template = false;
     read_options(options, *m, from_template);
-    m->path = strdup(without_bars(path).c_str());
+    m->path = strdup(rux::without_bars(path).c_str());
     m->check = check;
     m->update = update;
     if (m->path == nullptr) {
@@ -566,7 +559,7 @@ int rux_set_name_of_method_baseunit(const char *name, unitptr u) {
     }
     method_t *m = rux::method_of(u);
     if (m == nullptr) return 0;
-    const std::string path = without_bars(name);
+    const std::string path = rux::without_bars(name);
     if (path == m->path) return 1;
     char *copy = strdup(path.c_str());
     if (copy == nullptr) return 0;

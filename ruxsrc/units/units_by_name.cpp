@@ -74,21 +74,6 @@ unitptr find_path(std::string_view name, unitptr start, int depth, unitptr stop)
     }
 }
 
-/* The name without its "|" characters. */
-std::string without_bars(const char *name) {
-    std::string s;
-    for (const char *c = name; *c != '\0'; ++c)
-        if (*c != '|') s += *c;
-    return s;
-}
-
-/* Entry i of an index list, or i itself where the list has none. */
-std::vector<int> index_list(int fields, const int *entries, int available) {
-    std::vector<int> list(static_cast<size_t>(fields > 0 ? fields : 0));
-    for (int i = 0; i < fields; ++i) list[i] = entries != nullptr && i < available ? entries[i] : i;
-    return list;
-}
-
 const char *const kNotFound = "%S:\ncannot find referenced unit \"%s\"!\n";
 const char *const kSelfCall = "%S:\n illegal attempt of recursive self-call (ignored)!\n";
 
@@ -165,7 +150,7 @@ bool legal_name(const char *name) {
 unitptr finish_named_unit(unitptr u, const char *routine, const char *name,
                           std::vector<int> in_index, std::vector<int> out_index) {
     auto rec = std::make_unique<NamedRecord>();
-    rec->name = without_bars(name);
+    rec->name = rux::without_bars(name);
     rec->in_index = std::move(in_index);
     rec->out_index = std::move(out_index);
     NamedRecord *raw = rec.get();
@@ -195,6 +180,24 @@ unitptr finish_named_unit(unitptr u, const char *routine, const char *name,
 } // namespace
 
 namespace rux {
+
+std::vector<int> index_list(int fields, const int *entries, int available) {
+    std::vector<int> list(static_cast<size_t>(fields > 0 ? fields : 0));
+    for (int i = 0; i < fields; ++i) list[i] = entries != nullptr && i < available ? entries[i] : i;
+    return list;
+}
+
+std::vector<int> counted_index_list(int fields, const int *counted) {
+    return counted != nullptr ? index_list(fields, counted + 1, counted[0])
+                              : index_list(fields, nullptr, 0);
+}
+
+std::string without_bars(const char *text) {
+    std::string s;
+    for (const char *c = text; *c != '\0'; ++c)
+        if (*c != '|') s += *c;
+    return s;
+}
 
 void copy_mapped_fields(const char *routine, unitptr u, unitptr t, const int *index, bool inputs) {
     const int own = inputs ? u->ninp : u->nout;
@@ -290,12 +293,8 @@ unitptr use_named_unit(const char *name, int *in_dims, int *in_index, int *out_d
         error_msg(29, "use_named_unit", 0, nullptr);
         return nullptr;
     }
-    const int n_in = in_index != nullptr ? in_index[0] : 0;
-    const int n_out = out_index != nullptr ? out_index[0] : 0;
-    return finish_named_unit(
-        u, "use_named_unit", name,
-        index_list(u->ninp, in_index != nullptr ? in_index + 1 : nullptr, n_in),
-        index_list(u->nout, out_index != nullptr ? out_index + 1 : nullptr, n_out));
+    return finish_named_unit(u, "use_named_unit", name, rux::counted_index_list(u->ninp, in_index),
+                             rux::counted_index_list(u->nout, out_index));
 }
 
 unitptr use_named_unit1(const char *name, int n_in, const char **in_types, int *in_index, int n_out,
@@ -309,8 +308,9 @@ unitptr use_named_unit1(const char *name, int n_in, const char **in_types, int *
         error_msg(29, "use_named_unit1", 0, nullptr);
         return nullptr;
     }
-    return finish_named_unit(u, "use_named_unit1", name, index_list(u->ninp, in_index, u->ninp),
-                             index_list(u->nout, out_index, u->nout));
+    return finish_named_unit(u, "use_named_unit1", name,
+                             rux::index_list(u->ninp, in_index, u->ninp),
+                             rux::index_list(u->nout, out_index, u->nout));
 }
 
 int rux_is_use_named_unit(unitptr u) { return rux::is_unit(u) && u->exec == named_exec ? 1 : 0; }

@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "rux_units.h"
 
@@ -93,6 +95,14 @@ enum class Relay { kExec, kAdapt, kCtrl };
  * u to t, outputs from t to u; a field without counterpart or with pins
  * that do not match is reported under routine and passed over. */
 void copy_mapped_fields(const char *routine, unitptr u, unitptr t, const int *index, bool inputs);
+
+/* Field index lists of named and virtual units: entry i of entries (i
+ * itself past the available ones), or of a counted list {count, entries}. */
+std::vector<int> index_list(int fields, const int *entries, int available);
+std::vector<int> counted_index_list(int fields, const int *counted);
+
+/* A name or path without its "|" characters. */
+std::string without_bars(const char *text);
 
 /* find_unit_by_name without depth limit that also ends after searching
  * stop (when given). */

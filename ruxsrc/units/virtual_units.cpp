@@ -86,12 +86,6 @@ unitptr operand_for_call(unitptr v, int pos) {
     return o;
 }
 
-std::vector<int> index_list(int fields, const int *entries, int available) {
-    std::vector<int> list(static_cast<size_t>(fields > 0 ? fields : 0));
-    for (int i = 0; i < fields; ++i) list[i] = entries != nullptr && i < available ? entries[i] : i;
-    return list;
-}
-
 unitptr finish_virtual_unit(unitptr u, const char *routine, int pos, const std::vector<int> &in,
                             const std::vector<int> &out) {
     const int level = 1;
@@ -167,12 +161,8 @@ unitptr virtual_unit(int pos, int *in_dims, int *in_index, int *out_dims, int *o
         error_msg(29, "virtual_unit", 0, nullptr);
         return nullptr;
     }
-    const int n_in = in_index != nullptr ? in_index[0] : 0;
-    const int n_out = out_index != nullptr ? out_index[0] : 0;
-    return finish_virtual_unit(
-        u, "virtual_unit", pos,
-        index_list(u->ninp, in_index != nullptr ? in_index + 1 : nullptr, n_in),
-        index_list(u->nout, out_index != nullptr ? out_index + 1 : nullptr, n_out));
+    return finish_virtual_unit(u, "virtual_unit", pos, rux::counted_index_list(u->ninp, in_index),
+                               rux::counted_index_list(u->nout, out_index));
 }
 
 unitptr virtual_unit1(int pos, int n_in, const char **in_types, int *in_index, int n_out,
@@ -186,8 +176,8 @@ unitptr virtual_unit1(int pos, int n_in, const char **in_types, int *in_index, i
         error_msg(29, "virtual_unit1", 0, nullptr);
         return nullptr;
     }
-    return finish_virtual_unit(u, "virtual_unit1", pos, index_list(u->ninp, in_index, u->ninp),
-                               index_list(u->nout, out_index, u->nout));
+    return finish_virtual_unit(u, "virtual_unit1", pos, rux::index_list(u->ninp, in_index, u->ninp),
+                               rux::index_list(u->nout, out_index, u->nout));
 }
 
 int rux_is_virtual_unit(unitptr u) { return rux::is_unit(u) && u->exec == virtual_exec ? 1 : 0; }
