@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "units/units_internal.h"
 #include "units_fixture.h"
@@ -216,6 +217,64 @@ TEST_F(MethodUnits, CancellingTheThreadGivesTheLentFieldsBack) {
     EXPECT_FALSE(is_active_thread_box_unit(box));
     EXPECT_EQ(f->inp, own);
     EXPECT_EQ(f->ninp, 2);
+}
+
+/* An iterator yields the states 1..3 at its output. */
+int count_to_three(int state, unitptr u) {
+    if (state >= 3) return 0;
+    *static_cast<float *>(u->out[0]->p[0]->adr) = static_cast<float>(state + 1);
+    return state + 1;
+}
+
+TEST_F(MethodUnits, IteratorTargetDrivesTheOperandsOncePerState) {
+    unitptr cls = container();
+    rux_indicate_export_of_methods(cls);
+    name_unit(cls, "cls");
+    unitptr it = primitive_unit(0, 1, 1, cls);
+    name_unit(it, "it");
+    it->nops = 1;
+    it->exec = reinterpret_cast<int (*)(unitptr)>(reinterpret_cast<void (*)()>(count_to_three));
+    for (const char *options : {"", "%O"}) {
+        SCOPED_TRACE(options);
+        unitptr c = container();
+        unitptr m = use_method("cls:it", 0, nullptr, 0, nullptr, options, c);
+        ASSERT_EQ(status(m), 0);
+        EXPECT_TRUE(rux::method_of(m)->iterator);
+        EXPECT_EQ(m->nops, 1);
+        unitptr p = probe("P", c);
+        std::vector<float> seen;
+        on_exec(p, [&](unitptr) {
+            seen.push_back(out0(m));
+            return 0;
+        });
+        EXPECT_EQ(exec_unit(c), 0);
+        EXPECT_EQ(seen, (std::vector<float>{1.0f, 2.0f, 3.0f}));
+        EXPECT_EQ(adapt_use_method(m), 0);
+        remove_unit(c);
+    }
+}
+
+TEST_F(MethodUnits, InterfaceFromTheTemplateAndReconnectionAfterAMove) {
+    unitptr cls = container();
+    rux_indicate_export_of_methods(cls);
+    unitptr f = target("f", ROOT);
+    unitptr tmpl = primitive_unit(1, 3, 0, cls);
+    unitptr v = virtual_method("f", tmpl, nullptr, nullptr, "%f", cls);
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(rux_virtual_method_is_bound(v));
+    ASSERT_EQ(v->ninp, 1);
+    EXPECT_EQ(v->inp[0]->np, 3);
+    EXPECT_EQ(v->nout, 0);
+
+    unitptr c = container();
+    unitptr m = use_method("f", 0, nullptr, 0, nullptr, "", c);
+    ASSERT_EQ(status(m), 0);
+    EXPECT_EQ(rux_reconnect_use_method(m), 0);
+    name_unit(f, "g"); /* no longer found */
+    EXPECT_EQ(rux_reconnect_use_method(m), 1);
+    unitptr other = primitive_unit(1, 1, 0, ROOT); /* another interface */
+    name_unit(other, "f");
+    EXPECT_EQ(rux_reconnect_use_method(m), 2);
 }
 
 TEST_F(MethodUnits, MovesAndRemovalsUnbindAndRebind) {

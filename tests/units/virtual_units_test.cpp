@@ -44,6 +44,13 @@ TEST_F(VirtualUnits, OperandRunsInsideTheHostAndItsQueueSkipsItOnce) {
     EXPECT_EQ(v->succ, nullptr);
     EXPECT_EQ(h->first, v);
 
+    /* Adapt runs the operand inside the host in the same way; the host's
+     * backward walk meets B before H. */
+    b->adapt = probe("spare", container())->adapt;
+    log().clear();
+    EXPECT_EQ(adapt_unit(p), 0);
+    EXPECT_EQ(calls(), "~C ~B ~A ~B");
+
     EXPECT_TRUE(rux_is_virtual_unit(v));
     EXPECT_EQ(getOperandPositionOfVirtualUnit(v), 2);
     EXPECT_EQ(getOperandOf(v), b);
