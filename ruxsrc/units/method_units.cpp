@@ -349,7 +349,14 @@ extern "C" {
 unitptr method_baseunit(const char *path, unitptr template_unit, int n_in, const char **in_types,
                         int n_out, const char **out_types, RuxMethodCheck check,
                         RuxMethodUpdate update, const char *options, unitptr host) {
-    if (path == nullptr || is_not_unit(host)) return nullptr;
+    if (path == nullptr) {
+        error_msg(2, "method_baseunit", 1, nullptr);
+        return nullptr;
+    }
+    if (is_not_unit(host)) {
+        error_msg(2, "method_baseunit", 10, nullptr);
+        return nullptr;
+    }
     auto *m = static_cast<method_t *>(calloc(1, sizeof(method_t)));
     if (m == nullptr) return nullptr;
     bool from_template = false;
