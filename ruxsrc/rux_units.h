@@ -313,6 +313,128 @@ RUX_API void free_convert_dmatrix(double **b, int nrl, int nrh, int ncl, int nch
 RUX_API char *tLong2Str(char *buffer, uint32_t bits, int width);
 RUX_API int fprintQueue(FILE *fp, unitptr u);
 
+/* ===================================================================== */
+/* Units by name and virtual units                                       */
+/* ===================================================================== */
+
+/* The unit named name, or reached by a path "a:b:c", searched in start and
+ * then in up to depth enclosing containers (0: start only, -1: no limit);
+ * the search ends at ROOT and never enters or passes a thread box. */
+RUX_API unitptr find_unit_by_name(const char *name, unitptr start, int depth);
+
+/* A unit that runs the unit found by name in place: its inputs are copied
+ * into the target's fields given by the index lists (negative entries count
+ * from the end), its outputs from the target's. Dimension lists as
+ * primitive_unit1 takes them, index lists counted {count, entries...}. */
+RUX_API unitptr use_named_unit(const char *name, int *in_dims, int *in_index, int *out_dims,
+                               int *out_index, unitptr host);
+/* The same with field type texts and index arrays without count. */
+RUX_API unitptr use_named_unit1(const char *name, int n_in, const char **in_types, int *in_index,
+                                int n_out, const char **out_types, int *out_index, unitptr host);
+RUX_API int rux_is_use_named_unit(unitptr u);
+
+/* A unit inside a container that runs the container's operand pos (at least
+ * 1) in its own place with its own inputs and outputs. */
+RUX_API unitptr virtual_unit(int pos, int *in_dims, int *in_index, int *out_dims, int *out_index,
+                             unitptr host);
+RUX_API unitptr virtual_unit1(int pos, int n_in, const char **in_types, int *in_index, int n_out,
+                              const char **out_types, int *out_index, unitptr host);
+RUX_API int rux_is_virtual_unit(unitptr u);
+/* Operator queries over virtual units: any other unit is its own operand. */
+RUX_API int getOperandPositionOfVirtualUnit(unitptr v);
+RUX_API unitptr getOperandOf(unitptr u);
+RUX_API unitptr getUltimateOperandOfVirtualUnit(unitptr u);
+RUX_API void set_level_difference_of_virtual_unit(unitptr v, int d);
+RUX_API int isOperator(unitptr u); /* has operands or a virtual subunit */
+RUX_API int isOperand(unitptr u);  /* driven by an operator before it   */
+
+/* ===================================================================== */
+/* Unit references, method units and class containers                   */
+/* ===================================================================== */
+
+/* One reference of a method unit to the unit its path names. */
+typedef struct ref_entry_t {
+    unitptr referrer;         /* the method unit                       */
+    unitptr target;           /* the unit the path resolves to, or NULL */
+    char *path;               /* the reference path, owned             */
+    struct ref_entry_t *next; /* next entry of the list                */
+} ref_entry_t;
+
+typedef int (*RuxMethodCheck)(unitptr candidate);              /* nonzero: acceptable  */
+typedef void (*RuxMethodUpdate)(unitptr method, unitptr target); /* NULL target: unbound */
+
+/* The private record of a method unit. */
+typedef struct method_t {
+    intptr_t klass;           /* a word for the caller, not interpreted   */
+    char *path;               /* reference path without "|", owned        */
+    unitptr target;           /* the bound unit, or NULL                  */
+    ref_entry_t *ref;         /* the unit's reference entry               */
+    int32_t iterator;         /* 1: the target is an iterator             */
+    int32_t connected_inputs; /* 1: only connected inputs reach the target */
+    int32_t copy_mode;        /* 0 outputs joined, 1 shared, 2 copied     */
+    int32_t status;           /* 0 bound, 1 unresolved, 2 mismatch        */
+    RuxMethodCheck check;     /* optional test of a candidate target      */
+    RuxMethodUpdate update;   /* optional, told after binding, unbinding  */
+} method_t;
+
+/* Naming: a legal name (no "#"), cut to 19 characters, after which the
+ * references are examined again and u gets ctrl RUX_CTRL_RENAMED. */
+RUX_API int rux_name_unit(const char *name, unitptr u);
+RUX_API int rux_unname_unit(const char *label_text, unitptr u);
+RUX_API int rux_unname_unit_and_subunits(unitptr u);
+
+/* References. */
+RUX_API extern unitptr guRefSearchRoot; /* lookups of paths end after it  */
+RUX_API unitptr rux_find_referenced_unit(const char *path, unitptr u);
+RUX_API unitptr rux_root_for_ref_search(void); /* the previous root       */
+RUX_API int rux_add_ref(const char *path, unitptr u);
+RUX_API int rux_del_ref(const char *path, unitptr u);
+RUX_API unitptr rux_unresolved_reference(unitptr u);
+RUX_API void rux_update_refs_of(unitptr u);
+RUX_API void rux_update_refs_after_move(unitptr u);
+
+/* Method units: run, adapt and control their target with their own inputs
+ * and show its results. Options "%C" connected inputs only, "%o" the target
+ * writes into the unit's outputs, "%O" outputs copied, "%f" interface from
+ * the template, "%F" accepted. */
+RUX_API unitptr use_method(const char *path, int n_in, const char **in_types, int n_out,
+                           const char **out_types, const char *options, unitptr host);
+RUX_API unitptr method_baseunit(const char *path, unitptr template_unit, int n_in,
+                                const char **in_types, int n_out, const char **out_types,
+                                RuxMethodCheck check, RuxMethodUpdate update, const char *options,
+                                unitptr host);
+RUX_API unitptr virtual_method(const char *path, unitptr template_unit, RuxMethodCheck check,
+                               RuxMethodUpdate update, const char *options, unitptr host);
+RUX_API int exec_use_method(unitptr u);
+RUX_API int adapt_use_method(unitptr u);
+RUX_API int ctrl_use_method(int mode, unitptr u);
+RUX_API int remove_method_baseunit(unitptr u);
+RUX_API int rux_is_method_baseunit(unitptr u);
+RUX_API int rux_is_use_method(unitptr u);
+RUX_API int rux_is_virtual_method(unitptr u);
+/* Queries; 0 for a unit that is no method unit. */
+RUX_API unitptr rux_ref_of_method(unitptr u);
+RUX_API int rux_method_is_bound(unitptr u);
+RUX_API int rux_virtual_method_is_bound(unitptr u);
+RUX_API const char *rux_get_name_of_method_baseunit(unitptr u);
+RUX_API const char *rux_get_name_of_virtual_method(unitptr u);
+RUX_API intptr_t rux_get_class_of(unitptr u);
+RUX_API void rux_set_class_of(unitptr u, intptr_t klass);
+/* Binding and paths. */
+RUX_API int rux_update_method(unitptr u);
+RUX_API int rux_set_name_of_method_baseunit(const char *name, unitptr u);
+RUX_API int rux_set_name_of_virtual_method(const char *name, unitptr u);
+RUX_API int rux_reconnect_use_method(unitptr u); /* the new status */
+/* The method unit whose target runs on this thread, or NULL. */
+RUX_API unitptr rux_caller_of_method(void);
+RUX_API void rux_omit_next_copy_for_method(void);
+RUX_API void rux_ctrl_use_method_warnings(int on);
+
+/* The bindings of a class container's virtual methods as definition lines
+ * "{ name IS path }"; 0, or -1 for a bad container or a format error. */
+RUX_API int rux_save_defs_for_class_container(FILE *file, unitptr c);
+RUX_API int rux_load_defs_for_class_container(FILE *file, unitptr c);
+
 #ifdef __cplusplus
 }
 #endif

@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "rux_units.h"
 
@@ -81,6 +83,55 @@ inline void service_loop_idle_tasks() {
 
 /* The result of the last run of a thread box's thread. */
 int thread_box_result(unitptr u);
+
+/* ---- Units by name, virtual units and method units ---- */
+
+/* How a named, virtual or method unit passes a call on to the unit it
+ * stands for. */
+enum class Relay { kExec, kAdapt, kCtrl };
+
+/* Copies fields between a unit u and the unit t it stands for, field i of u
+ * with field index[i] of t (negative: counted from t's end). Inputs go from
+ * u to t, outputs from t to u; a field without counterpart or with pins
+ * that do not match is reported under routine and passed over. */
+void copy_mapped_fields(const char *routine, unitptr u, unitptr t, const int *index, bool inputs);
+
+/* Field index lists of named and virtual units: entry i of entries (i
+ * itself past the available ones), or of a counted list {count, entries}. */
+std::vector<int> index_list(int fields, const int *entries, int available);
+std::vector<int> counted_index_list(int fields, const int *counted);
+
+/* A name or path without its "|" characters. */
+std::string without_bars(const char *text);
+
+/* find_unit_by_name without depth limit that also ends after searching
+ * stop (when given). */
+unitptr find_unit_stopping_at(const char *name, unitptr start, unitptr stop);
+
+/* A unit whose host exports methods and that has operands: its exec slot
+ * follows the iterator protocol (state word in, next state out). */
+bool is_iterator(unitptr u);
+int call_iterator(unitptr u, int state);
+
+/* The relays of named and virtual units, used by operators that forward
+ * ctrl modes to them. */
+int relay_named_unit(unitptr u, Relay how, int mode);
+int relay_virtual_unit(unitptr v, Relay how, int mode);
+
+/* References of method units (one process-wide list, used by the main
+ * thread): the count of entries without target, the referrer's own entry,
+ * and the binding of a method unit to a target (null: unbinding). */
+int unresolved_refs();
+ref_entry_t *ref_entry_of(unitptr referrer);
+void bind_method(unitptr m, unitptr target);
+/* The method record of a method unit, or null. */
+method_t *method_of(unitptr u);
+
+/* Scripted units, installed by their layer: is u a scripted unit, and
+ * point a scripted unit's variables at its pins again after a method call
+ * exchanged its output fields. Null: no unit is a scripted unit. */
+extern int (*is_prog_unit_hook)(unitptr u);
+extern void (*finish_prog_hook)(unitptr u);
 
 } // namespace rux
 
