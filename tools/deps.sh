@@ -19,6 +19,7 @@ case "$job" in
       libeigen3-dev                              # reference results of the numerics tests
       xvfb xfonts-base xfonts-75dpi libgl1-mesa-dri # X tests: own server, fonts, software GL
       x11-utils                                  # xwininfo, xprop: placement and titles
+      libxtst-dev                                # keys and pointer driven in the X tests
       ghostscript                                # renders the PostScript the tests write
       libxpm4                                    # window icons
       clang libclang-rt-14-dev                   # fuzz targets
