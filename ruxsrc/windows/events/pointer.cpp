@@ -312,6 +312,7 @@ void rux_restore_pointer(void) {
     const Rux_Wdw_t *w = find_window_by_xwindow(stored.xbutton.window);
     if (w && w->mapped)
         XWarpPointer(pDisplay, None, w->window, 0, 0, 0, 0, stored.xbutton.x, stored.xbutton.y);
+    XFlush(pDisplay);
 }
 
 int rux_locate_requests_exit(void) { return giExitRequest.load(); }
