@@ -75,12 +75,12 @@ bool filter_keeps(const XEvent &ev, long mask, const std::vector<Window> &listed
             break;
         case Expose:
         case GraphicsExpose:
-            bit = ~0L;
+            bit = 0; /* whatever the mask */
             break;
         default:
             return false;
     }
-    return (mask & bit) != 0 &&
+    return (bit == 0 || (mask & bit) != 0) &&
            std::find(listed.begin(), listed.end(), ev.xany.window) != listed.end();
 }
 
