@@ -29,6 +29,7 @@ case "$job" in
       libbenchmark-dev                           # the benchmark programs
       libeigen3-dev                              # the numerics' reference side
       liblua5.4-dev                              # the expression interpreter's reference side
+      xvfb libxtst-dev                           # idle event waits under a private server
     ) ;;
   *) echo "usage: tools/deps.sh run|test|bench [log file]" >&2; exit 2 ;;
 esac

@@ -193,6 +193,7 @@ TEST_F(Pointer, PointerEventsReadOutWithTheChangedButton) {
 TEST_F(Pointer, StoredButtonPressBringsThePointerBack) {
     const Window w = xw(id_);
     auto pointer_in_window = [&] {
+        rux_XSync0(); /* the warp done before the query */
         Window root, child;
         int rx, ry, x, y;
         unsigned mask;
