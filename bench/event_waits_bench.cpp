@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -55,7 +56,7 @@ bool start_server() {
     const ssize_t n = read(fds[0], number, sizeof number - 1);
     close(fds[0]);
     if (n <= 0) return false;
-    setenv("DISPLAY", (":" + std::string(number, strcspn(number, "\n"))).c_str(), 1);
+    setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
     atexit(stop_server);
     return true;
 }
