@@ -27,9 +27,9 @@ case "$job" in
   bench)
     packages+=(
       libbenchmark-dev                           # the benchmark programs
+      xvfb libxtst-dev                           # idle event waits under a private server
       libeigen3-dev                              # the numerics' reference side
       liblua5.4-dev                              # the expression interpreter's reference side
-      xvfb libxtst-dev                           # idle event waits under a private server
     ) ;;
   *) echo "usage: tools/deps.sh run|test|bench [log file]" >&2; exit 2 ;;
 esac

@@ -51,7 +51,7 @@ TEST_F(Keys, HeldKeysMakeEachAcceleratorCommandOnce) {
     }
 }
 
-TEST_F(Keys, PendingFunctionKeySurvivesLaterTestsUntilRead) {
+TEST_F(Keys, PendingFunctionKeyIsKeptByLaterAcceleratorTests) {
     hold(XK_F3);
     rux_accelerator_cmd(nullptr);
     release_all();

@@ -16,10 +16,6 @@ constexpr int kEventsKept = 100;      /* what rux_discard_events leaves      */
 
 Bool any_event(Display *, XEvent *, XPointer) { return True; }
 
-/* Takes the head of the queue; reads the connection only when another
- * thread emptied the queue meanwhile. */
-bool take_head(XEvent *ev) { return XCheckIfEvent(pDisplay, ev, any_event, nullptr); }
-
 /* Every event queued now, oldest first; reads nothing from the connection. */
 std::vector<XEvent> take_queued() {
     std::vector<XEvent> events;
@@ -85,6 +81,8 @@ bool filter_keeps(const XEvent &ev, long mask, const std::vector<Window> &listed
 }
 
 } // namespace
+
+bool take_head(XEvent *ev) { return XCheckIfEvent(pDisplay, ev, any_event, nullptr); }
 
 void put_back_in_order(XEvent *events, int n) {
     for (int i = n - 1; i >= 0; --i) XPutBackEvent(pDisplay, &events[i]);

@@ -80,6 +80,9 @@ bool pointer_event_state(const XEvent &ev, int *x, int *y, int *buttons);
 int offer_to_callbacks(const Rux_Wdw_t *w, const XEvent &ev, bool release_waiting_mutex);
 
 /* ---- queue (event_queue.cpp) ---- */
+/* Takes the head of the queue; reads the connection only when the queue is
+ * empty, which another thread may have caused. */
+bool take_head(XEvent *ev);
 /* Puts events back at the head of the queue so that they come out in the
  * order given. */
 void put_back_in_order(XEvent *events, int n);

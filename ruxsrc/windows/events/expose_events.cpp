@@ -14,13 +14,6 @@ namespace {
 
 std::atomic<RuxExposeHandler> gExposeHandler{nullptr};
 
-/* Takes the head of the queue; reads the connection only when the queue is
- * empty already, which another thread may have caused. */
-bool take_head(XEvent *ev) {
-    auto any = [](Display *, XEvent *, XPointer) -> Bool { return True; };
-    return XCheckIfEvent(pDisplay, ev, any, nullptr);
-}
-
 /* The button event of a window let through to the callbacks, after its
  * motion events are discarded. */
 void allow_callback(const Rux_Wdw_t *w) {
