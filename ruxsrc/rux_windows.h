@@ -485,6 +485,68 @@ RUX_API int rux_readpixels(int x1, int y1, int x2, int y2, int type, void *red, 
 RUX_API int rux_getplanes(void);
 
 /* ===================================================================== */
+/* Windows: events, waits and input                                      */
+/* ===================================================================== */
+
+/* The waits that take events are in rux_x11.h. Positions reported here
+ * count y upwards from a window's bottom row. */
+struct textwinstate;
+typedef int (*RuxExposeHandler)(int window_id); /* nonzero: it redrew the window */
+
+/* modal waits also accept the events of window 2 */
+RUX_API void rux_event_handling_for_window2(int id);
+RUX_API int rux_entered_window2(void);
+RUX_API int rux_window_entered(void); /* window entered with the last event, or -999 */
+
+/* exposures, size changes and pending button events for the drawing callbacks */
+RUX_API void rux_set_expose_event_handler(RuxExposeHandler handler);
+RUX_API void rux_handle_expose_event(int id);
+RUX_API void rux_process_expose_events(void);
+RUX_API void rux_satisfy_redraw_requests(void);
+RUX_API void rux_allow_callback_for_window(int id);
+RUX_API void rux_allow_subwindow_callbacks(int id);
+RUX_API int rux_wait_for_widget_event(int id); /* the event type, 0: unknown or unmapped */
+
+/* accelerator commands, each cleared by its query; keys held down (keysyms
+ * of the first column, lowest key code first) */
+RUX_API int rux_function_key(void); /* 1 to 12 for F1 to F12, 0 none       */
+RUX_API int rux_cancel_key(void);   /* Escape, or Control_L with Return    */
+RUX_API int rux_return_key(void);   /* Alt_L or Meta_L with Return         */
+RUX_API int rux_alt_cmd(void);      /* keysym struck with Alt_L or Meta_L  */
+RUX_API unsigned long rux_XGetKey(void);
+RUX_API int rux_XGetKeyPair(unsigned long *first, unsigned long *second);
+RUX_API unsigned long rux_XQueryKeys(int n, const int *keysyms);
+RUX_API void rux_wait_until_no_key_pressed(void);
+RUX_API int rux_peek_event(void);
+
+/* The pointer. Locate modes: 32 report y, 16 report x, 2, 4 and 8 watch
+ * buttons 1 to 3, 1 watch keys; negative: the same without waiting. Codes:
+ * 0 nothing, 1 key, 2 to 4 button, 5 x moved, 6 y moved. */
+RUX_API int rux_locate(int *x, int *y, char *key, int *buttons, int mode);
+RUX_API int rux_XLocate(unsigned long *window, int *x, int *y, char *key, int *buttons, int mode);
+RUX_API int rux_query_pointer(int *x, int *y, int *buttons); /* 1: inside the window */
+RUX_API int rux_is_in_window(int id);
+RUX_API int rux_is_in_window_or_subwindow(int id);
+RUX_API int rux_pointer_xy(int *x, int *y, int *buttons);
+RUX_API void rux_query_buttons(int *buttons);
+RUX_API void rux_store_pointer(void);
+RUX_API void rux_restore_pointer(void);
+RUX_API int rux_locate_requests_exit(void);
+RUX_API void rux_set_exit_request(void);
+RUX_API void rux_clear_exit_request(void);
+
+/* the queue: mask is an X event mask */
+RUX_API void rux_remove_events(long mask, int id);
+RUX_API void rux_remove_events1(long mask, int id);
+RUX_API void rux_remove_events1_except(long mask, int n, const int *ids);
+RUX_API void rux_discard_events(int list);
+RUX_API void rux_show_events(void);
+
+/* X cut buffer 0 and a text widget's state */
+RUX_API int rux_XPaste(struct textwinstate *state);
+RUX_API void rux_XCut(const struct textwinstate *state);
+
+/* ===================================================================== */
 /* Text editor widget: text state, editing keys, region and kill buffer  */
 /* ===================================================================== */
 

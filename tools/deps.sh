@@ -19,6 +19,7 @@ case "$job" in
       libeigen3-dev                              # reference results of the numerics tests
       xvfb xfonts-base xfonts-75dpi libgl1-mesa-dri # X tests: own server, fonts, software GL
       x11-utils                                  # xwininfo, xprop: placement and titles
+      libxtst-dev                                # keys and pointer driven in the X tests
       ghostscript                                # renders the PostScript the tests write
       libxpm4                                    # window icons
       locales-all                                # a decimal-comma locale for the number tests
@@ -27,6 +28,7 @@ case "$job" in
   bench)
     packages+=(
       libbenchmark-dev                           # the benchmark programs
+      xvfb libxtst-dev                           # idle event waits under a private server
       libeigen3-dev                              # the numerics' reference side
       liblua5.4-dev                              # the expression interpreter's reference side
       libqhull-dev                               # the Voronoi search's reference side

@@ -138,8 +138,6 @@ int pixel_x(const Rux_Wdw_t *w, double x);
 int pixel_y(const Rux_Wdw_t *w, double y);
 /* Whether the window layer makes its windows off-screen (moves do nothing). */
 bool offscreen_mode();
-/* Drops the oldest queued events until at most keep are left. */
-void trim_event_queue(int keep);
 /* Gives a font selected with rux_font to the current graphics context. */
 void apply_pending_font();
 

@@ -19,7 +19,6 @@ namespace rux::win {
 namespace {
 
 constexpr int kSubwindowWaitMs = 300; /* a subwindow resize waits at most this long */
-constexpr int kEventsKeptAfterMove = 100;
 
 bool valid_color_index(int index) {
     return index >= -kColorOffset && index < kNColors - kColorOffset;
@@ -89,12 +88,6 @@ int pixel_x(const Rux_Wdw_t *w, double x) {
 
 int pixel_y(const Rux_Wdw_t *w, double y) {
     return to_pixel((w->height - 1 - w->yoffset) - (y - w->ymin) * w->yscale);
-}
-
-void trim_event_queue(int keep) {
-    if (!pDisplay) return;
-    XEvent ev;
-    for (int n = XEventsQueued(pDisplay, QueuedAlready); n > keep; --n) XNextEvent(pDisplay, &ev);
 }
 
 } // namespace rux::win
@@ -240,7 +233,7 @@ void rux_winmove(int x, int y) {
     XMoveWindow(pDisplay, w->window, static_cast<int>(std::clamp<long long>(PX, INT_MIN, INT_MAX)),
                 static_cast<int>(std::clamp<long long>(PY, INT_MIN, INT_MAX)));
     XFlush(pDisplay);
-    trim_event_queue(kEventsKeptAfterMove);
+    rux_discard_events(0);
     XSync(pDisplay, False);
 }
 

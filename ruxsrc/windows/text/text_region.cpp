@@ -3,15 +3,12 @@
  * With the mark before the cursor the region runs from the mark up to the
  * character before the cursor; with the mark after it, from the cursor to
  * the mark, both included. A line end counts as one character. */
-#include <X11/Xatom.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "text_internal.h"
-#include "windows/windows_internal.h"
 
 extern "C" {
 char *gpcKillBuffer = nullptr;
@@ -41,20 +38,6 @@ struct LastRegion {
     int cxt = -1, cyt = -1, mx = -1, my = -1, marked = 0;
 };
 LastRegion g_last_region;
-
-/* Stores text in cut buffer 0, clearing the cut-buffer property of the
- * current window first, as the event layer's cut does. Nothing happens
- * while no display is open. */
-void store_in_cut_buffer(const std::string &text) {
-    using namespace rux::win;
-    if (pDisplay == nullptr) return;
-    XErrorTrap trap;
-    if (gpRuxWdw != nullptr && gpRuxWdw->window != 0)
-        XChangeProperty(pDisplay, gpRuxWdw->window, XA_CUT_BUFFER0, XA_STRING, 8, PropModeReplace,
-                        nullptr, 0);
-    XStoreBytes(pDisplay, text.data(), static_cast<int>(text.size()));
-    XFlush(pDisplay);
-}
 
 } // namespace
 
@@ -223,7 +206,7 @@ int rux_update_region(const textwinstate *state) {
     was = now;
     int start, end;
     if (!changed || !region_offsets(state, &start, &end)) return 0;
-    store_in_cut_buffer(text_between(state, start, end));
+    rux_XCut(state);
     return 1;
 }
 
