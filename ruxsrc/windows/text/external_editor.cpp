@@ -181,7 +181,9 @@ int rux_call_editor(textwinstate *state) {
     const bool remove_after = !named_by_user && file == generated;
 
     std::vector<std::string> command = editor_command();
-    command.push_back("+" + std::to_string(state->cyt + 1));
+    std::string line_option = "+"; /* appended, not "+" + text: GCC 12 misreads that at -O3 */
+    line_option += std::to_string(state->cyt + 1);
+    command.push_back(line_option);
     command.push_back(file);
     if (!run_and_wait(command)) {
         rux_error("Error return of editor call: \"%s\"\n", joined(command).c_str());
