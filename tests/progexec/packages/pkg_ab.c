@@ -22,9 +22,11 @@ const char *FUNCTIONS_pkgaxb[] = {
     "h<@>",
     "k<*\xD6>",
     "missing_fn<.>",
+    "pk_:",
     "int _init(int id)",
+    ":",
     "diffeqn=grid=2.1",
-    "float clamp(float x, float lo = 0, float hi = MAXFLOAT)",
+    "float clamp(float x, float lo = 0, float hi =MAXFLOAT)",
     0,
 };
 
@@ -35,7 +37,7 @@ ENTRY(twice)
 ENTRY(g)
 ENTRY(h)
 ENTRY(k)
-ENTRY(_init)
+ENTRY(pk__init)
 ENTRY(clamp)
 /* keeps libm a dependency of the package, so that cos is found in libm */
 double pkg_uses_libm(double x) { return cos(x); }

@@ -3,11 +3,7 @@
 const char *NAMESPACE = "other";
 
 const char *FUNCTIONS[] = {
-    "float twice(float x)",
-    "PI",
-    "pl_:",
-    "float if(float x)",
-    0,
+    "float twice(float x)", "PI", "pl_:", "float if(float x)", 0,
 };
 
 void twice(void) {}
