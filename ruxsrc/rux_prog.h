@@ -550,6 +550,14 @@ RUX_API const char *prog_namespace_symbol(void);
  * (a built-in package, opened as the program, takes any of the process). */
 RUX_API void *prog_package_symbol(void *handle, const char *name, int *elsewhere);
 
+/* The namespace prefix of a package opened as file: the text of its
+ * NAMESPACE_ or NAMESPACE symbol, else the base name, and "."; a new string. */
+RUX_API char *prog_package_prefix(void *handle, const char *file);
+/* Splits the package's version text into its version entries (names,
+ * versions, foreign flags); the number of entries. */
+RUX_API int prog_read_version_entries(loadlib_t *lib);
+RUX_API void prog_free_version_entries(loadlib_t *lib);
+
 /* Builds a class definition from a class table, or the FUNCTIONS definition
  * when table is NULL; NULL when nothing usable was found. */
 RUX_API class_def_t *CreateClassDef(void *handle, const char *prefix, const char *package,

@@ -561,7 +561,7 @@ struct TableReader {
             symbol_prefix = name;
             return;
         }
-        if (name.empty()) {
+        if (name.empty() || name.size() > PROG_PACKAGE_NAME_MAX) {
             rux_warning("illegal function def: \"%s\" [ignored]\n", line);
             return;
         }

@@ -89,3 +89,25 @@ void *package_table(void *handle, const char *current, const char *plain) {
 }
 
 } // namespace progexec
+
+extern "C" {
+
+char *prog_package_prefix(void *handle, const char *file) {
+    char base[PROG_PACKAGE_FILE_MAX + 1];
+    if (!prog_package_base_name(base, sizeof base, file)) return nullptr;
+    std::string space = base;
+    if (void *symbol =
+            progexec::package_table(handle, ("NAMESPACE_" + space).c_str(), "NAMESPACE")) {
+        const char *text = *static_cast<const char *const *>(symbol);
+        const size_t n = text ? strnlen(text, PROG_PACKAGE_NAME_MAX + 1) : 0;
+        if (n > PROG_PACKAGE_NAME_MAX)
+            rux_warning(
+                "namespace of shared library \"%s\" is longer than %d characters [using \"%s\"]\n",
+                file, PROG_PACKAGE_NAME_MAX, base);
+        else if (n > 0)
+            space.assign(text, n);
+    }
+    return rux_strdup((space + ".").c_str());
+}
+
+} // extern "C"

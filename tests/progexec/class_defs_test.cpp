@@ -223,11 +223,39 @@ TEST_F(ClassDefs, CopyFunctionRegistersThePinDataTypeOnce) {
 
 TEST_F(ClassDefs, BuiltInPackageTakesAnySymbolOfTheProcess) {
     void *program = dlopen(nullptr, RTLD_LAZY);
-    static const char *table[] = {"cos<1>", nullptr};
+    /* a name beyond 99 characters is refused, never copied on */
+    const std::string long_line = std::string(100, 'c') + "<.>";
+    const char *table[] = {"cos<1>", long_line.c_str(), nullptr};
     class_def_t *c = class_of(program, table);
     ASSERT_NE(c, nullptr) << diag();
+    ASSERT_EQ(c->n_functions, 1);
     EXPECT_EQ(c->functions[0]->entry, dlsym(program, "cos"));
+    EXPECT_EQ(count("illegal function def: \"" + long_line + "\" [ignored]\n"), 1) << diag();
     dlclose(program);
+}
+
+TEST_F(ClassDefs, VersionLinesPairEveryNameOfAChainWithItsVersion) {
+    class_def_t *diffeqn = class_of(ab, ab_class(0));
+    ASSERT_NE(diffeqn, nullptr);
+    loadlib_t lib{};
+    class_def_t *entries[] = {nullptr, diffeqn};
+    lib.n_defs = 2;
+    lib.defs = entries;
+    lib.version_text = const_cast<char *>("diffeqn=grid=2.1 cells = 1.0,base.cell=3");
+    ASSERT_EQ(prog_read_version_entries(&lib), 4);
+    const struct {
+        const char *name, *version;
+        int foreign;
+    } expected[] = {
+        {"diffeqn", "2.1", 0}, {"grid", "2.1", 1}, {"cells", "1.0", 1}, {"base.cell", "3", 1}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_STREQ(lib.version_names[i], expected[i].name);
+        EXPECT_STREQ(lib.version_texts[i], expected[i].version);
+        EXPECT_EQ(lib.version_foreign[i], expected[i].foreign) << expected[i].name;
+    }
+    EXPECT_EQ(lib.n_foreign_versions, 3);
+    prog_free_version_entries(&lib);
+    EXPECT_EQ(lib.n_versions, 0);
 }
 
 TEST_F(ClassDefs, FindClassNameTakesTheFirstNameBeforeAnArgumentList) {

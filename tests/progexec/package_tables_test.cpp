@@ -1,6 +1,7 @@
 /* Tests of package base names, table symbols and the symbols that belong to a package. */
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "package_fixture.h"
@@ -33,6 +34,22 @@ TEST_F(PackageTables, BaseNamesDropForeignCharactersAndMakePlusAnX) {
     EXPECT_STREQ(prog_classes_symbol(), "CLASSES_pkgaxb");
     EXPECT_STREQ(prog_namespace_symbol(), "NAMESPACE_pkgaxb");
     EXPECT_FALSE(prog_set_package_symbols(std::string(400, 'a').c_str()));
+}
+
+TEST_F(PackageTables, NamespaceIsTheTablesNameElseTheBaseName) {
+    void *program = dlopen(nullptr, RTLD_LAZY);
+    const struct {
+        void *handle;
+        const char *file;
+        const char *prefix;
+    } cases[] = {
+        {ab, RUX_PKG_AB, "pkg."}, {plain, RUX_PKG_PLAIN, "other."}, {program, "stdr", "stdr."}};
+    for (const auto &c : cases) {
+        char *prefix = prog_package_prefix(c.handle, c.file);
+        EXPECT_STREQ(prefix, c.prefix) << c.file;
+        std::free(prefix);
+    }
+    dlclose(program);
 }
 
 TEST_F(PackageTables, OnlyThePackagesOwnSymbolsAreTaken) {
