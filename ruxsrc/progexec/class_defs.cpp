@@ -16,6 +16,56 @@ namespace {
 
 using uchar = unsigned char;
 
+// clang-format off
+/* The loader's messages, each whole. */
+constexpr const char *kParentNameTooLong =
+    "parent class name too long in \"%s\" [ignored]\n";
+constexpr const char *kParentFileTooLong =
+    "parent package file too long in \"%s\" [ignored]\n";
+constexpr const char *kIllegalTemplate =
+    "illegal definition of template: \"%s\" \n%s \n[definition ignored]\n";
+constexpr const char *kConstantConflict =
+    "ignored new #import of constant \"%s\": \n   a constant or function with this name is already defined!\n";
+constexpr const char *kNoConstant =
+    " Unable to find definition for constant \"%s\" [ignored] \n";
+constexpr const char *kMemberBeforeConstructor =
+    " illegal definition of member var \"%s\" \n before class constructor has been defined [ignored] \n";
+constexpr const char *kNoDefinition =
+    " Unable to find definition for \"%s\" [ignored] \n";
+constexpr const char *kIllegalMemberType =
+    " illegal type of member variable %s!\n";
+constexpr const char *kNoMemberAccessor =
+    " No function definition for member var \"%s\" [ignored] \n";
+constexpr const char *kLoadAfterRestore =
+    "ignored definition of method LOAD_%s()! \n[keeping previously defined RESTORE_%s() instead] ";
+constexpr const char *kRestoreAfterLoad =
+    "replaced previously defined method LOAD_%s() \nby definition for method RESTORE_%s()!\n";
+constexpr const char *kIllegalReturnType =
+    "illegal return type for function \"%s(..)\" [will assume \"float\"]\n";
+constexpr const char *kClassConflict =
+    "ignored new #import of class \"%s\": \n   a class with this name is already defined!\n";
+constexpr const char *kNoFunction =
+    " Unable to find function definition for \"%s\" [ignored] \n";
+constexpr const char *kNotImported =
+    " shared library \"%s\": did not #import \n function \"%s\" [implemented as %s()]: \n [a function with the same name and signature already exists] \n";
+constexpr const char *kFunctionConflict =
+    "ignored new #import of function \"%s\": \n   a function or constant with this name is already defined!\n";
+constexpr const char *kIllegalDeclaration =
+    "illegal function def: \"%s\" \n%s \n[definition ignored]\n";
+constexpr const char *kIllegalDefinition =
+    "illegal function def: \"%s\" [ignored]\n";
+constexpr const char *kTooManyCountedArgs =
+    "(\"func[nargs]\"-type defs must have narg<10)\n";
+constexpr const char *kUnnamedClassArgument =
+    "illegal function def: \"%s\" [ignored]\n(unnamed class cannot be function argument)\n";
+constexpr const char *kPinTypeConflict =
+    "conflicting definition of class \"%s\": \nthere is already a RUX pin data type of same name \nbut with different functions! New class will thus \nnot admit declaration of INP or OUT variables! \n";
+constexpr const char *kNoConstructor =
+    "no definition for class constructor!\n";
+constexpr const char *kNonOpaqueForbidden =
+    "class \"%s\" was defined to allow non-opaque use, but \nsome pointer element variables have no DYN_ function! \n[will forbid non-opaque use] \n";
+// clang-format on
+
 constexpr int kNoResultCode = -1;
 
 /* Member type word of a member's result code, or -1 for an illegal one. */
@@ -204,14 +254,14 @@ struct TableReader {
         std::string name;
         while (is_name_char(*p) || *p == '.') name += *p++;
         if (name.size() > PROG_PACKAGE_NAME_MAX) {
-            rux_warning("parent class name too long in \"%s\" [ignored]\n", line);
+            rux_warning(kParentNameTooLong, line);
             return;
         }
         std::string file;
         if (std::strncmp(p, " FROM ", 6) == 0) {
             for (p += 6; *p && *p != ' ' && *p != '\t'; ++p) file += *p;
             if (file.size() > PROG_PACKAGE_FILE_MAX) {
-                rux_warning("parent package file too long in \"%s\" [ignored]\n", line);
+                rux_warning(kParentFileTooLong, line);
                 return;
             }
         }
@@ -221,8 +271,7 @@ struct TableReader {
 
     void read_template(const char *line, const char *message) {
         if (*message) {
-            rux_warning("illegal definition of template: \"%s\" \n%s \n[definition ignored]\n",
-                        line, message);
+            rux_warning(kIllegalTemplate, line, message);
             return;
         }
         for (int i = 0; i < c->n_template_params; ++i) free_arg_info(&c->template_args[i]);
@@ -236,10 +285,7 @@ struct TableReader {
     void read_constant(const std::string &name, int result) {
         char *stored = strdup_with_extra_bytes(name.c_str(), ns_prefix);
         if (name_conflict_for_function(stored, nullptr, nullptr, ns_prefix)) {
-            rux_warning(
-                "ignored new #import of constant \"%s\": \n   a constant or function with this "
-                "name is already defined!\n",
-                name.c_str());
+            rux_warning(kConstantConflict, name.c_str());
             std::free(stored);
             return;
         }
@@ -247,9 +293,7 @@ struct TableReader {
         bool silent = false;
         void *p = symbol(sym, silent);
         if (!p) {
-            if (!silent)
-                rux_warning(" Unable to find definition for constant \"%s\" [ignored] \n",
-                            sym.c_str());
+            if (!silent) rux_warning(kNoConstant, sym.c_str());
             std::free(stored);
             return;
         }
@@ -268,10 +312,7 @@ struct TableReader {
 
     void read_member(const std::string &name, int result, const char *qualifier) {
         if (!constructor_seen) {
-            rux_warning(
-                " illegal definition of member var \"%s\" \n before class constructor has been "
-                "defined [ignored] \n",
-                name.c_str());
+            rux_warning(kMemberBeforeConstructor, name.c_str());
             return;
         }
         bool silent = false;
@@ -281,12 +322,12 @@ struct TableReader {
             if (p)
                 c->resize_var = static_cast<int *>(p);
             else if (!silent)
-                rux_warning(" Unable to find definition for \"%s\" [ignored] \n", sym.c_str());
+                rux_warning(kNoDefinition, sym.c_str());
             return;
         }
         int type = member_type_word(result);
         if (type < 0) {
-            rux_error(" illegal type of member variable %s!\n", name.c_str());
+            rux_error(kIllegalMemberType, name.c_str());
             return;
         }
         if (std::strcmp(qualifier, "[]") == 0) type += PKG_T_MEMBER_ARR;
@@ -298,9 +339,7 @@ struct TableReader {
             location = symbol(sym, silent);
         }
         if (!plain && !location) {
-            if (!silent)
-                rux_warning(" No function definition for member var \"%s\" [ignored] \n",
-                            sym.c_str());
+            if (!silent) rux_warning(kNoMemberAccessor, sym.c_str());
             return;
         }
         auto *f = static_cast<function_def_t *>(std::calloc(1, sizeof(function_def_t)));
@@ -338,20 +377,14 @@ struct TableReader {
                 break;
             case kLoad:
                 if (c->restore_fn) {
-                    rux_warning(
-                        "ignored definition of method LOAD_%s()! \n[keeping previously defined "
-                        "RESTORE_%s() instead] ",
-                        class_name.c_str(), class_name.c_str());
+                    rux_warning(kLoadAfterRestore, class_name.c_str(), class_name.c_str());
                     break;
                 }
                 c->load_fn = entry;
                 break;
             case kRestore:
                 if (c->load_fn) {
-                    rux_warning(
-                        "replaced previously defined method LOAD_%s() \nby definition for method "
-                        "RESTORE_%s()!\n",
-                        class_name.c_str(), class_name.c_str());
+                    rux_warning(kRestoreAfterLoad, class_name.c_str(), class_name.c_str());
                     c->load_fn = nullptr;
                 }
                 c->restore_fn = entry;
@@ -390,8 +423,7 @@ struct TableReader {
         int template_result =
             result >= 0xE6 && result <= 0xEF ? static_cast<signed char>(result) : 0;
         if (type < 0) {
-            rux_warning("illegal return type for function \"%s(..)\" [will assume \"float\"]\n",
-                        name.c_str());
+            rux_warning(kIllegalReturnType, name.c_str());
             type = PKG_T_FLOAT;
         }
         const bool class_result = type == PKG_T_CLASS && template_result == 0;
@@ -401,10 +433,7 @@ struct TableReader {
             if (!constructor_seen) {
                 stored_class_name = strdup_with_extra_bytes(name.c_str(), ns_prefix);
                 if (name_conflict_for_class(stored_class_name, ns_prefix)) {
-                    rux_warning(
-                        "ignored new #import of class \"%s\": \n   a class with this name is "
-                        "already defined!\n",
-                        name.c_str());
+                    rux_warning(kClassConflict, name.c_str());
                     std::free(stored_class_name);
                     return;
                 }
@@ -419,9 +448,7 @@ struct TableReader {
                 bool silent = false;
                 void *entry = symbol(symbol_prefix + name, silent);
                 if (!entry) {
-                    if (!silent)
-                        rux_warning(" Unable to find function definition for \"%s\" [ignored] \n",
-                                    (symbol_prefix + name).c_str());
+                    if (!silent) rux_warning(kNoFunction, (symbol_prefix + name).c_str());
                     return;
                 }
                 void **hook = name == "_init" ? init : fini;
@@ -436,11 +463,9 @@ struct TableReader {
         if (function_def_t *same = local_name_conflict_for_function(
                 name.c_str(), codes_c, args.data(), functions.data(),
                 static_cast<int>(functions.size()))) {
-            rux_warning(
-                " shared library \"%s\": did not #import \n function \"%s\" [implemented as %s()]: "
-                "\n [a function with the same name and signature already exists] \n",
-                package, progexec::readable_definition(same, name.c_str()).c_str(),
-                (symbol_prefix + name).c_str());
+            rux_warning(kNotImported, package,
+                        progexec::readable_definition(same, name.c_str()).c_str(),
+                        (symbol_prefix + name).c_str());
             std::free(stored_class_name);
             return;
         }
@@ -448,10 +473,7 @@ struct TableReader {
         if (kind == PKG_FREE_FUNCTION || kind == PKG_OBJECT_FUNCTION) {
             stored = strdup_with_extra_bytes(name.c_str(), ns_prefix);
             if (name_conflict_for_function(stored, codes_c, args.data(), ns_prefix)) {
-                rux_warning(
-                    "ignored new #import of function \"%s\": \n   a function or constant with this "
-                    "name is already defined!\n",
-                    name.c_str());
+                rux_warning(kFunctionConflict, name.c_str());
                 std::free(stored);
                 return;
             }
@@ -460,9 +482,7 @@ struct TableReader {
         bool silent = false;
         void *entry = symbol(sym, silent);
         if (!entry) {
-            if (!silent)
-                rux_warning(" Unable to find function definition for \"%s\" [ignored] \n",
-                            sym.c_str());
+            if (!silent) rux_warning(kNoFunction, sym.c_str());
             std::free(stored);
             std::free(stored_class_name);
             return;
@@ -548,8 +568,7 @@ struct TableReader {
         const char *message = explicit_to_short_definition(qualifier, short_def.data(), args.data(),
                                                            line, ns_prefix, class_names);
         if (message && *message) {
-            rux_warning("illegal function def: \"%s\" \n%s \n[definition ignored]\n", line,
-                        message);
+            rux_warning(kIllegalDeclaration, line, message);
             return;
         }
         const char *p = short_def.data();
@@ -562,7 +581,7 @@ struct TableReader {
             return;
         }
         if (name.empty() || name.size() > PROG_PACKAGE_NAME_MAX) {
-            rux_warning("illegal function def: \"%s\" [ignored]\n", line);
+            rux_warning(kIllegalDefinition, line);
             return;
         }
         if (*p == '\0') {
@@ -574,7 +593,7 @@ struct TableReader {
         }
         const char *close = *p == '<' ? std::strchr(p, '>') : nullptr;
         if (!close || close[1] != '\0') {
-            rux_warning("illegal function def: \"%s\" [ignored]\n", line);
+            rux_warning(kIllegalDefinition, line);
             return;
         }
         const std::string part(p + 1, close);
@@ -583,17 +602,14 @@ struct TableReader {
             case ArgCheck::Ok:
                 break;
             case ArgCheck::TooManyDigits:
-                rux_warning("illegal function def: \"%s\" [ignored]\n", line);
-                rux_warning("(\"func[nargs]\"-type defs must have narg<10)\n");
+                rux_warning(kIllegalDefinition, line);
+                rux_warning(kTooManyCountedArgs);
                 return;
             case ArgCheck::UnnamedClass:
-                rux_warning(
-                    "illegal function def: \"%s\" [ignored]\n(unnamed class cannot be function "
-                    "argument)\n",
-                    line);
+                rux_warning(kUnnamedClassArgument, line);
                 return;
             case ArgCheck::Illegal:
-                rux_warning("illegal function def: \"%s\" [ignored]\n", line);
+                rux_warning(kIllegalDefinition, line);
                 return;
         }
         read_function(line, name, result, part, n_args, qualifier, oneway);
@@ -630,11 +646,7 @@ struct TableReader {
         } else if (check == c->compatible_fn && copy == c->copy_fn && free_fn == c->free_fn) {
             c->pin_data_type = 1;
         } else {
-            rux_warning(
-                "conflicting definition of class \"%s\": \nthere is already a RUX pin data type of "
-                "same name \nbut with different functions! New class will thus \nnot admit "
-                "declaration of INP or OUT variables! \n",
-                qualified);
+            rux_warning(kPinTypeConflict, qualified);
         }
     }
 
@@ -644,17 +656,13 @@ struct TableReader {
             c->parent_file = parent_file.empty() ? nullptr : dup(parent_file);
         }
         if (!constructor_seen) {
-            rux_warning("no definition for class constructor!\n");
+            rux_warning(kNoConstructor);
             free_class_def(c);
             return nullptr;
         }
         if (!c->free_fn && !c->parent_name) c->free_fn = std::free;
         if (c->n_plain_array_members > 0) {
-            if (struct_requested)
-                rux_warning(
-                    "class \"%s\" was defined to allow non-opaque use, but \nsome pointer element "
-                    "variables have no DYN_ function! \n[will forbid non-opaque use] \n",
-                    class_name.c_str());
+            if (struct_requested) rux_warning(kNonOpaqueForbidden, class_name.c_str());
             c->non_opaque = -1;
         } else {
             c->non_opaque = struct_requested ? 1 : 0;

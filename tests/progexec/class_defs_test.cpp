@@ -51,17 +51,17 @@ TEST_F(ClassDefs, FunctionsTableGivesConstantsFunctionsAndHooks) {
     EXPECT_EQ(n_init, 1);
 
     /* each refusal once, with its own text; libm's cos is skipped silently */
+    // clang-format off
     const char *refusals[] = {
-        "illegal function def: \"f<10>\" [ignored]\n(\"func[nargs]\"-type defs must have "
-        "narg<10)\n",
+        "illegal function def: \"f<10>\" [ignored]\n(\"func[nargs]\"-type defs must have narg<10)\n",
         "illegal function def: \"g<+.>\" [ignored]\n",
         "illegal function def: \"h<@>\" [ignored]\n(unnamed class cannot be function argument)\n",
         "illegal function def: \"k<*\xD6>\" [ignored]\n",
         " Unable to find function definition for \"missing_fn\" [ignored] \n",
         " shared library \"" RUX_PKG_AB
-        "\": did not #import \n function \"twice(float)\" [implemented as "
-        "twice()]: \n [a function with the same name and signature already exists] \n",
+        "\": did not #import \n function \"twice(float)\" [implemented as twice()]: \n [a function with the same name and signature already exists] \n",
     };
+    // clang-format on
     for (const char *text : refusals) EXPECT_EQ(count(text), 1) << text << "\n---\n" << diag();
     EXPECT_EQ(diag().find("cos"), std::string::npos) << diag();
     EXPECT_EQ(diag().find("diffeqn=grid"), std::string::npos);
@@ -131,21 +131,17 @@ TEST_F(ClassDefs, ClassTableGivesMembersSpecialMethodsAndAccessors) {
     std::free(version);
     EXPECT_EQ(c->n_template_params, 0);
 
+    // clang-format off
     const char *messages[] = {
-        " illegal definition of member var \"early\" \n before class constructor has been defined "
-        "[ignored] \n",
-        "replaced previously defined method LOAD_diffeqn() \nby definition for method "
-        "RESTORE_diffeqn()!\n",
+        " illegal definition of member var \"early\" \n before class constructor has been defined [ignored] \n",
+        "replaced previously defined method LOAD_diffeqn() \nby definition for method RESTORE_diffeqn()!\n",
         " illegal type of member variable z!\n",
         " No function definition for member var \"ma_nothing\" [ignored] \n",
         "function \"step(float)\" [implemented as ma_step()]",
-        "class \"diffeqn\" was defined to allow non-opaque use, but \nsome pointer element "
-        "variables have no DYN_ "
-        "function! \n[will forbid non-opaque use] \n",
-        "illegal definition of template: \"TEMPLATE<T0, T0>\" \nillegal repetition of template "
-        "parameter!  "
-        "\n[definition ignored]\n",
+        "class \"diffeqn\" was defined to allow non-opaque use, but \nsome pointer element variables have no DYN_ function! \n[will forbid non-opaque use] \n",
+        "illegal definition of template: \"TEMPLATE<T0, T0>\" \nillegal repetition of template parameter!  \n[definition ignored]\n",
     };
+    // clang-format on
     for (const char *text : messages) EXPECT_EQ(count(text), 1) << text << "\n---\n" << diag();
 }
 
@@ -160,10 +156,11 @@ TEST_F(ClassDefs, DerivedClassesKeepTheirParentAndRestorePrecedesLoad) {
     EXPECT_EQ(c->resize_var, dlsym(ab, "RESIZE_grid"));
     EXPECT_EQ(c->n_members, 0);
     EXPECT_EQ(c->non_opaque, 0);
-    EXPECT_EQ(count("ignored definition of method LOAD_grid()! \n[keeping previously defined "
-                    "RESTORE_grid() instead] "),
+    // clang-format off
+    EXPECT_EQ(count("ignored definition of method LOAD_grid()! \n[keeping previously defined RESTORE_grid() instead] "),
               1)
         << diag();
+    // clang-format on
 
     const function_def_t *solver = function(c, "solver");
     ASSERT_NE(solver, nullptr);
@@ -211,13 +208,11 @@ TEST_F(ClassDefs, CopyFunctionRegistersThePinDataTypeOnce) {
     class_def_t *other = class_of(ab, ab_class(0));
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->pin_data_type, 0);
-    EXPECT_EQ(count("conflicting definition of class \"pkg.diffeqn\": \nthere is already a RUX pin "
-                    "data type of same "
-                    "name \nbut with different functions! New class will thus \nnot admit "
-                    "declaration of INP or "
-                    "OUT variables! \n"),
+    // clang-format off
+    EXPECT_EQ(count("conflicting definition of class \"pkg.diffeqn\": \nthere is already a RUX pin data type of same name \nbut with different functions! New class will thus \nnot admit declaration of INP or OUT variables! \n"),
               1)
         << diag();
+    // clang-format on
     rux_typedef("pkg.diffeqn", nullptr, nullptr, nullptr);
 }
 

@@ -1,4 +1,4 @@
-/* Tests of package function definitions: name conflicts between imported packages, signature equality and copies for derived classes. */
+/* Tests of package function definitions: name conflicts, signature equality, copies. */
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,16 +34,16 @@ TEST_F(FunctionDefs, EqualFunctionsOfOneNamespaceKeepTheFirst) {
     ASSERT_NE(second, nullptr) << diag();
     EXPECT_EQ(function(second, "twice"), nullptr);
     EXPECT_NE(function(first, "twice"), nullptr);
-    EXPECT_EQ(count("ignored new #import of function \"twice\": \n   a function or constant with "
-                    "this name is "
-                    "already defined!\n"),
+    // clang-format off
+    EXPECT_EQ(count("ignored new #import of function \"twice\": \n   a function or constant with this name is already defined!\n"),
               1)
         << diag();
-    EXPECT_EQ(count("ignored new #import of constant \"PI\": \n   a constant or function with this "
-                    "name is already "
-                    "defined!\n"),
+    // clang-format on
+    // clang-format off
+    EXPECT_EQ(count("ignored new #import of constant \"PI\": \n   a constant or function with this name is already defined!\n"),
               1)
         << diag();
+    // clang-format on
 }
 
 TEST_F(FunctionDefs, ClassNamesConflictLikeFunctionNames) {
@@ -53,10 +53,11 @@ TEST_F(FunctionDefs, ClassNamesConflictLikeFunctionNames) {
     import("other.", {nullptr, point});
 
     EXPECT_EQ(class_of(plain, point_table, nullptr, "other."), nullptr);
-    EXPECT_EQ(count("ignored new #import of class \"point\": \n   a class with this name is "
-                    "already defined!\n"),
+    // clang-format off
+    EXPECT_EQ(count("ignored new #import of class \"point\": \n   a class with this name is already defined!\n"),
               1)
         << diag();
+    // clang-format on
 
     class_def_t *rival = class_of(plain, point_table, nullptr, "third.");
     ASSERT_NE(rival, nullptr) << diag();
