@@ -220,10 +220,13 @@ TEST_F(ClassDefs, BuiltInPackageTakesAnySymbolOfTheProcess) {
     void *program = dlopen(nullptr, RTLD_LAZY);
     /* a name beyond 99 characters is refused, never copied on */
     const std::string long_line = std::string(100, 'c') + "<.>";
-    const char *table[] = {"cos<1>", long_line.c_str(), nullptr};
+    /* 0xF6 is a code short definitions may use; 0xD6 has no conversion */
+    const char *table[] = {"cos<1>", long_line.c_str(), "cos<\xF6>", "cos<\xD6>", nullptr};
     class_def_t *c = class_of(program, table);
     ASSERT_NE(c, nullptr) << diag();
-    ASSERT_EQ(c->n_functions, 1);
+    ASSERT_EQ(c->n_functions, 2);
+    EXPECT_STREQ(c->functions[1]->codes, "\xF6");
+    EXPECT_EQ(count("illegal function def: \"cos<\xD6>\" [ignored]\n"), 1) << diag();
     EXPECT_EQ(c->functions[0]->entry, dlsym(program, "cos"));
     EXPECT_EQ(count("illegal function def: \"" + long_line + "\" [ignored]\n"), 1) << diag();
     dlclose(program);
