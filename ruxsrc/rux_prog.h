@@ -387,6 +387,216 @@ RUX_API double rnd(double x);
 RUX_API double grnd(double x);
 RUX_API float prog_grnd_function(float x);
 
+/* ======================================================================
+ * Packages: argument records, function, class and package definitions
+ * ====================================================================== */
+
+#define PROG_MAX_PACKAGE_ARGS    50  /* arguments of one package function ("?" too) */
+#define PROG_MAX_TEMPLATE_PARAMS 10  /* template parameters T0..T9 of a class        */
+#define PROG_PACKAGE_NAME_MAX    99  /* characters of a class or parent name         */
+#define PROG_PACKAGE_FILE_MAX    299 /* characters of a parent's package file        */
+
+/* One argument of a package function, filled by the declaration converter
+ * and kept by the definition. A member variable has one record; the
+ * converter's arrays hold one record after the last argument for marks of
+ * the result. */
+typedef struct arg_info_t {
+    int code;                               /* type code byte, as a signed value       */
+    char direction;                         /* ' ' none, '<' out, '>' in, '-' inout;   */
+                                            /* members: '=' readonly, '~' dyn          */
+    char *prototype;                        /* function pointer: result + argument codes */
+    int n_prototype_templates;              /* template codes in the prototype         */
+    struct class_def_t **prototype_classes; /* classes of its class arguments          */
+    char **prototype_class_names;           /* their names, NULL-terminated (owned)    */
+    char *class_name;                       /* class argument's name until resolved    */
+    float default_value;                    /* default; NaN when there is none         */
+    char *name;                             /* argument name (owned)                   */
+    struct class_def_t *class_def;          /* class of a class argument               */
+} arg_info_t;
+
+/* Function kinds of package definitions. */
+#define PKG_FREE_FUNCTION   0 /* free function                                  */
+#define PKG_METHOD          1 /* method                                         */
+#define PKG_CONSTRUCTOR     2 /* constructor                                    */
+#define PKG_OBJECT_METHOD   3 /* method returning a class instance              */
+#define PKG_OBJECT_FUNCTION 4 /* free function returning a class instance       */
+#define PKG_STRUCT_CONSTR   5 /* constructor of a class made from a script struct */
+
+/* Result type words of package definitions (the compiler's type words). */
+#define PKG_T_FLOAT      0x0        /* float                                   */
+#define PKG_T_INT        0x4        /* int                                     */
+#define PKG_T_CHAR       0x8        /* char                                    */
+#define PKG_T_BYTE       0x10       /* byte                                    */
+#define PKG_T_SHORT      0x100      /* short                                   */
+#define PKG_T_USHORT     0x200      /* unsigned short                          */
+#define PKG_T_DOUBLE     0x400      /* double                                  */
+#define PKG_T_CLASS      0x800      /* class instance                          */
+#define PKG_T_VOID       0x4000000  /* no result                               */
+#define PKG_T_FLOATS     0x48000    /* float array                             */
+#define PKG_T_INTS       0x88004    /* int array                               */
+#define PKG_T_TEXT       0x108008   /* text                                    */
+#define PKG_T_BYTES      0x108010   /* byte array                              */
+#define PKG_T_MEMBER     0x2400000  /* added for a member variable             */
+#define PKG_T_MEMBER_ARR 0x200000   /* a "[]" member                           */
+#define PKG_T_DYN        0x10000000 /* dyn member with a location accessor    */
+#define PKG_T_READONLY   0x20000000 /* readonly member with a plain accessor  */
+
+/* Member accessors: a plain one gives the values and writes the count, a
+ * location one gives the slot of the data pointer and the count's address. */
+typedef void *(*pkg_accessor_t)(int *count, void *data);
+typedef void **(*pkg_location_accessor_t)(int **count, void *data);
+
+/* One imported function, method, constructor or member variable. */
+typedef struct function_def_t {
+    char *name;                                /* plain name; free functions and members have */
+                                               /* room for the namespace prefix in front      */
+    char *symbol;                              /* C symbol (prefix + name); NULL for members  */
+    struct class_def_t *owner;                 /* owning class, or the FUNCTIONS definition   */
+    int n_args;                                /* number of arguments                         */
+    int n_array_args;                          /* array and text arguments                    */
+    int n_class_args;                          /* class-instance arguments                    */
+    char *codes;                               /* argument codes; NULL for members            */
+    char *marked_codes;                        /* codes with '<' before out, '>' before in    */
+    char oneway;                               /* '^' for a one-way function, else 0          */
+    arg_info_t *args;                          /* one record per argument, or NULL            */
+    int kind;                                  /* PKG_FREE_FUNCTION .. PKG_STRUCT_CONSTR       */
+    int result_type;                           /* result type word (PKG_T_...)                */
+    int template_result;                       /* template code of the result, else 0         */
+    char *result_class;                        /* class name of a named class result, or NULL */
+    pkg_accessor_t accessor;                   /* plain accessor of a member                  */
+    pkg_location_accessor_t location_accessor; /* location accessor of a member */
+    void *entry;                               /* entry point                                 */
+} function_def_t;
+
+/* One class of a package, or a package's FUNCTIONS table (name NULL). */
+typedef struct class_def_t {
+    char *name;                                  /* class name with room for the prefix    */
+    char *parent_name;                           /* from "EXTENDS", or NULL                */
+    char *parent_file;                           /* from " FROM ", or NULL                 */
+    int complete;                                /* a derived class was finalized          */
+    struct class_def_t *parent;                  /* parent class, set at finalization      */
+    struct loadlib_t *package;                   /* package; NULL for script structs       */
+    int n_functions;                             /* function definitions                   */
+    function_def_t **functions;                  /* constructors, methods, members         */
+    int n_constants;                             /* constants                              */
+    char **constant_names;                       /* with room for the prefix               */
+    float *constant_values;                      /* their values                           */
+    int *constant_types;                         /* 0 float, 4 int                         */
+    int n_accessors;                             /* plain accessors                        */
+    int n_location_accessors;                    /* location accessors                     */
+    int n_members;                               /* member variables                       */
+    int n_plain_array_members;                   /* array members with a plain accessor only */
+    pkg_accessor_t *accessors;                   /* plain accessors in member order        */
+    pkg_location_accessor_t *location_accessors; /* location accessors           */
+    unsigned char *member_kinds;                 /* 2 instance, 1 location accessor, 0 plain */
+    void (*free_fn)(void *data);                 /* FREE_                                  */
+    void *(*copy_fn)(void *old, void *src);      /* COPY_                        */
+    int (*compatible_fn)(void *a, void *b);      /* COMPATIBLE_                  */
+    void *compare_fn;                            /* COMPARE_                               */
+    void *save_fn;                               /* SAVE_                                  */
+    void *load_fn;                               /* LOAD_                                  */
+    void *ctrl_fn;                               /* CTRL_                                  */
+    void *restore_fn;                            /* RESTORE_                               */
+    char *(*describe_fn)(void *data);            /* DESCRIBE_                              */
+    void **update_var;                           /* UPDATE_: the package's pointer variable */
+    int *resize_var;                             /* RESIZE_: the package's int variable    */
+    int pin_data_type;                           /* registered as a pin data type          */
+    int non_opaque;                              /* 1 "STRUCT", 0 not declared, -1 forbidden */
+    int n_template_params;                       /* template parameters                    */
+    int template_constructor;                    /* constructor uses template parameters   */
+    char template_codes[PROG_MAX_TEMPLATE_PARAMS + 1]; /* 0xE6.., zero-ended     */
+    arg_info_t *template_args;                         /* one record per parameter               */
+    void *struct_def;                                  /* script struct definition, or NULL      */
+} class_def_t;
+
+/* One opened package. */
+typedef struct loadlib_t {
+    int n_defs;                         /* definition entries: 1 + classes            */
+    char *class_letters;                /* "a" + index per class, zero-ended          */
+    class_def_t **defs;                 /* [0] FUNCTIONS, then the classes            */
+    int n_imports;                      /* scripted units importing it now            */
+    int n_dependants;                   /* subclasses in other packages               */
+    void *handle;                       /* shared-object handle                       */
+    char *file;                         /* where it was found; "" for a built-in      */
+    char *name;                         /* name it was requested under                */
+    char *prefix;                       /* namespace name followed by "."             */
+    char *version_text;                 /* version lines of the class tables          */
+    int n_foreign_versions;             /* version entries naming other packages      */
+    int n_versions;                     /* version entries                            */
+    char **version_names;               /* their names                                */
+    char **version_texts;               /* their versions                             */
+    int *version_foreign;               /* 1 when the name is not a class of this one */
+    void (*free_userobj)(void *object); /* release of the user object       */
+    void *fini;                         /* _fini hook                                 */
+    void *init;                         /* _init hook                                 */
+    int n_init_args;                    /* 0 or 1                                     */
+    int n_fini_args;                    /* 0 or 1                                     */
+    int transient;                      /* made by native compilation                 */
+    struct loadlib_t *next;             /* next package                               */
+    struct loadlib_t *prev;             /* previous package                           */
+} loadlib_t;
+
+/* The package base name of a file: after its last "/", cut at the first
+ * ".", letters, digits and "_" kept and "+" made "x"; NULL when it does not
+ * fit size bytes. */
+RUX_API char *prog_package_base_name(char *out, size_t size, const char *file);
+/* Makes FUNCTIONS_, CLASSES_ and NAMESPACE_ + the base name of file the
+ * current table symbols; 0 when the base name is too long. */
+RUX_API int prog_set_package_symbols(const char *file);
+RUX_API const char *prog_functions_symbol(void);
+RUX_API const char *prog_classes_symbol(void);
+RUX_API const char *prog_namespace_symbol(void);
+/* A symbol of the package: NULL when absent or defined by another object
+ * (a built-in package, opened as the program, takes any of the process). */
+RUX_API void *prog_package_symbol(void *handle, const char *name, int *elsewhere);
+
+/* The namespace prefix of a package opened as file: the text of its
+ * NAMESPACE_ or NAMESPACE symbol, else the base name, and "."; a new string. */
+RUX_API char *prog_package_prefix(void *handle, const char *file);
+/* Splits the package's version text into its version entries (names,
+ * versions, foreign flags); the number of entries. */
+RUX_API int prog_read_version_entries(loadlib_t *lib);
+RUX_API void prog_free_version_entries(loadlib_t *lib);
+
+/* Builds a class definition from a class table, or the FUNCTIONS definition
+ * when table is NULL; NULL when nothing usable was found. */
+RUX_API class_def_t *CreateClassDef(void *handle, const char *prefix, const char *package,
+                                    const char **table, char **class_names, char **version,
+                                    void **init, int *n_init_args, void **fini, int *n_fini_args);
+RUX_API char *FindClassName(const char *prefix, const char **table);
+RUX_API char *strdup_with_extra_bytes(const char *name, const char *prefix);
+RUX_API char *prepend_namespace(char *name, const char *prefix);
+RUX_API const char *QualifiedClassName(const class_def_t *c, const char *prefix);
+RUX_API int name_conflict_for_function(char *name, const char *codes, const arg_info_t *args,
+                                       const char *prefix);
+RUX_API int name_conflict_for_class(char *name, const char *prefix);
+RUX_API function_def_t *local_name_conflict_for_function(const char *name, const char *codes,
+                                                         const arg_info_t *args,
+                                                         function_def_t **defs, int n);
+RUX_API int equal_signatures(int ignore_first, const char *codes, const arg_info_t *args,
+                             const function_def_t *def);
+RUX_API function_def_t *copy_of_function_def(const function_def_t *def, class_def_t *c);
+RUX_API void free_function_def(function_def_t *def);
+RUX_API void free_class_def(class_def_t *c);
+/* Frees the texts and lists that a record owns and clears it. */
+RUX_API void free_arg_info(arg_info_t *arg);
+
+/* ======================================================================
+ * Declarations of package tables
+ * ====================================================================== */
+
+/* Converts one declaration to a short definition. short_def must hold
+ * strlen(line) + 16 bytes, qualifier 2 * PROG_PACKAGE_NAME_MAX bytes, args
+ * PROG_MAX_PACKAGE_ARGS + 1 records. NULL: the line was a short definition
+ * already; "": converted; else the error text. */
+RUX_API const char *explicit_to_short_definition(char *qualifier, char *short_def, arg_info_t *args,
+                                                 const char *line, const char *prefix,
+                                                 char **class_names);
+/* NULL when line is no "TEMPLATE<" line; "" with the codes (zero-ended, at
+ * most 10) in codes; else the error text. */
+RUX_API const char *template_parameters(const char *line, char *codes);
+RUX_API unsigned int rux_prog_hash(const char *a, const char *b);
+
 #ifdef __cplusplus
 }
 #endif
