@@ -14,8 +14,10 @@
 
 /* Marks a routine whose loops gain much from wider vectors and fused
  * multiply-add: it is built twice, for the baseline and for x86-64-v3 (AVX2,
- * FMA), and the loader picks the one the processor runs. */
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+ * FMA), and the loader picks the one the processor runs. Not under
+ * ThreadSanitizer: the loader runs the picking routine before the sanitizer's
+ * runtime is up, and its instrumented code then crashes the program. */
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define RUX_WIDE_VECTORS [[gnu::target_clones("arch=x86-64-v3", "default")]]
 #else
 #define RUX_WIDE_VECTORS

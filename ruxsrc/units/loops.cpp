@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kernel/exec_walks.h"
 #include "rux_units.h"
 #include "units_internal.h"
 
@@ -75,10 +76,12 @@ unitptr last_operand(unitptr first, int n) {
     return last;
 }
 
-/* One pass over a group of n operands from first on: the first negative
- * result ends it and is returned. */
+/* One pass over a group of n operands from first on, in the queue of the
+ * host that box answers for: the first negative result ends it and is
+ * returned. Each operand goes the kernel's exec walk, inlined here. */
 template <Pass how>
-int run_group(unitptr first, int n, bool cancellable) {
+[[gnu::always_inline]] inline int run_group(unitptr first, int n, rux::HostBox *box,
+                                            bool cancellable) {
     if (first == nullptr || n <= 0) return 0;
     if constexpr (how == Pass::kAdapt)
         return adapt_back(first, last_operand(first, n), false, true);
@@ -86,7 +89,7 @@ int run_group(unitptr first, int n, bool cancellable) {
     int k = 0;
     for (unitptr s = first; s != nullptr && k < n; s = s->succ, ++k) {
         cancellation_point(cancellable);
-        const int r = exec_unit(s);
+        const int r = rux::exec_walk(s, box);
         if (r < 0) {
             if (how == Pass::kExecAdapt) adapt_back(first, s, cancellable, false);
             return r;
@@ -130,6 +133,7 @@ int run_loop(unitptr u) {
     pin *const count_pin = first_pin(u->inp, u->ninp);
     pin *const counter_pin = first_pin(u->out, u->nout);
     const bool cancellable = how != Pass::kAdapt && !rux_is_main_thread();
+    rux::HostBox inner_box(host), outer_box(host != nullptr ? host->host : nullptr);
     int64_t counter = 0;
     write_counter(counter_pin, counter);
     while (more_passes(count_pin, counter)) {
@@ -139,10 +143,10 @@ int run_loop(unitptr u) {
         /* Only readers of the counter have converted copies to refresh. */
         if (counter_pin != nullptr && counter_pin->rdr != nullptr)
             do_type_conversions(counter_pin, "*");
-        int r = run_group<how>(inner, n, cancellable);
+        int r = run_group<how>(inner, n, &inner_box, cancellable);
         if (r >= 0 && m > 0) {
             if (converts(host)) rux_do_all_output_type_conversions(host);
-            r = run_group<how>(outer, m, cancellable);
+            r = run_group<how>(outer, m, &outer_box, cancellable);
             if (r >= 0 && n > 0 && converts(host)) rux_do_all_input_type_conversions(host);
         }
         if (r < 0) return r == RUX_RC_BREAK ? 0 : r;
