@@ -170,23 +170,19 @@ int refuse_in_thread_box(unitptr u) {
 }
 
 /* The part of exec before the slot for a unit that has a gate bit set or
- * converts types. True when exec ends here with *r. */
-bool exec_stops_before_slot(unitptr u, HostBox *box, int *r) {
-    *r = 0;
+ * converts types: exec's result when it ends here, else kRunSlot. */
+int exec_before_slot(unitptr u, HostBox *box) {
     if (u->flags & RUX_GATE_MASK) {
-        if (passed_over(u, UNIT_SKIP_EXEC)) return true;
+        if (passed_over(u, UNIT_SKIP_EXEC)) return 0;
         if (u->dbx != 0 && rux::unit_debugger_hook != nullptr) {
-            *r = rux::unit_debugger_hook(u);
+            const int r = rux::unit_debugger_hook(u);
             rux::set_trace_level(0);
-            return true;
+            return r;
         }
     }
-    if (!(u->flags & UNIT_THREAD_SAFE) && host_is_box(u, box)) {
-        *r = refuse_in_thread_box(u);
-        return true;
-    }
+    if (!(u->flags & UNIT_THREAD_SAFE) && host_is_box(u, box)) return refuse_in_thread_box(u);
     if (u->flags & UNIT_USES_CONVERSION) convert_fields(u->inp, u->ninp);
-    return false;
+    return kRunSlot;
 }
 
 /* A negative result of the unit's own exec slot. */

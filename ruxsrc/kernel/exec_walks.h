@@ -4,6 +4,8 @@
 #ifndef RUX_EXEC_WALKS_H
 #define RUX_EXEC_WALKS_H
 
+#include <cstdint>
+
 #include "diagnostics_internal.h"
 #include "entry_check.h"
 #include "rux_kernel.h"
@@ -61,10 +63,13 @@ inline bool host_is_box(unitptr u, HostBox *box) {
     return box != nullptr ? box->is_box() : rux_is_thread_box(u->host) != 0;
 }
 
+/* No result of a unit: exec_before_slot's answer when the slot is to run. */
+constexpr int kRunSlot = INT32_MIN;
+
 /* The parts of the exec walk kept out of line, so that the common unit
  * sets up no frame for them. */
 [[gnu::noinline]] int refuse_in_thread_box(unitptr u);
-[[gnu::noinline]] bool exec_stops_before_slot(unitptr u, HostBox *box, int *r);
+[[gnu::noinline]] int exec_before_slot(unitptr u, HostBox *box);
 [[gnu::noinline]] int exec_own_failure(unitptr u, int r);
 [[gnu::noinline]] int exec_queue(unitptr u, int r);
 
@@ -80,26 +85,28 @@ inline void convert_outputs(unitptr u) {
 inline bool is_flow_code(int r) { return r <= RUX_RC_THROWN && r >= RUX_RC_STOP_OK; }
 
 /* exec_unit without the public entry, for a unit in the queue of the host
- * that box answers for (none: the unit's own). Inlined into the queue walk and the operators that
- * run their operands, so that the common unit, thread-safe or not, costs
- * the entry check, one flag test and its slot; all else is out of line, and
- * containers recurse through the queue walk. A thread box's queue is its
- * thread's, which may put it back at any moment: the walk never reads it. */
+ * that box answers for (none: the unit's own). Inlined into the queue walk
+ * and the operators that run their operands, so that the common unit,
+ * thread-safe or not, costs the entry check, one flag test and its slot;
+ * all else is out of line, and containers recurse through the queue walk.
+ * A thread box's queue is its thread's, which may put it back at any
+ * moment: the walk never reads it. */
 [[gnu::always_inline]] inline int exec_walk(unitptr u, HostBox *box) {
     if (!entry_check_passes(u, 0)) return -1; /* no unit: its record is not touched */
 
-    int r;
     const uint32_t flags = u->flags;
     if ((flags & (RUX_GATE_MASK | UNIT_USES_CONVERSION)) != 0) {
-        if (exec_stops_before_slot(u, box, &r)) return r;
+        const int r = exec_before_slot(u, box);
+        if (r != kRunSlot) return r;
     } else if (!(flags & UNIT_THREAD_SAFE) && host_is_box(u, box)) {
         return refuse_in_thread_box(u);
     }
 
-    const ExecSlot exec = u->exec;
-    r = exec != nullptr ? exec(u) : 0;
+    int r = u->exec != nullptr ? u->exec(u) : 0;
     if (r < 0) return exec_own_failure(u, r);
-    if ((exec != thread_box_exec_hook || exec == nullptr) && u->first != nullptr) {
+    /* The slot is read again: keeping it across the call would cost the
+     * common unit a spill. */
+    if ((u->exec != thread_box_exec_hook || u->exec == nullptr) && u->first != nullptr) {
         r = exec_queue(u, r);
         if (r < 0 && !is_flow_code(r)) return r; /* reported, no conversions */
     }
