@@ -181,7 +181,11 @@ int rux_call_editor(textwinstate *state) {
     const bool remove_after = !named_by_user && file == generated;
 
     std::vector<std::string> command = editor_command();
-    command.push_back("+" + std::to_string(state->cyt + 1));
+    /* Built in two steps: GCC 12 at -O3 takes "+" + std::string for an
+     * overlapping copy and stops the optimised build. */
+    std::string line_option = "+";
+    line_option += std::to_string(state->cyt + 1);
+    command.push_back(line_option);
     command.push_back(file);
     if (!run_and_wait(command)) {
         rux_error("Error return of editor call: \"%s\"\n", joined(command).c_str());
