@@ -64,16 +64,24 @@ case "$job" in
     build sanitizers build/test -- -DCMAKE_BUILD_TYPE=Debug -DRUX_SANITIZE=ON -DRUX_TESTS=ON
     # The fuzz targets run once, in the sanitizer build.
     build plain build/plain -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUX_TESTS=ON -DRUX_FUZZ_TESTS=OFF
-    # The tests of threads and locks once more under ThreadSanitizer.
-    build threads build/tsan kernel_tests -- -DCMAKE_BUILD_TYPE=Debug -DRUX_TSAN=ON -DRUX_TESTS=ON
+    # The tests of threads and locks once more under ThreadSanitizer: the
+    # kernel's, and the standard units' thread boxes, idle tasks and
+    # operators.
+    build threads build/tsan kernel_tests units_tests -- -DCMAKE_BUILD_TYPE=Debug -DRUX_TSAN=ON -DRUX_TESTS=ON
     failed=0
     stage "tests (threads)"
-    if ! TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/kernel_tests \
-        --gtest_filter='GraphicsLock.*:Exceptions.ThrowHook*:Exceptions.UnsafeUnit*:ThreadSafety.*:ThreadIndicators.*:MainThread.*' \
-        >"$logs/test-threads.log" 2>&1; then
-      tail -n 60 "$logs/test-threads.log"
-      failed=1
-    fi
+    : >"$logs/test-threads.log"
+    threads() {
+      local program=$1 filter=$2
+      if ! TSAN_OPTIONS=halt_on_error=1 "build/tsan/tests/$program" --gtest_filter="$filter" \
+          >>"$logs/test-threads.log" 2>&1; then
+        tail -n 60 "$logs/test-threads.log"
+        failed=1
+      fi
+    }
+    threads kernel_tests \
+      'GraphicsLock.*:Exceptions.ThrowHook*:Exceptions.UnsafeUnit*:ThreadSafety.*:ThreadIndicators.*:MainThread.*'
+    threads units_tests 'ThreadBoxes.*:IdleTasks.*:Loops.*:Switches.*:FlowUnits.*'
     grep -E '^\[  (PASSED|FAILED) ' "$logs/test-threads.log" || true
     suite sanitizers build/test || failed=1
     suite plain build/plain || failed=1

@@ -143,9 +143,9 @@ std::string expand_directives(const char *format, int kind) {
 
 void count_kind(int kind) {
     if (kind == 2)
-        ++ERRORS_FOUND;
+        rux::count_error();
     else if (kind == 1)
-        ++WARNINGS_FOUND;
+        rux::count_warning();
 }
 
 } // namespace
@@ -171,7 +171,7 @@ void deliver_diagnostic(const char *text) {
 }
 
 void end_if_uninitialised() {
-    if (ERRORS_FOUND >= 0) return;
+    if (rux::errors_found() >= 0) return;
     fprintf(stderr, "Error in line #%d of file %s: \n", ERROR_LINE, ERROR_FILE ? ERROR_FILE : "");
     fputs("   calling RUX-routine without prior initialization!\n", stderr);
     fflush(stderr);
@@ -194,7 +194,7 @@ static int error_msg_with(int n, const char *routine, int argument, const char *
         const int kind = is_error ? 2 : 1;
         const int level = is_error ? -2 : -1;
         count_kind(kind);
-        if (level >= RUX_TRACE) return -1;
+        if (level >= rux::trace_level()) return -1;
 
         const std::string label = is_error ? "Error" : "Warning";
         const std::string where = label + " in line #" + std::to_string(ERROR_LINE) + " of file " +
@@ -238,7 +238,7 @@ void rux_diagnostics(int kind, const char *format, va_list ap) {
 }
 
 void rux_error(const char *format, ...) {
-    if (RUX_TRACE < -1) return;
+    if (rux::trace_level() < -1) return;
     va_list ap;
     va_start(ap, format);
     rux_diagnostics(2, format, ap);
@@ -246,7 +246,7 @@ void rux_error(const char *format, ...) {
 }
 
 void rux_warning(const char *format, ...) {
-    if (RUX_TRACE < 0) return;
+    if (rux::trace_level() < 0) return;
     va_list ap;
     va_start(ap, format);
     rux_diagnostics(1, format, ap);
@@ -254,7 +254,8 @@ void rux_warning(const char *format, ...) {
 }
 
 int rux_message(int level, const char *format, ...) {
-    if (RUX_TRACE < level) return RUX_TRACE;
+    const int trace = rux::trace_level();
+    if (trace < level) return trace;
     va_list ap;
     va_start(ap, format);
     rux_diagnostics(0, format, ap);
@@ -297,16 +298,17 @@ void set_rux_errorhandler(RuxErrorPrinter printer, RuxErrorHandler handler) {
 }
 
 int error_report(void) {
-    if (ERRORS_FOUND <= 0 && WARNINGS_FOUND <= 0) return 0;
+    const int errors = rux::errors_found(), warnings = rux::warnings_found();
+    if (errors <= 0 && warnings <= 0) return 0;
     if (RUX_ERROR_HANDLER) {
-        RUX_ERROR_HANDLER(WARNINGS_FOUND, ERRORS_FOUND);
+        RUX_ERROR_HANDLER(warnings, errors);
     } else {
         fputs("\n", stderr);
-        if (ERRORS_FOUND > 0) fprintf(stderr, "ERROR:   %d error(s) found.\n", ERRORS_FOUND);
-        if (WARNINGS_FOUND > 0) fprintf(stderr, "WARNING: %d warning(s).\n", WARNINGS_FOUND);
+        if (errors > 0) fprintf(stderr, "ERROR:   %d error(s) found.\n", errors);
+        if (warnings > 0) fprintf(stderr, "WARNING: %d warning(s).\n", warnings);
         fflush(stderr);
     }
-    return ERRORS_FOUND > 0;
+    return errors > 0;
 }
 
 } // extern "C"

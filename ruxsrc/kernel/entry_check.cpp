@@ -8,8 +8,10 @@
 
 namespace rux {
 
-unitptr entry_current_unit = nullptr;
-RuxUserHook entry_user_hook = nullptr;
+/* On a cache line of its own: every walk writes it, and the values read
+ * beside it in the quick path should not move between threads with it. */
+alignas(64) std::atomic<unitptr> entry_current_unit{nullptr};
+alignas(64) RuxUserHook entry_user_hook = nullptr;
 
 } // namespace rux
 
@@ -46,8 +48,8 @@ RuxUserHook rux_set_user_hook(RuxUserHook hook) {
     return previous;
 }
 
-unitptr rux_current_unit(void) { return entry_current_unit; }
-void rux_no_current_unit(void) { entry_current_unit = nullptr; }
+unitptr rux_current_unit(void) { return entry_current_unit.load(std::memory_order_relaxed); }
+void rux_no_current_unit(void) { entry_current_unit.store(nullptr, std::memory_order_relaxed); }
 
 /* The full check: the first entry of a unit, traces, hooks, pending
  * counts and invalid units. Kept out of line so that the common case of
@@ -60,19 +62,20 @@ void rux_no_current_unit(void) { entry_current_unit = nullptr; }
                 "(addr=%p).\n",
                 ERROR_LINE, ERROR_FILE ? ERROR_FILE : "", kind_name(kind), static_cast<void *>(u));
         fflush(stderr);
-        ++ERRORS_FOUND;
+        rux::count_error();
     }
 
-    if (ERRORS_FOUND > 0 || WARNINGS_FOUND > 0) {
+    const int errors = rux::errors_found(), warnings = rux::warnings_found();
+    if (errors > 0 || warnings > 0) {
         if (RUX_ERROR_HANDLER) {
-            RUX_ERROR_HANDLER(WARNINGS_FOUND, ERRORS_FOUND);
+            RUX_ERROR_HANDLER(warnings, errors);
         } else {
-            if (WARNINGS_FOUND > 0) {
-                fprintf(stderr, "WARNING: %d warning(s).\n", WARNINGS_FOUND);
-                WARNINGS_FOUND = 0;
+            if (warnings > 0) {
+                fprintf(stderr, "WARNING: %d warning(s).\n", warnings);
+                rux::shared_store(WARNINGS_FOUND, 0);
             }
-            if (ERRORS_FOUND > 0) {
-                fprintf(stderr, "\nERROR: %d error(s) found.\n", ERRORS_FOUND);
+            if (errors > 0) {
+                fprintf(stderr, "\nERROR: %d error(s) found.\n", errors);
                 fflush(stderr);
                 /* Counted errors without a handler end the run as a failure. */
                 exit(1);
@@ -96,7 +99,7 @@ void rux_no_current_unit(void) { entry_current_unit = nullptr; }
 
 int error_checking(unitptr u, int kind) {
     if (rux::entry_check_passes_quickly(u)) return 0;
-    entry_current_unit = u;
+    entry_current_unit.store(u, std::memory_order_relaxed);
     return check_fully(u, kind);
 }
 

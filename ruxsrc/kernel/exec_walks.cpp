@@ -11,6 +11,7 @@
  * reports with the unit's name. */
 #include "exec_walks.h"
 
+#include "diagnostics_internal.h"
 #include "entry_check.h"
 #include "rux_kernel.h"
 
@@ -18,6 +19,7 @@ namespace rux {
 
 PinConversionFn pin_conversion_hook = nullptr;
 UnitDebuggerFn unit_debugger_hook = nullptr;
+ExecSlot thread_box_exec_hook = nullptr;
 
 } // namespace rux
 
@@ -33,7 +35,114 @@ const char *const kSubunitError =
 
 bool is_unit(unitptr u) { return u != nullptr && u->self == u; }
 
-bool is_flow_code(int r) { return r <= RUX_RC_THROWN && r >= RUX_RC_STOP_OK; }
+/* Whether adapt and ctrl pass over u's queue: u is a thread box whose
+ * thread runs its subunits now. The box's mutex, taken by the question,
+ * orders the walk after the thread's restoring of the queue. */
+bool queue_is_away(unitptr u) {
+    return u->exec != nullptr && u->exec == rux::thread_box_exec_hook &&
+           rux_is_active_thread_box(u);
+}
+
+inline void convert_inputs(unitptr u) {
+    if (u->flags & UNIT_USES_CONVERSION) rux::convert_fields(u->inp, u->ninp);
+}
+
+using rux::convert_outputs;
+using rux::is_flow_code;
+
+/* The slow gate of exec and adapt, for a unit with a gate bit set: true
+ * when the unit is passed over (a handler outside a throw, a one-shot skip,
+ * a disabled unit); otherwise the unit's trace level becomes current. */
+bool passed_over(unitptr u, uint32_t skip_bit) {
+    const uint32_t flags = u->flags;
+    if (flags & UNIT_EXC_HANDLER) return true;
+    if (flags & skip_bit) {
+        u->flags &= ~skip_bit;
+        return true;
+    }
+    if (flags & UNIT_DISABLED) return true;
+    rux::set_trace_level(rux_trace_level_of(u));
+    return false;
+}
+
+int adapt_walk(unitptr u) {
+    error_checking(u, 1);
+    if (!is_unit(u)) return kInvalidUnit;
+
+    if ((u->flags & RUX_GATE_MASK) && passed_over(u, UNIT_SKIP_ADAPT)) return 0;
+    convert_inputs(u);
+
+    /* Subunits first, from the last back to the first. */
+    for (unitptr s = queue_is_away(u) ? nullptr : u->last; s != nullptr; s = s->pred) {
+        const int r = adapt_walk(s);
+        if (r >= 0 || r == RUX_RC_STOP || r == RUX_RC_BREAK || r == RUX_RC_STOP_OK) continue;
+        if (r == RUX_RC_THROWN) {
+            rux_set_errunit(s);
+            convert_outputs(u);
+            return RUX_RC_THROWN;
+        }
+        rux_error(kSubunitError, "adapt_unit", s->name, r);
+        rux::set_trace_level(0);
+        return r;
+    }
+
+    const int r = u->adapt != nullptr ? u->adapt(u) : 0;
+    if (r < 0) {
+        if (r == RUX_RC_THROWN)
+            rux_set_errunit(u);
+        else if (!is_flow_code(r))
+            rux_error("%S: unit %s: return value (%d)\n indicates error condition!\n", "adapt_unit",
+                      u->name, r);
+        convert_outputs(u);
+        return r;
+    }
+    convert_outputs(u);
+    rux::set_trace_level(0);
+    return r;
+}
+
+/* Weighs one ctrl result of `who` (u itself or a subunit) inside u's walk:
+ * errors are reported and passed over, flow codes passed over; true when an
+ * exception ends the walk. */
+bool ctrl_throws(unitptr u, unitptr who, const char *what, int r) {
+    if (r == RUX_RC_THROWN) {
+        rux_set_errunit(who);
+        convert_outputs(u);
+        return true;
+    }
+    if (r < 0 && !is_flow_code(r)) {
+        rux_error("%S: %s %s: return value (%d)\n indicates error condition!\n", "ctrl_unit", what,
+                  who->name, r);
+        rux::set_trace_level(0);
+    }
+    return false;
+}
+
+int ctrl_walk(int mode, unitptr u) {
+    error_checking(u, 4);
+    if (!is_unit(u)) return kInvalidUnit;
+    if (u->flags & UNIT_DISABLED) return 0;
+    convert_inputs(u);
+    rux::set_trace_level(rux_trace_level_of(u));
+
+    /* Cancelling travels down the whole tree but only thread boxes act. */
+    int r = 0;
+    if (u->ctrl != nullptr && (mode != RUX_CTRL_CANCEL_THREADS || rux_is_thread_box(u)))
+        r = u->ctrl(mode, u);
+    if (ctrl_throws(u, u, "ctrl unit", r)) return RUX_RC_THROWN;
+
+    for (unitptr s = queue_is_away(u) ? nullptr : u->first; s != nullptr; s = s->succ) {
+        r = ctrl_walk(mode, s);
+        if (ctrl_throws(u, s, "ctrl subunit", r)) return RUX_RC_THROWN;
+    }
+    convert_outputs(u);
+    rux::set_trace_level(0);
+    return r;
+}
+
+} // namespace
+
+namespace rux {
 
 /* Reruns every conversion of the pins of one side of a unit: fields in
  * order, the pins of each field from last to first. */
@@ -48,41 +157,8 @@ void convert_fields(field **fields, int count) {
     }
 }
 
-inline void convert_inputs(unitptr u) {
-    if (u->flags & UNIT_USES_CONVERSION) convert_fields(u->inp, u->ninp);
-}
-
-inline void convert_outputs(unitptr u) {
-    if (u->flags & UNIT_USES_CONVERSION) convert_fields(u->out, u->nout);
-}
-
-/* Whether the host of the units being walked is a thread box. The
- * thread-box kind is asked at most once per queue walk, and only when a
- * unit that is not thread-safe is met: an ordinary unit then costs one
- * flag test of its own and one test of this answer. */
-class HostBox {
-public:
-    explicit HostBox(unitptr host) : host_(host) {}
-    /* For a unit run on its own: its host, read once the entry check has
-     * found the unit valid. */
-    static HostBox of(unitptr u) {
-        HostBox box(nullptr);
-        box.unit_ = u;
-        return box;
-    }
-    bool is_box() {
-        if (known_ < 0) known_ = rux_is_thread_box(unit_ != nullptr ? unit_->host : host_);
-        return known_ != 0;
-    }
-
-private:
-    unitptr host_;
-    unitptr unit_ = nullptr;
-    int known_ = -1;
-};
-
 /* The refusal of a unit that may not run on a thread box's thread. */
-[[gnu::noinline]] int refuse_in_thread_box(unitptr u) {
+int refuse_in_thread_box(unitptr u) {
     const int r = rux_throw("thread:badop",
                             "illegal attempt to execute subunit in thread: \n   subunit %s is not "
                             "thread-safe! \n",
@@ -93,25 +169,36 @@ private:
     return r;
 }
 
-/* The slow gate of exec and adapt, for a unit with a gate bit set: true
- * when the unit is passed over (a handler outside a throw, a one-shot skip,
- * a disabled unit); otherwise the unit's trace level becomes current. */
-bool passed_over(unitptr u, uint32_t skip_bit) {
-    const uint32_t flags = u->flags;
-    if (flags & UNIT_EXC_HANDLER) return true;
-    if (flags & skip_bit) {
-        u->flags &= ~skip_bit;
-        return true;
+/* The part of exec before the slot for a unit that has a gate bit set or
+ * converts types: exec's result when it ends here, else kRunSlot. */
+int exec_before_slot(unitptr u, HostBox *box) {
+    if (u->flags & RUX_GATE_MASK) {
+        if (passed_over(u, UNIT_SKIP_EXEC)) return 0;
+        if (u->dbx != 0 && rux::unit_debugger_hook != nullptr) {
+            const int r = rux::unit_debugger_hook(u);
+            rux::set_trace_level(0);
+            return r;
+        }
     }
-    if (flags & UNIT_DISABLED) return true;
-    RUX_TRACE = rux_trace_level_of(u);
-    return false;
+    if (!(u->flags & UNIT_THREAD_SAFE) && host_is_box(u, box)) return refuse_in_thread_box(u);
+    if (u->flags & UNIT_USES_CONVERSION) convert_fields(u->inp, u->ninp);
+    return kRunSlot;
 }
 
-inline int exec_walk(unitptr u, HostBox &box);
+/* A negative result of the unit's own exec slot. */
+int exec_own_failure(unitptr u, int r) {
+    if (r == RUX_RC_THROWN) rux_set_errunit(u);
+    if (is_flow_code(r)) {
+        convert_outputs(u); /* the subunits do not run */
+        return r;
+    }
+    error_msg(34, "exec_unit_self", 0, nullptr);
+    rux::set_trace_level(0);
+    return r;
+}
 
 /* The queue part of exec: subunits in order, keeping the last result. */
-[[gnu::noinline]] int exec_queue(unitptr u, int r) {
+int exec_queue(unitptr u, int r) {
     HostBox box(u);
     for (unitptr s = u->first; s != nullptr; s = s->succ) {
         /* The next unit's record is asked for while this one runs: in a
@@ -120,7 +207,7 @@ inline int exec_walk(unitptr u, HostBox &box);
         __builtin_prefetch(next);
         __builtin_prefetch(next + 64);
         __builtin_prefetch(next + 128);
-        r = exec_walk(s, box);
+        r = exec_walk(s, &box);
         if (r == RUX_RC_THROWN) {
             unitptr handler = nullptr;
             rux_set_errunit(u);
@@ -143,150 +230,12 @@ inline int exec_walk(unitptr u, HostBox &box);
                 return RUX_RC_STOP;
             default:
                 rux_error(kSubunitError, "exec_unit", s->name, r);
-                RUX_TRACE = 0;
+                rux::set_trace_level(0);
                 return r;
         }
     }
     return r;
 }
-
-/* The part of exec before the slot for a unit that has a gate bit set or
- * converts types. True when exec ends here with *r. */
-[[gnu::noinline]] bool exec_stops_before_slot(unitptr u, HostBox &box, int *r) {
-    *r = 0;
-    if (u->flags & RUX_GATE_MASK) {
-        if (passed_over(u, UNIT_SKIP_EXEC)) return true;
-        if (u->dbx != 0 && rux::unit_debugger_hook != nullptr) {
-            *r = rux::unit_debugger_hook(u);
-            RUX_TRACE = 0;
-            return true;
-        }
-    }
-    if (!(u->flags & UNIT_THREAD_SAFE) && box.is_box()) {
-        *r = refuse_in_thread_box(u);
-        return true;
-    }
-    convert_inputs(u);
-    return false;
-}
-
-/* A negative result of the unit's own exec slot. */
-[[gnu::noinline]] int exec_own_failure(unitptr u, int r) {
-    if (r == RUX_RC_THROWN) rux_set_errunit(u);
-    if (is_flow_code(r)) {
-        convert_outputs(u); /* the subunits do not run */
-        return r;
-    }
-    error_msg(34, "exec_unit_self", 0, nullptr);
-    RUX_TRACE = 0;
-    return r;
-}
-
-/* exec_unit without the public entry, for a unit in the queue of the host
- * that box answers for. Inlined into the queue walk, so that the common
- * unit, thread-safe or not, costs the entry check, one flag test and its
- * slot; all else is out of line, and containers recurse through the queue
- * walk. */
-[[gnu::always_inline]] inline int exec_walk(unitptr u, HostBox &box) {
-    if (!rux::entry_check_passes(u, 0)) return kInvalidUnit;
-
-    int r;
-    const uint32_t flags = u->flags;
-    if ((flags & (RUX_GATE_MASK | UNIT_USES_CONVERSION)) != 0) {
-        if (exec_stops_before_slot(u, box, &r)) return r;
-    } else if (!(flags & UNIT_THREAD_SAFE) && box.is_box()) {
-        return refuse_in_thread_box(u);
-    }
-
-    r = u->exec != nullptr ? u->exec(u) : 0;
-    if (r < 0) return exec_own_failure(u, r);
-    if (u->first != nullptr) {
-        r = exec_queue(u, r);
-        if (r < 0 && !is_flow_code(r)) return r; /* reported, no conversions */
-    }
-    convert_outputs(u);
-    RUX_TRACE = 0;
-    return r;
-}
-
-int adapt_walk(unitptr u) {
-    error_checking(u, 1);
-    if (!is_unit(u)) return kInvalidUnit;
-
-    if ((u->flags & RUX_GATE_MASK) && passed_over(u, UNIT_SKIP_ADAPT)) return 0;
-    convert_inputs(u);
-
-    /* Subunits first, from the last back to the first. */
-    for (unitptr s = u->last; s != nullptr; s = s->pred) {
-        const int r = adapt_walk(s);
-        if (r >= 0 || r == RUX_RC_STOP || r == RUX_RC_BREAK || r == RUX_RC_STOP_OK) continue;
-        if (r == RUX_RC_THROWN) {
-            rux_set_errunit(s);
-            convert_outputs(u);
-            return RUX_RC_THROWN;
-        }
-        rux_error(kSubunitError, "adapt_unit", s->name, r);
-        RUX_TRACE = 0;
-        return r;
-    }
-
-    const int r = u->adapt != nullptr ? u->adapt(u) : 0;
-    if (r < 0) {
-        if (r == RUX_RC_THROWN)
-            rux_set_errunit(u);
-        else if (!is_flow_code(r))
-            rux_error("%S: unit %s: return value (%d)\n indicates error condition!\n", "adapt_unit",
-                      u->name, r);
-        convert_outputs(u);
-        return r;
-    }
-    convert_outputs(u);
-    RUX_TRACE = 0;
-    return r;
-}
-
-/* Weighs one ctrl result of `who` (u itself or a subunit) inside u's walk:
- * errors are reported and passed over, flow codes passed over; true when an
- * exception ends the walk. */
-bool ctrl_throws(unitptr u, unitptr who, const char *what, int r) {
-    if (r == RUX_RC_THROWN) {
-        rux_set_errunit(who);
-        convert_outputs(u);
-        return true;
-    }
-    if (r < 0 && !is_flow_code(r)) {
-        rux_error("%S: %s %s: return value (%d)\n indicates error condition!\n", "ctrl_unit", what,
-                  who->name, r);
-        RUX_TRACE = 0;
-    }
-    return false;
-}
-
-int ctrl_walk(int mode, unitptr u) {
-    error_checking(u, 4);
-    if (!is_unit(u)) return kInvalidUnit;
-    if (u->flags & UNIT_DISABLED) return 0;
-    convert_inputs(u);
-    RUX_TRACE = rux_trace_level_of(u);
-
-    /* Cancelling travels down the whole tree but only thread boxes act. */
-    int r = 0;
-    if (u->ctrl != nullptr && (mode != RUX_CTRL_CANCEL_THREADS || rux_is_thread_box(u)))
-        r = u->ctrl(mode, u);
-    if (ctrl_throws(u, u, "ctrl unit", r)) return RUX_RC_THROWN;
-
-    for (unitptr s = u->first; s != nullptr; s = s->succ) {
-        r = ctrl_walk(mode, s);
-        if (ctrl_throws(u, s, "ctrl subunit", r)) return RUX_RC_THROWN;
-    }
-    convert_outputs(u);
-    RUX_TRACE = 0;
-    return r;
-}
-
-} // namespace
-
-namespace rux {
 
 int run_exception_handlers(unitptr failed, unitptr *resume) {
     *resume = nullptr;
@@ -295,8 +244,7 @@ int run_exception_handlers(unitptr failed, unitptr *resume) {
     while (h != nullptr) {
         /* Lifting the mark lets the handler through its own gate. */
         h->flags &= ~UNIT_EXC_HANDLER;
-        HostBox box = HostBox::of(h);
-        const int r = exec_walk(h, box);
+        const int r = exec_walk(h, nullptr);
         h->flags |= UNIT_EXC_HANDLER;
         if (r != RUX_RC_THROWN) {
             rux_clear_exception();
@@ -313,10 +261,7 @@ int run_exception_handlers(unitptr failed, unitptr *resume) {
 
 extern "C" {
 
-int exec_unit(unitptr u) {
-    HostBox box = HostBox::of(u);
-    return exec_walk(u, box);
-}
+int exec_unit(unitptr u) { return rux::exec_walk(u, nullptr); }
 int adapt_unit(unitptr u) { return adapt_walk(u); }
 int ctrl_unit(int mode, unitptr u) { return ctrl_walk(mode, u); }
 int init_unit(unitptr u) { return ctrl_walk(INIT, u); }
@@ -333,11 +278,11 @@ unitptr skip_adapt_of(unitptr u) {
 }
 
 void rux_do_all_input_type_conversions(unitptr u) {
-    if (is_unit(u)) convert_fields(u->inp, u->ninp);
+    if (is_unit(u)) rux::convert_fields(u->inp, u->ninp);
 }
 
 void rux_do_all_output_type_conversions(unitptr u) {
-    if (is_unit(u)) convert_fields(u->out, u->nout);
+    if (is_unit(u)) rux::convert_fields(u->out, u->nout);
 }
 
 } // extern "C"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "creation_tokens.h"
+#include "diagnostics_internal.h"
 #include "rux_kernel.h"
 #include "unit_blocks.h"
 #include "unit_records.h"
@@ -139,7 +140,7 @@ unitptr make_unit(int *in_dims, int *out_dims, unitptr host, bool container) {
     if (!container) u->flags |= UNIT_PRIMITIVE;
     if (TRACE_ON) {
         trace_printf("\nUnit %s created.\n", u->name);
-        describe_unit(u, RUX_TRACE);
+        describe_unit(u, rux::trace_level());
     }
     return u;
 }

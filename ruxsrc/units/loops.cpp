@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kernel/exec_walks.h"
 #include "rux_units.h"
 #include "units_internal.h"
 
@@ -75,18 +76,19 @@ unitptr last_operand(unitptr first, int n) {
     return last;
 }
 
-/* One pass over a group of n operands from first on: the first negative
- * result ends it and is returned. */
+/* One pass over a group of n operands from first on, in the queue of the
+ * host that box answers for: the first negative result ends it and is
+ * returned. Each operand goes the kernel's exec walk, inlined here. */
 template <Pass how>
-int run_group(unitptr first, int n, bool cancellable) {
+[[gnu::always_inline]] inline int run_group(unitptr first, int n, rux::HostBox *box,
+                                            bool cancellable) {
     if (first == nullptr || n <= 0) return 0;
     if constexpr (how == Pass::kAdapt)
         return adapt_back(first, last_operand(first, n), false, true);
     unitptr last = nullptr;
-    int k = 0;
-    for (unitptr s = first; s != nullptr && k < n; s = s->succ, ++k) {
+    for (unitptr s = first; s != nullptr && n > 0; s = s->succ, --n) {
         cancellation_point(cancellable);
-        const int r = exec_unit(s);
+        const int r = rux::exec_walk(s, box);
         if (r < 0) {
             if (how == Pass::kExecAdapt) adapt_back(first, s, cancellable, false);
             return r;
@@ -98,6 +100,40 @@ int run_group(unitptr first, int n, bool cancellable) {
 }
 
 bool converts(unitptr u) { return u != nullptr && (u->flags & UNIT_USES_CONVERSION); }
+
+/* What the passes of one exec of a loop work on, read once before them. */
+struct LoopState {
+    unitptr inner, outer, host; /* the operand groups and the loop's host */
+    int n, m;                   /* their sizes                            */
+    pin *count, *counter;       /* the count input and the counter output */
+    bool cancellable;           /* on a thread that may be cancelled      */
+    rux::HostBox inner_box, outer_box;
+};
+
+/* The passes of a loop. Kept apart from the set-up, so that the operand
+ * walk keeps its values in registers. */
+template <Pass how>
+[[gnu::noinline]] int run_passes(LoopState &st) {
+    int64_t counter = 0;
+    write_counter(st.counter, counter);
+    while (more_passes(st.count, counter)) {
+        cancellation_point(st.cancellable);
+        if (rux_usrbreak != nullptr && rux_usrbreak() != 0) return RUX_RC_STOP_OK;
+        if (how != Pass::kAdapt) rux::service_loop_idle_tasks();
+        /* Only readers of the counter have converted copies to refresh. */
+        if (st.counter != nullptr && st.counter->rdr != nullptr)
+            do_type_conversions(st.counter, "*");
+        int r = run_group<how>(st.inner, st.n, &st.inner_box, st.cancellable);
+        if (r >= 0 && st.m > 0) {
+            if (converts(st.host)) rux_do_all_output_type_conversions(st.host);
+            r = run_group<how>(st.outer, st.m, &st.outer_box, st.cancellable);
+            if (r >= 0 && st.n > 0 && converts(st.host)) rux_do_all_input_type_conversions(st.host);
+        }
+        if (r < 0) return r == RUX_RC_BREAK ? 0 : r;
+        write_counter(st.counter, ++counter);
+    }
+    return 0;
+}
 
 template <Pass how>
 int run_loop(unitptr u) {
@@ -127,28 +163,17 @@ int run_loop(unitptr u) {
         rux::clear_operand_flags(outer, m, cleared);
     }
 
-    pin *const count_pin = first_pin(u->inp, u->ninp);
-    pin *const counter_pin = first_pin(u->out, u->nout);
-    const bool cancellable = how != Pass::kAdapt && !rux_is_main_thread();
-    int64_t counter = 0;
-    write_counter(counter_pin, counter);
-    while (more_passes(count_pin, counter)) {
-        cancellation_point(cancellable);
-        if (rux_usrbreak != nullptr && rux_usrbreak() != 0) return RUX_RC_STOP_OK;
-        if (how != Pass::kAdapt) rux::service_loop_idle_tasks();
-        /* Only readers of the counter have converted copies to refresh. */
-        if (counter_pin != nullptr && counter_pin->rdr != nullptr)
-            do_type_conversions(counter_pin, "*");
-        int r = run_group<how>(inner, n, cancellable);
-        if (r >= 0 && m > 0) {
-            if (converts(host)) rux_do_all_output_type_conversions(host);
-            r = run_group<how>(outer, m, cancellable);
-            if (r >= 0 && n > 0 && converts(host)) rux_do_all_input_type_conversions(host);
-        }
-        if (r < 0) return r == RUX_RC_BREAK ? 0 : r;
-        write_counter(counter_pin, ++counter);
-    }
-    return 0;
+    LoopState st{inner,
+                 outer,
+                 host,
+                 n,
+                 m,
+                 first_pin(u->inp, u->ninp),
+                 first_pin(u->out, u->nout),
+                 how != Pass::kAdapt && !rux_is_main_thread(),
+                 rux::HostBox(host),
+                 rux::HostBox(host != nullptr ? host->host : nullptr)};
+    return run_passes<how>(st);
 }
 
 bool valid(unitptr u) { return rux::is_unit(u); }

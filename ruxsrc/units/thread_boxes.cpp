@@ -245,6 +245,10 @@ bool make_box(unitptr u) {
     return true;
 }
 
+/* The walks learn the box's exec slot before any box can exist. */
+void hook_into_walks() { rux::thread_box_exec_hook = exec_thread_box; }
+[[maybe_unused]] const bool gHooked = (hook_into_walks(), true);
+
 } // namespace
 
 namespace rux {

@@ -61,6 +61,12 @@ protected:
     unitptr c = nullptr, box = nullptr;
 };
 
+std::atomic<int> gMappings{0};
+int count_mapping(int mode, unitptr) {
+    if (mode == RUX_CTRL_MAPPING) ++gMappings;
+    return 0;
+}
+
 TEST_F(ThreadBoxes, OneThreadRunsTheSubunitsWhileTheQueueIsDetached) {
     ASSERT_NE(make_box(), nullptr);
     EXPECT_TRUE(is_thread_box_unit(box));
@@ -88,6 +94,41 @@ TEST_F(ThreadBoxes, OneThreadRunsTheSubunitsWhileTheQueueIsDetached) {
     EXPECT_EQ(a->succ, b);
     EXPECT_EQ(box->last, b);
     EXPECT_FALSE(rux_has_active_threads(ROOT));
+    EXPECT_EQ(diag(), "");
+}
+
+/* A unit queued into an active box waits for the box's next run: no walk
+ * of the caller's thread reaches it through the box, and the box's thread
+ * puts the run's subunits back in front of it. */
+TEST_F(ThreadBoxes, WalksLeaveTheQueueOfAnActiveBoxToItsThread) {
+    make_box();
+    unitptr a = probe("A", box);
+    std::atomic<long> started{0};
+    std::atomic<bool> release{false};
+    on_exec(a, [&](unitptr) {
+        started = 1;
+        while (!release.load()) std::this_thread::sleep_for(1ms);
+        return 0;
+    });
+    exec_unit(box);
+    ASSERT_TRUE(passes(started, 0));
+    unitptr b = probe("B", box);
+    gMappings = 0;
+    b->ctrl = count_mapping;
+    EXPECT_EQ(exec_unit(c), 0);
+    EXPECT_EQ(adapt_unit(c), 0);
+    EXPECT_EQ(ctrl_unit(RUX_CTRL_MAPPING, c), 0);
+    EXPECT_EQ(calls(), "A");
+    EXPECT_EQ(gMappings.load(), 0);
+    release = true;
+    ASSERT_TRUE(idle_within(box));
+    EXPECT_EQ(box->first, a);
+    EXPECT_EQ(a->succ, b);
+    EXPECT_EQ(b->pred, a);
+    EXPECT_EQ(box->last, b);
+    exec_unit(box);
+    ASSERT_TRUE(idle_within(box));
+    EXPECT_EQ(calls(), "A A B");
     EXPECT_EQ(diag(), "");
 }
 
@@ -249,12 +290,6 @@ TEST_F(ThreadBoxes, TheCancellerLetsGoOfTheGraphicsLockWhileItWaits) {
     EXPECT_EQ(rux::graphics_lock_nesting_of_caller(), 1);
     rux_release_graphics();
     EXPECT_EQ(diag(), "");
-}
-
-std::atomic<int> gMappings{0};
-int count_mapping(int mode, unitptr) {
-    if (mode == RUX_CTRL_MAPPING) ++gMappings;
-    return 0;
 }
 
 TEST_F(ThreadBoxes, WindowModesReachTheDetachedSubunitsOnce) {
