@@ -157,6 +157,17 @@ TEST_F(CtrlOps, OnlyExceptionsOfOperandsEndTheWalk) {
     EXPECT_EQ(calls(), "B");
 }
 
+TEST_F(CtrlOps, NamedOperandsPassTheResponsesToTheirTarget) {
+    const std::vector<int> triggers{1, EXEC}, responses{3, EXEC, INIT, ADAPT};
+    unitptr u = ctrl_op(1, 1, const_cast<int *>(triggers.data()), responses.data(), c);
+    ASSERT_NE(use_named_unit("T", nullptr, nullptr, nullptr, nullptr, c), nullptr);
+    logging_probe("T");
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(exec_ctrl_op(u), 0);
+    EXPECT_EQ(calls(), "T T:-7 ~T");
+    EXPECT_EQ(diag(), "");
+}
+
 TEST_F(CtrlOps, CreationKeepsOrderedTriggersAndItsRange) {
     std::vector<int> triggers{3, INIT, ADAPT, EXEC};
     const std::vector<int> responses{1, EXEC};
