@@ -21,9 +21,14 @@ enum class Side { kOutputs, kInputs };
  * the unit: the splitter's fields are {n} -> dims, the merger's dims -> {n}. */
 unitptr make_router(const char *routine, Side many, int n, const std::vector<int> &dims,
                     unitptr host) {
+    /* The smallest int has no positive counterpart: never a dimension. */
+    bool representable = n != INT32_MIN;
     int64_t sum = 0;
-    for (int d : dims) sum += std::llabs(static_cast<int64_t>(d));
-    if (n == 0 || sum != std::llabs(static_cast<int64_t>(n))) {
+    for (int d : dims) {
+        representable = representable && d != INT32_MIN;
+        sum += std::llabs(static_cast<int64_t>(d));
+    }
+    if (n == 0 || !representable || sum != std::llabs(static_cast<int64_t>(n))) {
         error_msg(14, routine, 0, nullptr);
         return nullptr;
     }

@@ -141,6 +141,8 @@ TEST_F(Splitters, InconsistentOrTooManyFieldsAreRefusedWithoutAUnit) {
          "(routine splitter):\n   inconsistent pin numbers specified!\n"},
         {"merger sum", [](unitptr h) { return merger(-4, 1, -2, 2, h); },
          "(routine merger):\n   inconsistent pin numbers specified!\n"},
+        {"smallest int", [](unitptr h) { return splitter(INT32_MIN, INT32_MIN, h); },
+         "(routine splitter):\n   inconsistent pin numbers specified!\n"},
         {"no values", [](unitptr h) { return splitter(0, h); },
          "(routine splitter):\n   inconsistent pin numbers specified!\n"},
         {"251 fields",
