@@ -435,6 +435,52 @@ RUX_API void rux_ctrl_use_method_warnings(int on);
 RUX_API int rux_save_defs_for_class_container(FILE *file, unitptr c);
 RUX_API int rux_load_defs_for_class_container(FILE *file, unitptr c);
 
+/* ===================================================================== */
+/* Splitters, mergers, switches, ctrl operators and conditionals         */
+/* ===================================================================== */
+
+#define RUX_MAX_SUBFIELDS     250 /* the many fields of a splitter or merger   */
+#define RUX_MAX_SWITCH_BLOCKS 252 /* a switch's block count stays below this   */
+
+/* A splitter cuts one field of n values (n < 0: packed) into fields of
+ * dimensions d1, d2, ... (then the host); a merger joins such fields into
+ * one. The counted forms take {count, d1, ...}, a negative count for a
+ * packed single field. */
+RUX_API unitptr splitter(int n, ...);
+RUX_API unitptr merger(int n, ...);
+RUX_API unitptr splitter1(int *desc, unitptr host);
+RUX_API unitptr merger1(int *desc, unitptr host);
+RUX_API int exec_splitter(unitptr u);
+RUX_API int exec_merger(unitptr u);
+
+/* Switches over n blocks of dimension d (n < 0: one field of -n blocks);
+ * inputs end with the index and the control value. */
+RUX_API unitptr switch_input(int d, int n, unitptr host);
+RUX_API unitptr switch_output(int d, int n, unitptr host);
+RUX_API int exec_switch_input(unitptr u);
+RUX_API int exec_switch_output(unitptr u);
+
+/* The ctrl operator: on a trigger mode it applies the response modes
+ * (counted lists) to n units from pos places after (pos < 0: before) it. */
+RUX_API unitptr ctrl_op(int pos, int n, int *triggers, const int *responses, unitptr host);
+RUX_API int exec_ctrl_op(unitptr u);
+RUX_API int adapt_ctrl_op(unitptr u);
+RUX_API int ctrl_ctrl_op(int mode, unitptr u);
+RUX_API int remove_ctrl_op(unitptr u);
+RUX_API int rux_is_ctrl_op_unit(unitptr u);
+/* Ctrl-mode names ("exec", "RUX_W_REDRAW", "-21") to codes; 0: unknown.
+ * The array is new, {count, codes...}, and the caller frees it. */
+RUX_API int RuxCtrlModeStrToNum(const char *text);
+RUX_API int *piMakeModeArray(const char *text);
+
+/* The conditional: runs its abs(n) operands while the boolean expression
+ * over x0 .. x9 (its input pins) holds; outputs value, truth, complement. */
+RUX_API unitptr if_op(int n, const char *expression, unitptr host);
+RUX_API int exec_if_op(unitptr u);
+RUX_API int adapt_if_op(unitptr u);
+RUX_API int ctrl_if_op(int mode, unitptr u);
+RUX_API int remove_if_op(unitptr u);
+
 #ifdef __cplusplus
 }
 #endif
