@@ -44,11 +44,11 @@ float *scratch(size_t n) {
 
 /* The basis factor that the axes after the first give a row of nodes (the
  * nodes sharing knot indices a_1 .. a_M-1), with its first and second
- * derivatives along those axes (D2P[j * M + l], l <= j); the values of
- * those axes go to L. False when a knot of the row is not active. */
-bool row_basis(const int *a, double *L, double &P, double *DP, double *D2P) {
+ * derivatives along those axes (D2P[j * M + l], l <= j). False when a
+ * knot of the row is not active. */
+bool row_basis(const int *a, double &P, double *DP, double *D2P) {
     const int M = g.iMdim;
-    double D[PSOM_MAX_MDIM], D2[PSOM_MAX_MDIM];
+    double L[PSOM_MAX_MDIM], D[PSOM_MAX_MDIM], D2[PSOM_MAX_MDIM];
     P = 1;
     for (int i = 1; i < M; ++i) {
         const PsomAxis_t &ax = gAxes[i];
@@ -173,14 +173,12 @@ float output_and_normal_equations(double *grad, double *H) {
             first.dd[first.count++] = static_cast<float>(ax0.pdD2L[j]);
         }
     int a[PSOM_MAX_MDIM] = {0};
-    double L[PSOM_MAX_MDIM], P, DP[PSOM_MAX_MDIM], D2P[PSOM_MAX_MDIM * PSOM_MAX_MDIM];
+    double P, DP[PSOM_MAX_MDIM], D2P[PSOM_MAX_MDIM * PSOM_MAX_MDIM];
     for (int row = 0; row < g.nodes; row += n0) {
-        if (row_basis(a, L, P, DP, D2P)) {
+        if (row_basis(a, P, DP, D2P)) {
             for (int i = 0; i < first.count; ++i) {
                 const int j = first.knot[i];
-                double b = ax0.pdL[j]; /* the node's basis, axes in order */
-                for (int m = 1; m < M; ++m) b *= L[m];
-                g.afBa[row + j] = static_cast<float>(b);
+                g.afBa[row + j] = static_cast<float>(ax0.pdL[j] * P);
             }
             row_sums(weights_of(row), first, k0, k1, r0, r1, r2);
             const float p = static_cast<float>(P);
