@@ -37,8 +37,8 @@ struct Current {
     float *afZ = nullptr;     /* effective component weights           */
     float *afDBa = nullptr;   /* first derivatives of one node basis   */
     float *afSbest = nullptr; /* coordinates of the last accepted step */
-    float *afD2y = nullptr;   /* room for d2 out0_k / ds_j ds_l; the    */
-                              /* search sums that term per node instead */
+    float *afD2y = nullptr;   /* d2 out0_k / ds_j ds_l, [(j * iMdim +   */
+                              /* l) * iXdim + k], l <= j                */
     int *aiKnotCnt = nullptr; /* knot indices of a node                */
     int nodes = 0;            /* iKnotTotNum                           */
     float **pafKnotVal = nullptr;

@@ -6,6 +6,7 @@
  * with H and g of the last accepted point; a rejected step only raises
  * lambda, so the iteration ends by the step limit, the iteration limit or
  * the lambda limit, whatever the numbers (also NaN) do. */
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -33,37 +34,169 @@ void run_operands(unitptr u, int count, int pen_mode) {
     setCurrPsom(u);
 }
 
+/* Scratch floats of the search, kept from exec to exec so that a step
+ * allocates nothing: map operations run on one thread at a time. */
+float *scratch(size_t n) {
+    static std::vector<float> buffer;
+    if (buffer.size() < n) buffer.resize(n);
+    return buffer.data();
+}
+
+/* The basis factor that the axes after the first give a row of nodes (the
+ * nodes sharing knot indices a_1 .. a_M-1), with its first and second
+ * derivatives along those axes (D2P[j * M + l], l <= j). False when a
+ * knot of the row is not active. */
+bool row_basis(const int *a, double &P, double *DP, double *D2P) {
+    const int M = g.iMdim;
+    double L[PSOM_MAX_MDIM], D[PSOM_MAX_MDIM], D2[PSOM_MAX_MDIM];
+    P = 1;
+    for (int i = 1; i < M; ++i) {
+        const PsomAxis_t &ax = gAxes[i];
+        if (!((ax.onSet >> a[i]) & 1u)) return false;
+        L[i] = ax.pdL[a[i]];
+        D[i] = ax.pdDL[a[i]];
+        D2[i] = ax.pdD2L[a[i]];
+        P *= L[i];
+    }
+    /* Products of the values of all axes but one or two, without dividing
+     * by values that may be 0. */
+    for (int j = 1; j < M; ++j) {
+        double others = 1;
+        for (int l = 1; l < M; ++l)
+            if (l != j) others *= L[l];
+        DP[j] = D[j] * others;
+        D2P[j * M + j] = D2[j] * others;
+        for (int l = 1; l < j; ++l) {
+            double p = D[j] * D[l];
+            for (int i = 1; i < M; ++i)
+                if (i != j && i != l) p *= L[i];
+            D2P[j * M + l] = p;
+        }
+    }
+    return true;
+}
+
+/* The first axis's active knots with its basis values and derivatives
+ * as floats, the same for every row of nodes. */
+struct FirstAxis {
+    int count = 0;
+    int knot[PSOM_MAX_KNOTS];
+    size_t at[PSOM_MAX_KNOTS]; /* offset of the knot's node in its row */
+    float l[PSOM_MAX_KNOTS], d[PSOM_MAX_KNOTS], dd[PSOM_MAX_KNOTS];
+};
+
+/* A row's sums over its active nodes of the weights times the first
+ * axis's values (r0), first (r1) and second derivatives (r2), for V groups
+ * of four components and T more from component k on. All sums of the
+ * block stay in registers over the whole row, so that the nodes' products
+ * overlap instead of waiting on each other. */
+template <int V, int T>
+void block_sums(const float *w, const FirstAxis &f, int k, float *r0, float *r1, float *r2) {
+    typedef float vec __attribute__((vector_size(16)));
+    vec s0[V + 1] = {}, s1[V + 1] = {}, s2[V + 1] = {};
+    float t0[T + 1] = {}, t1[T + 1] = {}, t2[T + 1] = {};
+    for (int i = 0; i < f.count; ++i) {
+        const float *wn = w + f.at[i] + k;
+        const float l = f.l[i], d = f.d[i], dd = f.dd[i];
+        for (int c = 0; c < V; ++c) {
+            vec v;
+            std::memcpy(&v, wn + 4 * c, sizeof v);
+            s0[c] += l * v;
+            s1[c] += d * v;
+            s2[c] += dd * v;
+        }
+        for (int c = 0; c < T; ++c) {
+            const float v = wn[4 * V + c];
+            t0[c] += l * v;
+            t1[c] += d * v;
+            t2[c] += dd * v;
+        }
+    }
+    for (int c = 0; c < V; ++c) {
+        std::memcpy(r0 + k + 4 * c, &s0[c], sizeof(vec));
+        std::memcpy(r1 + k + 4 * c, &s1[c], sizeof(vec));
+        std::memcpy(r2 + k + 4 * c, &s2[c], sizeof(vec));
+    }
+    for (int c = 0; c < T; ++c) {
+        r0[k + 4 * V + c] = t0[c];
+        r1[k + 4 * V + c] = t1[c];
+        r2[k + 4 * V + c] = t2[c];
+    }
+}
+
+/* The row's sums of components from..to - 1: blocks of twelve, then the
+ * rest in one block. */
+void row_sums(const float *w, const FirstAxis &f, int from, int to, float *r0, float *r1,
+              float *r2) {
+    typedef void (*Block)(const float *, const FirstAxis &, int, float *, float *, float *);
+    static constexpr Block kRest[12] = {block_sums<0, 0>, block_sums<0, 1>, block_sums<0, 2>,
+                                        block_sums<0, 3>, block_sums<1, 0>, block_sums<1, 1>,
+                                        block_sums<1, 2>, block_sums<1, 3>, block_sums<2, 0>,
+                                        block_sums<2, 1>, block_sums<2, 2>, block_sums<2, 3>};
+    int k = from;
+    for (; k + 12 <= to; k += 12) block_sums<3, 0>(w, f, k, r0, r1, r2);
+    if (k < to) kRest[to - k](w, f, k, r0, r1, r2);
+}
+
 /* The output vector at the current coordinates, its distance to the
  * input and the normal equations: gradient g and Hessian H (all over the
- * components with non-zero weight). The first derivatives of the output
- * are formed per component; the second-derivative term of H is summed per
- * node, as the node's second basis derivatives times its weights' dot
- * product with the weighted errors, which is the same sum in fewer passes
- * over the weights. Returns the distance. */
+ * components with non-zero weight).
+ *
+ * The basis is a product over the axes, so the sums over the nodes are
+ * taken row by row: each row of nodes along the first axis is summed once
+ * with that axis's values and derivatives, and the row's sums are then
+ * scaled by the factor of the other axes and its derivatives. That passes
+ * once over the weights with three products per weight, whatever the map
+ * dimension, and gives out 0, its first derivatives (afDy) and its second
+ * derivatives (afD2y, lower triangle) together. Returns the distance. */
 float output_and_normal_equations(double *grad, double *H) {
     const int X = g.iXdim, M = g.iMdim, MM = M * M;
-    const int k0 = giFirstXdim, k1 = giEndXdim;
+    const int k0 = giFirstXdim, k1 = std::max(giFirstXdim, giEndXdim);
     PsomV_t *V = g.V;
-    std::vector<float> y0(X, 0.0f), x(X), ze(X, 0.0f), d2(MM);
-    std::fill(g.afDy, g.afDy + static_cast<size_t>(M) * X, 0.0f);
     for (int i = 0; i < M; ++i)
         iPsomAxisComp(&gAxes[i], V->aulOnSet != nullptr ? V->aulOnSet[i] : gAxes[i].onSet, 0);
+    float *y0 = scratch(5 * static_cast<size_t>(X));
+    float *x = y0 + X, *r0 = x + X, *r1 = r0 + X, *r2 = r1 + X;
+    float *dy = g.afDy, *d2y = g.afD2y;
+    std::fill(y0, y0 + X, 0.0f);
+    std::fill(dy, dy + static_cast<size_t>(M) * X, 0.0f);
+    std::fill(d2y, d2y + static_cast<size_t>(MM) * X, 0.0f);
+    const PsomAxis_t &ax0 = gAxes[0];
+    const int n0 = V->aiKnotMax[0];
+    FirstAxis first;
+    for (int j = 0; j < n0; ++j)
+        if ((ax0.onSet >> j) & 1u) {
+            first.knot[first.count] = j;
+            first.at[first.count] = static_cast<size_t>(j) * X;
+            first.l[first.count] = static_cast<float>(ax0.pdL[j]);
+            first.d[first.count] = static_cast<float>(ax0.pdDL[j]);
+            first.dd[first.count++] = static_cast<float>(ax0.pdD2L[j]);
+        }
     int a[PSOM_MAX_MDIM] = {0};
-    for (int n = 0; n < g.nodes; ++n) {
-        float ba;
-        if (node_basis(a, &ba, g.afDBa, nullptr)) {
-            g.afBa[n] = ba;
-            const float *w = weights_of(n);
-            for (int k = k0; k < k1; ++k) y0[k] += ba * w[k];
-            for (int j = 0; j < M; ++j) {
-                float *row = g.afDy + j * X;
-                const float c = g.afDBa[j];
-                for (int k = k0; k < k1; ++k) row[k] += c * w[k];
+    double P, DP[PSOM_MAX_MDIM], D2P[PSOM_MAX_MDIM * PSOM_MAX_MDIM];
+    for (int row = 0; row < g.nodes; row += n0) {
+        if (row_basis(a, P, DP, D2P)) {
+            for (int i = 0; i < first.count; ++i) {
+                const int j = first.knot[i];
+                g.afBa[row + j] = static_cast<float>(ax0.pdL[j] * P);
+            }
+            row_sums(weights_of(row), first, k0, k1, r0, r1, r2);
+            const float p = static_cast<float>(P);
+            rux::la::axpy(k1 - k0, p, r0 + k0, y0 + k0);
+            rux::la::axpy(k1 - k0, p, r1 + k0, dy + k0);
+            rux::la::axpy(k1 - k0, p, r2 + k0, d2y + k0);
+            for (int j = 1; j < M; ++j) {
+                const float dp = static_cast<float>(DP[j]);
+                rux::la::axpy(k1 - k0, dp, r0 + k0, dy + j * X + k0);
+                rux::la::axpy(k1 - k0, dp, r1 + k0, d2y + j * M * X + k0);
+                for (int l = 1; l <= j; ++l)
+                    rux::la::axpy(k1 - k0, static_cast<float>(D2P[j * M + l]), r0 + k0,
+                                  d2y + (j * M + l) * X + k0);
             }
         }
-        for (int i = 0; i < M && ++a[i] == V->aiKnotMax[i]; ++i) a[i] = 0;
+        for (int i = 1; i < M && ++a[i] == V->aiKnotMax[i]; ++i) a[i] = 0;
     }
-    pins_to(g.unit->inp[kInX], x.data());
+    pins_to(g.unit->inp[kInX], x);
     std::fill(grad, grad + M, 0.0);
     std::fill(H, H + MM, 0.0);
     double dist2 = 0;
@@ -72,33 +205,23 @@ float output_and_normal_equations(double *grad, double *H) {
         if (z == 0) {
             /* Components of weight 0 are left out of the iteration. */
             y0[k] = 0;
-            for (int j = 0; j < M; ++j) g.afDy[j * X + k] = 0;
+            for (int j = 0; j < M; ++j) dy[j * X + k] = 0;
+            for (int j = 0; j < MM; ++j) d2y[j * X + k] = 0;
             continue;
         }
         const double e = x[k] - y0[k];
         g.afDelta[k] = static_cast<float>(e);
-        ze[k] = static_cast<float>(z * e);
         dist2 += z * e * e;
         for (int j = 0; j < M; ++j) {
-            const double dj = g.afDy[j * X + k];
+            const double dj = dy[j * X + k];
             grad[j] += z * e * dj;
-            for (int l = 0; l <= j; ++l) H[j * M + l] += z * dj * g.afDy[l * X + k];
+            for (int l = 0; l <= j; ++l)
+                H[j * M + l] += z * (dj * dy[l * X + k] - e * d2y[(j * M + l) * X + k]);
         }
-    }
-    std::fill(a, a + M, 0);
-    for (int n = 0; n < g.nodes; ++n) {
-        float ba;
-        if (node_basis(a, &ba, nullptr, d2.data())) {
-            const float *w = weights_of(n);
-            const float q = k1 > k0 ? rux::la::dot(ze.data() + k0, w + k0, k1 - k0) : 0.0f;
-            for (int j = 0; j < M; ++j)
-                for (int l = 0; l <= j; ++l) H[j * M + l] -= static_cast<double>(d2[j * M + l]) * q;
-        }
-        for (int i = 0; i < M && ++a[i] == V->aiKnotMax[i]; ++i) a[i] = 0;
     }
     for (int j = 0; j < M; ++j)
         for (int l = 0; l < j; ++l) H[l * M + j] = H[j * M + l];
-    to_pins(y0.data(), g.unit->out[kOutX]);
+    to_pins(y0, g.unit->out[kOutX]);
     return static_cast<float>(std::sqrt(dist2));
 }
 
@@ -133,6 +256,26 @@ void trace_stop(FILE *tr, const char *reason, int counter) {
     fflush(tr);
 }
 
+/* Whether every component takes two different values (numbers, not NaN)
+ * at two nodes, which makes its range non-empty. A component mostly
+ * differs between the first nodes already, so this is a short look where
+ * the full range needs every weight. */
+bool all_components_vary() {
+    const float *w0 = weights_of(0);
+    for (int k = 0; k < g.iXdim; ++k) {
+        const float v0 = w0[k];
+        if (std::isnan(v0)) return false;
+        int n = 1;
+        while (n < g.nodes) {
+            const float v = weights_of(n)[k];
+            if (v != v0 && !std::isnan(v)) break;
+            ++n;
+        }
+        if (n == g.nodes) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace rux::psom {
@@ -162,6 +305,11 @@ extern "C" {
 float psomUniScale(void) {
     if (!have_map("psomUniScale")) return 0;
     const int X = g.iXdim;
+    if (g.V->metricMode == 1 && trace() == nullptr && all_components_vary()) {
+        for (int k = 0; k < X; ++k) out(kOutScale, k) = 1.0f;
+        out(kOutStat, 4) = 1.0f;
+        return 1.0f;
+    }
     std::vector<float> lo(X, 1e8f), hi(X, -1e8f);
     for (int n = 0; n < g.nodes; ++n) {
         const float *w = weights_of(n);
@@ -198,17 +346,20 @@ float psomUniScale(void) {
 int psomFindBestVector(float *dist, int *list, int N) {
     if (!have_map("psomFindBestVector")) return -1;
     if (list == nullptr) N = 0;
-    std::vector<float> listd(N > 0 ? N : 0, 1e8f), x(g.iXdim);
-    pins_to(g.unit->inp[kInX], x.data());
+    std::vector<float> listd(N > 0 ? N : 0, 1e8f);
+    float *x = scratch(static_cast<size_t>(g.iXdim));
+    pins_to(g.unit->inp[kInX], x);
     for (int i = 0; i < N; ++i) list[i] = g.nodes - 1;
     int best = 0;
     float bestd = 0;
+    const int k0 = giFirstXdim, k1 = giEndXdim;
+    const float *z = g.afZ;
     for (int n = 0; n < g.nodes; ++n) {
         const float *w = weights_of(n);
         float d = 0;
-        for (int k = giFirstXdim; k < giEndXdim; ++k) {
+        for (int k = k0; k < k1; ++k) {
             float e = w[k] - x[k];
-            d += g.afZ[k] * e * e;
+            d += z[k] * e * e;
         }
         g.afBa[n] = d;
         if (n == 0 || d <= bestd) {
@@ -380,13 +531,13 @@ int exec_psom2(unitptr u) {
 
     double *grad = V->pdWork, *step = V->pdWork + M, *work = V->pdWork + 2 * M;
     double *saved_grad = V->pdSaved, *saved_H = V->pdSaved + M;
-    std::vector<double> H(static_cast<size_t>(M) * M);
+    double H[PSOM_MAX_MDIM * PSOM_MAX_MDIM];
     const char *reason = "iterLim";
     bool full_done = false, basis_done = false;
     for (;;) {
         const char *mark = ".0";
         if (counter >= 0) {
-            float dist = output_and_normal_equations(grad, H.data());
+            float dist = output_and_normal_equations(grad, H);
             basis_done = true;
             if (nops > 0) {
                 if (V->operMode & 1) {
@@ -405,7 +556,7 @@ int exec_psom2(unitptr u) {
             if (dist < prev) {
                 mark = "+1";
                 for (int i = 0; i < M; ++i) g.afSbest[i] = out(kOutS, i);
-                std::copy(H.begin(), H.end(), saved_H);
+                std::copy(H, H + M * M, saved_H);
                 std::copy(grad, grad + M, saved_grad);
                 if (V->aulOnSet != nullptr) {
                     std::copy(V->aulOnSet, V->aulOnSet + M, V->aulOnSetSave);

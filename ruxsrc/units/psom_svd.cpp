@@ -24,6 +24,16 @@ void report_no_convergence() { rux_error("no convergence in 30 dsvdcmp iteration
 
 char gBitText[65]; /* the shared buffer of tLong2Str */
 
+/* Zeroed scratch arrays of the routines below, one set per thread, kept
+ * from call to call: the map's search solves a small system every step
+ * and should not allocate for it. */
+enum { kCopyA, kCopyU, kCopyV, kBackT, kBackB, kBackX, kScratchCount };
+double *scratch(int which, size_t n) {
+    thread_local std::vector<double> buffers[kScratchCount];
+    buffers[which].assign(n, 0.0);
+    return buffers[which].data();
+}
+
 } // namespace
 
 extern "C" {
@@ -62,12 +72,12 @@ double dpythag(double a, double b) {
 void dsvdcmp(double **a, int m, int n, double *w, double **v) {
     if (m < 1 || n < 1) return;
     const int rows = m < n ? n : m; /* the kernel wants at least n rows */
-    std::vector<double> b(static_cast<size_t>(rows) * n, 0.0);
+    double *b = scratch(kCopyA, static_cast<size_t>(rows) * n);
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < n; ++j) b[static_cast<size_t>(i) * n + j] = a[i + 1][j + 1];
-    std::vector<double> ut(static_cast<size_t>(n) * rows), vt(static_cast<size_t>(n) * n);
-    rux::la::svd_double(rows, n, b.data(), w + 1, ut.data(), vt.data(), kSvdIterations,
-                        report_no_convergence);
+    double *ut = scratch(kCopyU, static_cast<size_t>(n) * rows);
+    double *vt = scratch(kCopyV, static_cast<size_t>(n) * n);
+    rux::la::svd_double(rows, n, b, w + 1, ut, vt, kSvdIterations, report_no_convergence);
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < n; ++j) a[i + 1][j + 1] = ut[static_cast<size_t>(j) * rows + i];
     for (int i = 0; i < n; ++i)
@@ -75,7 +85,7 @@ void dsvdcmp(double **a, int m, int n, double *w, double **v) {
 }
 
 void dsvbksb(double **u, const double *w, double **v, int m, int n, const double *b, double *x) {
-    std::vector<double> t(static_cast<size_t>(n) + 1, 0.0);
+    double *t = scratch(kBackT, static_cast<size_t>(n) + 1);
     for (int j = 1; j <= n; ++j) {
         if (w[j] == 0) continue;
         double s = 0;
@@ -152,10 +162,11 @@ int dsvdcmpByStruct(DsvdVars_t *ws, double threshold) {
 }
 
 void dsvbksbByStruct(DsvdVars_t *ws, double *x, const double *b) {
-    std::vector<double> b1(static_cast<size_t>(ws->m) + 1), x1(static_cast<size_t>(ws->n) + 1);
-    std::copy(b, b + ws->m, b1.begin() + 1);
-    dsvbksb(ws->a, ws->w, ws->v, ws->m, ws->n, b1.data(), x1.data());
-    std::copy(x1.begin() + 1, x1.end(), x);
+    double *b1 = scratch(kBackB, static_cast<size_t>(ws->m) + 1);
+    double *x1 = scratch(kBackX, static_cast<size_t>(ws->n) + 1);
+    std::copy(b, b + ws->m, b1 + 1);
+    dsvbksb(ws->a, ws->w, ws->v, ws->m, ws->n, b1, x1);
+    std::copy(x1 + 1, x1 + 1 + ws->n, x);
 }
 
 int checkDsvdVarsStruct(DsvdVars_t *ws, const double *matrix) {

@@ -157,7 +157,8 @@ void adapt_by_pull() {
         fprintf(tr, "#Adapt(m=%d,e2=%g) ", g.iMode, eps);
         psomPrintBa(2);
     }
-    std::vector<float> x(g.iXdim);
+    static std::vector<float> x; /* kept: a learning step allocates nothing */
+    x.resize(g.iXdim);
     pins_to(g.unit->inp[kInX], x.data());
     for (int n = 0; n < g.nodes; ++n) {
         float *w = weights_of(n);
