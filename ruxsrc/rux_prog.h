@@ -597,12 +597,11 @@ RUX_API const char *explicit_to_short_definition(char *qualifier, char *short_de
 RUX_API const char *template_parameters(const char *line, char *codes);
 RUX_API unsigned int rux_prog_hash(const char *a, const char *b);
 
-
 /* ======================================================================
  * Script objects, pointer variables and class arrays
  * ====================================================================== */
 
-#define VAR_OUTSIDE_STORAGE 0x400000 /* elements live outside the program's storage */
+#define VAR_OUTSIDE_STORAGE 0x400000   /* elements live outside the program's storage */
 #define PROG_VEC_INT        524288.0f  /* type marker of a vector of int elements    */
 #define PROG_VEC_BYTES      1048576.0f /* type marker of a vector of one-byte elements */
 
@@ -712,11 +711,11 @@ RUX_API int RegisterElementVarsFor(const char *name, int is_input, int v);
 
 /* A compiled mask: which source element each destination element takes. */
 typedef struct rux_extract_t {
-    int n_source;  /* source elements the mask uses                      */
-    int n_dest;    /* destination element count                          */
-    int warnings;  /* 1 when characters or forms were skipped            */
-    int *source;   /* per destination element its source index; -1 ends  */
-    float *code;   /* per destination element the threshold of its group */
+    int n_source;   /* source elements the mask uses                      */
+    int n_dest;     /* destination element count                          */
+    int warnings;   /* 1 when characters or forms were skipped            */
+    int *source;    /* per destination element its source index; -1 ends  */
+    float *code;    /* per destination element the threshold of its group */
     char directive; /* 'd' when the mask held "%d", else 0               */
 } rux_extract_t;
 
