@@ -55,9 +55,13 @@ bool read_group(const char *&p, int64_t &a, int64_t &b) {
         if (!read_int(p, b)) return false;
         a = first;
     } else {
-        b = first;
-        a = b == 0 || b == 1 ? 0 : b == -1 ? -1 : 1;
-        if (b == 0) b = 1;
+        if (first == 0 || first == 1 || first == -1) {
+            a = first == -1 ? -1 : 0;
+            b = 1;
+        } else {
+            a = 1;
+            b = first;
+        }
     }
     if (*p != ']') return false;
     ++p;
