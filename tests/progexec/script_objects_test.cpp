@@ -308,6 +308,96 @@ TEST_F(ScriptObjects, TemplateValuesShareAndReleaseTheirInstance) {
     EXPECT_EQ(COPY_T(nullptr), nullptr);
 }
 
+/* A class-valued call's instance taken by kind 264, tested, released and
+ * checked; the last check is refused and caught. */
+TEST_F(ScriptObjects, InstanceKindsTakeTestAndReleaseAnInstance) {
+    Program p;
+    class_var_t a{};
+    const int va = holder(p, a);
+    const int held = p.add_static(2, 0x48000);
+    const int caught = p.add_static(1, 0);
+    p.label(PROG_LABEL_EXEC);
+    p.emit(OP_INS_CLASS_FREE0, 0, va);
+    p.emit(OP_INS_CLASS_NEW0, va, va);
+    p.konst(0);
+    p.emit(OP_TEST_INSTANCE, 0, va);
+    p.emit(OP_STORI, 1, held);
+    p.emit(OP_POP);
+    p.emit(OP_CHECK, 0, va);
+    p.emit(OP_KIND_307, 0, va);
+    p.konst(1);
+    p.emit(OP_TEST_INSTANCE, 0, va);
+    p.emit(OP_STORI, 1, held);
+    p.emit(OP_POP);
+    p.emit(OP_CHECK, 0, va);
+    const int c = p.emit(OP_CATCH, VAR_NOT_FOUND, 0);
+    p.at(c).b.i = c;
+    p.konst(1);
+    p.emit(OP_STOR, 0, caught);
+    p.emit(OP_END);
+    prog_data *prog = finish(p);
+    gpReturnedClassObj = instance(4);
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    gpReturnedClassObj = nullptr;
+    EXPECT_EQ(p.element(held, 0), 1.0f);
+    EXPECT_EQ(p.element(held, 1), 0.0f);
+    EXPECT_EQ(giFrees, 1);
+    EXPECT_EQ(p.value(caught), 1.0f);
+    EXPECT_NE(
+        std::string(rux_prog_errtext()).find("illegal use of uninstantiated class variable!\n"),
+        std::string::npos);
+}
+
+TEST_F(ScriptObjects, TemplateConstructionCountsAReference) {
+    Program p;
+    class_var_t b{};
+    const int vb = holder(p, b);
+    p.label(PROG_LABEL_EXEC);
+    p.emit(OP_INS_TEMPLATE_FREE, 0, vb);
+    p.emit(OP_INS_TEMPLATE_NEW, vb, vb);
+    p.emit(OP_END);
+    prog_data *prog = finish(p);
+    auto *t = static_cast<prog_object_t *>(calloc(1, sizeof(prog_object_t)));
+    t->data = instance(2);
+    t->class_def = &counting_;
+    t->refs = first_obj_ref();
+    gpReturnedClassObj = t;
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    gpReturnedClassObj = nullptr;
+    EXPECT_EQ(b.data, t->data);
+    EXPECT_EQ(b.refs, t->refs);
+    EXPECT_EQ(REFS_T(t), 2);
+    FREE_T(t);
+    EXPECT_EQ(giFrees, 0);
+    dec_obj_refs(&b);
+    EXPECT_EQ(giFrees, 1);
+}
+
+TEST_F(ScriptObjects, ResizeKindRefusesNonPositiveDimensions) {
+    const struct {
+        float n;
+        int dim;
+        bool refused;
+    } cases[] = {{3, 3, false}, {0, 0, true}, {-2, 0, true}};
+    for (const auto &c : cases) {
+        Program p;
+        class_var_t arr{};
+        const int va = holder(p, arr);
+        p.label(PROG_LABEL_EXEC);
+        p.konst(c.n);
+        p.emit(OP_KIND_276, 0, va);
+        p.emit(OP_END);
+        prog_data *prog = finish(p);
+        ExecuteInstructions(PROG_LABEL_EXEC, prog);
+        EXPECT_EQ(arr.dim, c.dim);
+        EXPECT_EQ(prog->status, c.refused ? RUX_RC_THROWN : 0);
+        if (c.refused) {
+            EXPECT_STREQ(rux_prog_errtype(), "badop:array");
+        }
+        release_all(arr);
+    }
+}
+
 /* A class with a plain array member and a member bound by location. */
 struct Shape {
     float *values;
