@@ -56,7 +56,8 @@ Result copy_by_class(prog_instruction **ip, float **sp, int) {
     class_var_t *src = class_var(a1(ip)), *dst = class_var(a2(ip));
     if (src == nullptr || dst == nullptr || dst->class_def == nullptr) return next(ip);
     const class_def_t *c = dst->class_def;
-    if (c->compatible_fn != nullptr && c->compatible_fn(dst->data, src->data) == 0) {
+    if (c->compatible_fn != nullptr && dst->data != nullptr &&
+        c->compatible_fn(dst->data, src->data) == 0) {
         RuntimeException(*ip, "badop:object",
                          "illegal assignment: incompatible instances of same class!");
         return Result::Exception;

@@ -2,30 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "comp_fixture.h"
+#include "../progexec/member_class.h"
 #include "progexec/object_internal.h"
 
 namespace {
 
-using ElementVars = comptest::CompTest;
+using progtest::location_of;
+using progtest::Shape;
+using progtest::values_of;
 
-/* An instance with an array member read by a plain accessor and a member
- * the variable reaches through a location accessor. */
-struct Shape {
-    float *values;
-    int n;
-    float *located;
-    int located_n;
-};
-void *values_of(int *count, void *data) {
-    auto *s = static_cast<Shape *>(data);
-    *count = s->n;
-    return s->values;
-}
-void **location_of(int **count, void *data) {
-    auto *s = static_cast<Shape *>(data);
-    *count = &s->located_n;
-    return reinterpret_cast<void **>(&s->located);
-}
+using ElementVars = comptest::CompTest;
 
 TEST_F(ElementVars, MembersAreDefinedAndBoundToTheInstance) {
     function_def_t ctor{}, values{}, located{};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "diag_capture.h"
+#include "member_class.h"
 #include "prog_builder.h"
 #include "progexec/object_internal.h"
 #include "progexec/package_internal.h"
@@ -12,6 +13,10 @@
 using progtest::Program;
 
 namespace {
+
+using progtest::location_of;
+using progtest::Shape;
+using progtest::values_of;
 
 /* A counting class: an instance is one malloc'd int; FREE_ counts its
  * calls, COPY_ copies the value, COMPATIBLE_ refuses negative values. */
@@ -396,24 +401,6 @@ TEST_F(ScriptObjects, ResizeKindRefusesNonPositiveDimensions) {
         }
         release_all(arr);
     }
-}
-
-/* A class with a plain array member and a member bound by location. */
-struct Shape {
-    float *values;
-    int n;
-    float *located;
-    int located_n;
-};
-void *values_of(int *count, void *data) {
-    auto *s = static_cast<Shape *>(data);
-    *count = s->n;
-    return s->values;
-}
-void **location_of(int **count, void *data) {
-    auto *s = static_cast<Shape *>(data);
-    *count = &s->located_n;
-    return reinterpret_cast<void **>(&s->located);
 }
 
 TEST_F(ScriptObjects, UpdateRefreshesMembersFromTheInstance) {
