@@ -441,4 +441,78 @@ TEST_F(ScriptObjects, UpdateRefreshesMembersFromTheInstance) {
     EXPECT_EQ(*gppiStaticDim[second], 4);
 }
 
+/* Members follow the instance their holder uses: after a referencing
+ * assignment, and after construction into a class-array element. */
+TEST_F(ScriptObjects, AssignmentsAndElementsRebindMemberVariables) {
+    class_def_t shape{};
+    pkg_accessor_t plain[] = {values_of};
+    pkg_location_accessor_t located[] = {location_of};
+    unsigned char kinds[] = {0, 1};
+    shape.n_members = 2;
+    shape.n_accessors = 1;
+    shape.n_location_accessors = 1;
+    shape.accessors = plain;
+    shape.location_accessors = located;
+    shape.member_kinds = kinds;
+    Program p;
+    class_var_t a{}, b{}, arr{};
+    const int va = holder(p, a), vb = holder(p, b), vr = holder(p, arr);
+    a.class_def = b.class_def = arr.class_def = &shape;
+    int member[3];
+    for (int &m : member) {
+        m = p.add_static(0, 0x48000);
+        p.add_static(0, 0x48000);
+    }
+    a.first_member = member[0];
+    b.first_member = member[1];
+    arr.first_member = member[2];
+    p.label(PROG_LABEL_EXEC);
+    p.konst(1);
+    p.emit(OP_KIND_262, 1, vr);
+    p.emit(OP_ASN3_CLASS, vr, vr);
+    p.emit(OP_END);
+    prog_data *prog = finish(p);
+    float x[] = {1, 2}, y[] = {3};
+    Shape s{x, 2, y, 1};
+    a.data = &s;
+    a.refs = first_obj_ref();
+    gpCurrentClassVar = &a;
+    prog_update_all_class_variables();
+    gpCurrentClassVar = nullptr;
+    ASSERT_EQ(AssignClassEl(va, vb, nullptr), 1);
+    for (int j = 0; j < 2; ++j) {
+        EXPECT_EQ(gpppfStaticVar[member[1] - j], gpppfStaticVar[member[0] - j]) << j;
+        EXPECT_EQ(gppiStaticDim[member[1] - j], gppiStaticDim[member[0] - j]) << j;
+    }
+    EXPECT_EQ(*gpppfStaticVar[member[1]], x);
+
+    /* element 1 constructed from the holder's new data */
+    ResizeObjArray(2, vr);
+    float u[] = {5, 6, 7}, w[] = {8, 9};
+    Shape t{u, 3, w, 2};
+    arr.data = &t;
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    ASSERT_EQ(prog->status, 0) << rux_prog_errtext();
+    EXPECT_EQ(*gpppfStaticVar[member[2]], u);
+    EXPECT_EQ(*gppiStaticDim[member[2]], 3);
+    EXPECT_EQ(*gpppfStaticVar[member[2] - 1], w);
+    /* the members are pointed elsewhere, then UseObject brings one back */
+    gpppfStaticVar[member[2]] = gpppfStaticVar[member[0]];
+    prog_instruction use{};
+    use.a.i = member[2];
+    use.b.i = vr;
+    ASSERT_EQ(UseObject(1, &use), 1);
+    EXPECT_EQ(*gpppfStaticVar[member[2]], u);
+    EXPECT_EQ(arr.refs, arr.elements[1].refs);
+    /* the instances are the test's own: forget them */
+    arr.elements[1].data = nullptr;
+    free(arr.elements[1].refs);
+    arr.elements[1].refs = nullptr;
+    arr.data = nullptr;
+    arr.refs = nullptr;
+    release_all(arr);
+    free(a.refs);
+    free(b.refs == a.refs ? nullptr : b.refs);
+}
+
 } // namespace
