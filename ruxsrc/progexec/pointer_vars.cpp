@@ -148,52 +148,53 @@ float *assign_pointer_from_return_value(int v, float *top) {
     const int returned = marker == 0x80000 ? 1 : marker == 0x100000 ? 2 : 0;
     const int count = -trunc_int(top[0]);
     int *type = var_type_ref(v);
+    const int wanted = element_family(*type);
+    const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
+    if (data != nullptr && n > 0) {
+        auto *floats = static_cast<float *>(data);
+        auto *bytes = static_cast<unsigned char *>(data);
+        if (wanted == 2) {
+            if (returned == 1)
+                for (size_t i = 0; i < n; ++i)
+                    bytes[i] =
+                        static_cast<unsigned char>(static_cast<uint32_t>(word_int(floats + i)));
+            else if (returned == 0)
+                for (size_t i = 0; i < n; ++i)
+                    bytes[i] =
+                        static_cast<unsigned char>(static_cast<uint32_t>(trunc_int(floats[i])));
+            /* shrunk to whole words: resizing copies words */
+            void *shrunk = realloc(data, block_words(n, VAR_BYTES) * sizeof(float));
+            if (shrunk != nullptr) data = shrunk;
+        } else if (returned == 2) {
+            auto *block = static_cast<float *>(malloc(n * sizeof(float)));
+            if (block == nullptr) {
+                free(data);
+                RuntimeException(nullptr, "badop:pointer", kOutOfMemory, count);
+                return top - 3;
+            }
+            for (size_t i = 0; i < n; ++i) {
+                if (wanted == 1)
+                    set_word_int(block + i, bytes[i]);
+                else
+                    block[i] = bytes[i];
+            }
+            free(data);
+            data = block;
+        } else if (wanted == 1 && returned == 0) {
+            for (size_t i = 0; i < n; ++i) set_word_int(floats + i, trunc_int(floats[i]));
+        } else if (wanted == 0 && returned == 1) {
+            for (size_t i = 0; i < n; ++i) floats[i] = static_cast<float>(word_int(floats + i));
+        }
+    } else {
+        free(data);
+        data = nullptr;
+    }
     float **slot = var_slot(v);
     if ((*type & VAR_OWNS_DATA) != 0) free(*slot);
-    *slot = nullptr;
-    *var_dim_ref(v) = 0;
-    *type &= ~(VAR_OWNS_DATA | VAR_EXTERN);
-    if (data == nullptr || count < 1) {
-        free(data);
-        return top - 3;
-    }
-    const size_t n = static_cast<size_t>(count);
-    const int wanted = element_family(*type);
-    auto *floats = static_cast<float *>(data);
-    auto *bytes = static_cast<unsigned char *>(data);
-    if (wanted == 2) {
-        if (returned == 1)
-            for (size_t i = 0; i < n; ++i)
-                bytes[i] = static_cast<unsigned char>(static_cast<uint32_t>(word_int(floats + i)));
-        else if (returned == 0)
-            for (size_t i = 0; i < n; ++i)
-                bytes[i] = static_cast<unsigned char>(static_cast<uint32_t>(trunc_int(floats[i])));
-        /* shrunk to whole words: resizing copies words */
-        void *shrunk = realloc(data, block_words(n, VAR_BYTES) * sizeof(float));
-        if (shrunk != nullptr) data = shrunk;
-    } else if (returned == 2) {
-        auto *block = static_cast<float *>(malloc(n * sizeof(float)));
-        if (block == nullptr) {
-            free(data);
-            RuntimeException(nullptr, "badop:pointer", kOutOfMemory, count);
-            return top - 3;
-        }
-        for (size_t i = 0; i < n; ++i) {
-            if (wanted == 1)
-                set_word_int(block + i, bytes[i]);
-            else
-                block[i] = bytes[i];
-        }
-        free(data);
-        data = block;
-    } else if (wanted == 1 && returned == 0) {
-        for (size_t i = 0; i < n; ++i) set_word_int(floats + i, trunc_int(floats[i]));
-    } else if (wanted == 0 && returned == 1) {
-        for (size_t i = 0; i < n; ++i) floats[i] = static_cast<float>(word_int(floats + i));
-    }
     *slot = static_cast<float *>(data);
-    *var_dim_ref(v) = count;
-    *type |= VAR_OWNS_DATA;
+    *var_dim_ref(v) = data != nullptr ? count : 0;
+    *type &= ~(VAR_OWNS_DATA | VAR_EXTERN);
+    if (data != nullptr) *type |= VAR_OWNS_DATA;
     return top - 3;
 }
 
