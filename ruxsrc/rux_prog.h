@@ -597,6 +597,138 @@ RUX_API const char *explicit_to_short_definition(char *qualifier, char *short_de
 RUX_API const char *template_parameters(const char *line, char *codes);
 RUX_API unsigned int rux_prog_hash(const char *a, const char *b);
 
+/* ======================================================================
+ * Script objects, pointer variables and class arrays
+ * ====================================================================== */
+
+#define VAR_OUTSIDE_STORAGE 0x400000   /* elements live outside the program's storage */
+#define PROG_VEC_INT        524288.0f  /* type marker of a vector of int elements    */
+#define PROG_VEC_BYTES      1048576.0f /* type marker of a vector of one-byte elements */
+
+/* One element of a class array. Elements that share an instance share the
+ * two pointer tables; entry t of the tables belongs to the member at static
+ * index first member - (member count - 1) + t. */
+typedef struct class_array_el_t {
+    void *data;           /* the element's instance data, or NULL              */
+    int *refs;            /* the instance's shared counter, or NULL            */
+    float **values;       /* member value storage, one entry per member        */
+    int *dims;            /* member dimension storage                          */
+    float ***value_slots; /* per member: address of its value slot             */
+    int **dim_slots;      /* per member: address of its dimension              */
+} class_array_el_t;
+
+/* The holder behind a class variable or class array. */
+typedef struct class_var_t {
+    struct class_def_t *class_def; /* class of the instances                    */
+    void *data;                    /* current instance (class array: last used) */
+    int *refs;                     /* shared counter of that instance, or NULL  */
+    int dim;                       /* element count of a class array, else 0    */
+    int open_dim;                  /* declared "[]": may be resized             */
+    int copy_ok;                   /* copying is possible                       */
+    int out_flags;                 /* 2 output pointer member, 4 output array   */
+    int connector;                 /* the instance's pins are its members       */
+    int first_member;              /* static index of the first member variable */
+    int last_used;                 /* index of the element last used            */
+    class_array_el_t *elements;    /* element table, or NULL                    */
+    void *template_info;           /* template type information                 */
+} class_var_t;
+
+/* The handle of a value of a template parameter T, also the form in which
+ * struct arguments are passed. */
+typedef struct prog_object_t {
+    void *data;                    /* instance data                             */
+    struct class_def_t *class_def; /* its class                                 */
+    void *reserved;                /* carried by a by-reference copy            */
+    int *refs;                     /* shared counter                            */
+} prog_object_t;
+
+/* Reference counting of instances shared by holders. */
+RUX_API int *first_obj_ref(void);
+RUX_API void inc_obj_refs(class_var_t *var);
+RUX_API int dec_obj_refs(class_var_t *var);
+RUX_API int dec_array_obj_refs(class_var_t *var, int i);
+RUX_API void set_array_obj_null(class_var_t *var, int i);
+RUX_API void dec_array_obj_refs2(void *data, class_var_t *var, int i);
+RUX_API float *new_block(int n);
+RUX_API int dec_refs_to(float **slot);
+RUX_API void printf_ref(const int *counter);
+
+/* Pointer variables: allocation, resizing, release, pointing into arrays,
+ * taking over returned arrays and texts. A null instruction suppresses the
+ * reports. */
+RUX_API void allocate_pointer(int v, int n);
+RUX_API void reallocate_pointer(int v, int n, prog_instruction *at);
+RUX_API void nullify_pointer(int v);
+RUX_API void assign_pointer_to_array(prog_instruction *at, int a, int offset, int n);
+RUX_API float *assign_pointer_from_return_value(int v, float *top);
+RUX_API float *add_str_function(int v, float *top, prog_instruction *at);
+RUX_API void free_all_static_pointers(static_var_t *statics);
+/* Pushes an array returned by a package as a vector value owning its block. */
+RUX_API void PutVector(int n, void *data, int result_type, float **top);
+
+/* Referencing and copying assignments of class variables and elements
+ * (a source, b target; 1 done, 0 refused). */
+RUX_API int AssignClassEl(int a, int b, prog_instruction *at);
+RUX_API int AssignClassArrayEl0(int a, int b, int i);
+RUX_API int AssignClassArrayEl1(int a, int b, int i);
+RUX_API int AssignClassArrayEl2(int a, int i, int b, int j);
+RUX_API int AssignClassElementInStruct(class_var_t *src, class_var_t *dst);
+RUX_API int CopyClassEl(prog_instruction *at);
+RUX_API int CopyClassArrayEl0(int i, prog_instruction *at);
+RUX_API int CopyClassArrayEl1(int i, prog_instruction *at);
+RUX_API int CopyClassArrayEl2(int i, int j, prog_instruction *at);
+/* New instances in class arrays, resizing and use of their elements. */
+RUX_API void PrepareNewClassArrayEl(int v, int i, int fresh);
+RUX_API int AssignClassArrayEl3(prog_instruction *at, int i);
+RUX_API int AssignClassArrayEl4(prog_instruction *at, int i);
+RUX_API int AssignClassArrayEl5(prog_instruction *at, void *data, int *counter, int i);
+RUX_API int ResizeObjArray(int n, int v);
+RUX_API int ObjArrayElExists(int i, prog_instruction *at);
+RUX_API int UseObject(int i, prog_instruction *at);
+
+/* Per-type operations of template parameter values. */
+RUX_API prog_object_t *INC_REFS_OF_T(prog_object_t *t);
+RUX_API void FREE_T(prog_object_t *t);
+RUX_API prog_object_t *OBJ_T(prog_object_t *t);
+RUX_API void *TYPEINFO_T(void);
+RUX_API prog_object_t *BY_REF_COPY_T(prog_object_t *dst, prog_object_t *src);
+RUX_API prog_object_t *COPY_T(prog_object_t *t);
+RUX_API int REFS_T(prog_object_t *t);
+RUX_API void *ADR_OF_T(prog_object_t *t);
+
+/* Member refresh of the current class variable from its data: plain and
+ * nested members, and with the second also members bound by location. */
+RUX_API void rux_prog_update_class_variables(void);
+RUX_API void prog_update_all_class_variables(void);
+
+/* Element variables of class variables (the compiler's registration). */
+RUX_API int RegisterElementVarNames(const char *name, struct class_def_t *c);
+RUX_API int RegisterElementVarsFor(const char *name, int is_input, int v);
+
+/* ======================================================================
+ * Extraction masks
+ * ====================================================================== */
+
+/* A compiled mask: which source element each destination element takes. */
+typedef struct rux_extract_t {
+    int n_source;   /* source elements the mask uses                      */
+    int n_dest;     /* destination element count                          */
+    int warnings;   /* 1 when characters or forms were skipped            */
+    int *source;    /* per destination element its source index; -1 ends  */
+    float *code;    /* per destination element the threshold of its group */
+    char directive; /* 'd' when the mask held "%d", else 0               */
+} rux_extract_t;
+
+RUX_API rux_extract_t *rux_define_extract(int n, const char *mask);
+RUX_API int rux_dim_from_mask(const char *mask);
+RUX_API void rux_extract_f(float *dest, const float *src, const rux_extract_t *x);
+RUX_API void rux_extract_i(int *dest, const int *src, const rux_extract_t *x);
+RUX_API void rux_extract_b(unsigned char *dest, const unsigned char *src, const rux_extract_t *x);
+RUX_API int rux_extract_dest_dim(const rux_extract_t *x);
+RUX_API int rux_extract_warnings(const rux_extract_t *x);
+RUX_API char rux_extract_directive(const rux_extract_t *x);
+RUX_API void rux_free_extract(rux_extract_t *x);
+
 #ifdef __cplusplus
 }
 #endif

@@ -14,7 +14,7 @@
 #include "progcomp/comp_internal.h"
 #include "progexec/package_internal.h"
 
-void (*gpfnProgUpdateClassVariables)(void) = nullptr;
+void (*gpfnProgUpdateClassVariables)(void) = rux_prog_update_class_variables;
 
 namespace {
 

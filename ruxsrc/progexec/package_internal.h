@@ -6,8 +6,7 @@
 
 #include "rux_prog.h"
 
-/* The routine the loader stores in every class's UPDATE_ variable; set by
- * the module of package services, NULL until then. */
+/* The routine the loader stores in every class's UPDATE_ variable. */
 extern void (*gpfnProgUpdateClassVariables)(void);
 
 namespace progexec {

@@ -1,0 +1,54 @@
+/* Element variables of class variables: the statics "name.member" that show an instance's members to the script.
+ *
+ * The members of one holder are consecutive statics, the first at the
+ * holder's first member index and each next one below it; they are bound to
+ * the instance's storage through the class's member accessors. */
+#include <string>
+
+#include "progcomp/comp_internal.h"
+#include "progexec/object_internal.h"
+
+namespace {
+
+bool is_member(const function_def_t *def) {
+    return def != nullptr && (def->accessor != nullptr || def->location_accessor != nullptr);
+}
+
+/* Defines one static of size 0 per member of c under "name.member"; the
+ * first index, or VAR_NOT_FOUND when none was made. */
+int define_members(const char *name, const class_def_t *c) {
+    if (name == nullptr || c == nullptr) return VAR_NOT_FOUND;
+    int first = VAR_NOT_FOUND;
+    for (int k = 0; k < c->n_functions; ++k) {
+        const function_def_t *def = c->functions[k];
+        if (!is_member(def)) continue;
+        const std::string member = std::string(name) + "." + def->name;
+        int error = 0;
+        explicit_static_define(member.c_str(), 0, def->result_type, &error, nullptr);
+        if (error != 0) {
+            rux_warning("element variable \"%s\" is already defined [ignored]\n", member.c_str());
+            continue;
+        }
+        if (first == VAR_NOT_FOUND) first = index_of_previous_static_define();
+    }
+    return first;
+}
+
+} // namespace
+
+int RegisterElementVarNames(const char *name, class_def_t *c) { return define_members(name, c); }
+
+int RegisterElementVarsFor(const char *name, int is_input, int v) {
+    (void)is_input;
+    class_var_t *var = progexec::class_var(v);
+    if (var == nullptr) return VAR_NOT_FOUND;
+    if (name != nullptr) {
+        const int first = define_members(name, var->class_def);
+        if (first != VAR_NOT_FOUND) var->first_member = first;
+    }
+    if (var->first_member >= 0) return VAR_NOT_FOUND;
+    void *const previous = rux_set_current_classvar(var);
+    prog_update_all_class_variables();
+    rux_set_current_classvar(previous);
+    return var->first_member;
+}
