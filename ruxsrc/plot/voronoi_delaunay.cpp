@@ -24,15 +24,19 @@ namespace {
 constexpr int kGhost = -1; /* the vertex at infinity */
 constexpr int kNext[3] = {1, 2, 0};
 constexpr int kPrev[3] = {2, 0, 1};
+constexpr int8_t kReal = 3; /* Triangle::ghost of a real triangle */
 
-/* A triangle, counter-clockwise; a ghost keeps kGhost at index 2 and has
- * the outside of the hull to the left of v[0] -> v[1]. nb[i] is the
- * triangle across the edge opposite v[i]. */
+/* A triangle, counter-clockwise. nb[i] is the triangle across the edge
+ * opposite v[i] (from v[i + 1] to v[i + 2]), and back[i] the index of that
+ * same edge in nb[i], so that neighbours are linked without a search. A
+ * ghost holds kGhost at v[ghost]; its one real edge, opposite the vertex at
+ * infinity, has the outside of the hull to its left. */
 struct alignas(32) Triangle {
     int v[3];
     int nb[3];
-    int stamp; /* the insertion that last looked at it */
-    int dead;  /* its slot is free */
+    uint8_t back[3];
+    int8_t ghost; /* index of kGhost in v, or kReal */
+    int pad;
 };
 
 /* Index along a Hilbert curve over a 65536 x 65536 grid. */
@@ -54,7 +58,8 @@ uint32_t hilbert_index(uint32_t x, uint32_t y) {
     return d;
 }
 
-/* The points in the order of a Hilbert curve over their bounding box. */
+/* The points in the order of a Hilbert curve over their bounding box, ties
+ * in index order: a radix sort of the curve indices, a byte at a time. */
 std::vector<int> insertion_order(int n, const float *xy) {
     auto x = [xy](int i) { return xy[2 * static_cast<size_t>(i)]; };
     auto y = [xy](int i) { return xy[2 * static_cast<size_t>(i) + 1]; };
@@ -67,17 +72,33 @@ std::vector<int> insertion_order(int n, const float *xy) {
     }
     const double sx = hi_x > lo_x ? 65535.0 / (static_cast<double>(hi_x) - lo_x) : 0.0;
     const double sy = hi_y > lo_y ? 65535.0 / (static_cast<double>(hi_y) - lo_y) : 0.0;
-    /* Curve index above, point index below: one integer comparison each. */
-    std::vector<uint64_t> keyed(static_cast<size_t>(n));
+    std::vector<uint32_t> curve(static_cast<size_t>(n)), spare(static_cast<size_t>(n));
+    std::vector<int> order(static_cast<size_t>(n)), other(static_cast<size_t>(n));
+    size_t count[4][256] = {};
     for (int i = 0; i < n; ++i) {
         const auto gx = static_cast<uint32_t>((x(i) - static_cast<double>(lo_x)) * sx);
         const auto gy = static_cast<uint32_t>((y(i) - static_cast<double>(lo_y)) * sy);
-        const uint64_t curve = hilbert_index(std::min(gx, 65535u), std::min(gy, 65535u));
-        keyed[i] = curve << 32 | static_cast<uint32_t>(i);
+        const uint32_t c = hilbert_index(std::min(gx, 65535u), std::min(gy, 65535u));
+        curve[i] = c;
+        order[i] = i;
+        for (int b = 0; b < 4; ++b) ++count[b][(c >> (8 * b)) & 0xFFu];
     }
-    std::sort(keyed.begin(), keyed.end());
-    std::vector<int> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) order[i] = static_cast<int>(keyed[i] & 0xFFFFFFFFu);
+    for (int b = 0; b < 4; ++b) {
+        if (count[b][(curve[0] >> (8 * b)) & 0xFFu] == static_cast<size_t>(n)) continue;
+        size_t at = 0;
+        for (size_t &c : count[b]) {
+            const size_t here = c;
+            c = at;
+            at += here;
+        }
+        for (int i = 0; i < n; ++i) {
+            const size_t to = count[b][(curve[i] >> (8 * b)) & 0xFFu]++;
+            spare[to] = curve[i];
+            other[to] = order[i];
+        }
+        curve.swap(spare);
+        order.swap(other);
+    }
     return order;
 }
 
@@ -105,7 +126,6 @@ public:
         int third = second + 1;
         while (third < n_ && orient(a, b, third) == 0) ++third;
         if (third == n_) return false;
-        starting_at_.resize(static_cast<size_t>(n_) + 1);
         tris_.reserve(2 * static_cast<size_t>(n_) + 8);
         start(a, b, third);
         for (int i = 1; i < n_; ++i)
@@ -118,11 +138,11 @@ public:
         const int count = static_cast<int>(tris_.size());
         for (int t = 0; t < count; ++t) {
             const Triangle &tr = tris_[t];
-            if (tr.dead || tr.v[2] == kGhost) continue;
+            if (tr.ghost != kReal) continue;
             for (int i = 0; i < 3; ++i) {
                 const int u = tr.nb[i];
-                if (u < t || tris_[u].v[2] == kGhost) continue;
-                if (incircle(tr.v[0], tr.v[1], tr.v[2], opposite(u, t)) == 0) return true;
+                if (u < t || tris_[u].ghost != kReal) continue;
+                if (incircle(tr.v[0], tr.v[1], tr.v[2], tris_[u].v[tr.back[i]]) == 0) return true;
             }
         }
         return false;
@@ -130,22 +150,34 @@ public:
 
     /* The rows of the graph straight from the triangles: every vertex is
      * the start of exactly one directed edge to each of its neighbours,
-     * in the real triangle on that edge's left or in the ghost beyond it. */
+     * in the real triangle on that edge's left or in the ghost beyond it.
+     * Those rows are in no order; handing each vertex, in ascending index,
+     * to the rows of its neighbours sorts them. */
     void edge_rows(rux::NeighbourGraph *graph) const {
-        graph->start.assign(static_cast<size_t>(n_) + 1, 0);
+        std::vector<int> start(static_cast<size_t>(n_) + 1, 0);
         for (const Triangle &tr : tris_) {
-            if (tr.dead) continue;
-            const int edges = tr.v[2] == kGhost ? 1 : 3;
-            for (int i = 0; i < edges; ++i) ++graph->start[id_[tr.v[i]] + 1];
+            if (tr.ghost == kReal) {
+                for (int v : tr.v) ++start[id_[v] + 1];
+            } else {
+                ++start[id_[tr.v[kNext[tr.ghost]]] + 1];
+            }
         }
-        for (int i = 0; i < n_; ++i) graph->start[i + 1] += graph->start[i];
-        graph->adj.resize(static_cast<size_t>(graph->start[n_]));
-        std::vector<int> fill(graph->start.begin(), graph->start.end() - 1);
+        for (int i = 0; i < n_; ++i) start[i + 1] += start[i];
+        std::vector<int> adj(static_cast<size_t>(start[n_]));
+        std::vector<int> fill(start.begin(), start.end() - 1);
         for (const Triangle &tr : tris_) {
-            if (tr.dead) continue;
-            const int edges = tr.v[2] == kGhost ? 1 : 3;
-            for (int i = 0; i < edges; ++i) graph->adj[fill[id_[tr.v[i]]]++] = id_[tr.v[kNext[i]]];
+            if (tr.ghost == kReal) {
+                for (int i = 0; i < 3; ++i) adj[fill[id_[tr.v[i]]]++] = id_[tr.v[kNext[i]]];
+            } else {
+                const int a = tr.v[kNext[tr.ghost]], b = tr.v[kPrev[tr.ghost]];
+                adj[fill[id_[a]]++] = id_[b];
+            }
         }
+        graph->start = start;
+        graph->adj.resize(adj.size());
+        std::copy(start.begin(), start.end() - 1, fill.begin());
+        for (int b = 0; b < n_; ++b)
+            for (int at = start[b]; at < start[b + 1]; ++at) graph->adj[fill[adj[at]]++] = b;
     }
 
     /* The candidate pairs: edges and the corner pairs of co-circular
@@ -161,11 +193,11 @@ public:
         bool merged = false;
         for (int t = 0; t < count; ++t) {
             const Triangle &tr = tris_[t];
-            if (tr.dead) continue;
             /* Each edge once: from a real triangle where it runs upward,
              * from the ghost where the real side runs downward. */
-            if (tr.v[2] == kGhost) {
-                if (tr.v[0] < tr.v[1]) add_pair(tr.v[0], tr.v[1], pairs);
+            if (tr.ghost != kReal) {
+                const int a = tr.v[kNext[tr.ghost]], b = tr.v[kPrev[tr.ghost]];
+                if (a < b) add_pair(a, b, pairs);
                 continue;
             }
             for (int i = 0; i < 3; ++i) {
@@ -173,8 +205,8 @@ public:
                 if (a > b) continue;
                 add_pair(a, b, pairs);
                 const int u = tr.nb[i];
-                if (tris_[u].v[2] == kGhost) continue;
-                if (incircle(tr.v[0], tr.v[1], tr.v[2], opposite(u, t)) == 0) {
+                if (tris_[u].ghost != kReal) continue;
+                if (incircle(tr.v[0], tr.v[1], tr.v[2], tris_[u].v[tr.back[i]]) == 0) {
                     parent[root(u)] = root(t);
                     merged = true;
                 }
@@ -183,7 +215,7 @@ public:
         if (!merged) return false;
         std::vector<std::vector<int>> corners(static_cast<size_t>(count));
         for (int t = 0; t < count; ++t) {
-            if (tris_[t].dead || tris_[t].v[2] == kGhost) continue;
+            if (tris_[t].ghost != kReal) continue;
             const int r = root(t);
             for (int v : tris_[t].v) corners[r].push_back(v);
         }
@@ -203,20 +235,20 @@ private:
     std::vector<int> id_;   /* the caller's index of each point here */
     std::vector<float> xy_; /* x, y of each point, in insertion order */
     std::vector<Triangle> tris_;
-    std::vector<int> free_;
-    int last_ = 0; /* a triangle near the last inserted point */
+    int last_ = 0; /* a real triangle near the last inserted point */
 
     /* Scratch of one insertion. */
-    int epoch_ = 0;
-    std::vector<int> stack_;
+    struct Edge {
+        int t, i; /* edge i of triangle t */
+    };
+    std::vector<Edge> stack_;
     std::vector<int> cavity_;
     struct Boundary {
-        int a, b;  /* the edge a -> b as it runs in its cavity triangle */
-        int outer; /* the triangle across it, outside the cavity */
+        int a, b;     /* the edge a -> b as it runs in its cavity triangle */
+        int outer;    /* the triangle across it, outside the cavity */
+        int at_outer; /* the index of the edge in outer */
     };
     std::vector<Boundary> boundary_;
-    std::vector<int> made_;
-    std::vector<size_t> starting_at_; /* boundary edge starting at vertex v, at v + 1 */
 
     float x(int i) const { return xy_[2 * static_cast<size_t>(i)]; }
     float y(int i) const { return xy_[2 * static_cast<size_t>(i) + 1]; }
@@ -233,66 +265,43 @@ private:
         pairs->emplace_back(std::min(id_[a], id_[b]), std::max(id_[a], id_[b]));
     }
 
-    int make(int a, int b, int c) {
-        /* Keep a ghost's infinite vertex last, rotating to keep the order. */
-        if (a == kGhost) {
-            a = b;
-            b = c;
-            c = kGhost;
-        } else if (b == kGhost) {
-            b = a;
-            a = c;
-            c = kGhost;
-        }
-        int t;
-        if (!free_.empty()) {
-            t = free_.back();
-            free_.pop_back();
-        } else {
+    /* Writes the triangle (a, b, c) into slot t, or a new slot for t < 0. */
+    int make(int t, int a, int b, int c) {
+        if (t < 0) {
             t = static_cast<int>(tris_.size());
             tris_.emplace_back();
         }
-        tris_[t] = {{a, b, c}, {-1, -1, -1}, 0, 0};
+        Triangle &tr = tris_[t];
+        tr.v[0] = a;
+        tr.v[1] = b;
+        tr.v[2] = c;
+        tr.ghost = a == kGhost ? 0 : (b == kGhost ? 1 : (c == kGhost ? 2 : kReal));
         return t;
     }
 
-    /* The index of the edge a -> b in triangle t. */
-    int edge_of(int t, int a, int b) const {
-        const Triangle &tr = tris_[t];
-        for (int i = 0; i < 3; ++i)
-            if (tr.v[kNext[i]] == a && tr.v[kPrev[i]] == b) return i;
-        return -1;
-    }
-
-    /* The vertex of u that is not on the edge u shares with t. */
-    int opposite(int u, int t) const {
-        for (int i = 0; i < 3; ++i)
-            if (tris_[u].nb[i] == t) return tris_[u].v[i];
-        return kGhost;
-    }
-
-    void link(int t, int a, int b, int u) {
-        const int i = edge_of(t, a, b);
-        if (i >= 0) tris_[t].nb[i] = u;
+    /* Makes edge i of t and edge j of u one shared edge. */
+    void join(int t, int i, int u, int j) {
+        tris_[t].nb[i] = u;
+        tris_[t].back[i] = static_cast<uint8_t>(j);
+        tris_[u].nb[j] = t;
+        tris_[u].back[j] = static_cast<uint8_t>(i);
     }
 
     void start(int a, int b, int c) {
         if (orient(a, b, c) < 0) std::swap(a, b);
-        const int t = make(a, b, c);
-        const int g0 = make(c, b, kGhost), g1 = make(a, c, kGhost), g2 = make(b, a, kGhost);
-        link(t, b, c, g0);
-        link(t, c, a, g1);
-        link(t, a, b, g2);
-        link(g0, c, b, t);
-        link(g1, a, c, t);
-        link(g2, b, a, t);
-        /* Ghosts meet at the hull vertices. */
-        link(g0, b, kGhost, g2);
-        link(g2, kGhost, b, g0);
-        link(g2, a, kGhost, g1);
-        link(g1, kGhost, a, g2);
-        link(g1, c, kGhost, g0);
-        link(g0, kGhost, c, g1);
+        const int t = make(-1, a, b, c);
+        /* The ghost beyond each edge runs it backwards: g0 beyond b -> c
+         * (edge 0 of t), g1 beyond c -> a, g2 beyond a -> b. */
+        const int g0 = make(-1, c, b, kGhost), g1 = make(-1, a, c, kGhost);
+        const int g2 = make(-1, b, a, kGhost);
+        join(t, 0, g0, 2);
+        join(t, 1, g1, 2);
+        join(t, 2, g2, 2);
+        /* Ghosts meet at the hull vertices: g0 and g2 on b -> kGhost, g2
+         * and g1 on a, g1 and g0 on c. */
+        join(g0, 0, g2, 1);
+        join(g2, 0, g1, 1);
+        join(g1, 0, g0, 1);
         last_ = t;
     }
 
@@ -303,21 +312,20 @@ private:
 
     bool conflicts(int t, int p) const {
         const Triangle &tr = tris_[t];
-        if (tr.v[2] == kGhost) {
-            const int o = orient(tr.v[0], tr.v[1], p);
-            return o > 0 || (o == 0 && between(tr.v[0], tr.v[1], p));
+        if (tr.ghost != kReal) {
+            const int a = tr.v[kNext[tr.ghost]], b = tr.v[kPrev[tr.ghost]];
+            const int o = orient(a, b, p);
+            return o > 0 || (o == 0 && between(a, b, p));
         }
         return incircle(tr.v[0], tr.v[1], tr.v[2], p) > 0;
     }
 
     /* A triangle in conflict with p: the real triangle holding it, or the
      * ghost of a hull edge it lies beyond. */
-    int locate(int p) {
+    int locate(int p) const {
         int t = last_;
-        if (tris_[t].dead) t = 0;
-        while (tris_[t].dead) ++t;
-        if (tris_[t].v[2] == kGhost) t = tris_[t].nb[2];
         int first = p % 3;
+        const double px = x(p), py = y(p);
         for (;;) {
             const Triangle &tr = tris_[t];
             int next = -1;
@@ -326,10 +334,11 @@ private:
             first = first == 2 ? 0 : first + 1;
             for (int k = 0; k < 3 && next < 0; ++k) {
                 const int i = k == 0 ? first : (k == 1 ? kNext[first] : kPrev[first]);
-                if (orient(tr.v[kNext[i]], tr.v[kPrev[i]], p) < 0) next = tr.nb[i];
+                const int a = tr.v[kNext[i]], b = tr.v[kPrev[i]];
+                if (rux::orient_sign(x(a), y(a), x(b), y(b), px, py) < 0) next = tr.nb[i];
             }
             if (next < 0) return t;
-            if (tris_[next].v[2] == kGhost) return next;
+            if (tris_[next].ghost != kReal) return next;
             t = next;
         }
     }
@@ -337,58 +346,49 @@ private:
     void insert(int p) {
         const int first = locate(p);
         /* A point on a vertex ends its walk in a triangle of that vertex. */
-        if (tris_[first].v[2] != kGhost)
+        if (tris_[first].ghost == kReal)
             for (int v : tris_[first].v)
                 if (same(v, p)) {
                     site_[id_[p]] = id_[v];
                     return;
                 }
-        if (++epoch_ == 0) {
-            for (Triangle &tr : tris_) tr.stamp = 0;
-            epoch_ = 1;
-        }
-        stack_.assign(1, first);
-        cavity_.clear();
+        /* The cavity is a disk whose corners all lie on its rim, so a
+         * depth-first walk over it meets every triangle once and its rim
+         * edges in counter-clockwise order, each starting where the last
+         * one ended. */
+        cavity_.assign(1, first);
         boundary_.clear();
-        tris_[first].stamp = epoch_;
+        stack_.clear();
+        for (int i = 2; i >= 0; --i) stack_.push_back({first, i});
         while (!stack_.empty()) {
-            const int t = stack_.back();
+            const Edge e = stack_.back();
             stack_.pop_back();
-            cavity_.push_back(t);
-            for (int i = 0; i < 3; ++i) {
-                const int u = tris_[t].nb[i];
-                if (tris_[u].stamp == epoch_) continue;
-                if (conflicts(u, p)) {
-                    tris_[u].stamp = epoch_;
-                    stack_.push_back(u);
-                } else {
-                    boundary_.push_back({tris_[t].v[kNext[i]], tris_[t].v[kPrev[i]], u});
-                }
+            const Triangle &tr = tris_[e.t];
+            const int u = tr.nb[e.i];
+            const int j = tr.back[e.i];
+            if (conflicts(u, p)) {
+                cavity_.push_back(u);
+                stack_.push_back({u, kPrev[j]});
+                stack_.push_back({u, kNext[j]});
+            } else {
+                boundary_.push_back({tr.v[kNext[e.i]], tr.v[kPrev[e.i]], u, j});
             }
         }
-        for (int t : cavity_) {
-            tris_[t].dead = 1;
-            free_.push_back(t);
+        /* The fan (a, b, p) over the rim: edge 2 faces the outer triangle,
+         * edge 0 (b -> p) the next triangle's edge 1 (p -> b). */
+        const size_t count = boundary_.size();
+        int made_first = -1, made_last = -1;
+        last_ = -1;
+        for (size_t k = 0; k < count; ++k) {
+            const Boundary &e = boundary_[k];
+            const int t = make(k < cavity_.size() ? cavity_[k] : -1, e.a, e.b, p);
+            join(t, 2, e.outer, e.at_outer);
+            if (made_last >= 0) join(made_last, 0, t, 1);
+            if (made_first < 0) made_first = t;
+            made_last = t;
+            if (tris_[t].ghost == kReal) last_ = t;
         }
-        made_.clear();
-        for (const Boundary &e : boundary_) {
-            const int t = make(e.a, e.b, p);
-            made_.push_back(t);
-            link(t, e.a, e.b, e.outer);
-            link(e.outer, e.b, e.a, t);
-        }
-        /* Around p the fan closes: the triangle on a -> b meets the one
-         * whose edge starts at b across b -> p. */
-        for (size_t i = 0; i < boundary_.size(); ++i) starting_at_[boundary_[i].a + 1] = i;
-        for (size_t i = 0; i < boundary_.size(); ++i) {
-            const int b = boundary_[i].b;
-            const int next = made_[starting_at_[b + 1]];
-            link(made_[i], b, p, next);
-            link(next, p, b, made_[i]);
-        }
-        last_ = made_.front();
-        for (int t : made_)
-            if (tris_[t].v[2] != kGhost) last_ = t;
+        join(made_last, 0, made_first, 1);
     }
 };
 
@@ -483,7 +483,6 @@ void delaunay_candidates(int n, const float *xy, NeighbourGraph *graph, std::vec
             collinear_pairs(n, xy, site, &pairs);
         } else if (!tri.has_cocircular_neighbours()) {
             tri.edge_rows(graph);
-            tidy_rows(n, graph);
             return;
         } else {
             graph->cocircular = tri.candidate_pairs(&pairs);
