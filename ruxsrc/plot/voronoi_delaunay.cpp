@@ -39,21 +39,26 @@ struct alignas(32) Triangle {
     int pad;
 };
 
-/* Index along a Hilbert curve over a 65536 x 65536 grid. */
+/* Index along a Hilbert curve over a 65536 x 65536 grid, two bits per
+ * level from the top. What the levels above did to the quadrants below
+ * is one of four states: whether x and y trade places and whether both are
+ * mirrored (state bits 1 and 2). The quadrant is 2x + y of the level's
+ * bits. kHilbertStep[state][quadrant] holds the digit of the level in
+ * its low two bits and the state that follows above them. */
+constexpr uint8_t kHilbertStep[4][4] = {
+    /* as is */ {1 << 2 | 0, 0 << 2 | 1, 3 << 2 | 3, 0 << 2 | 2},
+    /* traded */ {0 << 2 | 0, 2 << 2 | 3, 1 << 2 | 1, 1 << 2 | 2},
+    /* mirrored */ {2 << 2 | 2, 1 << 2 | 3, 2 << 2 | 1, 3 << 2 | 0},
+    /* traded and mirrored */ {3 << 2 | 2, 3 << 2 | 1, 0 << 2 | 3, 2 << 2 | 0}};
+
 uint32_t hilbert_index(uint32_t x, uint32_t y) {
-    constexpr uint32_t kSide = 1u << 16;
     uint32_t d = 0;
-    for (uint32_t s = kSide / 2; s > 0; s >>= 1) {
-        const uint32_t rx = (x & s) ? 1 : 0;
-        const uint32_t ry = (y & s) ? 1 : 0;
-        d += s * s * ((3 * rx) ^ ry);
-        if (ry == 0) { /* turn the quadrant so that the curve stays connected */
-            if (rx == 1) {
-                x = kSide - 1 - x;
-                y = kSide - 1 - y;
-            }
-            std::swap(x, y);
-        }
+    unsigned state = 0;
+    for (int level = 15; level >= 0; --level) {
+        const unsigned quadrant = ((x >> level) & 1u) << 1 | ((y >> level) & 1u);
+        const unsigned step = kHilbertStep[state][quadrant];
+        d = d << 2 | (step & 3u);
+        state = step >> 2;
     }
     return d;
 }
@@ -150,9 +155,10 @@ public:
 
     /* The rows of the graph straight from the triangles: every vertex is
      * the start of exactly one directed edge to each of its neighbours,
-     * in the real triangle on that edge's left or in the ghost beyond it.
-     * Those rows are in no order; handing each vertex, in ascending index,
-     * to the rows of its neighbours sorts them. */
+     * in the real triangle on that edge's left or in the ghost beyond it;
+     * the corners of the triangles on both sides go with it. Those rows
+     * are in no order; handing each vertex, in ascending index, to the
+     * rows of its neighbours sorts them. */
     void edge_rows(rux::NeighbourGraph *graph) const {
         std::vector<int> start(static_cast<size_t>(n_) + 1, 0);
         for (const Triangle &tr : tris_) {
@@ -163,21 +169,43 @@ public:
             }
         }
         for (int i = 0; i < n_; ++i) start[i + 1] += start[i];
-        std::vector<int> adj(static_cast<size_t>(start[n_]));
+        const size_t edges = static_cast<size_t>(start[n_]);
+        std::vector<int> adj(edges), left(edges), right(edges);
         std::vector<int> fill(start.begin(), start.end() - 1);
+        /* The corner across edge i of tr, or -1 beyond the hull. */
+        auto across = [this](const Triangle &tr, int i) {
+            const Triangle &u = tris_[tr.nb[i]];
+            return u.ghost == kReal ? id_[u.v[tr.back[i]]] : -1;
+        };
         for (const Triangle &tr : tris_) {
             if (tr.ghost == kReal) {
-                for (int i = 0; i < 3; ++i) adj[fill[id_[tr.v[i]]]++] = id_[tr.v[kNext[i]]];
+                for (int i = 0; i < 3; ++i) {
+                    const int at = fill[id_[tr.v[i]]]++;
+                    adj[at] = id_[tr.v[kNext[i]]];
+                    left[at] = id_[tr.v[kPrev[i]]];
+                    right[at] = across(tr, kPrev[i]);
+                }
             } else {
-                const int a = tr.v[kNext[tr.ghost]], b = tr.v[kPrev[tr.ghost]];
-                adj[fill[id_[a]]++] = id_[b];
+                const int g = tr.ghost;
+                const int at = fill[id_[tr.v[kNext[g]]]]++;
+                adj[at] = id_[tr.v[kPrev[g]]];
+                left[at] = -1;
+                right[at] = across(tr, g);
             }
         }
         graph->start = start;
-        graph->adj.resize(adj.size());
+        graph->adj.resize(edges);
+        graph->left.resize(edges);
+        graph->right.resize(edges);
         std::copy(start.begin(), start.end() - 1, fill.begin());
+        /* b -> a seen from a: the sides trade places. */
         for (int b = 0; b < n_; ++b)
-            for (int at = start[b]; at < start[b + 1]; ++at) graph->adj[fill[adj[at]]++] = b;
+            for (int at = start[b]; at < start[b + 1]; ++at) {
+                const int to = fill[adj[at]]++;
+                graph->adj[to] = b;
+                graph->left[to] = right[at];
+                graph->right[to] = left[at];
+            }
     }
 
     /* The candidate pairs: edges and the corner pairs of co-circular
@@ -476,6 +504,8 @@ void delaunay_candidates(int n, const float *xy, NeighbourGraph *graph, std::vec
     site->resize(static_cast<size_t>(n));
     std::iota(site->begin(), site->end(), 0);
     graph->cocircular = false;
+    graph->left.clear();
+    graph->right.clear();
     std::vector<std::pair<int, int>> pairs;
     if (n >= 2) {
         Triangulation tri(n, xy, site);

@@ -67,6 +67,10 @@ inline int incircle_sign(double ax, double ay, double bx, double by, double cx, 
 struct NeighbourGraph {
     std::vector<int> start;
     std::vector<int> adj;
+    /* When the graph is a triangulation's edges alone: the third corner of
+     * the triangle left and right of i -> adj[..] (-1 beyond the hull), or
+     * empty. */
+    std::vector<int> left, right;
     bool cocircular = false; /* some pairs come from points on one empty circle */
 };
 

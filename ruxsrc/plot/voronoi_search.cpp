@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "voronoi_internal.h"
@@ -205,6 +206,33 @@ bool finite_points(int n, const float *points) {
     return true;
 }
 
+/* The search over a triangulation's edges when no two of its triangles
+ * share a circumcircle: the cell edge of the pair (k, j) runs between the
+ * centres of the two triangles on the pair's edge, so the lines of their
+ * third corners are the only ones that cut it (one beyond the hull), and
+ * every other line leaves it whole. Clipping by those two, the smaller
+ * index first as among all candidates, gives the same ends and flags. */
+int corner_search(const Points &p, int n, int all, const rux::NeighbourGraph &graph,
+                  cell_neighbor **lists, RuxVoronoiCallback callback) {
+    int made = 0;
+    for (int k = 0; k < n; ++k) {
+        lists[k] = nullptr;
+        for (int at = graph.start[k]; at < graph.start[k + 1]; ++at) {
+            const int j = graph.adj[at];
+            if (!all && j > k) break;
+            int first = graph.left[at], second = graph.right[at];
+            if (second >= 0 && (first < 0 || second < first)) std::swap(first, second);
+            Segment s = start_segment(p, k, j);
+            if (first >= 0 && !clip(line_of(p, k, first), &s)) continue;
+            if (second >= 0 && !clip(line_of(p, k, second), &s)) continue;
+            if (!add_record(p, k, j, s, lists)) return -1;
+            ++made;
+        }
+        report_list(p, k, all, lists[k], callback);
+    }
+    return made;
+}
+
 } // namespace
 
 namespace rux {
@@ -247,6 +275,9 @@ int voronoi_candidate_search(int n, int all, const float *points, cell_neighbor 
         std::vector<int> fill(member_start.begin(), member_start.end() - 1);
         for (int i = 0; i < n; ++i) members[fill[site[i]]++] = i;
     }
+
+    if (!twins && !graph.left.empty())
+        return corner_search(p, n, all, graph, lists, callback);
 
     const bool in_order = twins || graph.cocircular;
     std::vector<int> cand;
