@@ -81,6 +81,25 @@ struct NeighbourGraph {
  * most), and only the rows of sites hold neighbours, all of them sites. */
 void delaunay_candidates(int n, const float *xy, NeighbourGraph *graph, std::vector<int> *site);
 
+/* Zeroed records for one search, up to a capacity fixed beforehand (then
+ * singly), all released by free_cell_neigbors like single ones. */
+class RecordBlock {
+public:
+    explicit RecordBlock(size_t capacity);
+    ~RecordBlock();
+    RecordBlock(const RecordBlock &) = delete;
+    RecordBlock &operator=(const RecordBlock &) = delete;
+    cell_neighbor *take(); /* nullptr without memory */
+
+private:
+    cell_neighbor *next_ = nullptr;
+    cell_neighbor *end_ = nullptr;
+    size_t capacity_ = 0;
+};
+
+/* How many record blocks still hold records. */
+size_t record_blocks_held();
+
 /* The search of every pair against every point, for any point set. */
 int voronoi_reference_search(int n, int all, int dim, const float *points, cell_neighbor **lists,
                              RuxVoronoiCallback callback);

@@ -170,9 +170,12 @@ void insert_sorted(cell_neighbor **head, cell_neighbor *rec) {
     at->next = rec;
 }
 
-/* A record for the surviving pair (k, j) in list k; false without memory. */
-bool add_record(const Points &p, int k, int j, const Segment &s, cell_neighbor **lists) {
-    auto *rec = static_cast<cell_neighbor *>(calloc(1, sizeof(cell_neighbor)));
+/* A record for the surviving pair (k, j) in list k, from the block when
+ * there is one; false without memory. */
+bool add_record(const Points &p, int k, int j, const Segment &s, cell_neighbor **lists,
+                rux::RecordBlock *block = nullptr) {
+    auto *rec = block != nullptr ? block->take()
+                                 : static_cast<cell_neighbor *>(calloc(1, sizeof(cell_neighbor)));
     if (rec == nullptr) {
         rux_error("%S: no memory for a neighbour record!\n", kRoutine);
         return false;
@@ -214,6 +217,9 @@ bool finite_points(int n, const float *points) {
  * index first as among all candidates, gives the same ends and flags. */
 int corner_search(const Points &p, int n, int all, const rux::NeighbourGraph &graph,
                   cell_neighbor **lists, RuxVoronoiCallback callback) {
+    /* One record at most per row entry taken: each pair once or twice. */
+    const int entries = graph.start[n];
+    rux::RecordBlock block(static_cast<size_t>(all ? entries : entries / 2));
     int made = 0;
     for (int k = 0; k < n; ++k) {
         lists[k] = nullptr;
@@ -225,7 +231,7 @@ int corner_search(const Points &p, int n, int all, const rux::NeighbourGraph &gr
             Segment s = start_segment(p, k, j);
             if (first >= 0 && !clip(line_of(p, k, first), &s)) continue;
             if (second >= 0 && !clip(line_of(p, k, second), &s)) continue;
-            if (!add_record(p, k, j, s, lists)) return -1;
+            if (!add_record(p, k, j, s, lists, &block)) return -1;
             ++made;
         }
         report_list(p, k, all, lists[k], callback);
@@ -276,8 +282,7 @@ int voronoi_candidate_search(int n, int all, const float *points, cell_neighbor 
         for (int i = 0; i < n; ++i) members[fill[site[i]]++] = i;
     }
 
-    if (!twins && !graph.left.empty())
-        return corner_search(p, n, all, graph, lists, callback);
+    if (!twins && !graph.left.empty()) return corner_search(p, n, all, graph, lists, callback);
 
     const bool in_order = twins || graph.cocircular;
     std::vector<int> cand;
@@ -361,19 +366,6 @@ int find_cell_neigbors(int n, int all, int dim, float *points, cell_neighbor **l
         return -1;
     }
     return rux::voronoi_reference_search(n, all, dim, points, lists, callback);
-}
-
-void free_cell_neigbors(cell_neighbor **lists, int n) {
-    if (lists == nullptr) return;
-    for (int k = 0; k < n; ++k) {
-        cell_neighbor *c = lists[k];
-        while (c != nullptr) {
-            cell_neighbor *next = c->next;
-            free(c);
-            c = next;
-        }
-        lists[k] = nullptr;
-    }
 }
 
 } // extern "C"

@@ -259,12 +259,10 @@ INSTANTIATE_TEST_SUITE_P(OneSideAndBothSides, CandidateSearch, ::testing::Values
 
 TEST_P(CandidateSearch, AgreesWithTheSearchOverAllPoints) {
     const int all = GetParam();
-    const Agreement sets[] = {{"uniform", uniform(2000, 7)},
-                              {"grid", grid(12)},
-                              {"collinear", collinear(30)},
-                              {"circle", circle(40)},
-                              {"duplicated", duplicated(300, 3)},
-                              {"jittered grid", jittered(20, 1e-5f, 5)}};
+    const Agreement sets[] = {
+        {"uniform", uniform(2000, 7)},      {"grid", grid(12)},
+        {"collinear", collinear(30)},       {"circle", circle(40)},
+        {"duplicated", duplicated(300, 3)}, {"jittered grid", jittered(20, 1e-5f, 5)}};
     for (const Agreement &s : sets) {
         const Found ref = run(rux::voronoi_reference_search, s.pts, all);
         const Found fast = run(candidate_search, s.pts, all);
