@@ -118,6 +118,22 @@ public:
             xy_[2 * static_cast<size_t>(i)] = xy[2 * static_cast<size_t>(id_[i])];
             xy_[2 * static_cast<size_t>(i) + 1] = xy[2 * static_cast<size_t>(id_[i]) + 1];
         }
+        /* No coordinate difference exceeds the side of the bounding box, so
+         * no term of a determinant exceeds its power: most signs are
+         * decided against error bounds for the whole set (twice the
+         * per-test ones at their largest) before those are worked out. */
+        float lo_x = xy_[0], hi_x = xy_[0], lo_y = xy_[1], hi_y = xy_[1];
+        for (int i = 1; i < n; ++i) {
+            lo_x = std::min(lo_x, x(i));
+            hi_x = std::max(hi_x, x(i));
+            lo_y = std::min(lo_y, y(i));
+            hi_y = std::max(hi_y, y(i));
+        }
+        const double side =
+            std::max(static_cast<double>(hi_x) - lo_x, static_cast<double>(hi_y) - lo_y);
+        const double square = side * side;
+        orient_bound_ = 2.0 * 8.0 * rux::kRoundingUnit * 2.0 * square;
+        incircle_bound_ = 2.0 * 24.0 * rux::kRoundingUnit * 12.0 * square * square;
     }
 
     /* False when all points are collinear (nothing is triangulated, no
@@ -282,11 +298,29 @@ private:
     float y(int i) const { return xy_[2 * static_cast<size_t>(i) + 1]; }
     bool same(int a, int b) const { return x(a) == x(b) && y(a) == y(b); }
 
-    int orient(int a, int b, int c) const {
-        return rux::orient_sign(x(a), y(a), x(b), y(b), x(c), y(c));
+    double orient_bound_ = 0.0;   /* for the orientation determinant */
+    double incircle_bound_ = 0.0; /* for the in-circle determinant */
+
+    /* The determinants as the exact tests work them out. */
+    int orient_xy(double ax, double ay, double bx, double by, double cx, double cy) const {
+        const double det = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+        if (det > orient_bound_) return 1;
+        if (-det > orient_bound_) return -1;
+        return rux::orient_sign(ax, ay, bx, by, cx, cy);
     }
+    int orient(int a, int b, int c) const { return orient_xy(x(a), y(a), x(b), y(b), x(c), y(c)); }
     int incircle(int a, int b, int c, int d) const {
-        return rux::incircle_sign(x(a), y(a), x(b), y(b), x(c), y(c), x(d), y(d));
+        const double ax = x(a), ay = y(a), bx = x(b), by = y(b);
+        const double cx = x(c), cy = y(c), dx = x(d), dy = y(d);
+        const double adx = ax - dx, ady = ay - dy;
+        const double bdx = bx - dx, bdy = by - dy;
+        const double cdx = cx - dx, cdy = cy - dy;
+        const double det = (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) +
+                           (bdx * bdx + bdy * bdy) * (cdx * ady - adx * cdy) +
+                           (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
+        if (det > incircle_bound_) return 1;
+        if (-det > incircle_bound_) return -1;
+        return rux::incircle_sign(ax, ay, bx, by, cx, cy, dx, dy);
     }
 
     void add_pair(int a, int b, std::vector<std::pair<int, int>> *pairs) const {
@@ -352,6 +386,7 @@ private:
      * ghost of a hull edge it lies beyond. */
     int locate(int p) const {
         int t = last_;
+        int from = -1; /* the edge of t the walk came in by: p lies inside it */
         int first = p % 3;
         const double px = x(p), py = y(p);
         for (;;) {
@@ -360,14 +395,20 @@ private:
             /* A different first edge at each step keeps the walk from
              * circling on degenerate configurations. */
             first = first == 2 ? 0 : first + 1;
-            for (int k = 0; k < 3 && next < 0; ++k) {
+            for (int k = 0; k < 3; ++k) {
                 const int i = k == 0 ? first : (k == 1 ? kNext[first] : kPrev[first]);
+                if (i == from) continue;
                 const int a = tr.v[kNext[i]], b = tr.v[kPrev[i]];
-                if (rux::orient_sign(x(a), y(a), x(b), y(b), px, py) < 0) next = tr.nb[i];
+                if (orient_xy(x(a), y(a), x(b), y(b), px, py) < 0) {
+                    next = i;
+                    break;
+                }
             }
             if (next < 0) return t;
-            if (tris_[next].ghost != kReal) return next;
-            t = next;
+            const int u = tr.nb[next];
+            if (tris_[u].ghost != kReal) return u;
+            from = tr.back[next];
+            t = u;
         }
     }
 
