@@ -52,7 +52,8 @@ namespace rux {
 
 RecordBlock::RecordBlock(size_t capacity) {
     if (capacity == 0) return;
-    auto *block = static_cast<cell_neighbor *>(calloc(capacity, sizeof(cell_neighbor)));
+    /* Zeroed as they are taken, so that the unused end is never touched. */
+    auto *block = static_cast<cell_neighbor *>(malloc(capacity * sizeof(cell_neighbor)));
     if (block == nullptr) return;
     const auto start = reinterpret_cast<uintptr_t>(block);
     try {
@@ -78,7 +79,10 @@ RecordBlock::~RecordBlock() {
 }
 
 cell_neighbor *RecordBlock::take() {
-    if (next_ != end_) return next_++;
+    if (next_ != end_) {
+        *next_ = cell_neighbor{};
+        return next_++;
+    }
     return static_cast<cell_neighbor *>(calloc(1, sizeof(cell_neighbor)));
 }
 

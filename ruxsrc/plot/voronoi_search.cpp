@@ -61,7 +61,7 @@ struct Segment {
     int flags;         /* 1: A cut, 2: B cut */
 };
 
-Segment start_segment(const Points &p, int k, int j) {
+[[gnu::always_inline]] inline Segment start_segment(const Points &p, int k, int j) {
     const double r = p.ratio(k, j);
     Segment s;
     s.dx = r * (p.x(j) - p.x(k));
@@ -80,7 +80,7 @@ struct Line {
     double ex, ey, ee;
 };
 
-Line line_of(const Points &p, int k, int m) {
+[[gnu::always_inline]] inline Line line_of(const Points &p, int k, int m) {
     const double r = p.ratio(k, m);
     const double ex = r * (p.x(m) - p.x(k));
     const double ey = r * (p.y(m) - p.y(k));
@@ -93,7 +93,7 @@ Line line_of(const Points &p, int k, int m) {
 }
 
 /* Cuts the segment by a line; false when nothing of it is left. */
-inline bool clip(const Line &m, Segment *s) {
+[[gnu::always_inline]] inline bool clip(const Line &m, Segment *s) {
     const double ex = m.ex, ey = m.ey, ee = m.ee;
     /* A point on j's own line (its twin) neither cuts nor hides j: the two
      * residuals below would only be rounding noise around 0. */
@@ -147,6 +147,26 @@ bool clip_by_candidates(int k, int j, const cell_neighbor *found, bool found_fir
     return true;
 }
 
+/* |a|, and the sort key of a relative to ref for a nonzero |a|. */
+inline double length_of(const cell_neighbor *a) {
+    const double ax = a->dx, ay = a->dy;
+    return std::sqrt(ax * ax + ay * ay);
+}
+
+inline double angle_key(const cell_neighbor *a, const cell_neighbor *ref, double length) {
+    const double ax = a->dx, ay = a->dy, rx = ref->dx, ry = ref->dy;
+    const double c = (ax * rx + ay * ry) / length;
+    const double s = rx * ay - ry * ax;
+    return s > 0 ? 1.0 + c : -1.0 - c;
+}
+
+/* The sort key without the calling overhead; a zero a is left to
+ * sort_function, which reports it. */
+inline double sort_key(cell_neighbor *a, cell_neighbor *ref) {
+    const double length = length_of(a);
+    return length == 0 ? sort_function(a, ref) : angle_key(a, ref, length);
+}
+
 /* Inserts a record into a list by its key relative to the list's head. */
 void insert_sorted(cell_neighbor **head, cell_neighbor *rec) {
     cell_neighbor *h = *head;
@@ -154,7 +174,7 @@ void insert_sorted(cell_neighbor **head, cell_neighbor *rec) {
         *head = rec;
         return;
     }
-    const double key = sort_function(rec, h);
+    const double key = sort_key(rec, h);
     if (h->next == nullptr) {
         if (key >= 0) {
             h->next = rec;
@@ -165,7 +185,7 @@ void insert_sorted(cell_neighbor **head, cell_neighbor *rec) {
         return;
     }
     cell_neighbor *at = h;
-    while (at->next != nullptr && !(sort_function(at->next, h) < key)) at = at->next;
+    while (at->next != nullptr && !(sort_key(at->next, h) < key)) at = at->next;
     rec->next = at->next;
     at->next = rec;
 }
@@ -325,15 +345,12 @@ double sort_function(cell_neighbor *a, cell_neighbor *ref) {
         error_msg(2, "sort_function", a == nullptr ? 1 : 2, nullptr);
         return 10.0;
     }
-    const double ax = a->dx, ay = a->dy, rx = ref->dx, ry = ref->dy;
-    const double length = std::sqrt(ax * ax + ay * ay);
+    const double length = length_of(a);
     if (length == 0) {
         error_msg(0, "voronoi", 0, "two points coincide!");
         return 10.0;
     }
-    const double c = (ax * rx + ay * ry) / length;
-    const double s = rx * ay - ry * ax;
-    return s > 0 ? 1.0 + c : -1.0 - c;
+    return angle_key(a, ref, length);
 }
 
 int find_cell_neigbors(int n, int all, int dim, float *points, cell_neighbor **lists,
