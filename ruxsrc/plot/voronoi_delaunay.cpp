@@ -185,8 +185,8 @@ public:
             }
         }
         for (int i = 0; i < n_; ++i) start[i + 1] += start[i];
-        const size_t edges = static_cast<size_t>(start[n_]);
-        std::vector<int> adj(edges), left(edges), right(edges);
+        const size_t count = static_cast<size_t>(start[n_]);
+        std::vector<rux::NeighbourGraph::Edge> unsorted(count);
         std::vector<int> fill(start.begin(), start.end() - 1);
         /* The corner across edge i of tr, or -1 beyond the hull. */
         auto across = [this](const Triangle &tr, int i) {
@@ -195,32 +195,22 @@ public:
         };
         for (const Triangle &tr : tris_) {
             if (tr.ghost == kReal) {
-                for (int i = 0; i < 3; ++i) {
-                    const int at = fill[id_[tr.v[i]]]++;
-                    adj[at] = id_[tr.v[kNext[i]]];
-                    left[at] = id_[tr.v[kPrev[i]]];
-                    right[at] = across(tr, kPrev[i]);
-                }
+                for (int i = 0; i < 3; ++i)
+                    unsorted[fill[id_[tr.v[i]]]++] = {id_[tr.v[kNext[i]]], id_[tr.v[kPrev[i]]],
+                                                      across(tr, kPrev[i])};
             } else {
                 const int g = tr.ghost;
-                const int at = fill[id_[tr.v[kNext[g]]]]++;
-                adj[at] = id_[tr.v[kPrev[g]]];
-                left[at] = -1;
-                right[at] = across(tr, g);
+                unsorted[fill[id_[tr.v[kNext[g]]]]++] = {id_[tr.v[kPrev[g]]], -1, across(tr, g)};
             }
         }
         graph->start = start;
-        graph->adj.resize(edges);
-        graph->left.resize(edges);
-        graph->right.resize(edges);
+        graph->edges.resize(count);
         std::copy(start.begin(), start.end() - 1, fill.begin());
-        /* b -> a seen from a: the sides trade places. */
+        /* b -> j seen from j: the sides trade places. */
         for (int b = 0; b < n_; ++b)
             for (int at = start[b]; at < start[b + 1]; ++at) {
-                const int to = fill[adj[at]]++;
-                graph->adj[to] = b;
-                graph->left[to] = right[at];
-                graph->right[to] = left[at];
+                const rux::NeighbourGraph::Edge &e = unsorted[at];
+                graph->edges[fill[e.j]++] = {b, e.right, e.left};
             }
     }
 
@@ -545,8 +535,7 @@ void delaunay_candidates(int n, const float *xy, NeighbourGraph *graph, std::vec
     site->resize(static_cast<size_t>(n));
     std::iota(site->begin(), site->end(), 0);
     graph->cocircular = false;
-    graph->left.clear();
-    graph->right.clear();
+    graph->edges.clear();
     std::vector<std::pair<int, int>> pairs;
     if (n >= 2) {
         Triangulation tri(n, xy, site);
@@ -554,6 +543,14 @@ void delaunay_candidates(int n, const float *xy, NeighbourGraph *graph, std::vec
             collinear_pairs(n, xy, site, &pairs);
         } else if (!tri.has_cocircular_neighbours()) {
             tri.edge_rows(graph);
+            /* Twins take the candidates of their site from plain rows. */
+            bool twins = false;
+            for (int i = 0; i < n && !twins; ++i) twins = (*site)[i] != i;
+            if (twins) {
+                graph->adj.resize(graph->edges.size());
+                for (size_t i = 0; i < graph->edges.size(); ++i) graph->adj[i] = graph->edges[i].j;
+                graph->edges.clear();
+            }
             return;
         } else {
             graph->cocircular = tri.candidate_pairs(&pairs);

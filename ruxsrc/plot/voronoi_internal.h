@@ -67,10 +67,13 @@ inline int incircle_sign(double ax, double ay, double bx, double by, double cx, 
 struct NeighbourGraph {
     std::vector<int> start;
     std::vector<int> adj;
-    /* When the graph is a triangulation's edges alone: the third corner of
-     * the triangle left and right of i -> adj[..] (-1 beyond the hull), or
-     * empty. */
-    std::vector<int> left, right;
+    /* In place of adj when the graph is a triangulation's edges alone and
+     * no point has a twin: each neighbour j of i with the third corners of
+     * the triangles left and right of i -> j (-1 beyond the hull). */
+    struct Edge {
+        int j, left, right;
+    };
+    std::vector<Edge> edges;
     bool cocircular = false; /* some pairs come from points on one empty circle */
 };
 

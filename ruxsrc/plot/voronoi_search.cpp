@@ -244,9 +244,9 @@ int corner_search(const Points &p, int n, int all, const rux::NeighbourGraph &gr
     for (int k = 0; k < n; ++k) {
         lists[k] = nullptr;
         for (int at = graph.start[k]; at < graph.start[k + 1]; ++at) {
-            const int j = graph.adj[at];
+            const int j = graph.edges[at].j;
             if (!all && j > k) break;
-            int first = graph.left[at], second = graph.right[at];
+            int first = graph.edges[at].left, second = graph.edges[at].right;
             if (second >= 0 && (first < 0 || second < first)) std::swap(first, second);
             Segment s = start_segment(p, k, j);
             if (first >= 0 && !clip(line_of(p, k, first), &s)) continue;
@@ -302,7 +302,7 @@ int voronoi_candidate_search(int n, int all, const float *points, cell_neighbor 
         for (int i = 0; i < n; ++i) members[fill[site[i]]++] = i;
     }
 
-    if (!twins && !graph.left.empty()) return corner_search(p, n, all, graph, lists, callback);
+    if (!graph.edges.empty()) return corner_search(p, n, all, graph, lists, callback);
 
     const bool in_order = twins || graph.cocircular;
     std::vector<int> cand;
