@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <utility>
 
@@ -147,7 +148,13 @@ public:
         int third = second + 1;
         while (third < n_ && orient(a, b, third) == 0) ++third;
         if (third == n_) return false;
-        tris_.reserve(2 * static_cast<size_t>(n_) + 8);
+        /* A triangulation of n points and the vertex at infinity has
+         * 2n - 2 triangles. */
+        const size_t most = 2 * static_cast<size_t>(n_) + 8;
+        tris_.reserve(most);
+        stack_.reset(new Edge[2 * most + 3]);
+        cavity_.reset(new int[most]);
+        boundary_.reset(new Boundary[most + 2]);
         start(a, b, third);
         for (int i = 1; i < n_; ++i)
             if (i != second && i != third) insert(i);
@@ -271,18 +278,20 @@ private:
     std::vector<Triangle> tris_;
     int last_ = 0; /* a real triangle near the last inserted point */
 
-    /* Scratch of one insertion. */
+    /* Scratch of one insertion, sized for the largest cavity (every
+     * triangle) and left uninitialised, so that only what is used is
+     * touched. */
     struct Edge {
         int t, i; /* edge i of triangle t */
     };
-    std::vector<Edge> stack_;
-    std::vector<int> cavity_;
+    std::unique_ptr<Edge[]> stack_;
+    std::unique_ptr<int[]> cavity_;
     struct Boundary {
         int a, b;     /* the edge a -> b as it runs in its cavity triangle */
         int outer;    /* the triangle across it, outside the cavity */
         int at_outer; /* the index of the edge in outer */
     };
-    std::vector<Boundary> boundary_;
+    std::unique_ptr<Boundary[]> boundary_;
 
     float x(int i) const { return xy_[2 * static_cast<size_t>(i)]; }
     float y(int i) const { return xy_[2 * static_cast<size_t>(i) + 1]; }
@@ -415,32 +424,32 @@ private:
          * depth-first walk over it meets every triangle once and its rim
          * edges in counter-clockwise order, each starting where the last
          * one ended. */
-        cavity_.assign(1, first);
-        boundary_.clear();
-        stack_.clear();
-        for (int i = 2; i >= 0; --i) stack_.push_back({first, i});
-        while (!stack_.empty()) {
-            const Edge e = stack_.back();
-            stack_.pop_back();
+        Edge *const stack = stack_.get();
+        int *const cavity = cavity_.get();
+        Boundary *const boundary = boundary_.get();
+        size_t top = 0, dug = 0, rim = 0;
+        cavity[dug++] = first;
+        for (int i = 2; i >= 0; --i) stack[top++] = {first, i};
+        while (top > 0) {
+            const Edge e = stack[--top];
             const Triangle &tr = tris_[e.t];
             const int u = tr.nb[e.i];
             const int j = tr.back[e.i];
             if (conflicts(u, p)) {
-                cavity_.push_back(u);
-                stack_.push_back({u, kPrev[j]});
-                stack_.push_back({u, kNext[j]});
+                cavity[dug++] = u;
+                stack[top++] = {u, kPrev[j]};
+                stack[top++] = {u, kNext[j]};
             } else {
-                boundary_.push_back({tr.v[kNext[e.i]], tr.v[kPrev[e.i]], u, j});
+                boundary[rim++] = {tr.v[kNext[e.i]], tr.v[kPrev[e.i]], u, j};
             }
         }
         /* The fan (a, b, p) over the rim: edge 2 faces the outer triangle,
          * edge 0 (b -> p) the next triangle's edge 1 (p -> b). */
-        const size_t count = boundary_.size();
         int made_first = -1, made_last = -1;
         last_ = -1;
-        for (size_t k = 0; k < count; ++k) {
-            const Boundary &e = boundary_[k];
-            const int t = make(k < cavity_.size() ? cavity_[k] : -1, e.a, e.b, p);
+        for (size_t k = 0; k < rim; ++k) {
+            const Boundary &e = boundary[k];
+            const int t = make(k < dug ? cavity[k] : -1, e.a, e.b, p);
             join(t, 2, e.outer, e.at_outer);
             if (made_last >= 0) join(made_last, 0, t, 1);
             if (made_first < 0) made_first = t;
