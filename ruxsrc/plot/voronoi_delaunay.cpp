@@ -52,14 +52,33 @@ constexpr uint8_t kHilbertStep[4][4] = {
     /* mirrored */ {2 << 2 | 2, 1 << 2 | 3, 2 << 2 | 1, 3 << 2 | 0},
     /* traded and mirrored */ {3 << 2 | 2, 3 << 2 | 1, 0 << 2 | 3, 2 << 2 | 0}};
 
+/* Two levels at a time: kHilbertPair[state][4 * upper + lower quadrant]
+ * holds the two digits in its low four bits and the next state above. */
+struct HilbertPairs {
+    uint8_t step[4][16];
+    constexpr HilbertPairs() : step() {
+        for (int state = 0; state < 4; ++state)
+            for (int upper = 0; upper < 4; ++upper)
+                for (int lower = 0; lower < 4; ++lower) {
+                    const int first = kHilbertStep[state][upper];
+                    const int second = kHilbertStep[first >> 2][lower];
+                    step[state][upper << 2 | lower] =
+                        static_cast<uint8_t>((second >> 2) << 4 | (first & 3) << 2 | (second & 3));
+                }
+    }
+};
+constexpr HilbertPairs kHilbertPair;
+
 uint32_t hilbert_index(uint32_t x, uint32_t y) {
     uint32_t d = 0;
     unsigned state = 0;
-    for (int level = 15; level >= 0; --level) {
-        const unsigned quadrant = ((x >> level) & 1u) << 1 | ((y >> level) & 1u);
-        const unsigned step = kHilbertStep[state][quadrant];
-        d = d << 2 | (step & 3u);
-        state = step >> 2;
+    for (int level = 14; level >= 0; level -= 2) {
+        const unsigned bx = (x >> level) & 3u, by = (y >> level) & 3u;
+        /* The upper level's quadrant in bits 2-3, the lower one's in 0-1. */
+        const unsigned quadrants = (bx & 2u) << 2 | (by & 2u) << 1 | (bx & 1u) << 1 | (by & 1u);
+        const unsigned step = kHilbertPair.step[state][quadrants];
+        d = d << 4 | (step & 15u);
+        state = step >> 4;
     }
     return d;
 }
@@ -161,28 +180,14 @@ public:
         return true;
     }
 
-    /* True when two adjacent triangles share their circumcircle. */
-    bool has_cocircular_neighbours() const {
-        const int count = static_cast<int>(tris_.size());
-        for (int t = 0; t < count; ++t) {
-            const Triangle &tr = tris_[t];
-            if (tr.ghost != kReal) continue;
-            for (int i = 0; i < 3; ++i) {
-                const int u = tr.nb[i];
-                if (u < t || tris_[u].ghost != kReal) continue;
-                if (incircle(tr.v[0], tr.v[1], tr.v[2], tris_[u].v[tr.back[i]]) == 0) return true;
-            }
-        }
-        return false;
-    }
-
     /* The rows of the graph straight from the triangles: every vertex is
      * the start of exactly one directed edge to each of its neighbours,
      * in the real triangle on that edge's left or in the ghost beyond it;
      * the corners of the triangles on both sides go with it. Those rows
      * are in no order; handing each vertex, in ascending index, to the
-     * rows of its neighbours sorts them. */
-    void edge_rows(rux::NeighbourGraph *graph) const {
+     * rows of its neighbours sorts them. False, with nothing written, when
+     * two adjacent triangles share their circumcircle. */
+    bool edge_rows(rux::NeighbourGraph *graph) const {
         std::vector<int> start(static_cast<size_t>(n_) + 1, 0);
         for (const Triangle &tr : tris_) {
             if (tr.ghost == kReal) {
@@ -195,19 +200,30 @@ public:
         const size_t count = static_cast<size_t>(start[n_]);
         std::vector<rux::NeighbourGraph::Edge> unsorted(count);
         std::vector<int> fill(start.begin(), start.end() - 1);
-        /* The corner across edge i of tr, or -1 beyond the hull. */
-        auto across = [this](const Triangle &tr, int i) {
-            const Triangle &u = tris_[tr.nb[i]];
-            return u.ghost == kReal ? id_[u.v[tr.back[i]]] : -1;
-        };
-        for (const Triangle &tr : tris_) {
+        const int triangles = static_cast<int>(tris_.size());
+        for (int t = 0; t < triangles; ++t) {
+            const Triangle &tr = tris_[t];
             if (tr.ghost == kReal) {
-                for (int i = 0; i < 3; ++i)
+                for (int i = 0; i < 3; ++i) {
+                    /* Across the edge from v[i] to v[i + 1]: its third
+                     * corner, checked once per edge for the shared circle. */
+                    const int e = kPrev[i];
+                    const Triangle &u = tris_[tr.nb[e]];
+                    int right = -1;
+                    if (u.ghost == kReal) {
+                        const int o = u.v[tr.back[e]];
+                        if (tr.nb[e] > t && incircle(tr.v[0], tr.v[1], tr.v[2], o) == 0)
+                            return false;
+                        right = id_[o];
+                    }
                     unsorted[fill[id_[tr.v[i]]]++] = {id_[tr.v[kNext[i]]], id_[tr.v[kPrev[i]]],
-                                                      across(tr, kPrev[i])};
+                                                      right};
+                }
             } else {
                 const int g = tr.ghost;
-                unsorted[fill[id_[tr.v[kNext[g]]]]++] = {id_[tr.v[kPrev[g]]], -1, across(tr, g)};
+                const Triangle &u = tris_[tr.nb[g]];
+                unsorted[fill[id_[tr.v[kNext[g]]]]++] = {id_[tr.v[kPrev[g]]], -1,
+                                                         id_[u.v[tr.back[g]]]};
             }
         }
         graph->start = start;
@@ -219,6 +235,7 @@ public:
                 const rux::NeighbourGraph::Edge &e = unsorted[at];
                 graph->edges[fill[e.j]++] = {b, e.right, e.left};
             }
+        return true;
     }
 
     /* The candidate pairs: edges and the corner pairs of co-circular
@@ -550,8 +567,7 @@ void delaunay_candidates(int n, const float *xy, NeighbourGraph *graph, std::vec
         Triangulation tri(n, xy, site);
         if (!tri.build()) {
             collinear_pairs(n, xy, site, &pairs);
-        } else if (!tri.has_cocircular_neighbours()) {
-            tri.edge_rows(graph);
+        } else if (tri.edge_rows(graph)) {
             /* Twins take the candidates of their site from plain rows. */
             bool twins = false;
             for (int i = 0; i < n && !twins; ++i) twins = (*site)[i] != i;
