@@ -72,6 +72,8 @@ struct NeighbourGraph {
      * the triangles left and right of i -> j (-1 beyond the hull). */
     struct Edge {
         int j, left, right;
+        Edge() {} /* left unset: rows are written whole, after sizing */
+        Edge(int to, int on_left, int on_right) : j(to), left(on_left), right(on_right) {}
     };
     std::vector<Edge> edges;
     bool cocircular = false; /* some pairs come from points on one empty circle */
