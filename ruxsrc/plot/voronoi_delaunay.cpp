@@ -187,28 +187,16 @@ public:
      * are in no order; handing each vertex, in ascending index, to the
      * rows of its neighbours sorts them. False, with nothing written, when
      * two adjacent triangles share their circumcircle. */
-    bool edge_rows(rux::NeighbourGraph *graph, bool lower) const {
-        /* The directed edges kept: all, or with lower those toward a higher
-         * index, which the transposition turns into rows of lower ones. */
-        auto keep = [this, lower](int v, int w) { return !lower || id_[v] < id_[w]; };
+    bool edge_rows(rux::NeighbourGraph *graph) const {
         std::vector<int> start(static_cast<size_t>(n_) + 1, 0);
-        std::vector<int> rows(static_cast<size_t>(n_) + 1, 0);
-        auto count_edge = [&](int v, int w) {
-            if (!keep(v, w)) return;
-            ++start[id_[v] + 1];
-            ++rows[id_[w] + 1];
-        };
         for (const Triangle &tr : tris_) {
             if (tr.ghost == kReal) {
-                for (int i = 0; i < 3; ++i) count_edge(tr.v[i], tr.v[kNext[i]]);
+                for (int v : tr.v) ++start[id_[v] + 1];
             } else {
-                count_edge(tr.v[kNext[tr.ghost]], tr.v[kPrev[tr.ghost]]);
+                ++start[id_[tr.v[kNext[tr.ghost]]] + 1];
             }
         }
-        for (int i = 0; i < n_; ++i) {
-            start[i + 1] += start[i];
-            rows[i + 1] += rows[i];
-        }
+        for (int i = 0; i < n_; ++i) start[i + 1] += start[i];
         const size_t count = static_cast<size_t>(start[n_]);
         std::vector<rux::NeighbourGraph::Edge> unsorted(count);
         std::vector<int> fill(start.begin(), start.end() - 1);
@@ -228,25 +216,25 @@ public:
                             return false;
                         right = id_[o];
                     }
-                    if (keep(tr.v[i], tr.v[kNext[i]]))
-                        unsorted[fill[id_[tr.v[i]]]++] = {id_[tr.v[kNext[i]]], id_[tr.v[kPrev[i]]],
-                                                          right};
+                    unsorted[fill[id_[tr.v[i]]]++] = {id_[tr.v[kNext[i]]], id_[tr.v[kPrev[i]]],
+                                                      right};
                 }
             } else {
-                const int g = tr.ghost, a = tr.v[kNext[g]], b = tr.v[kPrev[g]];
+                const int g = tr.ghost;
                 const Triangle &u = tris_[tr.nb[g]];
-                if (keep(a, b)) unsorted[fill[id_[a]]++] = {id_[b], -1, id_[u.v[tr.back[g]]]};
+                unsorted[fill[id_[tr.v[kNext[g]]]]++] = {id_[tr.v[kPrev[g]]], -1,
+                                                         id_[u.v[tr.back[g]]]};
             }
         }
+        graph->start = start;
         graph->edges.resize(count);
-        fill.assign(rows.begin(), rows.end() - 1);
+        std::copy(start.begin(), start.end() - 1, fill.begin());
         /* b -> j seen from j: the sides trade places. */
         for (int b = 0; b < n_; ++b)
             for (int at = start[b]; at < start[b + 1]; ++at) {
                 const rux::NeighbourGraph::Edge &e = unsorted[at];
                 graph->edges[fill[e.j]++] = {b, e.right, e.left};
             }
-        graph->start = std::move(rows);
         return true;
     }
 
@@ -549,12 +537,6 @@ void tidy_rows(int n, rux::NeighbourGraph *graph) {
     graph->adj.resize(static_cast<size_t>(out));
 }
 
-bool has_twins(const std::vector<int> &site) {
-    for (size_t i = 0; i < site.size(); ++i)
-        if (site[i] != static_cast<int>(i)) return true;
-    return false;
-}
-
 /* Rows from a list of pairs. */
 void pair_rows(int n, const std::vector<std::pair<int, int>> &pairs, rux::NeighbourGraph *graph) {
     graph->start.assign(static_cast<size_t>(n) + 1, 0);
@@ -575,8 +557,7 @@ void pair_rows(int n, const std::vector<std::pair<int, int>> &pairs, rux::Neighb
 
 namespace rux {
 
-void delaunay_candidates(int n, const float *xy, bool lower, NeighbourGraph *graph,
-                         std::vector<int> *site) {
+void delaunay_candidates(int n, const float *xy, NeighbourGraph *graph, std::vector<int> *site) {
     site->resize(static_cast<size_t>(n));
     std::iota(site->begin(), site->end(), 0);
     graph->cocircular = false;
@@ -586,9 +567,11 @@ void delaunay_candidates(int n, const float *xy, bool lower, NeighbourGraph *gra
         Triangulation tri(n, xy, site);
         if (!tri.build()) {
             collinear_pairs(n, xy, site, &pairs);
-        } else if (tri.edge_rows(graph, lower && !has_twins(*site))) {
+        } else if (tri.edge_rows(graph)) {
             /* Twins take the candidates of their site from plain rows. */
-            if (has_twins(*site)) {
+            bool twins = false;
+            for (int i = 0; i < n && !twins; ++i) twins = (*site)[i] != i;
+            if (twins) {
                 graph->adj.resize(graph->edges.size());
                 for (size_t i = 0; i < graph->edges.size(); ++i) graph->adj[i] = graph->edges[i].j;
                 graph->edges.clear();

@@ -83,10 +83,8 @@ struct NeighbourGraph {
  * Delaunay triangulation, all pairs among points on one empty circle, and
  * consecutive points when all are collinear. Coincident points are one
  * site: site[i] is the first of i's twins in insertion order (i itself for
- * most), and only the rows of sites hold neighbours, all of them sites.
- * With lower, rows given as edges may hold only the lower neighbours. */
-void delaunay_candidates(int n, const float *xy, bool lower, NeighbourGraph *graph,
-                         std::vector<int> *site);
+ * most), and only the rows of sites hold neighbours, all of them sites. */
+void delaunay_candidates(int n, const float *xy, NeighbourGraph *graph, std::vector<int> *site);
 
 /* Zeroed records for one search, up to a capacity fixed beforehand (then
  * singly), all released by free_cell_neigbors like single ones. */

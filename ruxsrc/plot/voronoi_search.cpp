@@ -237,9 +237,9 @@ bool finite_points(int n, const float *points) {
  * index first as among all candidates, gives the same ends and flags. */
 int corner_search(const Points &p, int n, int all, const rux::NeighbourGraph &graph,
                   cell_neighbor **lists, RuxVoronoiCallback callback) {
-    /* One record at most per row entry (rows hold only lower neighbours
-     * when each pair is found once). */
-    rux::RecordBlock block(static_cast<size_t>(graph.start[n]));
+    /* One record at most per row entry taken: each pair once or twice. */
+    const int entries = graph.start[n];
+    rux::RecordBlock block(static_cast<size_t>(all ? entries : entries / 2));
     int made = 0;
     for (int k = 0; k < n; ++k) {
         lists[k] = nullptr;
@@ -287,7 +287,7 @@ int voronoi_candidate_search(int n, int all, const float *points, cell_neighbor 
     const Points p(2, points);
     NeighbourGraph graph;
     std::vector<int> site;
-    delaunay_candidates(n, points, !all, &graph, &site);
+    delaunay_candidates(n, points, &graph, &site);
     /* Twins share the candidates of their site and are candidates wherever
      * it is: the members of each site, ascending. */
     std::vector<int> member_start, members;
