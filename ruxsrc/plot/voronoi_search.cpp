@@ -9,7 +9,9 @@
  * reference search clips by every point. Without weights the candidate
  * search clips only by the points a Delaunay triangulation puts next to k:
  * those alone bound the cell of k, so it finds the same pairs, ends and
- * flags with the same arithmetic, in near-linear time. Where several cuts
+ * flags with the same arithmetic, in near-linear time; where no two of the
+ * triangles share a circle, the third corners of the pair's two triangles
+ * are the only points that cut it. Where several cuts
  * can meet in one point (points on one empty circle, twins) both take the
  * clipping points in the same order, the list found so far first, so that
  * even such sets (a grid, points on a circle) come out alike. The cut by a
