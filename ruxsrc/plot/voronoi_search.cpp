@@ -11,12 +11,12 @@
  * those alone bound the cell of k, so it finds the same pairs, ends and
  * flags with the same arithmetic, in near-linear time; where no two of the
  * triangles share a circle, the third corners of the pair's two triangles
- * are the only points that cut it. Where several cuts
- * can meet in one point (points on one empty circle, twins) both take the
- * clipping points in the same order, the list found so far first, so that
- * even such sets (a grid, points on a circle) come out alike. The cut by a
- * twin of j, whose line is j's own, is skipped by both: it could only hide
- * j through rounding noise. */
+ * are the only points that cut it. Where several cuts can meet in one
+ * point (points on one empty circle, twins) both take the clipping points
+ * in the same order, the list found so far first, so that even such sets
+ * (a grid, points on a circle) come out alike. The cut by a twin of j,
+ * whose line is j's own, is skipped by both: it could only hide j through
+ * rounding noise. */
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
