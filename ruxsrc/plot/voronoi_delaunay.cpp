@@ -32,12 +32,16 @@ constexpr int8_t kReal = 3; /* Triangle::ghost of a real triangle */
  * same edge in nb[i], so that neighbours are linked without a search. A
  * ghost holds kGhost at v[ghost]; its one real edge, opposite the vertex at
  * infinity, has the outside of the hull to its left. */
-struct alignas(32) Triangle {
+struct alignas(64) Triangle {
     int v[3];
     int nb[3];
     uint8_t back[3];
     int8_t ghost; /* index of kGhost in v, or kReal */
     int pad;
+    /* Of a real triangle, with B = v[1] - v[0] and C = v[2] - v[0]: the
+     * minors of its lifted corners, so that a point's side of the circle
+     * is one short sum (see circle_side). */
+    double lift[3];
 };
 
 /* Index along a Hilbert curve over a 65536 x 65536 grid, two bits per
@@ -153,6 +157,9 @@ public:
             std::max(static_cast<double>(hi_x) - lo_x, static_cast<double>(hi_y) - lo_y);
         const double square = side * side;
         orient_bound_ = 2.0 * 8.0 * rux::kRoundingUnit * 2.0 * square;
+        /* The lifted sum's terms are below 12 side^4 and pass through
+         * about ten roundings: a bound eight times that. */
+        lift_bound_ = 1024.0 * rux::kRoundingUnit * square * square;
         incircle_bound_ = 2.0 * 24.0 * rux::kRoundingUnit * 12.0 * square * square;
     }
 
@@ -212,8 +219,7 @@ public:
                     int right = -1;
                     if (u.ghost == kReal) {
                         const int o = u.v[tr.back[e]];
-                        if (tr.nb[e] > t && incircle(tr.v[0], tr.v[1], tr.v[2], o) == 0)
-                            return false;
+                        if (tr.nb[e] > t && circle_side(t, o) == 0) return false;
                         right = id_[o];
                     }
                     unsorted[fill[id_[tr.v[i]]]++] = {id_[tr.v[kNext[i]]], id_[tr.v[kPrev[i]]],
@@ -316,6 +322,7 @@ private:
 
     double orient_bound_ = 0.0;   /* for the orientation determinant */
     double incircle_bound_ = 0.0; /* for the in-circle determinant */
+    double lift_bound_ = 0.0;     /* for circle_side's sum */
 
     /* The determinants as the exact tests work them out. */
     int orient_xy(double ax, double ay, double bx, double by, double cx, double cy) const {
@@ -325,6 +332,19 @@ private:
         return rux::orient_sign(ax, ay, bx, by, cx, cy);
     }
     int orient(int a, int b, int c) const { return orient_xy(x(a), y(a), x(b), y(b), x(c), y(c)); }
+    /* incircle(v[0], v[1], v[2], d) of a real triangle t from its minors:
+     * with O = d - v[0], O.x lift[0] - O.y lift[1] + |O|^2 lift[2] is below
+     * 0 when d lies inside the circle. */
+    int circle_side(int t, int d) const {
+        const Triangle &tr = tris_[t];
+        const int a = tr.v[0];
+        const double ox = static_cast<double>(x(d)) - x(a), oy = static_cast<double>(y(d)) - y(a);
+        const double det = ox * tr.lift[0] - oy * tr.lift[1] + (ox * ox + oy * oy) * tr.lift[2];
+        if (det > lift_bound_) return -1;
+        if (-det > lift_bound_) return 1;
+        return incircle(tr.v[0], tr.v[1], tr.v[2], d);
+    }
+
     int incircle(int a, int b, int c, int d) const {
         const double ax = x(a), ay = y(a), bx = x(b), by = y(b);
         const double cx = x(c), cy = y(c), dx = x(d), dy = y(d);
@@ -354,6 +374,16 @@ private:
         tr.v[1] = b;
         tr.v[2] = c;
         tr.ghost = a == kGhost ? 0 : (b == kGhost ? 1 : (c == kGhost ? 2 : kReal));
+        if (tr.ghost == kReal) {
+            const double bx = static_cast<double>(x(b)) - x(a),
+                         by = static_cast<double>(y(b)) - y(a);
+            const double cx = static_cast<double>(x(c)) - x(a),
+                         cy = static_cast<double>(y(c)) - y(a);
+            const double bb = bx * bx + by * by, cc = cx * cx + cy * cy;
+            tr.lift[0] = by * cc - bb * cy;
+            tr.lift[1] = bx * cc - bb * cx;
+            tr.lift[2] = bx * cy - by * cx;
+        }
         return t;
     }
 
@@ -395,7 +425,7 @@ private:
             const int o = orient(a, b, p);
             return o > 0 || (o == 0 && between(a, b, p));
         }
-        return incircle(tr.v[0], tr.v[1], tr.v[2], p) > 0;
+        return circle_side(t, p) > 0;
     }
 
     /* A triangle in conflict with p: the real triangle holding it, or the
