@@ -274,6 +274,8 @@ RUX_API int save_voronoi_unit(FILE *fp, unitptr u);
  * report. */
 RUX_API int find_cell_neigbors(int n, int all, int dim, float *points, cell_neighbor **lists,
                                RuxVoronoiCallback callback);
+/* Frees the records of lists[0..n-1] and clears the heads; records are
+ * given back only this way (several may share one allocation). */
 RUX_API void free_cell_neigbors(cell_neighbor **lists, int n);
 /* Sort key of a relative to ref: decreasing with the counter-clockwise
  * angle from ref while |ref| < 1; 10.0 (with a warning) for a zero a. */

@@ -67,6 +67,15 @@ inline int incircle_sign(double ax, double ay, double bx, double by, double cx, 
 struct NeighbourGraph {
     std::vector<int> start;
     std::vector<int> adj;
+    /* In place of adj when the graph is a triangulation's edges alone and
+     * no point has a twin: each neighbour j of i with the third corners of
+     * the triangles left and right of i -> j (-1 beyond the hull). */
+    struct Edge {
+        int j, left, right;
+        Edge() {} /* left unset: rows are written whole, after sizing */
+        Edge(int to, int on_left, int on_right) : j(to), left(on_left), right(on_right) {}
+    };
+    std::vector<Edge> edges;
     bool cocircular = false; /* some pairs come from points on one empty circle */
 };
 
@@ -76,6 +85,25 @@ struct NeighbourGraph {
  * site: site[i] is the first of i's twins in insertion order (i itself for
  * most), and only the rows of sites hold neighbours, all of them sites. */
 void delaunay_candidates(int n, const float *xy, NeighbourGraph *graph, std::vector<int> *site);
+
+/* Zeroed records for one search, up to a capacity fixed beforehand (then
+ * singly), all released by free_cell_neigbors like single ones. */
+class RecordBlock {
+public:
+    explicit RecordBlock(size_t capacity);
+    ~RecordBlock();
+    RecordBlock(const RecordBlock &) = delete;
+    RecordBlock &operator=(const RecordBlock &) = delete;
+    cell_neighbor *take(); /* nullptr without memory */
+
+private:
+    cell_neighbor *next_ = nullptr;
+    cell_neighbor *end_ = nullptr;
+    size_t capacity_ = 0;
+};
+
+/* How many record blocks still hold records. */
+size_t record_blocks_held();
 
 /* The search of every pair against every point, for any point set. */
 int voronoi_reference_search(int n, int all, int dim, const float *points, cell_neighbor **lists,

@@ -9,16 +9,19 @@
  * reference search clips by every point. Without weights the candidate
  * search clips only by the points a Delaunay triangulation puts next to k:
  * those alone bound the cell of k, so it finds the same pairs, ends and
- * flags with the same arithmetic, in near-linear time. Where several cuts
- * can meet in one point (points on one empty circle, twins) both take the
- * clipping points in the same order, the list found so far first, so that
- * even such sets (a grid, points on a circle) come out alike. The cut by a
- * twin of j, whose line is j's own, is skipped by both: it could only hide
- * j through rounding noise. */
+ * flags with the same arithmetic, in near-linear time; where no two of the
+ * triangles share a circle, the third corners of the pair's two triangles
+ * are the only points that cut it. Where several cuts can meet in one
+ * point (points on one empty circle, twins) both take the clipping points
+ * in the same order, the list found so far first, so that even such sets
+ * (a grid, points on a circle) come out alike. The cut by a twin of j,
+ * whose line is j's own, is skipped by both: it could only hide j through
+ * rounding noise. */
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "voronoi_internal.h"
@@ -60,7 +63,7 @@ struct Segment {
     int flags;         /* 1: A cut, 2: B cut */
 };
 
-Segment start_segment(const Points &p, int k, int j) {
+[[gnu::always_inline]] inline Segment start_segment(const Points &p, int k, int j) {
     const double r = p.ratio(k, j);
     Segment s;
     s.dx = r * (p.x(j) - p.x(k));
@@ -79,7 +82,7 @@ struct Line {
     double ex, ey, ee;
 };
 
-Line line_of(const Points &p, int k, int m) {
+[[gnu::always_inline]] inline Line line_of(const Points &p, int k, int m) {
     const double r = p.ratio(k, m);
     const double ex = r * (p.x(m) - p.x(k));
     const double ey = r * (p.y(m) - p.y(k));
@@ -92,7 +95,7 @@ Line line_of(const Points &p, int k, int m) {
 }
 
 /* Cuts the segment by a line; false when nothing of it is left. */
-inline bool clip(const Line &m, Segment *s) {
+[[gnu::always_inline]] inline bool clip(const Line &m, Segment *s) {
     const double ex = m.ex, ey = m.ey, ee = m.ee;
     /* A point on j's own line (its twin) neither cuts nor hides j: the two
      * residuals below would only be rounding noise around 0. */
@@ -146,6 +149,26 @@ bool clip_by_candidates(int k, int j, const cell_neighbor *found, bool found_fir
     return true;
 }
 
+/* |a|, and the sort key of a relative to ref for a nonzero |a|. */
+inline double length_of(const cell_neighbor *a) {
+    const double ax = a->dx, ay = a->dy;
+    return std::sqrt(ax * ax + ay * ay);
+}
+
+inline double angle_key(const cell_neighbor *a, const cell_neighbor *ref, double length) {
+    const double ax = a->dx, ay = a->dy, rx = ref->dx, ry = ref->dy;
+    const double c = (ax * rx + ay * ry) / length;
+    const double s = rx * ay - ry * ax;
+    return s > 0 ? 1.0 + c : -1.0 - c;
+}
+
+/* The sort key without the calling overhead; a zero a is left to
+ * sort_function, which reports it. */
+inline double sort_key(cell_neighbor *a, cell_neighbor *ref) {
+    const double length = length_of(a);
+    return length == 0 ? sort_function(a, ref) : angle_key(a, ref, length);
+}
+
 /* Inserts a record into a list by its key relative to the list's head. */
 void insert_sorted(cell_neighbor **head, cell_neighbor *rec) {
     cell_neighbor *h = *head;
@@ -153,7 +176,7 @@ void insert_sorted(cell_neighbor **head, cell_neighbor *rec) {
         *head = rec;
         return;
     }
-    const double key = sort_function(rec, h);
+    const double key = sort_key(rec, h);
     if (h->next == nullptr) {
         if (key >= 0) {
             h->next = rec;
@@ -164,14 +187,17 @@ void insert_sorted(cell_neighbor **head, cell_neighbor *rec) {
         return;
     }
     cell_neighbor *at = h;
-    while (at->next != nullptr && !(sort_function(at->next, h) < key)) at = at->next;
+    while (at->next != nullptr && !(sort_key(at->next, h) < key)) at = at->next;
     rec->next = at->next;
     at->next = rec;
 }
 
-/* A record for the surviving pair (k, j) in list k; false without memory. */
-bool add_record(const Points &p, int k, int j, const Segment &s, cell_neighbor **lists) {
-    auto *rec = static_cast<cell_neighbor *>(calloc(1, sizeof(cell_neighbor)));
+/* A record for the surviving pair (k, j) in list k, from the block when
+ * there is one; false without memory. */
+bool add_record(const Points &p, int k, int j, const Segment &s, cell_neighbor **lists,
+                rux::RecordBlock *block = nullptr) {
+    auto *rec = block != nullptr ? block->take()
+                                 : static_cast<cell_neighbor *>(calloc(1, sizeof(cell_neighbor)));
     if (rec == nullptr) {
         rux_error("%S: no memory for a neighbour record!\n", kRoutine);
         return false;
@@ -203,6 +229,36 @@ bool finite_points(int n, const float *points) {
     for (size_t i = 0; i < static_cast<size_t>(n) * 2; ++i)
         if (!std::isfinite(points[i])) return false;
     return true;
+}
+
+/* The search over a triangulation's edges when no two of its triangles
+ * share a circumcircle: the cell edge of the pair (k, j) runs between the
+ * centres of the two triangles on the pair's edge, so the lines of their
+ * third corners are the only ones that cut it (one beyond the hull), and
+ * every other line leaves it whole. Clipping by those two, the smaller
+ * index first as among all candidates, gives the same ends and flags. */
+int corner_search(const Points &p, int n, int all, const rux::NeighbourGraph &graph,
+                  cell_neighbor **lists, RuxVoronoiCallback callback) {
+    /* One record at most per row entry taken: each pair once or twice. */
+    const int entries = graph.start[n];
+    rux::RecordBlock block(static_cast<size_t>(all ? entries : entries / 2));
+    int made = 0;
+    for (int k = 0; k < n; ++k) {
+        lists[k] = nullptr;
+        for (int at = graph.start[k]; at < graph.start[k + 1]; ++at) {
+            const int j = graph.edges[at].j;
+            if (!all && j > k) break;
+            int first = graph.edges[at].left, second = graph.edges[at].right;
+            if (second >= 0 && (first < 0 || second < first)) std::swap(first, second);
+            Segment s = start_segment(p, k, j);
+            if (first >= 0 && !clip(line_of(p, k, first), &s)) continue;
+            if (second >= 0 && !clip(line_of(p, k, second), &s)) continue;
+            if (!add_record(p, k, j, s, lists, &block)) return -1;
+            ++made;
+        }
+        report_list(p, k, all, lists[k], callback);
+    }
+    return made;
 }
 
 } // namespace
@@ -248,6 +304,8 @@ int voronoi_candidate_search(int n, int all, const float *points, cell_neighbor 
         for (int i = 0; i < n; ++i) members[fill[site[i]]++] = i;
     }
 
+    if (!graph.edges.empty()) return corner_search(p, n, all, graph, lists, callback);
+
     const bool in_order = twins || graph.cocircular;
     std::vector<int> cand;
     std::vector<Line> lines;
@@ -289,15 +347,12 @@ double sort_function(cell_neighbor *a, cell_neighbor *ref) {
         error_msg(2, "sort_function", a == nullptr ? 1 : 2, nullptr);
         return 10.0;
     }
-    const double ax = a->dx, ay = a->dy, rx = ref->dx, ry = ref->dy;
-    const double length = std::sqrt(ax * ax + ay * ay);
+    const double length = length_of(a);
     if (length == 0) {
         error_msg(0, "voronoi", 0, "two points coincide!");
         return 10.0;
     }
-    const double c = (ax * rx + ay * ry) / length;
-    const double s = rx * ay - ry * ax;
-    return s > 0 ? 1.0 + c : -1.0 - c;
+    return angle_key(a, ref, length);
 }
 
 int find_cell_neigbors(int n, int all, int dim, float *points, cell_neighbor **lists,
@@ -330,19 +385,6 @@ int find_cell_neigbors(int n, int all, int dim, float *points, cell_neighbor **l
         return -1;
     }
     return rux::voronoi_reference_search(n, all, dim, points, lists, callback);
-}
-
-void free_cell_neigbors(cell_neighbor **lists, int n) {
-    if (lists == nullptr) return;
-    for (int k = 0; k < n; ++k) {
-        cell_neighbor *c = lists[k];
-        while (c != nullptr) {
-            cell_neighbor *next = c->next;
-            free(c);
-            c = next;
-        }
-        lists[k] = nullptr;
-    }
 }
 
 } // extern "C"

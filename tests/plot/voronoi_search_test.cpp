@@ -238,6 +238,14 @@ std::vector<float> duplicated(int n, unsigned seed) {
     return pts;
 }
 
+std::vector<float> jittered(int side, float amount, unsigned seed) {
+    std::vector<float> pts = grid(side);
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<float> u(-amount, amount);
+    for (float &v : pts) v += u(gen);
+    return pts;
+}
+
 bool close(float a, float b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0f, std::fabs(a)); }
 
 struct Agreement {
@@ -251,11 +259,10 @@ INSTANTIATE_TEST_SUITE_P(OneSideAndBothSides, CandidateSearch, ::testing::Values
 
 TEST_P(CandidateSearch, AgreesWithTheSearchOverAllPoints) {
     const int all = GetParam();
-    const Agreement sets[] = {{"uniform", uniform(2000, 7)},
-                              {"grid", grid(12)},
-                              {"collinear", collinear(30)},
-                              {"circle", circle(40)},
-                              {"duplicated", duplicated(300, 3)}};
+    const Agreement sets[] = {
+        {"uniform", uniform(2000, 7)},      {"grid", grid(12)},
+        {"collinear", collinear(30)},       {"circle", circle(40)},
+        {"duplicated", duplicated(300, 3)}, {"jittered grid", jittered(20, 1e-5f, 5)}};
     for (const Agreement &s : sets) {
         const Found ref = run(rux::voronoi_reference_search, s.pts, all);
         const Found fast = run(candidate_search, s.pts, all);
