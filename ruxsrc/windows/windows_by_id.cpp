@@ -413,8 +413,10 @@ int close_window_1(const char *routine, int id, bool remove) {
         rm_wdw_qentry(id);
         count = 1;
     }
-    if (!w->replaced && w->subwindow != -1) {
-        if (g_delete_hook) g_delete_hook(w->window);
+    /* The records of a replaced window's children go with it too (they
+     * were replaced with it), though no X window is destroyed. */
+    if (w->subwindow != -1) {
+        if (!w->replaced && g_delete_hook) g_delete_hook(w->window);
         std::vector<int> children;
         for (Rux_Wdw_t *c = gpsWdw0; c; c = c->next)
             if (c != w && c->parent == w->window) children.push_back(c->id);
@@ -422,6 +424,8 @@ int close_window_1(const char *routine, int id, bool remove) {
             if (!remove) rux_set_window_status(child, 0);
             count += close_window_1(routine, child, remove);
         }
+    }
+    if (!w->replaced && w->subwindow != -1) {
         const Window xw = w->window;
         if (gsOGLContext && w->rgb_3d && glXGetCurrentDrawable() == xw)
             glXMakeCurrent(pDisplay, None, nullptr);

@@ -26,13 +26,8 @@ protected:
         rux::win::gQueueUnitServices = {nullptr, nullptr, nullptr};
         rux::win::giDeferRedraw = 0;
         rux_unmask_windows();
-        while (RUX_WDWQUEUE) {
-            const int id = RUX_WDWQUEUE->window;
-            if (rux::win::find_window(id))
-                rux_winremove(id);
-            else
-                rm_wdw_qentry(id);
-        }
+        while (rux::win::gpsWdw0) rux_winremove(rux::win::gpsWdw0->id);
+        while (RUX_WDWQUEUE) rm_wdw_qentry(RUX_WDWQUEUE->window);
         rux_set_vprintf(old_out_);
         XServerTest::TearDown();
     }
