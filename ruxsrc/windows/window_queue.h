@@ -3,6 +3,7 @@
 #define RUX_WINDOWS_WINDOW_QUEUE_H
 
 #include "rux_windows.h"
+#include "windows_internal.h"
 
 extern "C" {
 /* The unit whose own windows the title searches skip while it draws. */
@@ -39,23 +40,17 @@ bool valid_unit(unitptr u);
 void drop_entry(wdw_qentry *e);
 /* Runs f with the current window kept (restored when it still exists). */
 template <class F>
-void keeping_current_window(F f);
-/* The window's screen origin and size, current window kept; false for an
- * unknown id. */
-bool read_window_geometry(int window, int *x, int *y, int *w, int *h);
-
-} // namespace rux::win
-
-#include "windows_internal.h"
-
-namespace rux::win {
-template <class F>
 void keeping_current_window(F f) {
     const int current = rux_winget();
     f();
     if (current != RUX_NO_WINDOW && find_window(current) && rux_winget() != current)
         rux_winset(current);
 }
+
+/* The window's screen origin and size, current window kept; false for an
+ * unknown id. */
+bool read_window_geometry(int window, int *x, int *y, int *w, int *h);
+
 } // namespace rux::win
 
 #endif

@@ -131,9 +131,10 @@ void rux_register_window(int window, int open, int w, int h, const char *title, 
 
 void rux_define_window(int window, int x, int y, int w, int h, const char *title, unitptr unit) {
     rux_register_window(window, 0, w, h, title, unit);
-    if (window >= 0 && RUX_WDWQUEUE) {
-        RUX_WDWQUEUE->x = x;
-        RUX_WDWQUEUE->y = y;
+    /* the entry of the id: a reused entry need not be at the head */
+    if (wdw_qentry *e = window >= 0 ? find_wdw_qentry(window) : nullptr) {
+        e->x = x;
+        e->y = y;
     }
 }
 
