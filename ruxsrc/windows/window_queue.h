@@ -33,6 +33,10 @@ struct winfo *winfo_of_window_unit(unitptr u);
 
 /* The title without the title prefix, when it bears one. */
 const char *strip_title_prefix(const char *title);
+/* Whether a unit is one of the two top containers. */
+inline bool is_root(unitptr u) { return u == ROOT || u == SECRETROOT; }
+/* Two titles that exist and are equal. */
+bool same_title(const char *a, const char *b);
 /* Whether a unit pointer names a live unit (reports nothing). */
 bool valid_unit(unitptr u);
 /* Unlinks and frees one entry, calling the unregistration routine for a

@@ -64,6 +64,8 @@ const char *strip_title_prefix(const char *title) {
 
 bool valid_unit(unitptr u) { return u && u->self == u; }
 
+bool same_title(const char *a, const char *b) { return a && b && strcmp(a, b) == 0; }
+
 void drop_entry(wdw_qentry *e) {
     if (!e->is_subwindow && gpUnregistrationNotify) gpUnregistrationNotify(e->window);
     (e->previous ? e->previous->next : RUX_WDWQUEUE) = e->next;
@@ -111,7 +113,7 @@ void rux_register_window(int window, int open, int w, int h, const char *title, 
     wdw_qentry *same = nullptr;
     for (wdw_qentry *e = RUX_WDWQUEUE; e && !same; e = e->next)
         if (e->mapped && e->main_client == unit &&
-            ((!e->title && !stripped) || (e->title && stripped && !strcmp(e->title, stripped))))
+            ((!e->title && !stripped) || same_title(e->title, stripped)))
             same = e;
     if (same) {
         same->window = window;

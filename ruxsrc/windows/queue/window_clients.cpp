@@ -14,8 +14,6 @@ using namespace rux::win;
 
 namespace {
 
-bool is_root(unitptr u) { return u == ROOT || u == SECRETROOT; }
-
 void redraw_main_client(wdw_qentry *e, bool deferred) {
     if (deferred) {
         e->redraw_pending = 1;

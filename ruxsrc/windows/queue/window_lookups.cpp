@@ -13,11 +13,7 @@ using namespace rux::win;
 
 namespace {
 
-bool is_root(unitptr u) { return u == ROOT || u == SECRETROOT; }
-
 unitptr operand(unitptr u) { return u ? getOperandOf(u) : nullptr; }
-
-bool same_title(const char *a, const char *b) { return a && b && strcmp(a, b) == 0; }
 
 /* The entry that a title search picks; with main_clients the asking unit
  * and guOmit are tested against main clients, else against embeddors. */

@@ -15,8 +15,6 @@ using namespace rux::win;
 
 namespace {
 
-bool same_title(const char *a, const char *b) { return a && b && strcmp(a, b) == 0; }
-
 void send(int mode, unitptr u) {
     if (valid_unit(u)) ctrl_unit(mode, u);
 }
