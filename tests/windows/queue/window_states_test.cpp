@@ -186,6 +186,30 @@ TEST_F(WindowStates, SubwindowsLeaveTheirEmbeddorAndMoveToANewHost) {
     EXPECT_EQ(rux_embeddor_of(second), next);
 }
 
+TEST_F(WindowStates, ScreenPointsAndTheDefaultRedraw) {
+    unitptr left = unit("left"), right = unit("right");
+    const int a = owned_window(left, "left", 100, 80);
+    const int b = owned_window(right, "right", 100, 80);
+    rux_winset(b);
+    rux_winmove(400, 300);
+    int x = 0, y = 0;
+    rux_getorigin(&x, &y);
+    EXPECT_EQ(rux_find_window_from_xy(x + 50, y + 40), b);
+    EXPECT_EQ(rux_find_window_from_xy(x, y + 40), -1); /* the edge is not inside */
+    rux_unmap_windows_of(right);
+    EXPECT_EQ(rux_find_window_from_xy(x + 50, y + 40), -1);
+
+    log().clear();
+    find_wdw_qentry(a)->width = 130; /* the stored size wins */
+    rux_winset(b);
+    rux_default_redraw(a);
+    EXPECT_EQ(log(), (std::vector<std::string>{"left:-31", "left:-30", "left:-8"}));
+    EXPECT_EQ(rux_winget(), b);
+    int w = 0, h = 0;
+    rux_window_size(&w, &h, a);
+    EXPECT_EQ(w, 130);
+}
+
 TEST_F(WindowStates, PrintedQueueMatchesItsGoldenForm) {
     unitptr plot = unit("plot"), draw = unit("draw"), host = unit("host");
     rux_define_window(500, 12, 34, 200, 150, "RUX:plot", plot);
