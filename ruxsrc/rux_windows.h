@@ -344,6 +344,185 @@ RUX_API void rux_read_syntaxfile(const char *name);
 
 
 /* ===================================================================== */
+/* Window queue: registered windows of units, their clients and lookups  */
+/* ===================================================================== */
+
+/* The per-unit window information of a drawing unit. */
+typedef struct winfo {
+    float xscale, yscale;           /* pixels per data unit                      */
+    float xoffset, yoffset;         /* pixel = scale * data + offset             */
+    int32_t xmode, ymode;           /* axis modes, negative: logarithmic         */
+    unsigned char options;          /* 1: take the plot unit's scaling           */
+    unitptr client;                 /* the unit that draws with the record       */
+    unitptr window_unit;            /* main client of the window drawn into      */
+    int is_main_client;             /* the record belongs to the window's unit   */
+    int32_t window;                 /* window id, -999 for none                  */
+    int open;                       /* the window is open                        */
+    int subwindow;                  /* draws into a subwindow of another unit    */
+    int32_t foreground, background; /* colour indices                            */
+    int32_t type;                   /* 0 any, 1 colour map, 2 RGB, 3 RGB-3D      */
+    char *title;                    /* window name asked for (owned)             */
+    char *font;                     /* font name (owned) or NULL                 */
+    int32_t x, y, width, height;    /* last known geometry                       */
+    int32_t previous_window;        /* current window before drawing began       */
+    struct winfo *previous_winfo;   /* active record before drawing began        */
+    int draw_flags;                 /* 2: option F, 1: option G                  */
+    int colour, symbol, size;       /* marker attributes of draw units           */
+    int hotspot;                    /* 0..8                                      */
+    posinfo *positions;             /* window positions kept with the client     */
+} winfo;
+
+/* One element of a window's client list (kept in circuit order). */
+typedef struct unitlistel {
+    unitptr unit;                /* the attached unit   */
+    struct unitlistel *previous; /* towards the head    */
+    struct unitlistel *next;     /* towards the tail    */
+} unitlistel;
+
+/* One registered window. */
+typedef struct wdw_qentry {
+    int32_t window;              /* window id                                */
+    struct winfo *winfo;         /* the owner's window information, or NULL  */
+    char *title;                 /* title without the title prefix (owned)   */
+    int mapped;                  /* shown; title searches see only these     */
+    int redraw_pending;          /* the main client must be redrawn          */
+    int is_subwindow;            /* lives inside another unit's window       */
+    int open;                    /* the window is open                       */
+    int masked;                  /* hidden from title searches               */
+    int ground_pending;          /* colours must be set again before drawing */
+    int32_t type;                /* 1 colour map, 2 RGB, 3 RGB-3D            */
+    unitptr main_client;         /* the unit that owns the window            */
+    unitptr embeddor;            /* for a subwindow, the hosting unit        */
+    struct wdw_qentry *next;     /* towards the tail                         */
+    struct wdw_qentry *previous; /* towards the head                         */
+    int32_t x, y, width, height; /* stored geometry                          */
+    unitlistel *clients;         /* further attached units                   */
+} wdw_qentry;
+
+typedef void (*RuxWindowNotify)(int window);
+
+RUX_API extern wdw_qentry *RUX_WDWQUEUE;    /* head of the queue (newest entry)     */
+RUX_API extern wdw_qentry *RUX_WDWQLAST;    /* its tail                             */
+RUX_API extern const char *gpcRuxTitlePrefix; /* "RUX:", borne by unit window titles */
+RUX_API extern int giRuxTitlePrefixLen;     /* its length (4)                       */
+RUX_API extern int giRuxRedrawEnable;       /* satisfy_redraw_requests works (1)    */
+
+/* registration; negative ids are ignored */
+RUX_API wdw_qentry *insert_wdw_qentry(int window);
+RUX_API wdw_qentry *insert_wdw_qentry1(int window);
+RUX_API void rux_register_window(int window, int open, int w, int h, const char *title,
+                                 unitptr unit);
+RUX_API void rux_define_window(int window, int x, int y, int w, int h, const char *title,
+                               unitptr unit);
+RUX_API void rux_register_subwindow(int window, int open, int type, int x, int y, int w, int h,
+                                    const char *title, unitptr embeddor);
+RUX_API int rux_define_subwindow(void);
+RUX_API void rux_set_type_of_registered_window(int type);
+RUX_API void rux_set_winfo_of_registered_window(struct winfo *info);
+RUX_API void rux_finish_window_tmpdefs(unitptr unit);
+RUX_API void queue_for_redraw(int window, unitptr unit);
+RUX_API void rux_set_window_notify_functions(RuxWindowNotify registered,
+                                             RuxWindowNotify unregistered);
+
+/* client lists in circuit order, attaching and detaching units */
+RUX_API void rux_mark_u(unitptr unit);
+RUX_API void rux_unmark_u(unitptr unit);
+RUX_API int is_before_marked(unitptr unit);
+RUX_API unitlistel *rux_unitlistel_insert(unitptr unit, unitlistel *list);
+RUX_API unitlistel *rux_unitlistel_remove(unitptr unit, unitlistel *list);
+RUX_API void rux_unitlistel_remove_all(unitlistel *list);
+RUX_API int rux_set_main_window_client(int window, unitptr unit);
+RUX_API unitptr attach_to_window(struct winfo *info, int window);
+RUX_API void detach_from_window(unitptr unit, int window);
+RUX_API void rux_reorder_window_clients(unitptr unit);
+RUX_API void rux_change_register_entry(unitptr old_unit, unitptr new_unit);
+RUX_API void swap_wdw_qentries(unitptr a, unitptr b);
+RUX_API void rux_cyclic_swap_wdw_queue(unitptr a, unitptr b, unitptr c);
+RUX_API void rux_ctrl_attached_units(int mode, unitptr unit);
+RUX_API void rux_ctrl_all_embedded_clients(int mode, unitptr unit);
+RUX_API void rux_ctrl_clients_of_window(int mode, int window);
+RUX_API void rux_extern_draw_limits(float *xmin, float *xmax, float *ymin, float *ymax,
+                                    unitptr unit);
+
+/* the unit tree: 1 when host contains unit; the innermost unit holding both */
+RUX_API int rux_is_subunit(unitptr unit, unitptr host);
+RUX_API unitptr rux_shared_host(unitptr unit, unitptr other);
+
+/* lookups: -1, -999 (embeddor window) or NULL when nothing is found */
+RUX_API wdw_qentry *find_wdw_qentry(int window);
+RUX_API unitptr rux_find_main_window_client(int window);
+RUX_API const char *rux_find_name_of_window(int window);
+RUX_API unitptr rux_find_u_or_embeddor_from_window(int window);
+RUX_API unitptr rux_embeddor_of(int window);
+RUX_API int rux_find_embeddor_window_of(int window);
+RUX_API unitptr rux_find_subwindow_unit_from_u(unitptr unit);
+RUX_API int rux_has_embedded_guis(unitptr unit);
+RUX_API int rux_find_window_from_u(unitptr unit);
+RUX_API wdw_qentry *rux_find_wdw_qentry_from_u(unitptr unit);
+RUX_API int rux_find_window_or_subwindow_from_u(unitptr unit);
+RUX_API int rux_find_window_from_u_or_subunit(unitptr unit);
+RUX_API int rux_exists_window(int window, unitptr unit); /* 1 open, -1 closed, 0 none */
+RUX_API int rux_get_geometry(int window, int *x, int *y, int *w, int *h);
+RUX_API int rux_find_window_from_xy(int x, int y);
+RUX_API int rux_find_associated_window(const char *title, unitptr unit);
+RUX_API int rux_find_window_from_title_and_host(const char *title, unitptr unit, unitptr host);
+RUX_API int rux_find_window_from_title(const char *title, unitptr unit);
+RUX_API wdw_qentry *rux_find_wdw_qentry_from_title(const char *title, unitptr unit);
+RUX_API int rux_find_window_from_offset(int n, unitptr unit);
+RUX_API wdw_qentry *rux_find_wdw_qentry_from_offset(int n, unitptr unit);
+RUX_API int find_subwdw_from_u(unitptr unit, int *n, int backwards);
+RUX_API wdw_qentry *rux_find_subwdw_qentry_from_u(unitptr unit, int *n, int backwards);
+RUX_API unitptr successor_of_u(unitptr unit);
+RUX_API unitptr predecessor_of_u(unitptr unit);
+RUX_API int rux_find_window_from_str(const char *text, unitptr unit);
+RUX_API wdw_qentry *rux_find_wdw_qentry_from_str(const char *text, unitptr unit);
+
+/* open states, geometry, mapping and masking */
+RUX_API void set_window_status(wdw_qentry *entry, int open);
+RUX_API void rux_mark_window_as_closed(int window);
+RUX_API wdw_qentry *save_window_status(void);
+RUX_API void restore_window_status(wdw_qentry *saved);
+RUX_API void resize_window(int w, int h, int window, int mode);
+RUX_API void rux_resize_window(int w, int h, int window);  /* mode 0  */
+RUX_API void rux_resize_window0(int w, int h, int window); /* mode -1 */
+RUX_API void rux_resize_window1(int w, int h, int window); /* mode 1  */
+RUX_API void rux_move_subwindow(int x, int y, int parent_height, int window);
+RUX_API void rux_resize_subwindow(int x0, int y0, int x1, int y1, int parent_height, int window);
+RUX_API int rux_reopen_subwindow(int parent, const char *title, unitptr embeddor);
+RUX_API int rux_reopen_floating_subwindow(int parent, int yref, const char *title,
+                                          unitptr embeddor);
+RUX_API void rux_map_windows_of(unitptr unit);
+RUX_API void rux_map_all_windows(unitptr unit);
+RUX_API void rux_unmap_windows_of(unitptr unit);
+RUX_API void rux_unmap_all_windows(unitptr unit);
+RUX_API void rux_mask_windows(void);
+RUX_API void rux_unmask_windows(void);
+
+/* removal, closing and moving the windows of units */
+RUX_API void rux_remove_windows_of(unitptr unit);
+RUX_API void rux_close_windows_of(unitptr unit);
+RUX_API int rux_is_window_host(unitptr unit);
+RUX_API void rux_remove_subwindows_of(unitptr unit);
+RUX_API void close_subwindows_of(unitptr unit);
+RUX_API void rux_remove_vacant_subwindows_of(unitptr unit);
+RUX_API int rux_unparent_subwindows_of(unitptr unit);
+RUX_API void reparent_subwindows_of(unitptr unit, wdw_qentry *entry);
+RUX_API void rux_swap_windows_of(int a, int b);
+
+/* redraws */
+RUX_API void rux_default_redraw(int window);
+RUX_API void rux_defer_redraws(void);
+RUX_API void rux_do_deferred_redraws(void);
+RUX_API int RuxRedrawEnable(int flag);
+RUX_API void satisfy_redraw_requests(void);
+
+/* printing the queue */
+RUX_API void rux_show_wdwqueue(void);
+RUX_API void print_rux_wdwqueue(void);
+RUX_API void print_unitlistel(const unitlistel *list);
+RUX_API void rux_check_attached_units(int line);
+
+/* ===================================================================== */
 /* Windows: window state, drawing, fonts and text, pixel rectangles      */
 /* ===================================================================== */
 

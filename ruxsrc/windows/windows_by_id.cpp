@@ -50,6 +50,7 @@ struct Placement {
     int X = 0, Y = 0; /* the X window's position in its parent */
     int border = 0;
     bool subwindow = false;
+    bool for_reparent = false; /* made on the root to be reparented at once */
     Window parent = 0;
     int parent_depth = 0; /* colour-map subwindows take their parent's depth */
 };
@@ -97,7 +98,7 @@ Rux_Wdw_t *find_window_by_xwindow(Window xw) {
     return nullptr;
 }
 
-namespace {
+namespace {} // namespace
 
 void unlink_record(Rux_Wdw_t *w) {
     for (Rux_Wdw_t **p = &gpsWdw0; *p; p = &(*p)->next)
@@ -107,11 +108,13 @@ void unlink_record(Rux_Wdw_t *w) {
         }
 }
 
-void free_record(Rux_Wdw_t *w) {
-    if (w->gc && w->subwindow != -1 && pDisplay) XFreeGC(pDisplay, w->gc);
+void free_record(Rux_Wdw_t *w, Display *display) {
+    if (w->gc && w->subwindow != -1 && display) XFreeGC(display, w->gc);
     free(w->title);
     delete w;
 }
+
+namespace {
 
 /* Makes a record current (the internal form of rux_winset). */
 void rux_set_wdw(Rux_Wdw_t *w) {
@@ -124,11 +127,15 @@ void rux_set_wdw(Rux_Wdw_t *w) {
         apply_color_index(giRuxCurrentColorNum0);
 }
 
+} // namespace
+
 void make_current(Rux_Wdw_t *w) {
     rux_set_wdw(w);
     if (w->rgb_3d && !fpPostscript && gsOGLContext)
         glXMakeCurrent(pDisplay, w->window, gsOGLContext);
 }
+
+namespace {
 
 void clear_current() {
     gpRuxWdw = nullptr;
@@ -185,7 +192,8 @@ struct NewWindow {
 
 int make_window(const NewWindow &nw) {
     const bool rgb = nw.as_rgb;
-    const bool offscreen = !nw.place.subwindow && giRemainingOffscreenWindows > 0;
+    const bool offscreen =
+        !nw.place.subwindow && !nw.place.for_reparent && giRemainingOffscreenWindows > 0;
     XSetWindowAttributes attrs = rgb ? gRGBAttributes : gCMapAttributes;
     attrs.background_pixel = nw.background;
     attrs.border_pixel = rgb ? gWhitePixel : gBlackPixel;
@@ -235,7 +243,8 @@ int make_window(const NewWindow &nw) {
         hints->height = hints->min_height = hints->max_height = nw.place.height;
         XSetWMNormalHints(pDisplay, xw, hints);
     }
-    XSelectInput(pDisplay, xw, kWindowEvents);
+    XSelectInput(pDisplay, xw,
+                 nw.place.for_reparent ? kWindowEvents & ~LeaveWindowMask : kWindowEvents);
 
     if (nw.forced_id >= 0) {
         w->id = nw.forced_id;
@@ -257,7 +266,7 @@ int make_window(const NewWindow &nw) {
     w->rgb = rgb ? 1 : 0;
     w->true_rgb = rgb ? 1 : 0;
     w->rgb_3d = nw.type == RUX_RGB3D_WINDOW ? 1 : 0;
-    w->subwindow = nw.place.subwindow ? 1 : 0;
+    w->subwindow = nw.place.subwindow || nw.place.for_reparent ? 1 : 0;
     w->foreground = giRuxForeground;
     w->background = giRuxBackground;
     w->next = gpsWdw0;
@@ -281,13 +290,14 @@ int make_window(const NewWindow &nw) {
         if (XQueryTree(pDisplay, xw, &root, &parent, &children, &count)) w->parent = parent;
         if (children) XFree(children);
     }
-    if (!nw.place.subwindow) find_border_and_titlebar_width(xw);
+    const bool top_level = !nw.place.subwindow && !nw.place.for_reparent;
+    if (top_level) find_border_and_titlebar_width(xw);
     if (nw.title) {
         const std::string t = title_with_blanks(nw.title);
         XStoreName(pDisplay, xw, embedded ? "RUX-EMBEDDED:" : t.c_str());
         w->title = strdup(t.c_str());
     }
-    if (!nw.place.subwindow) rux_define_logo(w, w->title);
+    if (top_level) rux_define_logo(w, w->title);
     rux_set_wdw(w);
     if (w->rgb_3d) {
         glXMakeCurrent(pDisplay, xw, gsOGLContext);
@@ -348,6 +358,15 @@ int create(int type, const char *routine, const char *title, int x, int y, int w
         p.height = height < 0 ? clamp_int(-static_cast<long long>(height)) : height;
         p.X = x;
         p.Y = clamp_int(static_cast<long long>(host->window_height) - p.height - y);
+    } else if (giCreateForReparent) {
+        p.for_reparent = true;
+        p.parent = gRootWindow;
+        p.parent_depth = giRootDepth;
+        p.border = 0;
+        p.x = p.X = x;
+        p.y = p.Y = y;
+        p.width = width < 0 ? clamp_int(-static_cast<long long>(width)) : width;
+        p.height = height < 0 ? clamp_int(-static_cast<long long>(height)) : height;
     } else {
         p.parent = gRootWindow;
         p.parent_depth = giRootDepth;
@@ -379,6 +398,8 @@ int create(int type, const char *routine, const char *title, int x, int y, int w
     return make_window(nw);
 }
 
+} // namespace
+
 /* Closes a window and, with remove, its registry entries; the count of
  * windows whose entries were removed. */
 int close_window_1(const char *routine, int id, bool remove) {
@@ -392,8 +413,10 @@ int close_window_1(const char *routine, int id, bool remove) {
         rm_wdw_qentry(id);
         count = 1;
     }
-    if (!w->replaced && w->subwindow != -1) {
-        if (g_delete_hook) g_delete_hook(w->window);
+    /* The records of a replaced window's children go with it too (they
+     * were replaced with it), though no X window is destroyed. */
+    if (w->subwindow != -1) {
+        if (!w->replaced && g_delete_hook) g_delete_hook(w->window);
         std::vector<int> children;
         for (Rux_Wdw_t *c = gpsWdw0; c; c = c->next)
             if (c != w && c->parent == w->window) children.push_back(c->id);
@@ -401,6 +424,8 @@ int close_window_1(const char *routine, int id, bool remove) {
             if (!remove) rux_set_window_status(child, 0);
             count += close_window_1(routine, child, remove);
         }
+    }
+    if (!w->replaced && w->subwindow != -1) {
         const Window xw = w->window;
         if (gsOGLContext && w->rgb_3d && glXGetCurrentDrawable() == xw)
             glXMakeCurrent(pDisplay, None, nullptr);
@@ -416,7 +441,7 @@ int close_window_1(const char *routine, int id, bool remove) {
     }
     unlink_record(w);
     const bool was_current = gpRuxWdw == w;
-    free_record(w);
+    free_record(w, pDisplay);
     if (was_current || !gpRuxWdw) {
         clear_current();
         for (Rux_Wdw_t *r = gpsWdw0; r; r = r->next)
@@ -429,6 +454,8 @@ int close_window_1(const char *routine, int id, bool remove) {
     }
     return count;
 }
+
+namespace {
 
 bool ensure_backbuffer(Rux_Wdw_t *w) {
     if (w->backbuffer) return true;
@@ -461,6 +488,8 @@ unsigned long g_no_window = 0; /* what the X-window accessors point at without a
 using namespace rux::win;
 
 extern "C" {
+
+int giCreateForReparent = 0;
 
 int open_window(int x, int y, int width, int height, const char *title) {
     return create(RUX_CMAP_WINDOW, "open_window", title, x, y, width, height, -1, -1, nullptr);

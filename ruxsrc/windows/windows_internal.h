@@ -115,6 +115,16 @@ Rux_Wdw_t *find_window(int id);
 void place_top_level(int x, int y, int width, int height, int *out_x, int *out_y, int *out_w,
                      int *out_h, int *X, int *Y);
 Rux_Wdw_t *find_window_by_xwindow(Window w);
+/* Takes a record out of the window list; frees a record (its graphics
+ * context through the display it was made on, unless imported). */
+void unlink_record(Rux_Wdw_t *w);
+void free_record(Rux_Wdw_t *w, Display *display);
+/* Makes a record the current window. */
+void make_current(Rux_Wdw_t *w);
+/* Closes a window and its known descendants, with remove also their queue
+ * entries, reporting under the routine's name; the count of windows whose
+ * entries were removed. */
+int close_window_1(const char *routine, int id, bool remove);
 
 /* ---- window icon (window_icon.cpp) ---- */
 /* The icon name for a title: "Untitled" for none, a "RUX:"/"VYR:" prefix of
@@ -126,7 +136,6 @@ void rux_define_logo(Rux_Wdw_t *w, const char *title);
 /* ---- fonts (fonts.cpp) ---- */
 /* Gives a window's font to the current graphics context. */
 void select_window_font(Rux_Wdw_t *w);
-
 
 /* ---- window state and drawing (drawing/) ---- */
 /* A float pixel position as an int, the fraction dropped; NaN becomes 0 and
