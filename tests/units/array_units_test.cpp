@@ -1,0 +1,265 @@
+/* array_of: index mapping and clipping, per-element private state, completion, save and load of all elements. */
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "units_fixture.h"
+
+namespace {
+
+using ruxtest::UnitsTest;
+
+class ArrayUnits : public UnitsTest {
+protected:
+    /* A counter: its private int (first vqueue block) grows by its input on
+     * each exec and is written to its output; save and load carry it. */
+    static unitptr counter(int start, unitptr host) {
+        unitptr u = primitive_unit(1, 1, 1, 1, host);
+        v_put(u, sizeof start, &start);
+        u->exec = [](unitptr t) {
+            state(t) += static_cast<int>(in0(t));
+            out0(t) = static_cast<float>(state(t));
+            return 0;
+        };
+        u->save = [](FILE *fp, unitptr t) {
+            return fprintf(fp, "\ncount %d\n", state(t)) > 0 ? 0 : -1;
+        };
+        u->load = [](FILE *fp, unitptr t) {
+            return fscanf(fp, " count %d", &state(t)) == 1 ? 0 : -1;
+        };
+        return u;
+    }
+    static int &state(unitptr u) { return *static_cast<int *>(u->vq->data); }
+    bool has_diagnostic(const std::string &text) const {
+        return diag().find(text) != std::string::npos;
+    }
+    void clear_diagnostics() { clear_diag(); }
+    static bool has_errors() { return ERRORS_FOUND > 0; }
+
+    /* P { array, operand } with the stored elements in a container after P;
+     * element k starts at 100 * k (the operand at 0), entry skip unset. */
+    struct Array {
+        unitptr host, array, operand;
+        std::vector<unitptr> table;
+    };
+    static Array make_array(std::vector<int> dims, int skip = 0) {
+        Array a;
+        a.host = container();
+        unitptr store = container();
+        int n = 1;
+        for (int d : dims) n *= d;
+        for (int k = 0; k < n; ++k) {
+            a.table.push_back(k == skip ? nullptr : counter(100 * k, store));
+            if (k != skip) name_unit(a.table.back(), ("el" + std::to_string(k)).c_str());
+        }
+        a.array = array_of(static_cast<int>(dims.size()), dims.data(), nullptr, a.host);
+        a.operand = counter(0, a.host);
+        in0(a.operand) = 1.0f;
+        return a;
+    }
+    /* The record reads the caller's table at completion. */
+    static void attach(Array &a) { record(a.array)->apCallerUnits = a.table.data(); }
+    static array_of_t *record(unitptr u) { return *static_cast<array_of_t **>(u->vq->data); }
+    static float &index(unitptr a, int i) { return *static_cast<float *>(a->inp[0]->p[i]->adr); }
+    /* Selects element k of a one-dimensional array and runs P. */
+    static int run_at(Array &a, int k) {
+        index(a.array, 0) = static_cast<float>(k);
+        exec_unit(a.host);
+        return static_cast<int>(out0(a.operand));
+    }
+};
+
+TEST_F(ArrayUnits, IndexInputsAreTruncatedAndClipped) {
+    struct Case {
+        float value;
+        int selected;
+        bool warned;
+    } cases[] = {
+        {2.9f, 2, false}, {-0.7f, 0, false}, {-3.0f, 3, true}, {9.0f, 4, true}, {-9.0f, 4, true},
+    };
+    for (const Case &c : cases) {
+        Array a = make_array({5});
+        attach(a);
+        clear_diagnostics();
+        index(a.array, 0) = c.value;
+        exec_unit(a.host);
+        EXPECT_EQ(rux_current_array_index(a.array)[0], c.selected) << c.value;
+        EXPECT_EQ(record(a.array)->iSelected, c.selected) << c.value;
+        EXPECT_EQ(has_diagnostic("out of bounds!\n(clipped to range [0,4])"), c.warned) << c.value;
+        if (c.warned) {
+            EXPECT_TRUE(has_diagnostic("exec_unit(array_of): array index 0 (value=" +
+                                       std::to_string(static_cast<int>(c.value)) + ")"));
+        }
+        remove_unit(a.host);
+    }
+}
+
+TEST_F(ArrayUnits, MultiDimensionalIndexMapsBothWays) {
+    Array a = make_array({3, 4});
+    attach(a);
+    EXPECT_EQ(rux_dim_of_array_unit(a.array), 2);
+    index(a.array, 0) = 2.0f;
+    index(a.array, 1) = 1.0f;
+    exec_unit(a.host);
+    EXPECT_EQ(record(a.array)->iSelected, 5);
+    EXPECT_EQ(static_cast<int>(out0(a.operand)), 1) << "completed at 5: the operand is element 5";
+    index(a.array, 0) = 0.0f;
+    index(a.array, 1) = 2.0f;
+    exec_unit(a.host);
+    EXPECT_EQ(static_cast<int>(out0(a.operand)), 601);
+
+    array_of_t *r = record(a.array);
+    struct Case {
+        int linear, i0, i1;
+    } cases[] = {{5, 2, 1}, {0, 0, 0}, {11, 2, 3}, {3, 0, 1}};
+    for (const Case &c : cases) {
+        rux_set_array_index(c.linear, r);
+        EXPECT_EQ(rux_current_array_index(a.array)[0], c.i0) << c.linear;
+        EXPECT_EQ(rux_current_array_index(a.array)[1], c.i1) << c.linear;
+    }
+}
+
+TEST_F(ArrayUnits, EachElementKeepsItsOwnState) {
+    Array a = make_array({4});
+    attach(a);
+    /* Index: expected output of the operand running as that element. */
+    const int steps[][2] = {{0, 1}, {1, 101}, {1, 102}, {2, 201}, {0, 2}, {3, 301}, {1, 103}};
+    for (const auto &s : steps) EXPECT_EQ(run_at(a, s[0]), s[1]) << "index " << s[0];
+    EXPECT_FALSE(has_errors());
+
+    /* The same index again exchanges nothing. */
+    vqueue *live = a.operand->vq;
+    std::vector<vqueue *> stored;
+    for (unitptr u : a.table) stored.push_back(u != nullptr ? u->vq : nullptr);
+    EXPECT_EQ(run_at(a, 1), 104);
+    EXPECT_EQ(a.operand->vq, live);
+    for (size_t k = 0; k < a.table.size(); ++k) {
+        if (a.table[k] != nullptr) {
+            EXPECT_EQ(a.table[k]->vq, stored[k]) << k;
+        }
+    }
+    /* The operand's place, name and fields stayed. */
+    EXPECT_EQ(a.array->succ, a.operand);
+    EXPECT_EQ(a.host->last, a.operand);
+}
+
+TEST_F(ArrayUnits, CompletionAtAnIndexOtherThanZeroKeepsEveryElement) {
+    Array a = make_array({4}, 2);
+    attach(a);
+    const int steps[][2] = {{2, 1}, {0, 1}, {2, 2}, {1, 101}, {3, 301}, {2, 3}, {0, 2}};
+    for (const auto &s : steps) EXPECT_EQ(run_at(a, s[0]), s[1]) << "index " << s[0];
+    EXPECT_EQ(record(a.array)->iCompleted, 1);
+    EXPECT_EQ(a.array->first, nullptr) << "the placeholder never runs as a subunit";
+    EXPECT_FALSE(has_errors());
+}
+
+TEST_F(ArrayUnits, OneElementArrayIsRefusedOnEveryUpdate) {
+    Array a = make_array({1});
+    attach(a);
+    vqueue *live = a.operand->vq;
+    for (int i = 0; i < 2; ++i) {
+        clear_diagnostics();
+        ctrl_unit(RUX_ARRAY_UPDATE, a.array);
+        EXPECT_TRUE(has_diagnostic("cannot handle array with 1 element!"));
+    }
+    EXPECT_EQ(record(a.array)->iCompleted, 0);
+    EXPECT_EQ(a.operand->vq, live);
+}
+
+TEST_F(ArrayUnits, ConstructionRefusesBadArguments) {
+    int zero[] = {0}, negative[] = {3, -2}, ok[] = {2};
+    EXPECT_EQ(array_of(1, zero, nullptr, ROOT), nullptr);
+    EXPECT_TRUE(has_diagnostic("positive value required"));
+    EXPECT_EQ(array_of(2, negative, nullptr, ROOT), nullptr);
+    EXPECT_EQ(array_of(1, ok, nullptr, nullptr), nullptr);
+    EXPECT_TRUE(has_diagnostic("argument 1 has improper value!"));
+    EXPECT_EQ(ROOT->first, nullptr);
+}
+
+TEST_F(ArrayUnits, MissingOperandDropsTheElementsAndAnOperatorIsRefused) {
+    Array a = make_array({2});
+    attach(a);
+    run_at(a, 1);
+    remove_unit(a.operand);
+    exec_unit(a.array);
+    EXPECT_TRUE(has_diagnostic("no operand to use!"));
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(record(a.array)->apUnits[k], nullptr);
+
+    unitptr h = container();
+    int two[] = {2};
+    unitptr b = array_of(1, two, nullptr, h);
+    no_op(1, h);
+    EXPECT_EQ(find_operand_for_array_of(0, "test", b), nullptr);
+    EXPECT_TRUE(has_diagnostic("array element cannot be operator!"));
+}
+
+/* Saves the array unit alone into a text. */
+std::string saved_text(unitptr u) {
+    FILE *fp = tmpfile();
+    save_array_of(fp, u);
+    std::string text(static_cast<size_t>(ftell(fp)), '\0');
+    rewind(fp);
+    text.resize(fread(text.data(), 1, text.size(), fp));
+    fclose(fp);
+    return text;
+}
+
+int load_text(unitptr u, const std::string &text) {
+    FILE *fp = tmpfile();
+    fputs(text.c_str(), fp);
+    rewind(fp);
+    const int rc = load_array_of(fp, u);
+    fclose(fp);
+    return rc;
+}
+
+TEST_F(ArrayUnits, SaveWritesEveryStoredElementAndLoadRestoresThem) {
+    Array a = make_array({4});
+    attach(a);
+    run_at(a, 0);
+    name_unit(record(a.array)->apUnits[0], "el0");
+    for (int k : {1, 2, 2, 3, 2}) run_at(a, k);
+    const std::string text = saved_text(a.array);
+    FILE *golden = fopen(RUX_TEST_DATA "/array_of_4.txt", "r");
+    ASSERT_NE(golden, nullptr);
+    std::string expected(4096, '\0');
+    expected.resize(fread(expected.data(), 1, expected.size(), golden));
+    fclose(golden);
+    EXPECT_EQ(text, expected);
+
+    /* A fresh array with other states loads the stored elements and the
+     * selection (the live element is the operand's, saved by its host). */
+    Array b = make_array({4});
+    attach(b);
+    run_at(b, 0);
+    name_unit(record(b.array)->apUnits[0], "el0");
+    ASSERT_EQ(load_text(b.array, text), 0) << diag();
+    EXPECT_EQ(record(b.array)->iSelected, 2);
+    EXPECT_EQ(run_at(b, 1), 102);
+    EXPECT_EQ(run_at(b, 3), 302);
+    EXPECT_EQ(run_at(b, 0), 2);
+    EXPECT_FALSE(has_errors()) << diag();
+}
+
+TEST_F(ArrayUnits, LoadReportsBadCountsAndMissingElements) {
+    Array a = make_array({4});
+    attach(a);
+    run_at(a, 0);
+    std::string text = saved_text(a.array);
+    const size_t count = text.find("4 # nr of saved units");
+    ASSERT_NE(count, std::string::npos) << text;
+
+    std::string unparsable = text;
+    unparsable.replace(count, 1, "x");
+    clear_diagnostics();
+    load_text(a.array, unparsable);
+    EXPECT_TRUE(has_diagnostic("illegal token - trying to continue..."));
+
+    std::string missing = text;
+    missing.replace(text.find("0 # nr of currently"), 1, "7");
+    clear_diagnostics();
+    EXPECT_EQ(load_text(a.array, missing), 0);
+    EXPECT_TRUE(has_diagnostic("referenced unit (array el 7) not defined!"));
+}
+
+} // namespace
