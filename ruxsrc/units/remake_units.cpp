@@ -496,7 +496,7 @@ int exec_remake_unit(unitptr u) {
     queue_unit(made, position);
     remember_inputs(u, r);
     r->pMade = made;
-    ctrl_unit(-38, made);
+    ctrl_unit(RUX_CTRL_ATTACH_WINDOW, made);
     return 0;
 }
 

@@ -1,4 +1,5 @@
 /* array_of: index mapping and clipping, per-element private state, completion, save and load of all elements. */
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -141,6 +142,64 @@ TEST_F(ArrayUnits, EachElementKeepsItsOwnState) {
     /* The operand's place, name and fields stayed. */
     EXPECT_EQ(a.array->succ, a.operand);
     EXPECT_EQ(a.host->last, a.operand);
+}
+
+/* A container whose one subunit multiplies the container's input by factor
+ * into the container's output. */
+unitptr scaler_box(float factor, unitptr host) {
+    unitptr c = void_unit(1, 1, 1, 1, host);
+    unitptr s = primitive_unit(1, 1, 1, 1, c);
+    v_put(s, sizeof factor, &factor);
+    s->exec = [](unitptr t) {
+        *static_cast<float *>(t->out[0]->p[0]->adr) =
+            *static_cast<float *>(t->inp[0]->p[0]->adr) * *static_cast<float *>(t->vq->data);
+        return 0;
+    };
+    join_pq(s->inp[0]->p[0], c->inp[0]->p[0]);
+    join_pq(c->out[0]->p[0], s->out[0]->p[0]);
+    return c;
+}
+
+TEST_F(ArrayUnits, ContainerElementsExchangeTheirSubunitsBehindTheOuterJoins) {
+    /* P { array, O { x1 }, reader } with the elements { x2 } and { x3 }. */
+    unitptr p = container();
+    unitptr store = container();
+    std::vector<unitptr> table = {nullptr, scaler_box(2, store), scaler_box(3, store)};
+    int dims[] = {3};
+    unitptr a = array_of(1, dims, table.data(), p);
+    unitptr o = scaler_box(1, p);
+    unitptr reader = primitive_unit(1, 1, 0, p);
+    ASSERT_EQ(join_pq(reader->inp[0]->p[0], o->out[0]->p[0]), 1);
+    *static_cast<float *>(o->inp[0]->p[0]->adr) = 5.0f;
+    const float expected[][2] = {{0, 5}, {1, 10}, {2, 15}, {2, 15}, {0, 5}, {1, 10}};
+    for (const auto &e : expected) {
+        index(a, 0) = e[0];
+        exec_unit(p);
+        EXPECT_EQ(in0(reader), e[1]) << "index " << e[0];
+    }
+    EXPECT_EQ(o->first->host, o);
+    ASSERT_NE(table[2]->first, nullptr);
+    EXPECT_EQ(table[2]->first->host, table[2]);
+    EXPECT_EQ(table[1]->first, nullptr) << "the selected slot keeps the placeholder's contents";
+    EXPECT_EQ(ERRORS_FOUND, 0) << diag();
+}
+
+TEST_F(ArrayUnits, CtrlModesReachEveryElement) {
+    Array a = make_array({3});
+    attach(a);
+    for (unitptr u : {a.table[1], a.table[2], a.operand}) {
+        u->ctrl = [](int mode, unitptr t) {
+            if (mode == 77) log().push_back(std::to_string(state(t)));
+            return 0;
+        };
+    }
+    run_at(a, 0);
+    run_at(a, 1);
+    log().clear();
+    ctrl_unit(77, a.host);
+    std::vector<std::string> seen = log();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "101", "200"}));
 }
 
 TEST_F(ArrayUnits, CompletionAtAnIndexOtherThanZeroKeepsEveryElement) {

@@ -191,6 +191,18 @@ TEST_F(RemakeUnits, RebuildsOnlyWhenAnInputChanges) {
     EXPECT_EQ(ERRORS_FOUND, 0) << diag();
 }
 
+TEST_F(RemakeUnits, PreservedUnitsOfTheOperandAreMarked) {
+    unitptr p = container();
+    unitptr r = remake_unit("%1=1 %PRESERVE keep,gone", same_interface, nullptr, p);
+    unitptr o = container(p);
+    unitptr keep = probe("keep", o);
+    unitptr other = probe("other", o);
+    exec_unit(r);
+    EXPECT_NE(keep->flags & UNIT_EXC_HANDLER, 0u);
+    EXPECT_EQ(other->flags & UNIT_EXC_HANDLER, 0u);
+    EXPECT_TRUE(has_diagnostic(" PRESERVE option: unable to find unit of name \n \"gone\" \n "));
+}
+
 TEST_F(RemakeUnits, TheRemakeUnitsNamePassesToTheNewUnit) {
     unitptr p = container();
     unitptr r = remake_unit("%1=1", same_interface, nullptr, p);
