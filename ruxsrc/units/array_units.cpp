@@ -257,6 +257,7 @@ unitptr array_of(int ndims, int *dims, unitptr *elements, unitptr host) {
     u->ctrl = ctrl_array_of;
     u->load = load_array_of;
     u->save = save_array_of;
+    u->flags |= UNIT_THREAD_SAFE;
     label(u, "array_of");
     return u;
 }

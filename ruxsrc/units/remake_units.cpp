@@ -448,6 +448,7 @@ unitptr remake_unit_internal(const char *format, RuxRemakeFn constructor, int fl
         else
             *static_cast<float *>(u->inp[at]->p[0]->adr) = f.entries[i].number;
     }
+    u->flags |= UNIT_THREAD_SAFE;
     label(u, kRemake);
     rux_init_ctlpin(u, -1, 0);
     return u;
