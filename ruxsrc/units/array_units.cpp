@@ -275,6 +275,7 @@ int *rux_current_array_index(unitptr u) {
 
 void rux_set_array_index(int index, array_of_t *r) {
     if (r == nullptr || r->iNdims == 0) return;
+    if (index < 0) index = 0;
     int i = 0;
     if (r->aiDims[0] != 0) {
         for (;; ++i) {

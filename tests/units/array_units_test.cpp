@@ -95,6 +95,23 @@ TEST_F(ArrayUnits, IndexInputsAreTruncatedAndClipped) {
     }
 }
 
+TEST_F(ArrayUnits, CtrlClipsTheIndexOnlyForTheUpdate) {
+    Array a = make_array({5});
+    attach(a);
+    run_at(a, 0);
+    run_at(a, 1);
+    index(a.array, 0) = 9.0f;
+    clear_diagnostics();
+    ctrl_unit(5, a.array);
+    EXPECT_EQ(diag(), "");
+    EXPECT_EQ(record(a.array)->iSelected, 1);
+    ctrl_unit(RUX_ARRAY_UPDATE, a.array);
+    EXPECT_TRUE(has_diagnostic(
+        "ctrl_unit(array_of): array index 0 (value=9) out of bounds!\n(clipped to range [0,4])"));
+    EXPECT_EQ(record(a.array)->iSelected, 4);
+    EXPECT_EQ(state(a.operand), 400);
+}
+
 TEST_F(ArrayUnits, MultiDimensionalIndexMapsBothWays) {
     Array a = make_array({3, 4});
     attach(a);
