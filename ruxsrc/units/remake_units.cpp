@@ -492,8 +492,12 @@ int exec_remake_unit(unitptr u) {
     if (*name != '\0') rux_name_unit(name, made);
     rux_immediate_join();
     rux_swap_subset_of_corresponding_pins(operand, made);
+    unitptr place = operand->host;
     const int position = queue_unit(operand, -1);
     remove_unit(operand);
+    /* The new unit takes the operand's place, also where the operand sits
+     * in another container than the remake unit. */
+    if (place != nullptr && made->host != place) rux_change_host0(made, place);
     queue_unit(made, position);
     remember_inputs(u, r);
     r->pMade = made;

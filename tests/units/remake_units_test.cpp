@@ -203,6 +203,22 @@ TEST_F(RemakeUnits, PreservedUnitsOfTheOperandAreMarked) {
     EXPECT_TRUE(has_diagnostic(" PRESERVE option: unable to find unit of name \n \"gone\" \n "));
 }
 
+TEST_F(RemakeUnits, AnOperandInAnotherContainerIsReplacedInItsPlace) {
+    /* P { R -> ":a", S { a, b } } */
+    unitptr p = container();
+    unitptr r = remake_unit("%USEUNIT :a", same_interface, nullptr, p);
+    unitptr s = container(p);
+    probe("a", s);
+    unitptr b = probe("b", s);
+    exec_unit(r);
+    ASSERT_EQ(made(), 1);
+    unitptr n = record(r)->pMade;
+    EXPECT_EQ(n->host, s);
+    EXPECT_EQ(s->first, n);
+    EXPECT_EQ(n->succ, b);
+    EXPECT_EQ(p->last, s);
+}
+
 TEST_F(RemakeUnits, TheRemakeUnitsNamePassesToTheNewUnit) {
     unitptr p = container();
     unitptr r = remake_unit("%1=1", same_interface, nullptr, p);
