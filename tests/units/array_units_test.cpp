@@ -269,6 +269,36 @@ TEST_F(ArrayUnits, MissingOperandDropsTheElementsAndAnOperatorIsRefused) {
     EXPECT_TRUE(has_diagnostic("array element cannot be operator!"));
 }
 
+TEST_F(ArrayUnits, ElementCopiesTakeTheInterfaceAndTheUnjoinedInputValues) {
+    const char *ins[] = {"s2", "t20", "f3"}, *outs[] = {"s1"};
+    unitptr from = primitive_unit3(3, ins, 1, outs, ROOT);
+    unitptr to = mk_void_copy_of(from, ROOT);
+    ASSERT_NE(to, nullptr);
+    EXPECT_EQ(to->ninp, 3);
+    EXPECT_EQ(to->nout, 1);
+    EXPECT_EQ(t_of_p(to->inp[2]->p[0]), 'f');
+    EXPECT_EQ(to->inp[0]->np, 2);
+
+    *static_cast<float *>(from->inp[0]->p[0]->adr) = 1.5f;
+    *static_cast<float *>(from->inp[0]->p[1]->adr) = 2.5f;
+    RuxInpStrCpy(from, 1, 0, "text");
+    static_cast<float *>(from->inp[2]->p[0]->adr)[2] = 7.0f;
+    /* A joined pin of the copy keeps what its writer gives. */
+    unitptr w = primitive_unit(0, 1, 1, ROOT);
+    *static_cast<float *>(w->out[0]->p[0]->adr) = -1.0f;
+    ASSERT_EQ(join_pq(to->inp[0]->p[1], w->out[0]->p[0]), 1);
+    copy_input_values(from, to);
+    EXPECT_EQ(*static_cast<float *>(to->inp[0]->p[0]->adr), 1.5f);
+    EXPECT_EQ(*static_cast<float *>(to->inp[0]->p[1]->adr), -1.0f);
+    EXPECT_STREQ(static_cast<char *>(to->inp[1]->p[0]->adr), "text");
+    EXPECT_EQ(static_cast<float *>(to->inp[2]->p[0]->adr)[2], 7.0f);
+
+    const char *other[] = {"s2", "s1", "f3"};
+    unitptr mismatched = primitive_unit3(3, other, 0, nullptr, ROOT);
+    copy_input_values(from, mismatched);
+    EXPECT_TRUE(has_diagnostic("pins 0 differ in type! [ignored]")) << diag();
+}
+
 /* Saves the array unit alone into a text. */
 std::string saved_text(unitptr u) {
     FILE *fp = tmpfile();
