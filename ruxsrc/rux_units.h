@@ -481,6 +481,120 @@ RUX_API int adapt_if_op(unitptr u);
 RUX_API int ctrl_if_op(int mode, unitptr u);
 RUX_API int remove_if_op(unitptr u);
 
+/* Array units                                                           */
+/* ===================================================================== */
+
+/* The ctrl mode that completes an array unit and selects the element of
+ * its index inputs. */
+#define RUX_ARRAY_UPDATE (-1234567)
+
+/* The record of an array_of unit, held through its first vqueue block. */
+typedef struct array_of_t {
+    unitptr *apUnits;       /* element slots, one per element, owned      */
+    unitptr *apCallerUnits; /* the constructor's element table (not owned) */
+    unitptr pMapped;        /* operand the current exchange was made for  */
+    int iCompleted;         /* 1 once the slots are complete              */
+    int iNdims;             /* number of index dimensions                 */
+    int iNelements;         /* element count: product of the sizes        */
+    int *aiDims;            /* size of each dimension                     */
+    int *aiCurrent;         /* per-dimension indices of the selection     */
+    int iSelected;          /* linear index of the selected element       */
+    unitptr pFirst;         /* first subunit taken out of the unit's queue */
+    unitptr pLast;          /* last subunit taken out of the unit's queue */
+} array_of_t;
+
+/* The unit after an array_of unit behaves as one of the elements, chosen
+ * by the index inputs (field 0, one pin per dimension, the first varying
+ * fastest). Sizes must be positive; elements may be NULL and is read again
+ * when the array completes. NULL after a report. */
+RUX_API unitptr array_of(int ndims, int *dims, unitptr *elements, unitptr host);
+RUX_API int exec_array_of(unitptr u);
+RUX_API int ctrl_array_of(int mode, unitptr u);
+RUX_API int remove_array_of(unitptr u);
+RUX_API int load_array_of(FILE *fp, unitptr u);
+RUX_API int save_array_of(FILE *fp, unitptr u);
+/* Queries and the index of the selection. */
+RUX_API int rux_is_array_unit(unitptr u);
+RUX_API int rux_dim_of_array_unit(unitptr u);    /* index dimensions       */
+RUX_API int *rux_current_array_index(unitptr u); /* NULL: no array unit    */
+RUX_API void rux_set_array_index(int index, array_of_t *record);
+/* The operand (through virtual units), NULL after a report when missing
+ * (report: also warn and drop the elements) or an operator. */
+RUX_API unitptr find_operand_for_array_of(int report, const char *routine, unitptr array);
+/* Element copies: a void unit of the same interface at the end of host,
+ * and the copy of unjoined input values between units of one interface. */
+RUX_API unitptr mk_void_copy_of(unitptr unit, unitptr host);
+RUX_API void copy_input_values(unitptr from, unitptr to);
+
+/* ===================================================================== */
+/* Remake units                                                          */
+/* ===================================================================== */
+
+#define RUX_REMAKE_MAX_ENTRIES  250 /* value entries: fields end at 251     */
+#define RUX_REMAKE_MAX_PRESERVE 251 /* names of PRESERVE directives          */
+#define RUX_REMAKE_MAX_TEXT     999 /* characters of a text entry's value    */
+
+/* One slot of a packed argument list: a double, an int or a text address.
+ * Slot 0 holds the signature; its slots are pointer-sized. */
+typedef union rux_arg_slot {
+    double d;  /* "f" arguments                                        */
+    int32_t i; /* "i" arguments                                        */
+    char *t;   /* "t" arguments, and the signature in slot 0           */
+} rux_arg_slot;
+
+/* A cursor over the arguments of a list; rux_var_arg(list, int),
+ * rux_var_arg(list, double) and rux_var_arg(list, string) read the slot at
+ * the cursor as that type and move it on by one slot. */
+typedef rux_arg_slot *rux_var_list;
+static inline int rux_var_arg_int(rux_var_list *list) { return (*list)++->i; }
+static inline double rux_var_arg_double(rux_var_list *list) { return (*list)++->d; }
+static inline char *rux_var_arg_string(rux_var_list *list) { return (*list)++->t; }
+#define rux_var_arg(list, type) rux_var_arg_##type(&(list))
+
+/* The constructor a remake unit calls with itself to make a new operand. */
+typedef unitptr (*RuxRemakeFn)(unitptr remake);
+
+/* The record of a remake_unit, held through its first vqueue block. */
+typedef struct remake_data {
+    int iEntries;          /* value entries: input fields but the control */
+    int iNumeric;          /* numeric entries                             */
+    int iTexts;            /* text entries                                */
+    int iPreserve;         /* PRESERVE names                              */
+    char *pcUseUnit;       /* USEUNIT reference, or NULL                  */
+    char *pcNewName;       /* NEWNAME, or NULL                            */
+    char **ppcPreserve;    /* PRESERVE names, or NULL                     */
+    char *pcTypes;         /* pin type per input field: 's' or 't'        */
+    char **ppcLastTexts;   /* per text entry the text of the last rebuild */
+    float *pfLastNumbers;  /* per numeric entry its comparison value      */
+    float *pfPassed;       /* per input field the number last passed on   */
+    int *piCodes;          /* per input field 2 * entry number + flag     */
+    unitptr pMade;         /* unit made by the last rebuild, or NULL      */
+    RuxRemakeFn construct; /* the constructor, or NULL                    */
+    rux_arg_slot *pArgs;   /* the packed argument list, owned             */
+} remake_data;
+
+/* A unit that rebuilds its operand with constructor whenever one of the
+ * values declared by format ("%k=v" entries, NEWNAME, USEUNIT, PRESERVE,
+ * SAVE) changes; it owns args. NULL after a report. */
+RUX_API unitptr remake_unit(const char *format, RuxRemakeFn constructor, rux_arg_slot *args,
+                            unitptr host);
+RUX_API unitptr remake_unit_internal(const char *format, RuxRemakeFn constructor, int flag,
+                                     rux_arg_slot *args, unitptr host);
+RUX_API int exec_remake_unit(unitptr u);
+RUX_API int remove_remake_unit(unitptr u);
+RUX_API int load_remake_unit(FILE *fp, unitptr u);
+RUX_API int save_remake_unit(FILE *fp, unitptr u);
+/* Argument lists: a new list of the values after signature ("i", "f" or
+ * "t", each with the input field that refreshes it), and the cursor of a
+ * remake unit's list. */
+RUX_API rux_arg_slot *rux_wrap_args_of(const char *signature, ...);
+RUX_API rux_var_list rux_remake_args_of(unitptr u);
+/* The operand that reference names from the remake unit ("" its successor,
+ * ">" one further, "^" from the host, ":" into a subunit, then a path). */
+RUX_API unitptr rux_find_remake_operand(const char *reference, unitptr remake);
+/* A unit's host, for generated code. */
+RUX_API unitptr rux_host_of(unitptr u);
+
 #ifdef __cplusplus
 }
 #endif

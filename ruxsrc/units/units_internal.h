@@ -133,6 +133,11 @@ method_t *method_of(unitptr u);
 extern int (*is_prog_unit_hook)(unitptr u);
 extern void (*finish_prog_hook)(unitptr u);
 
+/* The window queue's exchange of its references to three units, as array
+ * units exchange their contents (a takes b's, b takes c's, c takes a's);
+ * installed by the window layer, null until then. */
+extern void (*cyclic_swap_wdw_queue_hook)(unitptr a, unitptr b, unitptr c);
+
 } // namespace rux
 
 #endif
