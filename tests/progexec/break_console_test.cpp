@@ -1,10 +1,8 @@
 /* Tests of source lines and the "#break" console, driven through a pipe on standard input. */
-#include <stdio_ext.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <fstream>
+#include <iterator>
 
-#include <functional>
-
+#include "child_transcript.h"
 #include "diag_capture.h"
 #include "prog_builder.h"
 #include "progcomp/comp_internal.h"
@@ -12,47 +10,6 @@
 using progtest::Program;
 
 namespace {
-
-/* Runs body in a child process whose standard input is a pipe holding
- * input; returns what the child wrote to standard error. A crash, a hang
- * (20 seconds) or an exit status other than 0 fails the test. */
-std::string transcript(const std::string &input, const std::function<void()> &body) {
-    int in[2], err[2];
-    if (pipe(in) != 0 || pipe(err) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return "";
-    }
-    EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    close(in[1]);
-    fflush(stdout);
-    fflush(stderr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        alarm(20);
-        dup2(in[0], 0);
-        dup2(err[1], 2);
-        close(in[0]);
-        close(err[0]);
-        close(err[1]);
-        __fpurge(stdin);
-        clearerr(stdin);
-        body();
-        fflush(stderr);
-        _exit(0);
-    }
-    close(in[0]);
-    close(err[1]);
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(err[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<size_t>(n));
-    close(err[0]);
-    int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    return text;
-}
 
 int count(const std::string &text, const std::string &part) {
     int n = 0;
@@ -62,17 +19,11 @@ int count(const std::string &text, const std::string &part) {
 
 const char *const kSource = "l1\nl2\nl3\nl4\nl5\nl6\nl7\nl8\nl9\nl10\nl11\nl12\nl13\nl14\n";
 
-const char *const kHelp =
-    " ?          - print this help\n"
-    " p          - print status info\n"
-    " p i j      - print i source lines before and j source lines \n"
-    "              after this break point\n"
-    " p var      - print variable \"var\"\n"
-    " p var i    - print array variable \"var[i]\"\n"
-    " p var i j  - print array variables \"var[i..j]\"\n"
-    " c          - continue \n"
-    " c num      - continue, skipping num break points \n"
-    " q          - quit until next exec\n";
+/* The help text, byte for byte. */
+std::string help_text() {
+    std::ifstream file(RUX_TEST_DATA "/break_console_help.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 /* A program "demo" with breaks at the given source lines, a float array x
  * of 4, an int n = 7 and a text s, then a store of 1 into done. */
@@ -108,7 +59,7 @@ protected:
     }
     /* One run of EXEC with input; what the console wrote. */
     std::string session(const std::string &input, int runs = 1) {
-        return transcript(input, [&] {
+        return ruxtest::child_transcript(input, 2, [&] {
             for (int r = 0; r < runs; ++r) ExecuteInstructions(PROG_LABEL_EXEC, prog);
             fprintf(stderr, "done=%g\n", static_cast<double>(p.value(done)));
         });
@@ -138,8 +89,8 @@ TEST_F(BreakConsole, CommandsPrintLinesAndVariables) {
         {"p nosuch\n", "variable \"nosuch\" does not exist!\n"},
         {"p 2 1\n", "l8\nl9\nl10\nl11\nl12\n\n"},
         {"p 1\n", "l9\nl10\nl11\n\n"},
-        {"\n", kHelp},
-        {"  ?  \n", kHelp},
+        {"\n", help_text()},
+        {"  ?  \n", help_text()},
         {"p\n", ""},
         {"zap\n", ""},
         {"p x two\n", ""},
