@@ -85,16 +85,18 @@ void print_element(const char *name, intptr_t v, int i) {
         fprintf(stderr, "%s[%d] = %g\n", name, i, element(v, i));
 }
 
+/* A variable index that the running program can read now. */
+bool reachable(int v) {
+    if (v == VAR_NOT_FOUND) return false;
+    if (v < 0) return gpppfStaticVar != nullptr && gpStatic != nullptr && v >= -gpStatic->n;
+    return gppfAutoVar != nullptr && gpCurrentFunction != nullptr && v < gpCurrentFunction->n_vars;
+}
+
 /* "p var", "p var i", "p var i j". */
 void print_variable(const std::vector<std::string> &w) {
     const char *name = w[1].c_str();
     const int v = index_of_symbol(name, gpCurrentFunction);
-    const bool reachable =
-        v != VAR_NOT_FOUND &&
-        (v < 0 ? gpppfStaticVar != nullptr && gpStatic != nullptr && v >= -gpStatic->n
-               : gppfAutoVar != nullptr && gpCurrentFunction != nullptr &&
-                     v < gpCurrentFunction->n_vars);
-    if (!reachable) {
+    if (!reachable(v)) {
         fprintf(stderr, "variable \"%s\" does not exist!\n", name);
         return;
     }
