@@ -729,6 +729,57 @@ RUX_API int rux_extract_warnings(const rux_extract_t *x);
 RUX_API char rux_extract_directive(const rux_extract_t *x);
 RUX_API void rux_free_extract(rux_extract_t *x);
 
+/* ======================================================================
+ * Expression types, integer division and element-wise math
+ * ====================================================================== */
+
+/* Turns each division of two ints (kind 37) into an integer division (216),
+ * walking up to the terminating record of kind 0. */
+RUX_API void rux_enforce_type_correct_rounding(prog_instruction *instructions);
+/* VK_CONST_FLOAT when the expression leaves a float, else VK_CONST_INT. */
+RUX_API int rux_type_of_expr(prog_instruction *instructions);
+/* The C function of an element-wise math kind, or NULL. */
+RUX_API ProgBuiltinFunction rux_function_of_instruction_type(int kind);
+/* step, clip at 0, sign (0 for NaN), NaN test, logistic, scaled uniform and
+ * scaled normal random numbers. */
+RUX_API double step1(double x);
+RUX_API double noneg1(double x);
+RUX_API double sgn1(double x);
+RUX_API double isnan1(double x);
+RUX_API double fermi1(double x);
+RUX_API double rnd01_1(double x);
+RUX_API double grnd_1(double x);
+
+/* ======================================================================
+ * The package "debug": trace switches of the running program
+ * ====================================================================== */
+
+RUX_API extern const char *FUNCTIONS_debug[];
+/* Each sets (argument not 0) or clears its bit 1, 2, 4 or 8 of the debug mode. */
+RUX_API void dbg_print_lines(int *dims, void **args);
+RUX_API void dbg_print_stack(int *dims, void **args);
+RUX_API void dbg_print_instructions(int *dims, void **args);
+RUX_API void dbg_print_statements(int *dims, void **args);
+
+/* ======================================================================
+ * Instruction listing, debug trace, source lines and the break console
+ * ====================================================================== */
+
+/* Lists n instructions from first on standard output; n = 0 lists up to
+ * and including the next "end" or "throw". */
+RUX_API void print_instructions(int n, prog_instruction *first);
+/* The trace of one instruction by the mode bits 1 line, 2 stack top,
+ * 4 instruction, 8 source statement. */
+RUX_API void print_debug_info(int mode, prog_instruction *at, float *top);
+/* Lines from..to of the kept source on standard error; the length of line
+ * to with its line break. Without source a placeholder line (and 25). */
+RUX_API int print_source_lines(int from, int to, const prog_data *prog);
+/* The same into text of size bytes (from its start, always terminated);
+ * without source the placeholder is appended to what text holds. */
+RUX_API int sprint_source_lines(char *text, size_t size, int from, int to, const prog_data *prog);
+/* The "#break" console: source around the break, commands from standard input. */
+RUX_API void rux_prog_brk_point(prog_instruction *instruction, float *stack);
+
 #ifdef __cplusplus
 }
 #endif

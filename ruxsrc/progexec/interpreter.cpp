@@ -250,8 +250,9 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 if (giException != 0) goto exception;
                 continue;
             case OP_BRKPOINT:
-                if (prog->break_count > 0) {
-                    --prog->break_count;
+                /* a negative count skips every break of this run */
+                if (prog->break_count != 0) {
+                    if (prog->break_count > 0) --prog->break_count;
                 } else if (gpfnBreakConsole != nullptr) {
                     pfStack = sp;
                     gpfnBreakConsole(ip, sp);

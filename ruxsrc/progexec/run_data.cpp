@@ -31,9 +31,11 @@ int iPrtInst = -1;
 
 ProgPackageCall gpfnCallImportedFunction = nullptr;
 ProgPackageCall gpfnCallImportedFunctionWhenContextIsSimple = nullptr;
-void (*gpfnPrintInstruction)(prog_instruction *) = nullptr;
-void (*gpfnPrintDebugInfo)(int, prog_instruction *, float *) = nullptr;
-void (*gpfnBreakConsole)(prog_instruction *, float *) = nullptr;
+void (*gpfnPrintInstruction)(prog_instruction *) = [](prog_instruction *at) {
+    print_instructions(1, at);
+};
+void (*gpfnPrintDebugInfo)(int, prog_instruction *, float *) = print_debug_info;
+void (*gpfnBreakConsole)(prog_instruction *, float *) = rux_prog_brk_point;
 
 namespace progexec {
 
