@@ -103,6 +103,12 @@ struct Writer {
 
 enum class Read { kOk, kEof, kBad };
 
+std::string numbered(const char *format, int32_t n) {
+    char text[80];
+    std::snprintf(text, sizeof text, format, static_cast<int>(n));
+    return text;
+}
+
 bool read_token(FILE *fp, std::string &word) {
     word.clear();
     int c;
@@ -188,7 +194,7 @@ struct Loader {
             std::vector<int32_t> gidx(ng);
             for (size_t g = 0; g < ng; ++g) {
                 if (g > 0 && !read_token(fp, w)) return truncated();
-                if (!to_int(w, gidx[g])) return fail(Read::kBad, "illegal index \"" + w + "\"");
+                if (!to_int(w, gidx[g])) return fail(Read::kBad, "illegal index");
             }
             if (!read_token(fp, w)) return truncated();
             if (w != ":") return fail(Read::kBad, "missing \":\" after the indices");
@@ -223,7 +229,7 @@ struct Loader {
         int32_t len = 0;
         if (!bytes(&len, sizeof len)) return truncated();
         if (len < 1 || len - 1 > RUX_MAX_TEXT_VALUE_LEN)
-            return fail(Read::kBad, "text length " + std::to_string(len) + " out of range");
+            return fail(Read::kBad, numbered("text length %d out of range", len));
         /* memory grows only with the bytes that arrive */
         std::string data;
         while (data.size() < static_cast<size_t>(len)) {
@@ -320,7 +326,7 @@ int fload_var_array(FILE *fp, VarRecord &v) {
     for (size_t d = 0; d < v.dims.size(); ++d) {
         const int32_t e = in.extents[d];
         if (e < 0 || (v.dims[d] > 0 && e > v.dims[d]) || e > RUX_VAR_MAX_SLOTS) {
-            report_corrupt(v, "index limit " + std::to_string(e) + " out of range");
+            report_corrupt(v, numbered("index limit %d out of range", e));
             return -4;
         }
     }

@@ -445,7 +445,10 @@ unitptr finish_user(unitptr u, const char *label_text, int (*exec)(unitptr)) {
 /* One index field (one linear index for ndim 0) and a control field. */
 std::vector<std::string> index_and_control(int ndim) {
     const int n = rux::operand_count(ndim);
-    return {"s" + std::to_string(n == 0 ? 1 : n), "s1"};
+    /* appended, not joined: GCC 12 warns falsely on the joined form when optimising */
+    std::string index = "s";
+    index += std::to_string(n == 0 ? 1 : n);
+    return {index, "s1"};
 }
 
 } // namespace
@@ -674,7 +677,8 @@ unitptr var_info(const char *name, int ndim, const char *options, unitptr host) 
         const char *out[2] = {"s1", "t"};
         u = primitive_unit3(0, nullptr, 2, out, host);
     } else {
-        const std::string out = "s" + std::to_string(ndim);
+        std::string out = "s";
+        out += std::to_string(ndim);
         const char *outs[1] = {out.c_str()};
         u = primitive_unit3(0, nullptr, 1, outs, host);
     }
