@@ -93,7 +93,7 @@ struct Writer {
                 ++d;
                 continue;
             }
-            for (int64_t size = 1; size < v.groups[k] && d < v.dims.size(); ++d) size *= v.dims[d];
+            while (d < v.dims.size() && v.dims[d] != 0) ++d; /* a group is a whole run */
         }
         return d < v.extents.size() ? v.extents[d] : 0;
     }
@@ -169,10 +169,9 @@ struct Loader {
                 ++d;
                 continue;
             }
-            for (int64_t size = 1; size < v.groups[g] && d < v.dims.size(); ++d) {
+            for (; d < v.dims.size() && v.dims[d] != 0; ++d) {
                 extents[d] = std::max(extents[d], rest % v.dims[d] + 1);
                 rest /= v.dims[d];
-                size *= v.dims[d];
             }
         }
         return *slot;

@@ -294,9 +294,9 @@ void **select_for(const VarRecord &v, const VarUse &use, std::vector<int32_t> &i
                 group_idx.push_back(idx[d++]);
                 continue;
             }
+            /* a group is a whole run of fixed dimensions */
             int64_t linear = 0, mult = 1;
-            int32_t size = 1;
-            for (; d < v.dims.size() && v.dims[d] != 0 && size < g; ++d) {
+            for (; d < v.dims.size() && v.dims[d] != 0; ++d) {
                 if (idx[d] < 0 || idx[d] >= v.dims[d]) {
                     char text[200];
                     std::snprintf(text, sizeof text,
@@ -310,7 +310,6 @@ void **select_for(const VarRecord &v, const VarUse &use, std::vector<int32_t> &i
                 }
                 linear += idx[d] * mult;
                 mult *= v.dims[d];
-                size *= v.dims[d];
             }
             group_idx.push_back(static_cast<int32_t>(linear));
         }

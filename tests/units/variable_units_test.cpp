@@ -84,6 +84,24 @@ TEST_F(VariablesTest, FiveDimensionalElementLandsInItsGroupSlots) {
     EXPECT_EQ(extents(d), (std::vector<int32_t>{3, 4, 2, 5, 6}));
 }
 
+TEST_F(VariablesTest, ADimensionOfOneEndingAGroupKeepsItsPlace) {
+    unitptr d = def("v", {3, 1, 0}, {"s1"});
+    unitptr set = setter("v", 3, {"s1"});
+    unitptr get = getter("v", 3, {"s1"});
+    index(set, {2, 0, 4});
+    *floats(set->inp[0]->p[0]) = 6.0f;
+    exec_unit(set);
+    EXPECT_EQ(extents(d), (std::vector<int32_t>{3, 1, 5}));
+    index(get, {2, 0, 4});
+    exec_unit(get);
+    EXPECT_EQ(*floats(get->out[0]->p[0]), 6.0f);
+    index(set, {2, 1, 4});
+    exec_unit(set);
+    EXPECT_NE(diag().find("array index #1 (value=1) out of bounds (0 and 0)!"), std::string::npos)
+        << diag();
+    EXPECT_EQ(extents(d), (std::vector<int32_t>{3, 1, 5}));
+}
+
 TEST_F(VariablesTest, UsersAttachByFormatOrReportTheBestMismatch) {
     def("v", {4}, {"s2", "f10t20"});
     struct Case {
