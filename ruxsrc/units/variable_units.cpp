@@ -244,8 +244,10 @@ private:
 
 /* ---- indices and element copies ---- */
 
-std::vector<int32_t> index_values(unitptr u, int n) {
-    std::vector<int32_t> idx(static_cast<size_t>(n > 0 ? n : 1), 0);
+/* The index values of a user, in a buffer of the thread that is reused. */
+std::vector<int32_t> &index_values(unitptr u, int n) {
+    thread_local std::vector<int32_t> idx;
+    idx.assign(static_cast<size_t>(n > 0 ? n : 1), 0);
     field *f = u->inp[u->ninp - 2];
     for (int k = 0; k < f->np && k < static_cast<int>(idx.size()); ++k) {
         const pin *p = f->p[k];
@@ -266,7 +268,8 @@ struct Failure {
  * and checked. Null with a failure, or (reading) for an element not there. */
 void **select_for(const VarRecord &v, const VarUse &use, std::vector<int32_t> &idx, char mode,
                   Failure &fail) {
-    std::vector<int32_t> group_idx;
+    thread_local std::vector<int32_t> group_idx;
+    group_idx.clear();
     if (use.nindex == 0) {
         if (v.total == 0) {
             fail.format = kNoLinear;
@@ -699,7 +702,7 @@ int exec_var_set(unitptr u) {
         Attached a(u, *use, true);
         VarRecord *v = a.var();
         if (v == nullptr) return 0;
-        std::vector<int32_t> idx = index_values(u, use->nindex);
+        std::vector<int32_t> &idx = index_values(u, use->nindex);
         rux::MutexLock lock(&v->lock);
         void **slot = select_for(*v, *use, idx, 'w', fail);
         if (slot != nullptr) {
@@ -724,7 +727,7 @@ int exec_var_get(unitptr u) {
         Attached a(u, *use, true);
         VarRecord *v = a.var();
         if (v == nullptr) return 0;
-        std::vector<int32_t> idx = index_values(u, use->nindex);
+        std::vector<int32_t> &idx = index_values(u, use->nindex);
         rux::MutexLock lock(&v->lock);
         void **slot = select_for(*v, *use, idx, 'r', fail);
         if (fail.format == nullptr)
