@@ -2,6 +2,7 @@
  * growing dimension read as text, one with five growing dimensions read as binary. */
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 
 #include "fuzz_quiet.h"
 #include "rux_all.h"

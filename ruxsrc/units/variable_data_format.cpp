@@ -42,7 +42,7 @@ struct Writer {
         const auto *r = static_cast<const unsigned char *>(record);
         if (binary) {
             std::fwrite(idx.data(), sizeof(int32_t), idx.size(), fp);
-            std::fwrite(r, 1, static_cast<size_t>(v.float_bytes), fp);
+            std::fwrite(r, 1, v.float_size(), fp);
             std::fwrite(r + v.ints_offset, 1, static_cast<size_t>(v.record_size - v.ints_offset),
                         fp);
             for (int k = 0; k < v.text_count; ++k) {
@@ -58,7 +58,7 @@ struct Writer {
         std::fputs(":\n", fp);
         if (v.floats() > 0) {
             std::vector<float> f(static_cast<size_t>(v.floats()));
-            std::memcpy(f.data(), r, static_cast<size_t>(v.float_bytes));
+            std::memcpy(f.data(), r, v.float_size());
             rux_fprintf_fltvec(fp, v.floats(), f.data());
         }
         if (v.ints() > 0) {
@@ -204,7 +204,7 @@ struct Loader {
                 std::vector<float> f(static_cast<size_t>(v.floats()));
                 if (rux_fscanf_fltvec(fp, v.floats(), f.data()) != v.floats())
                     return std::feof(fp) ? truncated() : fail(Read::kBad, "too few floats");
-                std::memcpy(r, f.data(), static_cast<size_t>(v.float_bytes));
+                std::memcpy(r, f.data(), v.float_size());
             }
             if (v.ints() > 0) {
                 std::vector<int32_t> n(static_cast<size_t>(v.ints()));
@@ -252,25 +252,22 @@ struct Loader {
         for (;;) {
             if (!bytes(buf.data(), probe)) return truncated();
             if (std::memcmp(buf.data(), kEndMarker, probe) == 0) {
+                /* the end: the rest of the marker and its line end follow */
                 if (!bytes(buf.data() + probe, kEndMarkerLen - probe)) return truncated();
-                if (std::memcmp(buf.data(), kEndMarker, kEndMarkerLen) == 0) {
-                    const int c = std::getc(fp);
-                    if (c != '\n' && c != EOF) std::ungetc(c, fp);
-                    return Read::kOk;
-                }
-                /* indices that begin like the marker: the rest follows */
-                if (index_bytes > kEndMarkerLen &&
-                    !bytes(buf.data() + kEndMarkerLen, index_bytes - kEndMarkerLen))
-                    return truncated();
-            } else if (index_bytes > probe && !bytes(buf.data() + probe, index_bytes - probe)) {
-                return truncated();
+                if (std::memcmp(buf.data(), kEndMarker, kEndMarkerLen) != 0)
+                    return fail(Read::kBad, "broken end mark");
+                const int c = std::getc(fp);
+                if (c != '\n' && c != EOF) std::ungetc(c, fp);
+                return Read::kOk;
             }
+            if (index_bytes > probe && !bytes(buf.data() + probe, index_bytes - probe))
+                return truncated();
             std::vector<int32_t> gidx(ng);
             std::memcpy(gidx.data(), buf.data(), index_bytes);
             void *record = record_at(gidx);
             if (record == nullptr) return Read::kBad;
             auto *r = static_cast<unsigned char *>(record);
-            if (!bytes(r, static_cast<size_t>(v.float_bytes))) return truncated();
+            if (!bytes(r, v.float_size())) return truncated();
             if (!bytes(r + v.ints_offset, static_cast<size_t>(v.record_size - v.ints_offset)))
                 return truncated();
             for (int k = 0; k < v.text_count; ++k)

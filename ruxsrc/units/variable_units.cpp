@@ -346,7 +346,7 @@ void for_record_pins(const VarRecord &v, field **fields, int n, Fn fn) {
             int32_t count = 0, at = 0;
             if (t == 's' || t == 'f') {
                 const int32_t want = t == 's' ? 1 : dim_of_p(p);
-                count = std::min(want, v.float_bytes - fo >= 0 ? (v.float_bytes - fo) / 4 : 0);
+                count = std::min(want, v.floats() * 4 - fo >= 0 ? (v.floats() * 4 - fo) / 4 : 0);
                 at = fo;
                 fo += 4 * want;
             } else if (t == 'i') {
@@ -573,13 +573,17 @@ unitptr var_def(const char *spec, int ndim, const int *dims, int nfields, const 
         }
     }
     remove_unit(tmp);
+    constexpr int64_t kAlign = alignof(char *);
+    const int64_t text_at =
+        texts > 0 ? (4LL * floats + kAlign - 1) / kAlign * kAlign : 4LL * floats;
     const int64_t size =
-        4LL * floats + static_cast<int64_t>(sizeof(char *)) * texts + 4LL * ints + bytes;
+        text_at + static_cast<int64_t>(sizeof(char *)) * texts + 4LL * ints + bytes;
     if (size > INT32_MAX / 2) {
         error_msg(2, routine, 5, nullptr);
         return nullptr;
     }
-    v->float_bytes = 4 * floats;
+    v->float_count = floats;
+    v->float_bytes = static_cast<int32_t>(text_at);
     v->text_count = texts;
     v->ints_offset = v->float_bytes + static_cast<int32_t>(sizeof(char *)) * texts;
     v->bytes_offset = v->ints_offset + 4 * ints;

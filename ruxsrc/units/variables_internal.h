@@ -4,9 +4,8 @@
  * group: a run of fixed dimensions forms one group indexed linearly (first
  * index fastest), a dynamic dimension a group of its own that grows on
  * writing. The last level's slots hold element records (null until written).
- * A record holds all float values, then one text pointer per text pin (at
- * any byte offset, so read and written with memcpy), then all ints, then all
- * bytes. */
+ * A record holds all float values, then one text pointer per text pin
+ * (aligned, read and written with memcpy), then all ints, then all bytes. */
 #ifndef RUX_VARIABLES_INTERNAL_H
 #define RUX_VARIABLES_INTERNAL_H
 
@@ -70,7 +69,10 @@ struct VarRecord {
     std::vector<int32_t> extents;              /* highest index written + 1, per dimension   */
     int32_t record_size = 0;                   /* bytes of a record                          */
     int32_t text_count = 0;                    /* text pointers of a record                  */
-    int32_t float_bytes = 0;                   /* where the text pointers start              */
+    int32_t float_count = 0;                   /* floats of a record, from offset 0          */
+    int32_t float_bytes = 0;                   /* where the text pointers start: the floats  */
+                                               /* rounded up to a pointer's alignment, so    */
+                                               /* that leak checkers see the texts           */
     int32_t ints_offset = 0;                   /* where the ints start                       */
     int32_t bytes_offset = 0;                  /* where the bytes start                      */
     std::vector<unsigned char> default_record; /* zeros, texts at empty_text    */
@@ -79,7 +81,8 @@ struct VarRecord {
     struct VarUse *users = nullptr;
     pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 
-    int32_t floats() const { return float_bytes / 4; }
+    int32_t floats() const { return float_count; }
+    size_t float_size() const { return 4 * static_cast<size_t>(float_count); }
     int32_t ints() const { return (bytes_offset - ints_offset) / 4; }
     int32_t bytes() const { return record_size - bytes_offset; }
     char *text_at(const void *record, int k) const {
