@@ -82,6 +82,20 @@ TEST_F(VariableData, BinaryFormOfFiveDynamicDimensionsLoadsBack) {
     const std::string data = saved(d);
     EXPECT_NE(data.find("\nBINARY_DATA:\nBGN_OF_ARRAY:\n"), std::string::npos);
     EXPECT_EQ(data.substr(data.size() - 15), "\nEND_OF_ARRAY.\n");
+    /* write_var_array writes the same array whatever the unit saves */
+    {
+        unitptr t = def("t %S", {0, 0, 0, 0, 0}, kTypes);
+        FILE *fp = tmpfile();
+        EXPECT_EQ(write_var_array(fp, d), 0);
+        std::string raw(static_cast<size_t>(ftell(fp)), '\0');
+        rewind(fp);
+        EXPECT_EQ(fread(raw.data(), 1, raw.size(), fp), raw.size());
+        EXPECT_EQ(raw, data.substr(data.find("data_formats:")));
+        rewind(fp);
+        EXPECT_EQ(write_var_array(fp, t), 0);
+        fclose(fp);
+        remove_unit(t);
+    }
 
     unitptr e = def("v %B", {0, 0, 0, 0, 0}, kTypes);
     EXPECT_EQ(load(e, data), 0);

@@ -102,6 +102,23 @@ TEST_F(VariablesTest, ADimensionOfOneEndingAGroupKeepsItsPlace) {
     EXPECT_EQ(extents(d), (std::vector<int32_t>{3, 1, 5}));
 }
 
+TEST_F(VariablesTest, NormalizedFormatsDropTextLengthsOnly) {
+    const char *cases[][2] = {
+        {"s3f10t20", "s3f10t"}, {"t:t5:i7", "t:t:i7"}, {"c12t1024s2", "c12ts2"}, {"", ""}};
+    for (auto &c : cases) {
+        char *n = rux_normalized_strcpy(c[0]);
+        EXPECT_STREQ(n, c[1]);
+        free(n);
+    }
+    unitptr set = setter("v", 2, {"s2", "f4t9", "i3"});
+    char *f = NormalizedFormatOf(set, 0, 3);
+    EXPECT_STREQ(f, "s2:f4t:i3");
+    free(f);
+    f = NormalizedFormatOf(set, 0, 99); /* with the index and control fields */
+    EXPECT_STREQ(f, "s2:f4t:i3:s2:s1");
+    free(f);
+}
+
 TEST_F(VariablesTest, UsersAttachByFormatOrReportTheBestMismatch) {
     def("v", {4}, {"s2", "f10t20"});
     struct Case {
