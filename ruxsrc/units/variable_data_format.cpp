@@ -186,11 +186,11 @@ struct Loader {
     Read text_elements() {
         std::string w;
         const size_t ng = v.groups.size();
+        std::vector<int32_t> gidx(ng);
         for (;;) {
             if (!read_token(fp, w))
                 return std::feof(fp) ? truncated() : fail(Read::kBad, "word too long");
             if (w == "END_OF_ARRAY.") return Read::kOk;
-            std::vector<int32_t> gidx(ng);
             for (size_t g = 0; g < ng; ++g) {
                 if (g > 0 && !read_token(fp, w)) return truncated();
                 if (!to_int(w, gidx[g])) return fail(Read::kBad, "illegal index");
@@ -249,6 +249,7 @@ struct Loader {
         const size_t index_bytes = 4 * ng;
         const size_t probe = std::min(index_bytes, kEndMarkerLen);
         std::vector<unsigned char> buf(std::max(index_bytes, kEndMarkerLen));
+        std::vector<int32_t> gidx(ng);
         for (;;) {
             if (!bytes(buf.data(), probe)) return truncated();
             if (std::memcmp(buf.data(), kEndMarker, probe) == 0) {
@@ -262,7 +263,6 @@ struct Loader {
             }
             if (index_bytes > probe && !bytes(buf.data() + probe, index_bytes - probe))
                 return truncated();
-            std::vector<int32_t> gidx(ng);
             std::memcpy(gidx.data(), buf.data(), index_bytes);
             void *record = record_at(gidx);
             if (record == nullptr) return Read::kBad;
