@@ -81,7 +81,7 @@ case "$job" in
     }
     threads kernel_tests \
       'GraphicsLock.*:Exceptions.ThrowHook*:Exceptions.UnsafeUnit*:ThreadSafety.*:ThreadIndicators.*:MainThread.*'
-    threads units_tests 'ThreadBoxes.*:IdleTasks.*:Loops.*:Switches.*:FlowUnits.*:VariablesTest.TwoThreads*'
+    threads units_tests 'ThreadBoxes.*:IdleTasks.*:Loops.*:Switches.*:FlowUnits.*:VariablesTest.TwoThreads*:VariablesTest.AUserInAThreadBox*'
     grep -E '^\[  (PASSED|FAILED) ' "$logs/test-threads.log" || true
     suite sanitizers build/test || failed=1
     suite plain build/plain || failed=1

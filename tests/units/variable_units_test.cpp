@@ -330,3 +330,37 @@ TEST_F(VariablesTest, TwoThreadsShareOneVariable) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VariablesTest, AUserInAThreadBoxFindsTheVariableOutsideIt) {
+    unitptr c = container();
+    unitptr d = def("v", {0}, {"s1"}, c);
+    unitptr box = thread_box(0, nullptr, 0, nullptr, c);
+    unitptr driver = probe("driver", box);
+    unitptr set = setter("v", 1, {"s1"}, box);
+    set->flags |= UNIT_SKIP_EXEC; /* run by the driver only */
+    constexpr int kWrites = 2000;
+    on_exec(driver, [set](unitptr) {
+        for (int i = 0; i < kWrites; ++i) {
+            index(set, {static_cast<float>(i % 50)});
+            *floats(set->inp[0]->p[0]) = static_cast<float>(i);
+            set->flags &= ~UNIT_SKIP_EXEC;
+            exec_unit(set);
+        }
+        return 0;
+    });
+    unitptr get = getter("v", 1, {"s1"}, c);
+    EXPECT_EQ(exec_unit(box), 0);
+    while (is_active_thread_box_unit(box)) {
+        index(get, {7});
+        exec_unit(get);
+    }
+    index(get, {49});
+    exec_unit(get);
+    EXPECT_EQ(*floats(get->out[0]->p[0]), kWrites - 1.0f);
+    EXPECT_EQ(extents(d), (std::vector<int32_t>{50}));
+    EXPECT_EQ(diag(), "");
+}
+
+} // namespace
