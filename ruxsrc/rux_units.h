@@ -360,7 +360,7 @@ typedef struct ref_entry_t {
     struct ref_entry_t *next; /* next entry of the list                */
 } ref_entry_t;
 
-typedef int (*RuxMethodCheck)(unitptr candidate);              /* nonzero: acceptable  */
+typedef int (*RuxMethodCheck)(unitptr candidate);                /* nonzero: acceptable  */
 typedef void (*RuxMethodUpdate)(unitptr method, unitptr target); /* NULL target: unbound */
 
 /* The private record of a method unit. */
@@ -594,6 +594,55 @@ RUX_API rux_var_list rux_remake_args_of(unitptr u);
 RUX_API unitptr rux_find_remake_operand(const char *reference, unitptr remake);
 /* A unit's host, for generated code. */
 RUX_API unitptr rux_host_of(unitptr u);
+
+/* Variable units                                                        */
+/* ===================================================================== */
+
+#define RUX_VAR_MAX_SLOTS (1 << 25) /* slots of one variable's element tree: */
+                                    /* no index from a pin or file sizes more */
+
+/* A var_def unit holds a named multi-dimensional array (a dimension 0
+ * grows on writing) of records shaped like the given data fields; spec is
+ * the name and the options "%S" (saved as text) or "%B" (saved binary).
+ * var_set writes its data fields into the element its index field selects,
+ * var_get reads one into its outputs (|ndim| index values, or one linear
+ * index for ndim 0; a control value 0 makes them do nothing). var_info
+ * shows the extents, or with ndim 0 or "%?" whether the variable exists
+ * and its format. Users find the var_def by name or path "a:b" among the
+ * units of their hosts, going upward, and again after ctrl
+ * RUX_CTRL_BEFORE_RUN. */
+RUX_API unitptr var_def(const char *spec, int ndim, const int *dims, int nfields,
+                        const char **field_types, unitptr host);
+RUX_API unitptr var_set(const char *name, int ndim, int nfields, const char **field_types,
+                        unitptr host);
+RUX_API unitptr var_get(const char *name, int ndim, int nout, const char **out_types, unitptr host);
+RUX_API unitptr var_info(const char *name, int ndim, const char *options, unitptr host);
+RUX_API int rux_is_var_def(unitptr u);
+/* Name searches end after this unit's level (NULL: at ROOT). */
+RUX_API extern unitptr guVarRoot;
+RUX_API void rux_set_var_root(unitptr u);
+RUX_API extern int giAllow_var_info_warnings; /* 1: var_info reports misses */
+RUX_API extern int giTotalAllocatedArrayEls;  /* slots added by growing     */
+/* Normalized formats: field formats joined by ":" with the digits after
+ * every "t" dropped (new texts, freed by the caller); side 0 inputs, 1
+ * outputs, the first n fields. */
+RUX_API char *rux_normalized_strcpy(const char *text);
+RUX_API char *NormalizedFormatOf(unitptr u, int side, int n);
+/* Attaches a user unit: 1, or the best failure (-1 dimension, -2 type,
+ * -3 interface mismatch, -4 no variable of the name, -5 none at all). */
+RUX_API int find_var_def_unit(unitptr u);
+RUX_API const char *get_array_errmsg(void); /* last index error of the thread */
+/* The array in binary form, whatever the unit saves. */
+RUX_API int write_var_array(FILE *stream, unitptr var_def_unit);
+/* Slots of variable units. */
+RUX_API int exec_var_set(unitptr u);
+RUX_API int exec_var_get(unitptr u);
+RUX_API int exec_var_info(unitptr u);
+RUX_API int ctrl_var_def(int mode, unitptr u);
+RUX_API int remove_var_def(unitptr u);
+RUX_API int load_var_def(FILE *fp, unitptr u);
+RUX_API int save_var_def(FILE *fp, unitptr u);
+RUX_API int load_var_info(FILE *fp, unitptr u);
 
 #ifdef __cplusplus
 }

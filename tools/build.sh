@@ -66,7 +66,7 @@ case "$job" in
     build plain build/plain -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUX_TESTS=ON -DRUX_FUZZ_TESTS=OFF
     # The tests of threads and locks once more under ThreadSanitizer: the
     # kernel's, and the standard units' thread boxes, idle tasks and
-    # operators.
+    # operators, and variables shared between threads.
     build threads build/tsan kernel_tests units_tests -- -DCMAKE_BUILD_TYPE=Debug -DRUX_TSAN=ON -DRUX_TESTS=ON
     failed=0
     stage "tests (threads)"
@@ -81,7 +81,7 @@ case "$job" in
     }
     threads kernel_tests \
       'GraphicsLock.*:Exceptions.ThrowHook*:Exceptions.UnsafeUnit*:ThreadSafety.*:ThreadIndicators.*:MainThread.*'
-    threads units_tests 'ThreadBoxes.*:IdleTasks.*:Loops.*:Switches.*:FlowUnits.*'
+    threads units_tests 'ThreadBoxes.*:IdleTasks.*:Loops.*:Switches.*:FlowUnits.*:VariablesTest.TwoThreads*:VariablesTest.AUserInAThreadBox*'
     grep -E '^\[  (PASSED|FAILED) ' "$logs/test-threads.log" || true
     suite sanitizers build/test || failed=1
     suite plain build/plain || failed=1
