@@ -62,7 +62,13 @@ struct Reading {
  * the display set when input is false, creating its widgets. The global
  * widths are reset to 10 before and after. Warnings go through
  * rux_warning. */
-Reading read_format(const std::string &format, bool input, const Metrics &metrics);
+enum class Cache {
+    none,  /* every option field parsed                                 */
+    store, /* parsed and stored in the parse cache, rewound first       */
+    use,   /* taken from the parse cache, parsed where it has no entry  */
+};
+Reading read_format(const std::string &format, bool input, const Metrics &metrics,
+                    Cache cache = Cache::none);
 
 /* Characters the rest of a line from `from` takes, measured as the fill
  * directive measures it. */

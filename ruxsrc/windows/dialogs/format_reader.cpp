@@ -110,11 +110,16 @@ std::string initial_text(const std::string &raw, int columns, int lines) {
 
 class Reader {
 public:
-    Reader(const std::string &format, bool input, const Metrics &m)
-        : s_(format), input_(input), m_(m), letters_(input ? kInputSet : kDisplaySet) {}
+    Reader(const std::string &format, bool input, const Metrics &m, Cache cache)
+        : s_(format),
+          input_(input),
+          m_(m),
+          letters_(input ? kInputSet : kDisplaySet),
+          cache_(cache) {}
 
     Reading run() {
         reset_widths();
+        if (cache_ != Cache::none) rux_reset_parse_results();
         out_.pins.assign(1, 0);
         size_t pos = 0;
         while (pos < s_.size()) {
@@ -134,6 +139,7 @@ private:
     const bool input_;
     const Metrics m_;
     const char *letters_;
+    const Cache cache_;
     Reading out_;
 
     int connector_ = 0, patch_ = 0, group_ = 0, groups_ = 0, syntax_ = -1;
@@ -225,18 +231,41 @@ private:
         }
         Directive d;
         d.at = i;
-        const std::string line = s_.substr(i, end - i);
-        const char *at =
-            parsefield(line.c_str(), letters_, &d.count, &d.a[0], &d.a[1], &d.a[2], &d.a[3]);
-        if (at == nullptr || at == line.c_str() || *at == '\0') {
-            literal_percent();
-            return i + 1;
+        const char *at = cached(i, end, d);
+        if (at == nullptr) {
+            const std::string line = s_.substr(i, end - i);
+            const char *p =
+                parsefield(line.c_str(), letters_, &d.count, &d.a[0], &d.a[1], &d.a[2], &d.a[3]);
+            if (p == nullptr || p == line.c_str() || *p == '\0') {
+                literal_percent();
+                return i + 1;
+            }
+            at = s_.c_str() + i + (p - line.c_str());
+            if (cache_ == Cache::store)
+                rux_store_parse_results(at, d.count, d.a[0], d.a[1], d.a[2], d.a[3]);
         }
         d.letter = *at;
-        size_t next = i + static_cast<size_t>(at - line.c_str()) + 1;
+        size_t next = static_cast<size_t>(at - s_.c_str()) + 1;
         next = act(d, next, end);
         out_.directives.push_back(d);
         return next;
+    }
+
+    /* The cached parse of the directive at s_[i], when the cache holds one
+     * that lands on a letter of this directive; null to parse it anew. */
+    const char *cached(size_t i, size_t end, Directive &d) {
+        if (cache_ != Cache::use) return nullptr;
+        Directive c;
+        const char *at = rux_retrieve_parse_results(&c.count, &c.a[0], &c.a[1], &c.a[2], &c.a[3]);
+        const char *from = s_.c_str() + i + 1;
+        if (at == nullptr || at < from || at >= s_.c_str() + end || *at == '\0' ||
+            !std::strchr(letters_, *at))
+            return nullptr;
+        for (const char *p = from; p < at; ++p)
+            if (!std::strchr("0123456789eE.:+-*/()^", *p)) return nullptr;
+        d.count = c.count;
+        for (int k = 0; k < 4; ++k) d.a[k] = c.a[k];
+        return at;
     }
 
     size_t act(Directive &d, size_t next, size_t end) {
@@ -285,7 +314,7 @@ private:
                 return area(d, next, end);
             case 'z':
             case 'Z':
-                return fold(d, end);
+                return fold(d, next, end);
             case 'l':
                 return label(d, next, end);
             case '_':
@@ -542,11 +571,24 @@ private:
         return j;
     }
 
-    size_t fold(Directive &d, size_t end) {
+    /* A fold ends its line after its label; the rest of the line starts
+     * the first line it folds. */
+    size_t fold(Directive &d, size_t next, size_t end) {
         d.lines = d.count >= 1 && d.a[0] != 0 ? std::abs(whole(d.a[0])) : -2;
         make(d, d.letter, 0);
+        if (s_.compare(next, 2, "%l") == 0 && next + 2 < end &&
+            !std::strchr("0123456789eE.:+-*/()", s_[next + 2])) {
+            Directive l;
+            l.at = next;
+            l.letter = 'l';
+            next = label(l, next + 2, end);
+            out_.directives.push_back(l);
+        }
         out_.printed += "\n";
-        return end; /* the fold ends its line */
+        exit_on_line_ = false;
+        stretch_on_line_ = false;
+        col_ = 0;
+        return next;
     }
 
     size_t label(Directive &d, size_t next, size_t end) {
@@ -713,8 +755,8 @@ private:
 
 namespace rux::dialogs {
 
-Reading read_format(const std::string &format, bool input, const Metrics &metrics) {
-    return Reader(format, input, metrics).run();
+Reading read_format(const std::string &format, bool input, const Metrics &metrics, Cache cache) {
+    return Reader(format, input, metrics, cache).run();
 }
 
 int measure_rest_of_line(const std::string &s, size_t from, bool input, const Metrics &m,

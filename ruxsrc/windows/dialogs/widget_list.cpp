@@ -253,9 +253,9 @@ widget_t *find_end(widget_t *widget) {
 }
 
 void free_widgets(widget_t *list) {
+    if (list && list->newer) list->newer->older = nullptr; /* the newer part stays */
     while (list) {
         widget_t *older = list->older;
-        if (list->newer) list->newer->older = nullptr;
         std::free(list->label);
         std::free(list->name);
         free_textwinstate(list->textstate);
