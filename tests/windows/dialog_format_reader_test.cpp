@@ -241,7 +241,9 @@ TEST_F(DialogFormatReader, FillMeasuresTheRestOfTheLine) {
         {"x%nnot measured", 1},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(rux::dialogs::measure_rest_of_line(c.rest, 0, true, m, false), c.chars) << c.rest;
+        EXPECT_EQ(rux::dialogs::measure_rest_of_line(c.rest, 0, std::string::npos, true, m, false),
+                  c.chars)
+            << c.rest;
     /* "%>" pushes the rest against the margin, a fraction centres it */
     Metrics margin{8, 13, 20};
     Reading r = rux::dialogs::read_format("ab%>xyz", true, margin);

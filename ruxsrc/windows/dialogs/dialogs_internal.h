@@ -70,10 +70,10 @@ enum class Cache {
 Reading read_format(const std::string &format, bool input, const Metrics &metrics,
                     Cache cache = Cache::none);
 
-/* Characters the rest of a line from `from` takes, measured as the fill
- * directive measures it. */
-int measure_rest_of_line(const std::string &format, size_t from, bool input, const Metrics &metrics,
-                         bool slider_before);
+/* Characters the text from `from` to the line's end (or `end`) takes,
+ * measured as the fill directive measures it. */
+int measure_rest_of_line(const std::string &format, size_t from, size_t end, bool input,
+                         const Metrics &metrics, bool slider_before);
 
 } // namespace rux::dialogs
 

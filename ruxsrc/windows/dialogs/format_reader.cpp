@@ -7,6 +7,7 @@
  * a widget lands on the window is the layout's business: rectangles are
  * left empty here. */
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -164,6 +165,8 @@ private:
                                   d.a[2], d.a[3], connector_, pin, serial_, patch_);
         if (w == nullptr) return nullptr;
         out_.newest = w;
+        if (type != '!' && type != 'v') last_plain_ = w;
+        if (std::strchr("bcdfgijst", type)) last_nameable_ = w;
         w->text_color = text_color_;
         if (patch_ > out_.patch_level) out_.patch_level = patch_;
         patch_ = 0;
@@ -191,12 +194,12 @@ private:
             if (is_text_bearing(w->type)) w->text_index += base;
     }
 
-    /* The widget a label, name, callback or scrollbar refers to. */
-    widget_t *previous_widget(const char *skip) const {
-        for (widget_t *w = out_.newest; w; w = w->older)
-            if (!std::strchr(skip, w->type)) return w;
-        return nullptr;
-    }
+    /* The newest widget that is neither a callback nor a value display
+     * (what a scrollbar attaches to), the newest one that a name may name,
+     * and the index of the directive that made the newest widget. */
+    widget_t *last_plain_ = nullptr;
+    widget_t *last_nameable_ = nullptr;
+    size_t newest_directive_ = SIZE_MAX;
 
     void read_line(size_t pos, size_t end) {
         while (pos < end && s_[pos] == '\n') ++pos;
@@ -233,21 +236,23 @@ private:
         d.at = i;
         const char *at = cached(i, end, d);
         if (at == nullptr) {
-            const std::string line = s_.substr(i, end - i);
+            const char *from = s_.c_str() + i;
             const char *p =
-                parsefield(line.c_str(), letters_, &d.count, &d.a[0], &d.a[1], &d.a[2], &d.a[3]);
-            if (p == nullptr || p == line.c_str() || *p == '\0') {
+                parsefield(from, letters_, &d.count, &d.a[0], &d.a[1], &d.a[2], &d.a[3]);
+            if (p == nullptr || p == from || *p == '\0' || p >= s_.c_str() + end) {
                 literal_percent();
                 return i + 1;
             }
-            at = s_.c_str() + i + (p - line.c_str());
+            at = p;
             if (cache_ == Cache::store)
                 rux_store_parse_results(at, d.count, d.a[0], d.a[1], d.a[2], d.a[3]);
         }
         d.letter = *at;
         size_t next = static_cast<size_t>(at - s_.c_str()) + 1;
         next = act(d, next, end);
+        const bool made = d.widget != nullptr;
         out_.directives.push_back(d);
+        if (made) newest_directive_ = out_.directives.size() - 1;
         return next;
     }
 
@@ -516,7 +521,7 @@ private:
             make(d, '^', 0);
             return next;
         }
-        widget_t *w = previous_widget("!v");
+        widget_t *w = last_plain_;
         if (w == nullptr || !std::strchr("tTmMAIiJj", w->type)) return next;
         if (d.count == 0) d.count = 1;
         d.width = d.a[0] >= 1 ? whole(d.a[0]) : 1;
@@ -629,9 +634,9 @@ private:
     }
 
     Directive *owner_of(const widget_t *w) {
-        for (auto it = out_.directives.rbegin(); it != out_.directives.rend(); ++it)
-            if (it->widget == w) return &*it;
-        return nullptr;
+        if (newest_directive_ >= out_.directives.size()) return nullptr;
+        Directive &d = out_.directives[newest_directive_];
+        return d.widget == w ? &d : nullptr;
     }
 
     size_t name(size_t next, size_t end) {
@@ -643,12 +648,9 @@ private:
                 "start with '-' [definition ignored]! \n");
             return j;
         }
-        for (widget_t *w = out_.newest; w && !word.empty(); w = w->older) {
-            if (std::strchr("bcdfgijst", w->type)) {
-                std::free(w->name);
-                w->name = owned(word);
-                break;
-            }
+        if (last_nameable_ && !word.empty()) {
+            std::free(last_nameable_->name);
+            last_nameable_->name = owned(word);
         }
         return j;
     }
@@ -740,8 +742,7 @@ private:
             blanks = whole(std::rint(d.a[0]), 100000);
         } else if (d.count == 0 || (d.a[0] > 0 && d.a[0] < 1)) {
             const float f = d.count == 0 ? 1 : d.a[0];
-            const int rest =
-                measure_rest_of_line(s_.substr(0, end), next, input_, m_, slider_open_);
+            const int rest = measure_rest_of_line(s_, next, end, input_, m_, slider_open_);
             const int room = m_.right_margin - col_ - rest;
             blanks = room > 0 ? whole(std::rint(room * f)) : 0;
         }
@@ -759,31 +760,32 @@ Reading read_format(const std::string &format, bool input, const Metrics &metric
     return Reader(format, input, metrics, cache).run();
 }
 
-int measure_rest_of_line(const std::string &s, size_t from, bool input, const Metrics &m,
-                         bool slider_before) {
+int measure_rest_of_line(const std::string &s, size_t from, size_t end, bool input,
+                         const Metrics &m, bool slider_before) {
     const char *letters = input ? kInputSet : kDisplaySet;
     int button = BUTTONWID, inum = I_NUMWID, fnum = F_NUMWID;
     bool slider = slider_before;
     int total = 0;
     size_t i = from;
-    while (i < s.size()) {
+    end = std::min(end, s.size());
+    while (i < end) {
         if (s[i] != '%') {
             ++total;
             ++i;
             continue;
         }
-        if (i + 1 < s.size() && (s[i + 1] == 'n' || s[i + 1] == 'p')) break;
+        if (i + 1 < end && (s[i + 1] == 'n' || s[i + 1] == 'p')) break;
         int n = 0;
         float a[4] = {0, 0, 0, 0};
-        const std::string rest = s.substr(i);
-        const char *at = parsefield(rest.c_str(), letters, &n, &a[0], &a[1], &a[2], &a[3]);
-        if (at == nullptr || at == rest.c_str() || *at == '\0') {
+        const char *from_here = s.c_str() + i;
+        const char *at = parsefield(from_here, letters, &n, &a[0], &a[1], &a[2], &a[3]);
+        if (at == nullptr || at == from_here || *at == '\0' || at >= s.c_str() + end) {
             ++total;
             ++i;
             continue;
         }
         const char c = *at;
-        size_t next = i + static_cast<size_t>(at - rest.c_str()) + 1;
+        size_t next = static_cast<size_t>(at - s.c_str()) + 1;
         if (c == '~') break;
         if (std::strchr("bBcCdD?", c)) {
             if (n >= 4) button = width_from(a[3]);
@@ -797,7 +799,7 @@ int measure_rest_of_line(const std::string &s, size_t from, bool input, const Me
         } else if (std::strchr("tTmM", c) && input) {
             total += n == 0 || a[0] < 1 ? 12 : whole(a[0]);
         } else if (c == 's' || c == 'S') {
-            if (next < s.size() && s[next] == '^') {
+            if (next < end && s[next] == '^') {
                 ++next;
                 total += 2;
             } else if (n < 4 || a[3] == 0) {
@@ -812,11 +814,11 @@ int measure_rest_of_line(const std::string &s, size_t from, bool input, const Me
             slider = false;
         } else if (c == '=' || c == 'P') {
             bool characters = n == 0;
-            if (next < s.size() && s[next] == '=') {
+            if (next < end && s[next] == '=') {
                 characters = true;
                 ++next;
             }
-            while (next < s.size() && s[next] == ':') ++next;
+            while (next < end && s[next] == ':') ++next;
             const float a1 = n >= 1 ? a[0] : static_cast<float>(fnum);
             if (characters) {
                 total += std::max(1, std::abs(whole(a1)));
@@ -824,13 +826,13 @@ int measure_rest_of_line(const std::string &s, size_t from, bool input, const Me
                 const double w = std::fmax(1, std::fabs(a1)) * (n >= 4 ? std::fmax(1, a[3]) : 1);
                 total += whole(static_cast<float>(std::ceil((w + (a1 < 0 ? 4 : 1)) / m.cw)));
             }
-            read_word(s, &next, s.size(), false);
+            read_word(s, &next, end, false);
         } else if (c == '^') {
             total += n >= 1 && a[0] >= 1 ? whole(a[0]) : 1;
         } else if (c == 'l' && n >= 1) {
             total += std::abs(whole(a[0]));
         } else if (c == 'l' || c == '_' || c == '?') {
-            read_word(s, &next, s.size(), false);
+            read_word(s, &next, end, false);
         } else if (c == '>') {
             total += n >= 1 && a[0] >= 1 ? whole(std::rint(a[0]), 100000) : 0;
         } else if (c == '%') {
