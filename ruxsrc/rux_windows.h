@@ -852,6 +852,14 @@ RUX_API widget_t *accept_char_in_field(int key, widget_t *widget, struct window_
                                        unitptr requestor);
 RUX_API void add_to_entry(widget_t *widget, float delta);
 
+/* the look under the pointer (disabled widgets are never highlighted) and
+ * the resize handles of areas and growable text fields: which handle, 0
+ * none */
+RUX_API void highlight_widget(widget_t *widget);
+RUX_API void unhighlight_widget(widget_t *widget);
+RUX_API int is_selected_resize_button(int x, int y, const widget_t *widget);
+RUX_API widget_t *selects_resize_button(int x, int y, int *which, widget_t *list);
+
 /* scrollbars: thumb position as a fraction and back, thumb rows for the
  * visible fraction [top, bottom], whether y is on the thumb */
 RUX_API float find_sb_position(const widget_t *bar);

@@ -335,4 +335,30 @@ TEST_F(DialogWidgets, ScrollbarThumbPositionsRoundTrip) {
     EXPECT_FALSE(inside_scrollbar_button(20, 0.5f, 0.5f, bar));
 }
 
+TEST_F(DialogWidgets, DisabledWidgetsAreNeverHighlighted) {
+    widget_t *on = add('b', 0, 0, 100, 20);
+    widget_t *off = add('b', 0, 30, 100, 50, 2, 0, 0);
+    highlight_widget(on);
+    highlight_widget(off);
+    EXPECT_TRUE(on->flags & RUX_WF_HIGHLIGHTED);
+    EXPECT_FALSE(off->flags & RUX_WF_HIGHLIGHTED);
+    unhighlight_widget(on);
+    EXPECT_FALSE(on->flags & RUX_WF_HIGHLIGHTED);
+}
+
+TEST_F(DialogWidgets, ResizeCornersOfAreasAreFoundInWalkingOrder) {
+    widget_t *fixed = add('P', 0, 0, 100, 100);
+    widget_t *area = add('P', 200, 0, 300, 100);
+    area->extra = 3;
+    widget_t *text = add('t', 400, 0, 500, 40, 2, 10, 2); /* not growable */
+    int which = -1;
+    EXPECT_EQ(selects_resize_button(301, 5, &which, list_), area); /* the corner frames (x2, y1) */
+    EXPECT_EQ(which, 3);
+    EXPECT_EQ(is_selected_resize_button(99, 1, fixed), 0);
+    EXPECT_EQ(is_selected_resize_button(250, 50, area), 0);
+    EXPECT_EQ(is_selected_resize_button(499, 1, text), 0);
+    EXPECT_EQ(selects_resize_button(50, 50, &which, list_), nullptr);
+    EXPECT_EQ(which, 0);
+}
+
 } // namespace
