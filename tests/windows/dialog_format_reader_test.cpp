@@ -186,6 +186,20 @@ TEST_F(DialogFormatReader, PendingTextsSyntaxAndPatchLevelsGoToTheNextWidget) {
     EXPECT_EQ(r.r.one_text_field, 0); /* "%%k" is text */
 }
 
+TEST_F(DialogFormatReader, InitialTextsBelongToTheVeryNextWidgetAndColoursToLaterLabels) {
+    Read r("%{lost%}%i%t%!<red>%b%lA%!<no-such-colour>%b%lB");
+    const auto w = r.widgets();
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_EQ(ruxtest_text(w[1]), "");
+    EXPECT_EQ(w[2]->text_color, rux_colorname_to_id("red"));
+    EXPECT_EQ(w[3]->text_color, rux_colorname_to_id("red")); /* an unknown name changes nothing */
+    /* in display windows a help button is as wide as the widget before it */
+    Read d("%?first %12:2f%?second", false);
+    ASSERT_EQ(d.widgets().size(), 3u);
+    EXPECT_EQ(d.r.directives[0].width, 0);
+    EXPECT_EQ(d.r.directives[2].width, 12);
+}
+
 TEST_F(DialogFormatReader, WindowSettingsAreRecorded) {
     Read r("%Font=fixed %H%h%k%t%t");
     EXPECT_EQ(r.r.font, "fixed");

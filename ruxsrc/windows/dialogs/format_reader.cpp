@@ -167,6 +167,7 @@ private:
         out_.newest = w;
         if (type != '!' && type != 'v') last_plain_ = w;
         if (std::strchr("bcdfgijst", type)) last_nameable_ = w;
+        if (!std::strchr("tTmM", type)) has_initial_ = false; /* only for the very next widget */
         w->text_color = text_color_;
         if (patch_ > out_.patch_level) out_.patch_level = patch_;
         patch_ = 0;
@@ -252,7 +253,10 @@ private:
         next = act(d, next, end);
         const bool made = d.widget != nullptr;
         out_.directives.push_back(d);
-        if (made) newest_directive_ = out_.directives.size() - 1;
+        if (made) {
+            newest_directive_ = out_.directives.size() - 1;
+            if (d.letter != '!') help_width_ = out_.directives.back().width;
+        }
         return next;
     }
 
@@ -668,7 +672,7 @@ private:
                     out_.emphasized = true;
                 else if (style == "nl")
                     out_.emphasized = false;
-                else
+                else if (rux_colorname_to_id(style.c_str()) != RUX_UNKNOWN_COLOR)
                     text_color_ = rux_colorname_to_id(style.c_str());
                 return close + 1;
             }
