@@ -752,7 +752,6 @@ RUX_API void rux_set_textcolor(int colour);
 RUX_API void clr_window(int window, int kind);
 RUX_API void get_screen_size(int *width, int *height);
 
-
 /* ===================================================================== */
 /* Dialogs: format text, widget records and the widget list              */
 /* ===================================================================== */
@@ -760,17 +759,17 @@ RUX_API void get_screen_size(int *width, int *height);
 /* Dialog widths in characters, reset to 10 for every dialog and after
  * every pass over its format; a four-field directive changes them for the
  * rest of the pass. Number widths are cut to 30. */
-RUX_API extern int BUTTONWID;           /* buttons and help buttons            */
-RUX_API extern int I_NUMWID;            /* integer fields                      */
-RUX_API extern int F_NUMWID;            /* float fields, default area width    */
-RUX_API extern int RUX_I_HIDEWID;       /* hidden characters of integer fields */
-RUX_API extern int RUX_F_HIDEWID;       /* hidden characters of float fields   */
-RUX_API extern float RUX_BLANK_ENTRY;   /* value of a number left blank        */
+RUX_API extern int BUTTONWID;         /* buttons and help buttons            */
+RUX_API extern int I_NUMWID;          /* integer fields                      */
+RUX_API extern int F_NUMWID;          /* float fields, default area width    */
+RUX_API extern int RUX_I_HIDEWID;     /* hidden characters of integer fields */
+RUX_API extern int RUX_F_HIDEWID;     /* hidden characters of float fields   */
+RUX_API extern float RUX_BLANK_ENTRY; /* value of a number left blank        */
 
-#define RUX_MAX_CONNECTOR   250  /* connectors 0 to 250                        */
-#define RUX_MAX_NUMWID      30   /* number fields are at most 30 wide          */
-#define RUX_PARSE_CACHE     2500 /* directives whose parse is kept per format  */
-#define RUX_MAX_REPETITION  99   /* rows and columns of a repetition construct */
+#define RUX_MAX_CONNECTOR  250  /* connectors 0 to 250                        */
+#define RUX_MAX_NUMWID     30   /* number fields are at most 30 wide          */
+#define RUX_PARSE_CACHE    2500 /* directives whose parse is kept per format  */
+#define RUX_MAX_REPETITION 99   /* rows and columns of a repetition construct */
 
 /* widget flag bits */
 #define RUX_WF_FOCUSED     0x001 /* the text field has the focus           */
@@ -784,32 +783,32 @@ RUX_API extern float RUX_BLANK_ENTRY;   /* value of a number left blank        *
 /* One widget of a dialog; a dialog's widgets form one list held from its
  * newest widget. */
 typedef struct widget_t {
-    float value;            /* current value (fold: lines hidden; list: filter offset;
+    float value;             /* current value (fold: lines hidden; list: filter offset;
                                area: subwindow kind; scrollbar: thumb position) */
-    float min;              /* minimum (callback: destination field or first unit)  */
-    float max;              /* maximum (callback: pin or last unit; list: target)   */
-    int state;              /* button setting, focus, fold open, pressed, pending   */
-    int x1, y1, x2, y2;     /* rectangle in window pixels, y upwards                */
-    int extra;              /* resizable text: resize strip unit; area: directions  */
-    int edited;             /* 0 untouched, -1 being edited, 1 changed              */
-    int redraw;             /* 1 to be drawn, 0 drawn, -1 disabled                  */
-    int flags;              /* RUX_WF_* bits                                        */
-    int patch_level;        /* from %N'                                             */
-    int text_color;         /* colour of the label                                  */
-    int connector;          /* output field number                                  */
-    int pin;                /* pin within the connector's field                     */
-    int text_index;         /* number of the widget's own text field                */
-    int serial;             /* running number among value and text widgets          */
-    char type;              /* the directive letter                                 */
-    int group;              /* radio group: +k, -k for a negative group, 0 none     */
-    char *label;            /* label (owned); callback: its spec                    */
-    char *name;             /* name from %_ (owned) or NULL                         */
+    float min;               /* minimum (callback: destination field or first unit)  */
+    float max;               /* maximum (callback: pin or last unit; list: target)   */
+    int state;               /* button setting, focus, fold open, pressed, pending   */
+    int x1, y1, x2, y2;      /* rectangle in window pixels, y upwards                */
+    int extra;               /* resizable text: resize strip unit; area: directions  */
+    int edited;              /* 0 untouched, -1 being edited, 1 changed              */
+    int redraw;              /* 1 to be drawn, 0 drawn, -1 disabled                  */
+    int flags;               /* RUX_WF_* bits                                        */
+    int patch_level;         /* from %N'                                             */
+    int text_color;          /* colour of the label                                  */
+    int connector;           /* output field number                                  */
+    int pin;                 /* pin within the connector's field                     */
+    int text_index;          /* number of the widget's own text field                */
+    int serial;              /* running number among value and text widgets          */
+    char type;               /* the directive letter                                 */
+    int group;               /* radio group: +k, -k for a negative group, 0 none     */
+    char *label;             /* label (owned); callback: its spec                    */
+    char *name;              /* name from %_ (owned) or NULL                         */
     textwinstate *textstate; /* text of text-bearing widgets (owned) or NULL       */
-    int aux;                /* scrollbar attached, fold margin, area -1 bare, ...   */
-    int subwindow;          /* window id of an area's subwindow                     */
-    char accelerator;       /* accelerator letter of the label as last drawn        */
-    struct widget_t *older; /* previously created widget                            */
-    struct widget_t *newer; /* next created widget                                  */
+    int aux;                 /* scrollbar attached, fold margin, area -1 bare, ...   */
+    int subwindow;           /* window id of an area's subwindow                     */
+    char accelerator;        /* accelerator letter of the label as last drawn        */
+    struct widget_t *older;  /* previously created widget                            */
+    struct widget_t *newer;  /* next created widget                                  */
 } widget_t;
 
 /* format text: comments and newlines dropped (new text), repetition

@@ -171,6 +171,13 @@ TEST_F(DialogFormatReader, TheExampleFormatGivesTwoPinsAndTwoTextFields) {
     /* serial numbers count value and text widgets */
     EXPECT_EQ(w[2]->serial, 2);
     EXPECT_EQ(w[3]->serial, 3);
+    /* a second stretching slider on a line makes nothing but takes a number */
+    Read sliders("%s%s%b%n%s");
+    const auto ws = sliders.widgets();
+    ASSERT_EQ(ws.size(), 3u);
+    EXPECT_EQ(ws[1]->serial, 2);
+    EXPECT_EQ(ws[1]->pin, 1);
+    EXPECT_EQ(ws[2]->serial, 3);
 }
 
 TEST_F(DialogFormatReader, PendingTextsSyntaxAndPatchLevelsGoToTheNextWidget) {
