@@ -236,6 +236,15 @@ TEST_F(DialogFormatReader, BadNamesCallbacksAndTextsAreReported) {
     }
 }
 
+TEST_F(DialogFormatReader, InfiniteAndHugeValuesAreHeldToWholeNumbers) {
+    Read r("%1/0i%2e20I%0:1/0:1/0:1/0f%1/0:2v%1e30:1e30t");
+    const auto w = r.widgets();
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_EQ(r.r.directives[0].width, 10);
+    EXPECT_EQ(r.r.directives[2].width, 30);
+    EXPECT_EQ(w[3]->textstate->cols, RUX_TEXTLINE_MAX + 1);
+}
+
 TEST_F(DialogFormatReader, WidthsReturnToTenAfterEveryReading) {
     Read r("%0:1:0:20b%0:1:0:25i%0:1:0:7f");
     EXPECT_EQ(BUTTONWID, 10);

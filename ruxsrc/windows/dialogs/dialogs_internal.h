@@ -18,6 +18,10 @@ bool is_text_bearing(int type); /* numbers, t T m M A */
 bool is_read_only(int type);    /* m M A               */
 bool is_fold(int type);         /* z Z                 */
 
+/* A float as an int, the fraction dropped, held within [-limit, limit];
+ * NaN gives 0. */
+int to_int(double v, int limit = 1000000000);
+
 /* The format with every repetition construct expanded (warnings given). */
 std::string expand_repetitions(const std::string &text);
 

@@ -23,11 +23,7 @@ const char *const kDisplaySet = "%=vfPRXHh<t^l!?~>_";
 constexpr int kNumberWidthLimit = RUX_MAX_NUMWID;
 
 /* An option field value as a whole number within [-limit, limit]. */
-int whole(float v, int limit = 1000000) {
-    if (!std::isfinite(v)) return 0;
-    const double t = std::trunc(static_cast<double>(v));
-    return static_cast<int>(std::fmax(-limit, std::fmin(limit, t)));
-}
+int whole(float v, int limit = 1000000) { return to_int(v, limit); }
 
 int width_from(float a4) {
     const int w = std::abs(whole(a4));

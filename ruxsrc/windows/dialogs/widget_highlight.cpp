@@ -37,7 +37,7 @@ void draw_look(widget_t *w, bool highlighted) {
             highlighted ? rux_highlight_slider(x1, y1, x2, y2, pos)
                         : rux_draw_slider(x1, y1, x2, y2, pos);
     } else if (is_fold(w->type)) {
-        rux_draw_zoom_widget(x1, y1, x2, y2, w->aux, static_cast<int>(w->value), w->state,
+        rux_draw_zoom_widget(x1, y1, x2, y2, w->aux, to_int(w->value), w->state,
                              highlighted ? 1 : 0, w->label);
     } else if (w->type == '^') {
         highlighted ? rux_highlight_scrollbar_arrows(x1, y1, x2, y2)

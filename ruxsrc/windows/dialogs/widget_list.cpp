@@ -11,6 +11,8 @@
 
 #include "dialogs_internal.h"
 
+using rux::dialogs::to_int;
+
 namespace {
 
 constexpr float kNumberLimit = 100000000.0f;          /* range of number fields without fields */
@@ -65,7 +67,7 @@ std::string number_text(const widget_t *w, int room) {
     char buffer[64] = "";
     const int r = room > 49 ? 49 : room;
     const bool integer = w->type == 'i' || w->type == 'I' || w->type == 'j' || w->type == 'J';
-    const char *text = integer ? FormatIntToStr(buffer, static_cast<int>(w->value), r)
+    const char *text = integer ? FormatIntToStr(buffer, to_int(w->value), r)
                                : FormatFloatToStr(buffer, w->value, r);
     if (text) return text;
     std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(w->value));
@@ -132,6 +134,12 @@ bool is_text_bearing(int t) { return t && std::strchr("iIjJfFgGtTmMA", t); }
 bool is_read_only(int t) { return t == 'm' || t == 'M' || t == 'A'; }
 bool is_fold(int t) { return t == 'z' || t == 'Z'; }
 
+int to_int(double v, int limit) {
+    if (std::isnan(v)) return 0;
+    const double t = std::trunc(v);
+    return static_cast<int>(std::fmax(-limit, std::fmin(limit, t)));
+}
+
 } // namespace rux::dialogs
 
 using namespace rux::dialogs;
@@ -189,13 +197,12 @@ widget_t *add_widget0(int initialise, widget_t *older, int x1, int y1, int x2, i
             std::snprintf(format, sizeof format, "%% %5.1ff",
                           n == 0 ? 7.3 : static_cast<double>(a1));
         else
-            std::snprintf(format, sizeof format, "%% %d.%df", static_cast<int>(a1),
-                          static_cast<int>(a2));
+            std::snprintf(format, sizeof format, "%% %d.%df", to_int(a1, 1000), to_int(a2, 1000));
         w->min = a1;
         w->max = a2;
         w->label = owned(format);
     } else if (type == '^') {
-        w->aux = std::isfinite(a1) ? static_cast<int>(std::fmax(-1e6, std::fmin(1e6, a1))) : 0;
+        w->aux = to_int(a1, 1000000);
         w->value = 999999;
         w->min = a1;
         w->max = a2;
@@ -207,7 +214,7 @@ widget_t *add_widget0(int initialise, widget_t *older, int x1, int y1, int x2, i
             w->value = -2;
             w->state = n == 0 ? 1 : 0;
         }
-        w->aux = std::isfinite(a3) ? static_cast<int>(std::fmax(-1e9, std::fmin(1e9, a3))) : 0;
+        w->aux = to_int(a3);
         label = " ";
     } else if (type == '!') {
         w->min = a1;

@@ -49,8 +49,8 @@ void place_cursor(widget_t *w, int x, int y) {
     if (w->textstate == nullptr) return;
     const float cw = gfRuxCurrentFontDx > 0 ? gfRuxCurrentFontDx : 1;
     const float pitch = gfRuxCurrentLineDy > 0 ? gfRuxCurrentLineDy : 1;
-    const int column = static_cast<int>((x - w->x1) / cw);
-    const int row = static_cast<int>((w->y2 - y) / pitch);
+    const int column = to_int((x - w->x1) / cw);
+    const int row = to_int((w->y2 - y) / pitch);
     set_cursorpos(w->textstate, column < 0 ? 0 : column, row < 0 ? 0 : row);
 }
 
@@ -114,7 +114,7 @@ bool click_scrollbar(widget_t *bar, int y, int dragging) {
     textwinstate *ts = field->textstate;
     float low = 0, high = 1;
     if (ts) find_sb_limits(ts, &low, &high);
-    const int before = bar->value == 999999 ? -1 : static_cast<int>(bar->value);
+    const int before = bar->value == 999999 ? -1 : to_int(bar->value);
     const int height = bar->y2 - bar->y1;
     const int zone = std::min(height / 2, bar->x2 - bar->x1 - 1);
     bool arrow = false;
@@ -141,7 +141,7 @@ bool click_scrollbar(widget_t *bar, int y, int dragging) {
         find_sb_limits(ts, &low, &high);
         set_sb_value((low + high) / 2, bar);
     }
-    if (static_cast<int>(bar->value) != before) {
+    if (to_int(bar->value) != before) {
         bar->redraw = 1;
         field->redraw = 1;
     }
