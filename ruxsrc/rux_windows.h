@@ -993,6 +993,121 @@ RUX_API void rux_set_textcolor(int colour);
 RUX_API void clr_window(int window, int kind);
 RUX_API void get_screen_size(int *width, int *height);
 
+/* ===================================================================== */
+/* Dialogs: format text, widget records and the widget list              */
+/* ===================================================================== */
+
+/* Dialog widths in characters, reset to 10 for every dialog and after
+ * every pass over its format; a four-field directive changes them for the
+ * rest of the pass. Number widths are cut to 30. */
+RUX_API extern int BUTTONWID;         /* buttons and help buttons            */
+RUX_API extern int I_NUMWID;          /* integer fields                      */
+RUX_API extern int F_NUMWID;          /* float fields, default area width    */
+RUX_API extern int RUX_I_HIDEWID;     /* hidden characters of integer fields */
+RUX_API extern int RUX_F_HIDEWID;     /* hidden characters of float fields   */
+RUX_API extern float RUX_BLANK_ENTRY; /* value of a number left blank        */
+
+#define RUX_MAX_CONNECTOR  250  /* connectors 0 to 250                        */
+#define RUX_MAX_NUMWID     30   /* number fields are at most 30 wide          */
+#define RUX_PARSE_CACHE    2500 /* directives whose parse is kept per format  */
+#define RUX_MAX_REPETITION 99   /* rows and columns of a repetition construct */
+
+/* widget flag bits */
+#define RUX_WF_FOCUSED     0x001 /* the text field has the focus           */
+#define RUX_WF_FOCUS_LEFT  0x002 /* the focus left after editing           */
+#define RUX_WF_TOGGLED     0x004 /* changed by a click since last drawn    */
+#define RUX_WF_SLID        0x008 /* slider moved since last drawn          */
+#define RUX_WF_TYPED       0x010 /* text typed since last drawn            */
+#define RUX_WF_HIDDEN      0x080 /* inside a closed fold                   */
+#define RUX_WF_HIGHLIGHTED 0x200 /* highlighted under the pointer          */
+
+/* One widget of a dialog; a dialog's widgets form one list held from its
+ * newest widget. */
+typedef struct widget_t {
+    float value;             /* current value (fold: lines hidden; list: filter offset;
+                               area: subwindow kind; scrollbar: thumb position) */
+    float min;               /* minimum (callback: destination field or first unit)  */
+    float max;               /* maximum (callback: pin or last unit; list: target)   */
+    int state;               /* button setting, focus, fold open, pressed, pending   */
+    int x1, y1, x2, y2;      /* rectangle in window pixels, y upwards                */
+    int extra;               /* resizable text: resize strip unit; area: directions  */
+    int edited;              /* 0 untouched, -1 being edited, 1 changed              */
+    int redraw;              /* 1 to be drawn, 0 drawn, -1 disabled                  */
+    int flags;               /* RUX_WF_* bits                                        */
+    int patch_level;         /* from %N'                                             */
+    int text_color;          /* colour of the label                                  */
+    int connector;           /* output field number                                  */
+    int pin;                 /* pin within the connector's field                     */
+    int text_index;          /* number of the widget's own text field                */
+    int serial;              /* running number among value and text widgets          */
+    char type;               /* the directive letter                                 */
+    int group;               /* radio group: +k, -k for a negative group, 0 none     */
+    char *label;             /* label (owned); callback: its spec                    */
+    char *name;              /* name from %_ (owned) or NULL                         */
+    textwinstate *textstate; /* text of text-bearing widgets (owned) or NULL       */
+    int aux;                 /* scrollbar attached, fold margin, area -1 bare, ...   */
+    int subwindow;           /* window id of an area's subwindow                     */
+    char accelerator;        /* accelerator letter of the label as last drawn        */
+    struct widget_t *older;  /* previously created widget                            */
+    struct widget_t *newer;  /* next created widget                                  */
+} widget_t;
+
+/* format text: comments and newlines dropped (new text), repetition
+ * constructs expanded (consumes format, returns the text to use), a piece
+ * of text around a position for messages (new text) */
+RUX_API char *rux_filtered_strcpy(const char *format);
+RUX_API char *expand_repetition_directives(char *format);
+RUX_API char *substr_near(const char *text, const char *position, int before, int after);
+
+/* the parse cache of option fields: rewind, append (0 when full) and take
+ * the next entry (NULL when none is left) */
+RUX_API void rux_reset_parse_results(void);
+RUX_API int rux_store_parse_results(const char *position, int count, float a1, float a2, float a3,
+                                    float a4);
+RUX_API const char *rux_retrieve_parse_results(int *count, float *a1, float *a2, float *a3,
+                                               float *a4);
+
+/* making, copying and freeing widget lists */
+RUX_API widget_t *add_widget(widget_t *older, int x1, int y1, int x2, int y2, int type, int group,
+                             int nfields, float a1, float a2, float a3, float a4, int connector,
+                             int pin, int serial, int patch);
+RUX_API widget_t *add_widget0(int initialise, widget_t *older, int x1, int y1, int x2, int y2,
+                              int type, int group, int nfields, float a1, float a2, float a3,
+                              float a4, int connector, int pin, int serial, int patch);
+RUX_API widget_t *copy_of_g_objlist(const widget_t *list);
+RUX_API void free_widgets(widget_t *list);
+RUX_API widget_t *find_end(widget_t *widget);
+RUX_API widget_t *reposition_widget(widget_t *widget, int hidden, int x1, int y1, int x2, int y2);
+
+/* widget queries */
+RUX_API int getNumButtonSettings(const char *label);
+RUX_API int within_widget(const widget_t *widget, int x, int y);
+RUX_API widget_t *find_selected_text_widget(widget_t *widget);
+
+/* clicks, drags and keys on a widget list (newest widget given) */
+struct window_t;
+RUX_API widget_t *selected(int x, int y, int dragging, widget_t *widget, int *moved,
+                           widget_t *list);
+RUX_API widget_t *accept_char_in_field(int key, widget_t *widget, struct window_t *window,
+                                       unitptr requestor);
+RUX_API void add_to_entry(widget_t *widget, float delta);
+
+/* the look under the pointer (disabled widgets are never highlighted) and
+ * the resize handles of areas and growable text fields: which handle, 0
+ * none */
+RUX_API void highlight_widget(widget_t *widget);
+RUX_API void unhighlight_widget(widget_t *widget);
+RUX_API int is_selected_resize_button(int x, int y, const widget_t *widget);
+RUX_API widget_t *selects_resize_button(int x, int y, int *which, widget_t *list);
+
+/* scrollbars: thumb position as a fraction and back, thumb rows for the
+ * visible fraction [top, bottom], whether y is on the thumb */
+RUX_API float find_sb_position(const widget_t *bar);
+RUX_API void set_sb_value(float fraction, widget_t *bar);
+RUX_API void rux_find_scrollbar_heights(float top, float bottom, int *y_low, int *y_high,
+                                        const widget_t *bar);
+RUX_API int inside_scrollbar_button(int y, float top, float bottom, const widget_t *bar);
+
 #ifdef __cplusplus
 }
 #endif

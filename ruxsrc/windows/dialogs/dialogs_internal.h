@@ -1,0 +1,84 @@
+/* Helpers shared by the dialog modules: widget classes by type letter, the format reader's records and the repetition expansion. */
+#ifndef RUX_WINDOWS_DIALOGS_INTERNAL_H
+#define RUX_WINDOWS_DIALOGS_INTERNAL_H
+
+#include <string>
+#include <vector>
+
+#include "rux_windows.h"
+
+namespace rux::dialogs {
+
+/* Widget classes by type letter. */
+bool is_button(int type);       /* b B c C d D         */
+bool is_number(int type);       /* i I j J f F g G     */
+bool may_be_blank(int type);    /* j J g G             */
+bool is_slider(int type);       /* s S                 */
+bool is_text_bearing(int type); /* numbers, t T m M A */
+bool is_read_only(int type);    /* m M A               */
+bool is_fold(int type);         /* z Z                 */
+
+/* A float as an int, the fraction dropped, held within [-limit, limit];
+ * NaN gives 0. */
+int to_int(double v, int limit = 1000000000);
+
+/* The format with every repetition construct expanded (warnings given). */
+std::string expand_repetitions(const std::string &text);
+
+/* Font metrics of a pass: character width and height in pixels. */
+struct Metrics {
+    float cw = 8;
+    float ch = 13;
+    int right_margin = 0; /* the column's right margin in characters, 0 unknown */
+    float pitch() const { return ch + 2; }
+};
+
+/* One directive as the reader met it. */
+struct Directive {
+    size_t at = 0;   /* offset of its "%" in the format              */
+    char letter = 0; /* its letter                                   */
+    int count = 0;   /* option fields given                          */
+    float a[4] = {0, 0, 0, 0};
+    char creates = 0;           /* type letter of the widget made, 0 none       */
+    int width = 0;              /* characters it takes on its line              */
+    int lines = 0;              /* lines it spans (text fields, areas, folds)   */
+    widget_t *widget = nullptr; /* the widget made, owned by the list        */
+};
+
+/* What one reading of a format gives: the directives in order, the widget
+ * list (newest widget; the caller frees it), the printed text with line
+ * breaks as "\n", and the settings the format made. */
+struct Reading {
+    std::vector<Directive> directives;
+    widget_t *newest = nullptr;
+    std::string printed;
+    std::vector<int> pins;   /* pins per connector                        */
+    int text_fields = 0;     /* text-bearing widgets                      */
+    int patch_level = 0;     /* the largest %N'                           */
+    int one_text_field = 0;  /* "%k"                                      */
+    int hidden = 0;          /* "%h" without field: not opened at creation */
+    int stay_closed = 1;     /* 0 with "%H"                               */
+    std::string font;        /* from %Font=                               */
+    bool emphasized = false; /* text style at the end: "%!<em>" in force  */
+};
+
+/* Reads a format (already filtered and expanded) with the input set, or
+ * the display set when input is false, creating its widgets. The global
+ * widths are reset to 10 before and after. Warnings go through
+ * rux_warning. */
+enum class Cache {
+    none,  /* every option field parsed                                 */
+    store, /* parsed and stored in the parse cache, rewound first       */
+    use,   /* taken from the parse cache, parsed where it has no entry  */
+};
+Reading read_format(const std::string &format, bool input, const Metrics &metrics,
+                    Cache cache = Cache::none);
+
+/* Characters the text from `from` to the line's end (or `end`) takes,
+ * measured as the fill directive measures it. */
+int measure_rest_of_line(const std::string &format, size_t from, size_t end, bool input,
+                         const Metrics &metrics, bool slider_before);
+
+} // namespace rux::dialogs
+
+#endif
