@@ -155,6 +155,21 @@ void **select_record(char mode, const int32_t *idx, const std::vector<int32_t> &
     return nullptr;
 }
 
+void print_dynamic_array(const char *label, const VarNode *node) {
+    if (node == nullptr) return;
+    const std::string base = label != nullptr ? label : "";
+    for (size_t k = 0; k < node->slots.size(); ++k) {
+        const std::string name = base + "[" + std::to_string(k) + "]";
+        const void *slot = node->slots[k];
+        if (slot == nullptr)
+            rux_printf("%s = %s\n", name.c_str(), "<not allocated>");
+        else if (node->depth == 0)
+            rux_printf("%s = %s\n", name.c_str(), "<allocated>");
+        else
+            print_dynamic_array(name.c_str(), static_cast<const VarNode *>(slot));
+    }
+}
+
 void *new_var_record(const VarRecord &v) {
     return std::calloc(v.record_size > 0 ? static_cast<size_t>(v.record_size) : 1, 1);
 }

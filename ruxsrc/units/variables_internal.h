@@ -57,6 +57,11 @@ void free_dynamic_array(VarNode *node, Fn free_record) {
 void **select_record(char mode, const int32_t *idx, const std::vector<int32_t> &groups,
                      VarNode *top);
 
+/* Prints every slot of the tree for diagnostics: "label[i] = <not
+ * allocated>" for an empty slot, "<allocated>" for a record, the slots of an
+ * inner node under "label[i]" with their own indices appended. */
+void print_dynamic_array(const char *label, const VarNode *node);
+
 /* The variable held by a var_def unit. */
 struct VarRecord {
     std::string name;                          /* the variable's name                       */

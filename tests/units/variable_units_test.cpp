@@ -1,4 +1,6 @@
 /* Variable units: elements written and read, growth, placement, attachment by name and format, index errors, threads. */
+#include <cstdarg>
+#include <cstdio>
 #include <thread>
 
 #include "variables_fixture.h"
@@ -63,6 +65,27 @@ TEST_F(VariablesTest, DynamicDimensionGrowsByHalfAgainAndInfoShowsExtents) {
     exec_unit(info);
     EXPECT_EQ(*floats(info->out[0]->p[0]), 8.0f);
     EXPECT_EQ(diag(), "");
+}
+
+/* The diagnostic print of a tree: empty slots, records, and inner nodes
+ * under their own indices. */
+TEST_F(VariablesTest, DynamicArrayPrintShowsEverySlot) {
+    unitptr d = def("v", {2, 0}, {"s1"});
+    unitptr set = setter("v", 2, {"s1"});
+    index(set, {1, 0});
+    exec_unit(set);
+    std::string printed;
+    static std::string *sink;
+    sink = &printed;
+    RuxVPrintfFn before = rux_set_vprintf([](const char *format, va_list ap) {
+        char text[256];
+        const int n = std::vsnprintf(text, sizeof text, format, ap);
+        *sink += text;
+        return n;
+    });
+    rux::print_dynamic_array("v", var(d).array);
+    rux_set_vprintf(before);
+    EXPECT_EQ(printed, "v[0] = <not allocated>\nv[1][0] = <allocated>\n");
 }
 
 TEST_F(VariablesTest, FiveDimensionalElementLandsInItsGroupSlots) {
