@@ -39,6 +39,12 @@ protected:
         owned_.push_back(w);
         return w;
     }
+    /* An open subwindow of a host window, registered under the title. */
+    static int subwindow(int host, const char *title, unitptr embeddor) {
+        const int id = rux_open_subwindow(RUX_CMAP_WINDOW, 10, 10, 40, 30, host);
+        rux_register_subwindow(id, 1, RUX_CMAP_WINDOW, 10, 10, 40, 30, title, embeddor);
+        return id;
+    }
     static void retitle(winfo *w, const char *title) {
         free(w->title);
         w->title = strdup(title);
@@ -272,6 +278,63 @@ TEST_F(DrawingContext, WindowCtrlCodesActOnTheRecordAndSayWhatToDoNext) {
     EXPECT_EQ(ctrl_window(W_OPEN, w, owner), 0);
     EXPECT_NE(out().find("this should not happen!\n"), std::string::npos);
     EXPECT_EQ(w->open, 0);
+}
+
+TEST_F(DrawingContext, UnitsAdoptNamedSubwindowsOfTheirHost) {
+    unitptr dialog = unit("dialog");
+    winfo *host = own_window(0, "RUX:dialog", dialog);
+    const int sub = subwindow(host->window, "RUX:area", dialog);
+
+    /* a window-owning unit told to use the host's subwindow draws there */
+    unitptr render = unit("render");
+    winfo *w = rux_init_window("area", 1, 0, 0, 40, 30, nullptr, 9, 8, 1, render);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->window, sub);
+    EXPECT_EQ(w->subwindow, 1);
+    EXPECT_EQ(w->is_main_client, 1);
+    EXPECT_EQ(w->open, 1);
+    EXPECT_EQ(rux_find_u_from_window(sub), render);
+    EXPECT_EQ(render->flags & UNIT_OWNS_WINDOW, UNIT_OWNS_WINDOW);
+    EXPECT_EQ(rux::win::giOldWin, 0) << "its drawing start was ended";
+    EXPECT_EQ(ctrl_window(-48, w, render), W_REDRAW);
+
+    /* a plot unit with a window and an attached draw unit moves into a
+     * second subwindow: the draw unit follows, the plot's window goes */
+    const int sub2 = subwindow(host->window, "RUX:graph", dialog);
+    unitptr plot = unit("plot"), draw = unit("draw");
+    winfo *own = own_window(0, "RUX:plot", plot);
+    winfo *attached = rux_make_winfo("plot", draw);
+    ASSERT_EQ(rux_begin_draw(attached), plot);
+    rux_end_draw(attached);
+    EXPECT_EQ(rux_host_for_subwindow("nothing", plot), nullptr);
+    EXPECT_EQ(rux_host_for_subwindow("plot", draw), nullptr) << "not a subwindow";
+    winfo *adopted = rux_host_for_subwindow("graph", plot);
+    ASSERT_NE(adopted, nullptr);
+    EXPECT_EQ(adopted->subwindow, 1);
+    EXPECT_EQ(adopted->is_main_client, 1);
+    EXPECT_EQ(find_wdw_qentry(sub2)->winfo, adopted);
+    EXPECT_EQ(clients(sub2), std::vector<std::string>{"draw"});
+    EXPECT_EQ(attached->window, sub2);
+    EXPECT_EQ(rux_find_window_from_u(plot), -1) << "its own window was removed";
+    (void)own;
+
+    /* a dialog unit moving into a subwindow of another dialog */
+    unitptr inner = unit("inner");
+    winfo *inner_own = rux_make_winfo("RUX:inner", inner);
+    inner_own->type = RUX_RGB_WINDOW;
+    clear_diag();
+    EXPECT_EQ(rux_find_hostwindow(inner_own, "graph", inner), nullptr);
+    EXPECT_NE(diag().find("(would need rgb-window)"), std::string::npos) << diag();
+    EXPECT_EQ(find_winfo_of(inner), inner_own) << "a refusal keeps the record";
+    inner_own->type = 0;
+    const int sub3 = subwindow(host->window, "RUX:slot", dialog);
+    winfo *hosted = rux_find_hostwindow(inner_own, "slot", inner);
+    ASSERT_NE(hosted, nullptr);
+    EXPECT_EQ(hosted->window, sub3);
+    EXPECT_EQ(hosted->window_unit, inner);
+    EXPECT_EQ(rux_find_u_from_window(sub3), inner);
+    EXPECT_EQ(find_winfo_of(inner), hosted);
+    EXPECT_EQ(rux_find_hostwindow(hosted, "none", inner), hosted) << "no subwindow: kept";
 }
 
 } // namespace
