@@ -19,18 +19,9 @@ struct winfo *gpsVar = nullptr;
 
 char *copy_text(const char *text) { return text ? strdup(text) : nullptr; }
 
-int truncated(float v) {
-    if (std::isnan(v)) return 0;
-    return static_cast<int>(std::clamp(static_cast<double>(v), -2147483647.0, 2147483647.0));
-}
+int truncated(float v) { return truncated_int(v); }
 
 int hotspot_of(float v) { return std::clamp(truncated(v), 0, 8); }
-
-/* The active record, or null after the report naming the routine. */
-struct winfo *active_or_report(const char *routine) {
-    if (!gpsVar) rux_error("%S: no graphics context active!\n", routine);
-    return gpsVar;
-}
 
 /* The fields of a window-owning unit's record that do not depend on
  * whether it took a host's subwindow. */
@@ -54,6 +45,16 @@ void finish_record(struct winfo *w, const char *title, const char *font, int fg,
 
 namespace rux::win {
 std::vector<struct winfo *> gpFirstWinfo;
+
+struct winfo *active_record(const char *routine) {
+    if (!gpsVar) rux_error("%S: no graphics context active!\n", routine);
+    return gpsVar;
+}
+
+int truncated_int(double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(v, -2147483647.0, 2147483647.0));
+}
 
 int open_of_type(int type, int x, int y, int w, int h, const char *title) {
     switch (type) {
@@ -280,27 +281,27 @@ struct winfo *rux_init_rgb3d_window(const char *title, int open, int x, int y, i
 }
 
 int rux_get_color(void) {
-    const struct winfo *w = active_or_report("rux_get_color");
+    const struct winfo *w = active_record("rux_get_color");
     return w ? w->colour : -1;
 }
 
 int rux_get_symbol(void) {
-    const struct winfo *w = active_or_report("rux_get_symbol");
+    const struct winfo *w = active_record("rux_get_symbol");
     return w ? w->symbol : -1;
 }
 
 int rux_get_size(void) {
-    const struct winfo *w = active_or_report("rux_get_size");
+    const struct winfo *w = active_record("rux_get_size");
     return w ? w->size : -1;
 }
 
 int rux_get_hotspot(void) {
-    const struct winfo *w = active_or_report("rux_get_hotspot");
+    const struct winfo *w = active_record("rux_get_hotspot");
     return w ? w->hotspot : -1;
 }
 
 int rux_window_is_open(void) {
-    const struct winfo *w = active_or_report("rux_window_is_open");
+    const struct winfo *w = active_record("rux_window_is_open");
     return w ? w->open : 0;
 }
 

@@ -42,6 +42,11 @@ int open_of_type(int type, int x, int y, int w, int h, const char *title);
  * the name is unknown. */
 void select_font(int window, const char *font);
 
+/* The active record, or null after the report naming the routine. */
+struct winfo *active_record(const char *routine);
+/* A value truncated toward zero into the int range; NaN gives 0. */
+int truncated_int(double v);
+
 /* Makes a window current when it exists; -999 and closed ids are left. */
 void make_current_if_open(int window);
 

@@ -151,26 +151,11 @@ unitptr begin_of_type(struct winfo *w, int type) {
 
 /* A float pixel position as an int, rounded to nearest (ties to even);
  * NaN gives 0 and far positions are limited to the int range. */
-int rounded(float v) {
-    if (std::isnan(v)) return 0;
-    return static_cast<int>(
-        std::clamp(std::rint(static_cast<double>(v)), -2147483647.0, 2147483647.0));
-}
-
-int truncated(double v) {
-    if (std::isnan(v)) return 0;
-    return static_cast<int>(std::clamp(v, -2147483647.0, 2147483647.0));
-}
+int rounded(float v) { return truncated_int(std::rint(static_cast<double>(v))); }
 
 float data_to_pixel(float v, int mode, float scale, float offset) {
     const float d = mode < 0 ? static_cast<float>(std::log10(v)) : v;
     return d * scale + offset;
-}
-
-const struct winfo *active(const char *routine) {
-    const struct winfo *w = rux_get_winfo();
-    if (!w) rux_error("%S: no graphics context active!\n", routine);
-    return w;
 }
 
 } // namespace
@@ -226,32 +211,32 @@ void rux_finish_clear(struct winfo *info) {
 void rux_abandon_windows(void) { giAbandonWindows = 1; }
 
 void rux_dat_to_pix2f(float x, float y, float *px, float *py) {
-    const struct winfo *w = active("rux_dat_to_pix2f");
+    const struct winfo *w = active_record("rux_dat_to_pix2f");
     if (!w) return;
     if (px) *px = data_to_pixel(x, w->xmode, w->xscale, w->xoffset);
     if (py) *py = data_to_pixel(y, w->ymode, w->yscale, w->yoffset);
 }
 
 void rux_dat_to_pix2i(float x, float y, int *px, int *py) {
-    const struct winfo *w = active("rux_dat_to_pix2i");
+    const struct winfo *w = active_record("rux_dat_to_pix2i");
     if (!w) return;
     if (px) *px = rounded(data_to_pixel(x, w->xmode, w->xscale, w->xoffset));
     if (py) *py = rounded(data_to_pixel(y, w->ymode, w->yscale, w->yoffset));
 }
 
 void rux_pix_to_dat2i(int px, int py, int *x, int *y) {
-    const struct winfo *w = active("rux_pix_to_dat2i");
+    const struct winfo *w = active_record("rux_pix_to_dat2i");
     if (!w) return;
     auto one = [](int p, int mode, float scale, float offset) {
-        int v = truncated((static_cast<float>(p) - offset) / scale);
-        return mode < 0 ? truncated(std::pow(10.0, v)) : v;
+        int v = truncated_int((static_cast<float>(p) - offset) / scale);
+        return mode < 0 ? truncated_int(std::pow(10.0, v)) : v;
     };
     if (x) *x = one(px, w->xmode, w->xscale, w->xoffset);
     if (y) *y = one(py, w->ymode, w->yscale, w->yoffset);
 }
 
 void rux_pix_to_dat2f(int px, int py, float *x, float *y) {
-    const struct winfo *w = active("rux_pix_to_dat2f");
+    const struct winfo *w = active_record("rux_pix_to_dat2f");
     if (!w) return;
     auto one = [](int p, int mode, float scale, float offset) {
         const float v = (static_cast<float>(p) - offset) / scale;
