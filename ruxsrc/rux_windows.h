@@ -523,6 +523,86 @@ RUX_API void print_unitlistel(const unitlistel *list);
 RUX_API void rux_check_attached_units(int line);
 
 /* ===================================================================== */
+/* Per-unit window information and the drawing context                   */
+/* ===================================================================== */
+
+/* The rubber band of rux_track_pointer: start and current point. */
+typedef void (*RuxFrameFunction)(float x0, float y0, float x1, float y1);
+
+/* Set by the plotting layer: nonzero for a pixel-picture unit (none). */
+RUX_API extern int (*rux_is_wpix_unit_aux5)(unitptr unit);
+
+/* making, option strings, registry and freeing; the new record is active */
+RUX_API struct winfo *rux_make_winfo(const char *title, unitptr unit);
+RUX_API struct winfo *rux_init_winfo(const char *format, const char *letters, struct winfo *info);
+RUX_API int rux_free_winfo(struct winfo *info);  /* 1: null or window unit valid */
+RUX_API int rux_free_winfo0(struct winfo *info); /* without detaching            */
+RUX_API struct winfo *find_winfo_of(unitptr unit);
+RUX_API void register_winfo_entry(struct winfo *info);
+RUX_API void withdraw_winfo_entry(struct winfo *info);
+
+/* windows of window-owning units: colour-map, RGB and RGB-3D, or the
+ * named subwindow of the host when use_host is set */
+RUX_API struct winfo *rux_init_window(const char *title, int open, int x, int y, int w, int h,
+                                      const char *font, int fg, int bg, int use_host,
+                                      unitptr unit);
+RUX_API struct winfo *rux_init_rgb_window(const char *title, int open, int x, int y, int w, int h,
+                                          const char *font, int fg, int bg, int use_host,
+                                          unitptr unit);
+RUX_API struct winfo *rux_init_rgb3d_window(const char *title, int open, int x, int y, int w,
+                                            int h, const char *font, int fg, int bg,
+                                            int use_host, unitptr unit);
+/* the window ctrl codes: the code the caller acts on next, 0 when done */
+RUX_API int ctrl_window(int mode, struct winfo *info, unitptr unit);
+RUX_API struct winfo *rux_host_for_subwindow(const char *name, unitptr unit);
+RUX_API struct winfo *rux_find_hostwindow(struct winfo *info, const char *name, unitptr unit);
+
+/* the active record's marker attributes (-1 without one) and open flag */
+RUX_API int rux_get_color(void);
+RUX_API int rux_get_symbol(void);
+RUX_API int rux_get_size(void);
+RUX_API int rux_get_hotspot(void);
+RUX_API int rux_window_is_open(void);
+RUX_API void rux_main_window_client(struct winfo *info);
+RUX_API unitptr rux_main_window_host(struct winfo *info);
+RUX_API int rux_no_open_window_for(int window);
+RUX_API void set_winfo_of_window(int window, struct winfo *info);
+RUX_API void move_closed_window(int window, int x, int y);
+/* the stream of window-position records of ctrl codes -53 and -54 */
+RUX_API FILE *rux_posinfo_file(void);
+RUX_API void rux_set_posinfo_file(FILE *stream);
+
+/* beginning and ending a drawing: the window unit, or NULL when the
+ * drawing cannot begin */
+RUX_API unitptr rux_begin_draw(struct winfo *info);
+RUX_API unitptr rux_begin_draw2(struct winfo *info, unitptr unit);
+RUX_API unitptr rux_begin_cmap_draw(struct winfo *info);
+RUX_API unitptr rux_begin_rgb_draw(struct winfo *info);
+RUX_API unitptr rux_begin_rgb_3d_draw(struct winfo *info);
+RUX_API void rux_end_draw(struct winfo *info);
+RUX_API int check_window_type(int type, const wdw_qentry *entry);
+RUX_API void rux_finish_clear(struct winfo *info);
+RUX_API void rux_abandon_windows(void);
+
+/* data and pixels of the active record (log10 first on a log axis) */
+RUX_API void rux_dat_to_pix2i(float x, float y, int *px, int *py);
+RUX_API void rux_dat_to_pix2f(float x, float y, float *px, float *py);
+RUX_API void rux_pix_to_dat2i(int px, int py, int *x, int *y);
+RUX_API void rux_pix_to_dat2f(int px, int py, float *x, float *y);
+
+/* the 1-based index of the titled window the pointer was used in, 0 for
+ * an unknown window; with x2 or y2 a rubber band from press to release */
+RUX_API int rux_track_pointer(int n, const char *const *titles, float *x, float *y, float *x2,
+                              float *y2, int *buttons, int colour, RuxFrameFunction frame,
+                              unitptr unit);
+RUX_API void rect_frame(float x0, float y0, float x1, float y1);
+
+/* plot colour numbers and colour indices of the RGB-3D side */
+RUX_API int rux_to_gl_color(int colour);
+RUX_API int gl_to_rux_color(int colour);
+RUX_API void set_RGB_color(int colour);
+
+/* ===================================================================== */
 /* Windows: window state, drawing, fonts and text, pixel rectangles      */
 /* ===================================================================== */
 

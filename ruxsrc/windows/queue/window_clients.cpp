@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "kernel/kernel_hooks.h"
+#include "units/units_internal.h"
 #include "windows/window_queue.h"
 
 using namespace rux::win;
@@ -226,6 +227,7 @@ unitptr rux_shared_host(unitptr unit, unitptr other) {
 namespace {
 [[maybe_unused]] const bool gInstalled = [] {
     rux::reorder_window_clients_hook = rux_reorder_window_clients;
+    rux::cyclic_swap_wdw_queue_hook = rux_cyclic_swap_wdw_queue;
     return true;
 }();
 } // namespace

@@ -137,6 +137,44 @@ TEST_F(WindowClients, CtrlWalksReachValidClientsWithTheOwnersSlotSilenced) {
     EXPECT_EQ(xmin, -1.0f);
 }
 
+TEST_F(WindowClients, ArrayUnitsCarryTheWindowsOfTheirElementsAcrossIndexChanges) {
+    /* host { array, operand } with element 1 kept in a store; element 0 is
+     * the operand itself until the index changes */
+    unitptr host = container("host"), store = container("store");
+    unitptr element = unit("el1", store);
+    std::vector<unitptr> table = {nullptr, element};
+    int dims[] = {2};
+    unitptr array = array_of(1, dims, table.data(), host);
+    ASSERT_NE(array, nullptr);
+    unitptr operand = unit("op", host);
+    rux_register_window(30, 0, 50, 50, "zero", operand);
+    rux_register_window(31, 0, 50, 50, "one", element);
+    winfo drawing = client_of(unit("draw"));
+    attach_to_window(&drawing, 30);
+    float *index = static_cast<float *>(array->inp[0]->p[0]->adr);
+
+    *index = 0.0f;
+    exec_unit(host);
+    EXPECT_EQ(rux_find_u_from_window(30), operand);
+    const unitptr slot0 = (*static_cast<array_of_t **>(array->vq->data))->apUnits[0];
+    ASSERT_NE(slot0, nullptr);
+
+    *index = 1.0f;
+    exec_unit(host);
+    /* the operand now lives as element 1 and owns its window; element 0's
+     * contents, with their window, wait in slot 0 */
+    EXPECT_EQ(rux_find_u_from_window(31), operand);
+    EXPECT_EQ(rux_find_u_from_window(30), slot0);
+
+    *index = 0.0f;
+    exec_unit(host);
+    EXPECT_EQ(rux_find_u_from_window(30), operand);
+    EXPECT_EQ(rux_find_u_from_window(31), element);
+    EXPECT_EQ(clients(30), names({"draw"}));
+    remove_unit(host);
+    remove_unit(store);
+}
+
 TEST_F(WindowClients, UnitTreeRelations) {
     unitptr outer = container("outer");
     unitptr inner = container("inner", outer);
