@@ -83,6 +83,23 @@ void convert_outputs(unitptr u) {
             if (u->out[k]->p[j]->rdr != nullptr) do_type_conversions(u->out[k]->p[j], "*");
 }
 
+/* Runs the output conversions when a cancelled thread unwinds the loop,
+ * so that readers see where it stopped. */
+class ConversionsOnCancel {
+public:
+    explicit ConversionsOnCancel(unitptr u) : u_(u) {}
+    ~ConversionsOnCancel() {
+        if (armed_) convert_outputs(u_);
+    }
+    void dismiss() { armed_ = false; }
+    ConversionsOnCancel(const ConversionsOnCancel &) = delete;
+    ConversionsOnCancel &operator=(const ConversionsOnCancel &) = delete;
+
+private:
+    unitptr u_;
+    bool armed_ = true;
+};
+
 /* Writes counters and values: element i gets counter[i] and start_i +
  * counter[i] * increment_i. */
 void show_position(unitptr u, const Grid &g, const std::vector<int64_t> &counter) {
@@ -126,31 +143,36 @@ int run_grid(unitptr u, bool adapting) {
     const int n = rux::operand_count(u->nops);
     rux::clear_operand_flags(first, n, adapting ? kBothSkips : UNIT_SKIP_EXEC);
     rux::OperandMarks marks(first, n);
-    for (;;) {
-        convert_outputs(u);
-        unitptr last = nullptr;
-        int left = n;
-        for (unitptr s = first; s != nullptr && left > 0; s = s->succ, --left) {
-            cancellation_point();
-            const int r = exec_unit(s);
-            if (r < 0) {
-                if (adapting) adapt_back(first, s);
-                return passed_up(r);
+    ConversionsOnCancel conversions(u);
+    const int result = [&]() -> int {
+        for (;;) {
+            convert_outputs(u);
+            unitptr last = nullptr;
+            int left = n;
+            for (unitptr s = first; s != nullptr && left > 0; s = s->succ, --left) {
+                cancellation_point();
+                const int r = exec_unit(s);
+                if (r < 0) {
+                    if (adapting) adapt_back(first, s);
+                    return passed_up(r);
+                }
+                last = s;
             }
-            last = s;
+            if (adapting && last != nullptr) {
+                const int r = adapt_back(first, last);
+                if (r < 0) return passed_up(r);
+            }
+            if (!advance(g, counter)) break;
+            if (user_break()) return RUX_RC_STOP_OK;
+            show_position(u, g, counter);
         }
-        if (adapting && last != nullptr) {
-            const int r = adapt_back(first, last);
-            if (r < 0) return passed_up(r);
-        }
-        if (!advance(g, counter)) break;
-        if (user_break()) return RUX_RC_STOP_OK;
+        for (int i = 0; i < g.size; ++i) counter[i] = static_cast<int64_t>(g.steps[i]);
         show_position(u, g, counter);
-    }
-    for (int i = 0; i < g.size; ++i) counter[i] = static_cast<int64_t>(g.steps[i]);
-    show_position(u, g, counter);
-    convert_outputs(u);
-    return 0;
+        convert_outputs(u);
+        return 0;
+    }();
+    conversions.dismiss();
+    return result;
 }
 
 /* ---- for_loop ---- */

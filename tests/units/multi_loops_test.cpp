@@ -1,5 +1,8 @@
 /* Grid loops and stoppable counting loops: pass order, final positions, stops, once mode, adapt variants, failures and breaks. */
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -249,6 +252,38 @@ TEST_F(MultiLoops, ForLoopPassesUpFailuresAndBreaks) {
         EXPECT_EQ(exec_for_loop(loop), k.result);
         EXPECT_EQ(calls(), k.calls);
         EXPECT_TRUE(skips(b, UNIT_SKIP_EXEC | UNIT_SKIP_ADAPT));
+    }
+}
+
+TEST_F(MultiLoops, CancellingAThreadBoxLeavesTheLoopsOperandsDone) {
+    const struct {
+        const char *kind;
+        unitptr (*make)(unitptr);
+    } kinds[] = {
+        {"for_loop", [](unitptr h) { return for_loop(1, 1e9f, nullptr, h); }},
+        {"multi_for_op",
+         [](unitptr h) {
+             const float steps[] = {1e9f};
+             return multi_for_op(1, 1, steps, nullptr, nullptr, nullptr, h);
+         }},
+    };
+    for (const auto &k : kinds) {
+        unitptr box = thread_box(0, nullptr, 0, nullptr, container());
+        ASSERT_NE(k.make(box), nullptr) << k.kind;
+        unitptr body = probe("body", box);
+        std::atomic<long> count{0};
+        on_exec(body, [&count](unitptr) {
+            ++count;
+            return 0;
+        });
+        exec_unit(box);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (count.load() < 100 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GE(count.load(), 100) << k.kind;
+        EXPECT_EQ(ctrl_unit(RUX_CTRL_CANCEL_THREADS, box), 0);
+        EXPECT_FALSE(is_active_thread_box_unit(box)) << k.kind;
+        EXPECT_TRUE(skips(body, UNIT_SKIP_EXEC | UNIT_SKIP_ADAPT)) << k.kind;
     }
 }
 
