@@ -644,6 +644,89 @@ RUX_API int load_var_def(FILE *fp, unitptr u);
 RUX_API int save_var_def(FILE *fp, unitptr u);
 RUX_API int load_var_info(FILE *fp, unitptr u);
 
+/* ===================================================================== */
+/* Vector arithmetic and small utility units                             */
+/* ===================================================================== */
+
+/* Element-wise vector units over fields of dimension d (d < 0: packed);
+ * d = 0 is refused. sup_vec sums m vectors weighted by its first field's
+ * m scalars (1/m at start); const_vec outputs its own copy of values. */
+RUX_API unitptr sum_vec(int d, unitptr host);
+RUX_API unitptr dif_vec(int d, unitptr host);
+RUX_API unitptr mul_vec(int d, unitptr host);
+RUX_API unitptr sup_vec(int d, int m, unitptr host);
+RUX_API unitptr const_vec(int d, const float *values, unitptr host);
+RUX_API int exec_sum_vec(unitptr u);
+RUX_API int exec_dif_vec(unitptr u);
+RUX_API int exec_mul_vec(unitptr u);
+RUX_API int exec_sup_vec(unitptr u);
+RUX_API int exec_const_vec(unitptr u);
+
+/* A counter adding its input to its output, back to 0 past the modulus
+ * (0: none); a one-shot operator running its abs(n) operands once until
+ * RESET or INIT (reserved: NULL); a sleep of abs(input) seconds. */
+RUX_API unitptr counter(int modulus, unitptr host);
+RUX_API unitptr one_op(int n, void *reserved, unitptr host);
+RUX_API unitptr sleep_unit(float seconds, unitptr host);
+RUX_API int exec_counter(unitptr u);
+RUX_API int ctrl_counter(int mode, unitptr u);
+RUX_API int exec_one_op(unitptr u);
+RUX_API int ctrl_one_op(int mode, unitptr u);
+RUX_API int exec_sleep_unit(unitptr u);
+
+/* Interleaved records: abs(m) records, each holding a piece of dims[i]
+ * elements (1 when dims is NULL) of each of the k fields, in order; the
+ * interleaved field is packed when m < 0. */
+RUX_API unitptr split_multi(int k, int m, const int *dims, unitptr host);
+RUX_API unitptr merge_multi(int k, int m, const int *dims, unitptr host);
+RUX_API int exec_split_multi(unitptr u);
+RUX_API int exec_merge_multi(unitptr u);
+
+/* The names of up to levels hosts (0: all named ones) before the prefix,
+ * joined by ":", as the unit's output text. */
+RUX_API unitptr my_path(int levels, const char *prefix, unitptr host);
+RUX_API int exec_my_path(unitptr u);
+
+/* A loop over a grid: inputs steps, start and end values per dimension,
+ * outputs the counters and values, the last dimension running fastest.
+ * Options "%a" adapt the operands after each pass, "%A" an adapt slot. */
+RUX_API unitptr multi_for_op(int n, int d, const float *steps, const float *start,
+                             const float *end, const char *options, unitptr host);
+RUX_API int exec_multi_for_op(unitptr u);
+RUX_API int exec_multi_for_op_adapt(unitptr u);
+RUX_API int adapt_multi_for_op(unitptr u);
+RUX_API int ctrl_multi_for_op(int mode, unitptr u);
+
+/* A counting loop with a stop input (field 0) and its limit (field 1, the
+ * control pin); n < 0 marks a negative count. Options "%o" once until INIT,
+ * "%a" adapt after each pass, "%p" exec and adapt in the adapt slot, "%A"
+ * the adapt slot, "%v" the units after the loop's host as operands. */
+RUX_API unitptr for_loop(int n, float count, const char *options, unitptr host);
+RUX_API int exec_for_loop(unitptr u);
+RUX_API int adapt_for_loop(unitptr u);
+RUX_API int ctrl_for_loop(int mode, unitptr u);
+
+/* The built-in script package "stdr": its function table and function. */
+RUX_API extern const char *FUNCTIONS_stdr[];
+RUX_API double __hello(int *dims, void **args); /* prints its text; 0.0 */
+
+/* ===================================================================== */
+/* Ascii input and output units                                          */
+/* ===================================================================== */
+
+/* A terminal dialogue reading n values (with a correction loop from two
+ * on); printers of n input values with labels, a leading text, or a line
+ * format with at most one int conversion for the line number (file NULL:
+ * standard output). The units copy the texts they are given. */
+RUX_API unitptr input_ascii(int n, const char **labels, unitptr host);
+RUX_API unitptr output_ascii(int n, const char **labels, unitptr host);
+RUX_API unitptr print_field(int n, const char *text, unitptr host);
+RUX_API unitptr print_field_fp(int n, const char *format, FILE *file, unitptr host);
+RUX_API int exec_input_ascii(unitptr u);
+RUX_API int exec_output_ascii(unitptr u);
+RUX_API int exec_print_field(unitptr u);
+RUX_API int exec_print_field_fp(unitptr u);
+
 #ifdef __cplusplus
 }
 #endif
