@@ -231,6 +231,7 @@ RUX_API char *RmEndDigits(char *s);
 RUX_API char *GetEndDigits(char *s);
 RUX_API int ReadDapByName(int n, const char *name, Dap_t *d);
 
+/* ===================================================================== */
 /* Voronoi neighbours                                                    */
 /* ===================================================================== */
 
@@ -284,6 +285,7 @@ RUX_API double sort_function(cell_neighbor *a, cell_neighbor *ref);
 RUX_API extern RuxVoronoiCallback gpVoronoiFunct; /* writes the outputs, runs operands */
 RUX_API extern __thread unitptr guVoronoiUnit;    /* the unit executing on this thread */
 
+/* ===================================================================== */
 /* Scaling, frames, labels and plot symbols                              */
 /* ===================================================================== */
 

@@ -88,6 +88,7 @@ RUX_API int exec_thread_box(unitptr u);
 RUX_API int ctrl_thread_box(int mode, unitptr u);
 RUX_API int remove_thread_box(unitptr u);
 
+/* ===================================================================== */
 /* Parametrised self-organising map                                      */
 /* ===================================================================== */
 
@@ -481,6 +482,7 @@ RUX_API int adapt_if_op(unitptr u);
 RUX_API int ctrl_if_op(int mode, unitptr u);
 RUX_API int remove_if_op(unitptr u);
 
+/* ===================================================================== */
 /* Array units                                                           */
 /* ===================================================================== */
 
@@ -595,6 +597,7 @@ RUX_API unitptr rux_find_remake_operand(const char *reference, unitptr remake);
 /* A unit's host, for generated code. */
 RUX_API unitptr rux_host_of(unitptr u);
 
+/* ===================================================================== */
 /* Variable units                                                        */
 /* ===================================================================== */
 
