@@ -83,7 +83,7 @@ int assurePulsed(void) {
     const int alive = notAliveOnHost(1, kLocalHost);
     if (alive != RUX_PULSE_UNREACHABLE) return alive;
     if (gDaemonPath.empty()) {
-        rux_error("assurePulsed(): no liveness daemon configured\n");
+        rux_warning("assurePulsed(): no liveness daemon configured\n");
         return -1;
     }
     posix_spawnattr_t attr;

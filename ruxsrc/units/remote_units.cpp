@@ -32,9 +32,12 @@ constexpr int kHostNameLen = 100;     /* this machine's name: 99 characters */
 constexpr int kCommentLen = 255;      /* kept reply comment: 254 characters */
 constexpr int kOperandLimit = 100000; /* operand ids a request may carry   */
 
-/* Transport codes: even ones set the input side, odd ones the output side. */
-constexpr int kAllIn = -80, kConnectedIn = -82, kConnectedOrScalarIn = -84;
-constexpr int kAllOut = -81, kConnectedOut = -83, kConnectedOrScalarOut = -85;
+/* Transport codes: even ones set the input side, odd ones the output side.
+ * -80/-81 all pins; -82/-83 connected pins only (an input with a writer,
+ * an output with readers); -84/-85 connected pins and unconnected scalar
+ * pins, the default. */
+constexpr int kAllIn = -80, kConnectedOrScalarIn = -84;
+constexpr int kAllOut = -81, kConnectedOrScalarOut = -85;
 
 struct HostEntry {
     CLIENT *client;
