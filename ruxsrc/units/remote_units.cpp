@@ -28,9 +28,10 @@ namespace {
 constexpr const char *kDataMark = "****DATA-OF-REMOTE-";
 constexpr const char *kEndMark = "****END-OF-REMOTE-";
 constexpr const char *kMarkTail = "****";
-constexpr int kHostNameLen = 100;     /* this machine's name: 99 characters */
-constexpr int kCommentLen = 255;      /* kept reply comment: 254 characters */
-constexpr int kOperandLimit = 100000; /* operand ids a request may carry   */
+constexpr int kHostNameLen = 100;            /* this machine's name: 99 characters */
+constexpr int kCommentLen = 255;             /* kept reply comment: 254 characters */
+constexpr int kOperandLimit = 100000;        /* operand ids a request may carry   */
+constexpr long kFormatCountLimit = 1L << 20; /* a count in a server's field type */
 
 /* Transport codes: even ones set the input side, odd ones the output side.
  * -80/-81 all pins; -82/-83 connected pins only (an input with a writer,
@@ -493,14 +494,31 @@ int load_rpc_unit(FILE *fp, unitptr u) {
     return result == RUX_RPC_REQUEST_FAILED ? result : 1;
 }
 
+/* No count in a field type from a server may ask for more than
+ * kFormatCountLimit pins or elements. */
+bool counts_within_limit(const char *format) {
+    long count = 0;
+    for (const char *c = format; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') {
+            count = 0;
+            continue;
+        }
+        count = 10 * count + (*c - '0');
+        if (count > kFormatCountLimit) return false;
+    }
+    return true;
+}
+
 /* Reads what the format strings of a creation reply promise: one
- * zero-terminated text per field. */
+ * zero-terminated text per field, with counts within the limit. */
 bool formats_of(const listSU &list, int n, std::vector<const char *> *out) {
     if (n < 0 || n > RUX_MAX_FIELDS || list.listSU_len != static_cast<u_int>(n)) return false;
     out->clear();
     for (int k = 0; k < n; ++k) {
         const argstr &a = list.listSU_val[k];
-        if (a.argstr_len == 0 || memchr(a.argstr_val, '\0', a.argstr_len) == nullptr) return false;
+        if (a.argstr_len == 0 || memchr(a.argstr_val, '\0', a.argstr_len) == nullptr ||
+            !counts_within_limit(a.argstr_val))
+            return false;
         out->push_back(a.argstr_val);
     }
     return true;

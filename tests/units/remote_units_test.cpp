@@ -438,6 +438,19 @@ TEST_F(RemoteUnitTest, BadRepliesFailTheRequestAndLeaveThePins) {
     }
 }
 
+TEST_F(RemoteUnitTest, BadCreateRepliesMakeNoUnit) {
+    ASSERT_NE(open(), nullptr);
+    for (int kind : {9, 10}) {
+        clear_diag();
+        const unitptr last = ROOT->last;
+        EXPECT_EQ(proxy(kind), nullptr) << kind;
+        EXPECT_EQ(ROOT->last, last) << kind;
+        EXPECT_NE(diag().find("bad reply from the server to a create request"), std::string::npos)
+            << diag();
+    }
+    EXPECT_NE(proxy(1), nullptr); /* the connection serves on */
+}
+
 class RemoteMergerTest : public ruxtest::RuxTest {};
 
 TEST_F(RemoteMergerTest, PackedFirstFieldAndTheCallersValueKept) {
