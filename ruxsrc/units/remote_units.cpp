@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "remote_protocol.h"
+#include "remote_protocol_print.h"
 #include "rpc_lookup.h"
 #include "units_internal.h"
 
@@ -403,8 +404,7 @@ int do_rpcunit(unitptr u, int req, const char *com, int flag, const char *body, 
     if (reply == nullptr) {
         if (iDbx & RPC_EXIT_ON_ERROR) {
             rux_printf("RPC_EXIT_ON_ERROR: server request failed:\n");
-            rux_printf("%s rpcTranspStruc: req=%d flag=%d id=%d com='%s' & %d floats\n", "failed",
-                       q.req, q.flag, q.id, q.com, static_cast<int>(q.floats.floats_len));
+            rux::print_rpcTranspStruc(&q, "do_rpcunit");
             rux_printf("called from %s:%d\n", ERROR_FILE ? ERROR_FILE : "---", ERROR_LINE);
             exit(1);
         }
@@ -641,6 +641,10 @@ unitptr rpc_unit(rux_rpc_client *client, int type, int argc, char **argv, unitpt
         xdr_free(reinterpret_cast<xdrproc_t>(xdr_rpcCreateResStruc), reinterpret_cast<char *>(res));
     };
     if (iDbx > 0) rux_printf("Server created %s\n", res->comment ? res->comment : "");
+    if (TRACE_ON) {
+        rux::print_rpcCreateReqStruc(&q, "rpc_unit");
+        rux::print_rpcCreateResStruc(res, "rpc_unit");
+    }
     std::vector<const char *> in, out;
     if (!formats_of(res->inFormats, res->fiN, &in) ||
         !formats_of(res->outFormats, res->foN, &out) || res->operands == INT_MIN) {

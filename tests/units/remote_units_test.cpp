@@ -1,6 +1,8 @@
 /* Tests of remote units: the wire bytes, proxies against a fixture server, shared connections, failures. */
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -9,6 +11,7 @@
 
 #include "diag_capture.h"
 #include "remote_protocol.h"
+#include "units/remote_protocol_print.h"
 #include "rpc_fixture.h"
 #include "rux_all.h"
 
@@ -130,6 +133,48 @@ TEST(RemoteProtocol, DecoderRefusesCountsBeyondItsCaps) {
     rpcTranspStruc back;
     EXPECT_FALSE(decode(xdr_rpcTranspStruc, bytes, &back));
     xdr_free(reinterpret_cast<xdrproc_t>(xdr_rpcTranspStruc), reinterpret_cast<char *>(&back));
+}
+
+std::string gPrinted;
+int capture_printf(const char *format, va_list ap) {
+    char buf[512];
+    const int n = vsnprintf(buf, sizeof buf, format, ap);
+    gPrinted += buf;
+    return n;
+}
+
+TEST(RemoteProtocol, PrintoutsStopAtEachTextsCount) {
+    char unterminated[] = {'a', 'r', 'g', 'X'}; /* a server's text without its zero */
+    argstr args[] = {{3, unterminated}};
+    char name[] = "host", comment[] = "made", com[] = "execCall";
+    rpcCreateReqStruc q{};
+    q.type = static_cast<UNIT_TYPES>(2);
+    q.args = {1, args};
+    q.clntId = 4;
+    q.Pid = 77;
+    q.Name = name;
+    rpcCreateResStruc r{};
+    r.comment = comment;
+    r.id = 9;
+    r.fiN = 1;
+    r.inFormats = {1, args};
+    float f[3] = {};
+    rpcTranspStruc t{};
+    t.req = RUX_REQ_EXEC;
+    t.id = 9;
+    t.com = com;
+    t.floats = {3, f};
+    gPrinted.clear();
+    RuxVPrintfFn old = rux_set_vprintf(capture_printf);
+    rux::print_rpcCreateReqStruc(&q, "L");
+    rux::print_rpcCreateResStruc(&r, "L");
+    rux::print_rpcTranspStruc(&t, "L");
+    rux_set_vprintf(old);
+    EXPECT_EQ(gPrinted,
+              "L rpcCreateReqStruc: type=2 clntId=4 -Pid=77 -Name=host\n { arg }\n"
+              "L rpcCreateResStruc: req=0 flag=0 id=9 fiN=1 foN=0\n'made'"
+              "    inputfields: arg }\n"
+              "L rpcTranspStruc: req=1 flag=0 id=9 com='execCall' & 3 floats\n");
 }
 
 /* ---- against the fixture server ----------------------------------------- */
