@@ -336,7 +336,8 @@ void operand_ids(unitptr u, RemoteRecord *r, std::vector<int> *ids) {
     const int after = units_after(u);
     int n = std::min(rux::operand_count(u->nops), after);
     for (unitptr s = u->first; s != nullptr; s = s->succ) {
-        const int pos = iOpndOfVirtualRpcUnit(s);
+        const int pos =
+            rux_is_virtual_unit(s) ? getOperandPositionOfVirtualUnit(s) : iOpndOfVirtualRpcUnit(s);
         if (pos > n) n = std::min(pos, after);
     }
     n = std::min(n, kOperandLimit);
