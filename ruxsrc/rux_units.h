@@ -730,6 +730,54 @@ RUX_API int exec_output_ascii(unitptr u);
 RUX_API int exec_print_field(unitptr u);
 RUX_API int exec_print_field_fp(unitptr u);
 
+/* Remote units and the host liveness check                              */
+/* ===================================================================== */
+
+/* An ONC RPC client handle (CLIENT of the RPC library). */
+typedef struct __rpc_client rux_rpc_client;
+
+#define RPC_EXIT_ON_ERROR       16          /* debug bit: a failed request ends the process */
+#define RUX_RPC_DEFAULT_PROGRAM 0x2000009F  /* program number of unit servers    */
+#define RUX_RPC_REQUEST_FAILED  (-23472356) /* result of a request without reply */
+#define RUX_PULSE_PROGRAM       0x200000AA  /* program number of the liveness daemon */
+#define RUX_PULSE_UNREACHABLE   99          /* notAliveOnHost: no daemon answers  */
+
+/* Program number (returns the previous one) and debug level. */
+RUX_API long rpc_portnum(long number);
+RUX_API void setRpcDbx(int level);
+RUX_API int getRpcDbx(void);
+/* Connections, one per host and program, counted by their users: each
+ * successful init gives the caller one reference, which the first proxy
+ * made on it takes over; detach gives one back, and the last one closes. */
+RUX_API rux_rpc_client *rpc_clnt_init(const char *host);
+RUX_API rux_rpc_client *rpc_clnt_init_byNum(const char *host, long program);
+RUX_API int rpc_clnt_attach(rux_rpc_client *client); /* previous count, 0 unknown */
+RUX_API void rpc_clnt_detach(rux_rpc_client *client);
+/* A proxy of a unit made by the server inside host, or NULL. */
+RUX_API unitptr rpc_unit(rux_rpc_client *client, int type, int argc, char **argv, unitptr host);
+RUX_API int rux_is_rpc_unit(unitptr u);
+RUX_API int remote_id_of(unitptr u);
+RUX_API int iOpndOfVirtualRpcUnit(unitptr u);
+RUX_API int isRpcOperator(unitptr u);
+/* The data section of a proxy: its marks and the server's text. */
+RUX_API void header_of_rpcunit_save(FILE *stream, unitptr u);
+RUX_API int datasection_of_rpcunit(FILE *stream);
+RUX_API char *read_data_body(FILE *stream); /* NULL after a report; free()   */
+/* merger1 and splitter1 with one packed float pin as the first dimension. */
+RUX_API unitptr merger2(int *dims, unitptr host);
+RUX_API unitptr splitter2(int *dims, unitptr host);
+RUX_API void print_puma(unitptr u);
+
+/* The liveness daemon: the path it is started from (no default; NULL
+ * clears it), a client of it, and the test of a process id on this
+ * machine (0 alive, -1 not). assurePulsed starts the daemon when it does
+ * not answer and returns the new process id, -1 when it could not. */
+RUX_API void rux_set_pulse_daemon(const char *path);
+RUX_API rux_rpc_client *pulse_init(const char *host);
+RUX_API int notAliveOnHost(int pid, const char *host);
+RUX_API int assurePulsed(void);
+RUX_API int notalive_1(int pid);
+
 #ifdef __cplusplus
 }
 #endif

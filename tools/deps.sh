@@ -10,7 +10,7 @@ log=${2:-build/logs/deps.log}
 mkdir -p "$(dirname "$log")"
 
 # building librux and the examples
-packages=(cmake g++ gcc make pkg-config gzip libx11-dev libgl-dev)
+packages=(cmake g++ gcc make pkg-config gzip libx11-dev libgl-dev libtirpc-dev rpcsvc-proto)
 case "$job" in
   run) ;;
   test)
@@ -24,6 +24,7 @@ case "$job" in
       libxpm4                                    # window icons
       locales-all                                # a decimal-comma locale for the number tests
       clang libclang-rt-14-dev                   # fuzz targets
+      rpcbind                                    # port mapper of the remote-unit tests
     ) ;;
   bench)
     packages+=(
@@ -32,6 +33,7 @@ case "$job" in
       libeigen3-dev                              # the numerics' reference side
       liblua5.4-dev                              # the expression interpreter's reference side
       libqhull-dev                               # the Voronoi search's reference side
+      rpcbind                                    # port mapper of the remote-unit benchmark
     ) ;;
   *) echo "usage: tools/deps.sh run|test|bench [log file]" >&2; exit 2 ;;
 esac
