@@ -402,6 +402,29 @@ void show_record(unitptr u, const VarRecord &v, const void *record) {
                     });
 }
 
+/* The frame of an element access: when u is enabled and its variable
+ * found, selects u's element for mode under the variable's lock and lets
+ * act have it (the slot is null where selecting failed or, reading, where
+ * the element is not there); a failure is reported after the locks are
+ * released. */
+template <typename Act>
+int access_element(unitptr u, char mode, Act act) {
+    VarUse *use = use_of(u);
+    if (use == nullptr || rux::control_value(u) == 0.0f) return 0;
+    Failure fail;
+    {
+        Attached a(u, *use, true);
+        VarRecord *v = a.var();
+        if (v == nullptr) return 0;
+        std::vector<int32_t> &idx = index_values(u, use->nindex);
+        rux::MutexLock lock(&v->lock);
+        void **slot = select_for(*v, *use, idx, mode, fail);
+        act(*v, slot, idx, fail);
+    }
+    report(u, fail);
+    return 0;
+}
+
 /* ---- creation helpers ---- */
 
 VarUse *new_use(unitptr u, const char *name, int nindex) {
@@ -699,47 +722,25 @@ unitptr var_info(const char *name, int ndim, const char *options, unitptr host) 
 }
 
 int exec_var_set(unitptr u) {
-    VarUse *use = use_of(u);
-    if (use == nullptr || rux::control_value(u) == 0.0f) return 0;
-    Failure fail;
-    {
-        Attached a(u, *use, true);
-        VarRecord *v = a.var();
-        if (v == nullptr) return 0;
-        std::vector<int32_t> &idx = index_values(u, use->nindex);
-        rux::MutexLock lock(&v->lock);
-        void **slot = select_for(*v, *use, idx, 'w', fail);
-        if (slot != nullptr) {
+    return access_element(
+        u, 'w', [u](VarRecord &v, void **slot, const std::vector<int32_t> &idx, const Failure &) {
+            if (slot == nullptr) return;
             const bool fresh = *slot == nullptr;
-            if (fresh) *slot = rux::new_var_record(*v);
-            if (*slot != nullptr) {
-                store_pins(u, *v, *slot, fresh);
-                for (size_t d = 0; d < idx.size() && d < v->extents.size(); ++d)
-                    if (idx[d] + 1 > v->extents[d]) v->extents[d] = idx[d] + 1;
-            }
-        }
-    }
-    report(u, fail);
-    return 0;
+            if (fresh) *slot = rux::new_var_record(v);
+            if (*slot == nullptr) return;
+            store_pins(u, v, *slot, fresh);
+            for (size_t d = 0; d < idx.size() && d < v.extents.size(); ++d)
+                if (idx[d] + 1 > v.extents[d]) v.extents[d] = idx[d] + 1;
+        });
 }
 
 int exec_var_get(unitptr u) {
-    VarUse *use = use_of(u);
-    if (use == nullptr || rux::control_value(u) == 0.0f) return 0;
-    Failure fail;
-    {
-        Attached a(u, *use, true);
-        VarRecord *v = a.var();
-        if (v == nullptr) return 0;
-        std::vector<int32_t> &idx = index_values(u, use->nindex);
-        rux::MutexLock lock(&v->lock);
-        void **slot = select_for(*v, *use, idx, 'r', fail);
-        if (fail.format == nullptr)
-            show_record(u, *v,
-                        slot != nullptr && *slot != nullptr ? *slot : v->default_record.data());
-    }
-    report(u, fail);
-    return 0;
+    return access_element(
+        u, 'r', [u](VarRecord &v, void **slot, const std::vector<int32_t> &, const Failure &fail) {
+            if (fail.format == nullptr)
+                show_record(u, v,
+                            slot != nullptr && *slot != nullptr ? *slot : v.default_record.data());
+        });
 }
 
 int exec_var_info(unitptr u) {
