@@ -57,6 +57,17 @@ Turns in_turn(benchmark::State &state, A a, B b) {
     return t;
 }
 
+/* Sets the counters a_name and b_name to the ns each side took per item
+ * (items: those one run handles) and "ratio" to a over b. */
+inline void count_per_item(benchmark::State &state, const Turns &t, const char *a_name,
+                           const char *b_name, double items) {
+    const double a_ns = t.total_a(), b_ns = t.total_b();
+    const double total = static_cast<double>(state.iterations()) * items;
+    state.counters[a_name] = a_ns / total;
+    state.counters[b_name] = b_ns / total;
+    state.counters["ratio"] = ratio(a_ns, b_ns);
+}
+
 /* Keeps the fastest time per iteration of each benchmark over its
  * repetitions (or the median, when only aggregates are reported) for the
  * ratio table; the fastest is the least disturbed by other load. Names are
@@ -82,6 +93,19 @@ public:
     }
     std::map<std::string, double> times;
 };
+
+/* The main of a benchmark with a ratio table: runs the benchmarks the
+ * command line chooses, then print(reporter) adds the table. */
+template <typename Print>
+int run_with_ratios(int argc, char **argv, Print print) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    print(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace bench
 

@@ -57,11 +57,8 @@ void BM_ForOpOverDirectCalls(benchmark::State &state) {
     Loop loop(static_cast<float>(count));
     const bench::Turns t = bench::in_turn(
         state, [&] { loop.run(); }, [&] { direct(loop, count); });
-    const double loop_ns = t.total_a(), direct_ns = t.total_b();
-    const double execs = static_cast<double>(state.iterations()) * count * kOperands;
-    state.counters["for_op_ns_per_exec"] = loop_ns / execs;
-    state.counters["direct_ns_per_exec"] = direct_ns / execs;
-    state.counters["ratio"] = bench::ratio(loop_ns, direct_ns);
+    bench::count_per_item(state, t, "for_op_ns_per_exec", "direct_ns_per_exec",
+                          static_cast<double>(count) * kOperands);
 }
 BENCHMARK(BM_ForOpOverDirectCalls)
     ->Arg(1000)

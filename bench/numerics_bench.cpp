@@ -133,20 +133,17 @@ BENCHMARK(svd_over_eigen_bench)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char *pairs[][2] = {{"rux_diagonalize_bench", "eigen_selfadjoint_bench"},
-                              {"rux_svd_bench", "eigen_svd_bench"},
-                              {"rux_lineqs_bench", "eigen_lu_bench"}};
-    std::printf("\nratio rux / Eigen (target: at most 2)\n");
-    for (const auto &p : pairs)
-        for (const char *n : {"50", "200"}) {
-            std::string ours = std::string(p[0]) + "/" + n, theirs = std::string(p[1]) + "/" + n;
-            if (auto r = reporter.ratio(ours, theirs))
-                std::printf("  %-28s %6.2f\n", ours.c_str(), *r);
-        }
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_with_ratios(argc, argv, [](const bench::RatioReporter &reporter) {
+        const char *pairs[][2] = {{"rux_diagonalize_bench", "eigen_selfadjoint_bench"},
+                                  {"rux_svd_bench", "eigen_svd_bench"},
+                                  {"rux_lineqs_bench", "eigen_lu_bench"}};
+        std::printf("\nratio rux / Eigen (target: at most 2)\n");
+        for (const auto &p : pairs)
+            for (const char *n : {"50", "200"}) {
+                std::string ours = std::string(p[0]) + "/" + n,
+                            theirs = std::string(p[1]) + "/" + n;
+                if (auto r = reporter.ratio(ours, theirs))
+                    std::printf("  %-28s %6.2f\n", ours.c_str(), *r);
+            }
+    });
 }

@@ -167,21 +167,18 @@ float largest_difference(int side, int steps) {
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nweights after 2000 steps, 20 x 20 map: largest difference %.3g (bound 1e-5)\n",
-                largest_difference(20, 2000));
-    std::printf("ratio map step / hand-written SOM step (target: at most 1.5)\n");
-    for (const char *n : {"10", "20", "40"}) {
-        auto r =
-            reporter.ratio(std::string("map_step_bench/") + n, std::string("som_step_bench/") + n);
-        if (r) std::printf("  %s x %-3s %6.2f\n", n, n, *r);
-    }
-    auto r = reporter.times.find("map_recall_bench/");
-    if (r != reporter.times.end())
-        std::printf("recall M = 2, D = 10, N = 100: %.0f ns per search\n", r->second);
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_with_ratios(argc, argv, [](const bench::RatioReporter &reporter) {
+        std::printf(
+            "\nweights after 2000 steps, 20 x 20 map: largest difference %.3g (bound 1e-5)\n",
+            largest_difference(20, 2000));
+        std::printf("ratio map step / hand-written SOM step (target: at most 1.5)\n");
+        for (const char *n : {"10", "20", "40"}) {
+            auto r = reporter.ratio(std::string("map_step_bench/") + n,
+                                    std::string("som_step_bench/") + n);
+            if (r) std::printf("  %s x %-3s %6.2f\n", n, n, *r);
+        }
+        auto r = reporter.times.find("map_recall_bench/");
+        if (r != reporter.times.end())
+            std::printf("recall M = 2, D = 10, N = 100: %.0f ns per search\n", r->second);
+    });
 }

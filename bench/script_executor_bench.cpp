@@ -219,25 +219,21 @@ BENCHMARK(BM_LuaRecursiveCalls)->DenseRange(10, 20, 5);
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char *rows[][3] = {{"BM_ExecutorScalarLoop", "BM_LuaScalarLoop", "BM_CppScalarLoop"},
-                             {"BM_ExecutorRecursiveCalls", "BM_LuaRecursiveCalls", nullptr}};
-    std::printf("\nratio executor / Lua and executor / C++\n");
-    for (const auto &row : rows)
-        for (const char *n : {"10", "15", "20", "100", "1000", "10000", "100000"}) {
-            const std::string ours = std::string(row[0]) + "/" + n;
-            auto lua = reporter.ratio(ours, std::string(row[1]) + "/" + n);
-            if (!lua) continue;
-            auto cpp = row[2] != nullptr ? reporter.ratio(ours, std::string(row[2]) + "/" + n)
-                                         : std::nullopt;
-            if (cpp)
-                std::printf("  %-32s %8.2f %8.2f\n", ours.c_str(), *lua, *cpp);
-            else
-                std::printf("  %-32s %8.2f %8s\n", ours.c_str(), *lua, "-");
-        }
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_with_ratios(argc, argv, [](const bench::RatioReporter &reporter) {
+        const char *rows[][3] = {{"BM_ExecutorScalarLoop", "BM_LuaScalarLoop", "BM_CppScalarLoop"},
+                                 {"BM_ExecutorRecursiveCalls", "BM_LuaRecursiveCalls", nullptr}};
+        std::printf("\nratio executor / Lua and executor / C++\n");
+        for (const auto &row : rows)
+            for (const char *n : {"10", "15", "20", "100", "1000", "10000", "100000"}) {
+                const std::string ours = std::string(row[0]) + "/" + n;
+                auto lua = reporter.ratio(ours, std::string(row[1]) + "/" + n);
+                if (!lua) continue;
+                auto cpp = row[2] != nullptr ? reporter.ratio(ours, std::string(row[2]) + "/" + n)
+                                             : std::nullopt;
+                if (cpp)
+                    std::printf("  %-32s %8.2f %8.2f\n", ours.c_str(), *lua, *cpp);
+                else
+                    std::printf("  %-32s %8.2f %8s\n", ours.c_str(), *lua, "-");
+            }
+    });
 }

@@ -91,11 +91,8 @@ void BM_GetSetPairsOverVectorUnderMutex(benchmark::State &state) {
     Reference ref;
     const bench::Turns t = bench::in_turn(
         state, [&] { pairs(var, n); }, [&] { pairs(ref, n); });
-    const double var_ns = t.total_a(), ref_ns = t.total_b();
-    const double total = static_cast<double>(state.iterations()) * n;
-    state.counters["var_ns_per_pair"] = var_ns / total;
-    state.counters["vector_ns_per_pair"] = ref_ns / total;
-    state.counters["ratio"] = bench::ratio(var_ns, ref_ns);
+    bench::count_per_item(state, t, "var_ns_per_pair", "vector_ns_per_pair",
+                          static_cast<double>(n));
 }
 BENCHMARK(BM_GetSetPairsOverVectorUnderMutex)
     ->Arg(10000)

@@ -69,17 +69,14 @@ BENCHMARK(sequence_call_bench)->RangeMultiplier(16)->Range(64, 65536);
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nratio whole-set call / single-point calls (below 1: the set call is faster)\n");
-    for (const char *ours : {"array_call_bench", "sequence_call_bench"})
-        for (const char *n : {"64", "256", "4096", "65536"}) {
-            auto r =
-                reporter.ratio(std::string(ours) + "/" + n, std::string("single_calls_bench/") + n);
-            if (r) std::printf("  %-26s %6s %6.2f\n", ours, n, *r);
-        }
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_with_ratios(argc, argv, [](const bench::RatioReporter &reporter) {
+        std::printf(
+            "\nratio whole-set call / single-point calls (below 1: the set call is faster)\n");
+        for (const char *ours : {"array_call_bench", "sequence_call_bench"})
+            for (const char *n : {"64", "256", "4096", "65536"}) {
+                auto r = reporter.ratio(std::string(ours) + "/" + n,
+                                        std::string("single_calls_bench/") + n);
+                if (r) std::printf("  %-26s %6s %6.2f\n", ours, n, *r);
+            }
+    });
 }
