@@ -4,8 +4,7 @@
  * most 2). */
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
+#include "bench_support.h"
 #include "rux_all.h"
 
 namespace {
@@ -54,25 +53,12 @@ void direct(const Loop &l, long count) {
 /* Both interleaved in one benchmark, so that the ratio sees the same
  * machine state. */
 void BM_ForOpOverDirectCalls(benchmark::State &state) {
-    using Clock = std::chrono::steady_clock;
     const long count = state.range(0);
     Loop loop(static_cast<float>(count));
-    double loop_ns = 0.0, direct_ns = 0.0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        loop.run();
-        benchmark::ClobberMemory();
-        const auto t1 = Clock::now();
-        direct(loop, count);
-        benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
-        loop_ns += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        direct_ns += std::chrono::duration<double, std::nano>(t2 - t1).count();
-    }
-    const double execs = static_cast<double>(state.iterations()) * count * kOperands;
-    state.counters["for_op_ns_per_exec"] = loop_ns / execs;
-    state.counters["direct_ns_per_exec"] = direct_ns / execs;
-    state.counters["ratio"] = direct_ns > 0.0 ? loop_ns / direct_ns : 0.0;
+    const bench::Turns t = bench::in_turn(
+        state, [&] { loop.run(); }, [&] { direct(loop, count); });
+    bench::count_per_item(state, t, "for_op_ns_per_exec", "direct_ns_per_exec",
+                          static_cast<double>(count) * kOperands);
 }
 BENCHMARK(BM_ForOpOverDirectCalls)
     ->Arg(1000)

@@ -4,15 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <eigen3/Eigen/Dense>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "rux_all.h"
 
 namespace {
@@ -105,30 +103,23 @@ void eigen_lu_bench(benchmark::State &state) {
  * prints the median time of each and the ratio of the medians (target at
  * n = 200: below 1.5). */
 void svd_over_eigen_bench(benchmark::State &state) {
-    using Clock = std::chrono::steady_clock;
     int n = static_cast<int>(state.range(0));
     std::vector<float> a = random_matrix(n, 2, false), u(a.size()), w(n), v(a.size());
     MatrixRf ea = to_eigen(a, n);
-    std::vector<double> ours, theirs;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(rux_svd(n, n, a.data(), u.data(), w.data(), v.data()));
-        benchmark::DoNotOptimize(v.data());
-        const auto t1 = Clock::now();
-        Eigen::BDCSVD<MatrixRf> svd(ea, Eigen::ComputeThinU | Eigen::ComputeThinV);
-        benchmark::DoNotOptimize(svd.matrixV().data());
-        const auto t2 = Clock::now();
-        ours.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        theirs.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
-    }
-    auto median = [](std::vector<double> &t) {
-        std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
-        return t[t.size() / 2];
-    };
-    const double a_us = median(ours), b_us = median(theirs);
+    bench::Turns t = bench::in_turn(
+        state,
+        [&] {
+            benchmark::DoNotOptimize(rux_svd(n, n, a.data(), u.data(), w.data(), v.data()));
+            benchmark::DoNotOptimize(v.data());
+        },
+        [&] {
+            Eigen::BDCSVD<MatrixRf> svd(ea, Eigen::ComputeThinU | Eigen::ComputeThinV);
+            benchmark::DoNotOptimize(svd.matrixV().data());
+        });
+    const double a_us = bench::median(t.a_ns) / 1e3, b_us = bench::median(t.b_ns) / 1e3;
     state.counters["rux_us"] = a_us;
     state.counters["eigen_us"] = b_us;
-    state.counters["ratio"] = b_us > 0.0 ? a_us / b_us : 0.0;
+    state.counters["ratio"] = bench::ratio(a_us, b_us);
 }
 
 BENCHMARK(rux_diagonalize_bench)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
@@ -139,43 +130,20 @@ BENCHMARK(rux_lineqs_bench)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(eigen_lu_bench)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(svd_over_eigen_bench)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
-/* Keeps the fastest time per iteration of each benchmark over its
- * repetitions (or the median, when only aggregates are reported) for the
- * ratio table; the fastest is the least disturbed by other load. */
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs) {
-            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (r.run_type != Run::RT_Iteration && !median) continue;
-            std::string name = r.run_name.function_name + "/" + r.run_name.args;
-            double t = r.GetAdjustedRealTime();
-            auto it = times.find(name);
-            if (it == times.end() || t < it->second) times[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char *pairs[][2] = {{"rux_diagonalize_bench", "eigen_selfadjoint_bench"},
-                              {"rux_svd_bench", "eigen_svd_bench"},
-                              {"rux_lineqs_bench", "eigen_lu_bench"}};
-    std::printf("\nratio rux / Eigen (target: at most 2)\n");
-    for (const auto &p : pairs)
-        for (const char *n : {"50", "200"}) {
-            std::string ours = std::string(p[0]) + "/" + n, theirs = std::string(p[1]) + "/" + n;
-            auto a = reporter.times.find(ours), b = reporter.times.find(theirs);
-            if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
-            std::printf("  %-28s %6.2f\n", ours.c_str(), a->second / b->second);
-        }
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_with_ratios(argc, argv, [](const bench::RatioReporter &reporter) {
+        const char *pairs[][2] = {{"rux_diagonalize_bench", "eigen_selfadjoint_bench"},
+                                  {"rux_svd_bench", "eigen_svd_bench"},
+                                  {"rux_lineqs_bench", "eigen_lu_bench"}};
+        std::printf("\nratio rux / Eigen (target: at most 2)\n");
+        for (const auto &p : pairs)
+            for (const char *n : {"50", "200"}) {
+                std::string ours = std::string(p[0]) + "/" + n,
+                            theirs = std::string(p[1]) + "/" + n;
+                if (auto r = reporter.ratio(ours, theirs))
+                    std::printf("  %-28s %6.2f\n", ours.c_str(), *r);
+            }
+    });
 }

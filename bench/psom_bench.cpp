@@ -10,11 +10,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "rux_all.h"
 
 namespace {
@@ -164,40 +164,21 @@ float largest_difference(int side, int steps) {
     return worst;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            std::string name = r.run_name.function_name + "/" + r.run_name.args;
-            double t = r.GetAdjustedRealTime();
-            auto it = times.find(name);
-            if (it == times.end() || t < it->second) times[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nweights after 2000 steps, 20 x 20 map: largest difference %.3g (bound 1e-5)\n",
-                largest_difference(20, 2000));
-    std::printf("ratio map step / hand-written SOM step (target: at most 1.5)\n");
-    for (const char *n : {"10", "20", "40"}) {
-        auto a = reporter.times.find(std::string("map_step_bench/") + n);
-        auto b = reporter.times.find(std::string("som_step_bench/") + n);
-        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
-        std::printf("  %s x %-3s %6.2f\n", n, n, a->second / b->second);
-    }
-    auto r = reporter.times.find("map_recall_bench/");
-    if (r != reporter.times.end())
-        std::printf("recall M = 2, D = 10, N = 100: %.0f ns per search\n", r->second);
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_with_ratios(argc, argv, [](const bench::RatioReporter &reporter) {
+        std::printf(
+            "\nweights after 2000 steps, 20 x 20 map: largest difference %.3g (bound 1e-5)\n",
+            largest_difference(20, 2000));
+        std::printf("ratio map step / hand-written SOM step (target: at most 1.5)\n");
+        for (const char *n : {"10", "20", "40"}) {
+            auto r = reporter.ratio(std::string("map_step_bench/") + n,
+                                    std::string("som_step_bench/") + n);
+            if (r) std::printf("  %s x %-3s %6.2f\n", n, n, *r);
+        }
+        auto r = reporter.times.find("map_recall_bench/");
+        if (r != reporter.times.end())
+            std::printf("recall M = 2, D = 10, N = 100: %.0f ns per search\n", r->second);
+    });
 }

@@ -1,6 +1,8 @@
 /* The script executor on a scalar loop and on recursive calls, against the same code run by Lua 5.4 and by C++. */
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -9,6 +11,7 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "bench_support.h"
 #include "rux_all.h"
 
 namespace {
@@ -132,19 +135,33 @@ lua_State *lua_with(const char *chunk) {
     return L;
 }
 
-void BM_LuaScalarLoop(benchmark::State &state) {
-    const int n = static_cast<int>(state.range(0));
-    lua_State *L = lua_with(
-        "function loop(n) local s = 0.0 for i = 0, n - 1 do s = s + i * 0.5 end return s end");
-    if (L == nullptr) return state.SkipWithError("Lua chunk did not compile");
+/* Calls the Lua function fn of chunk once per iteration with the argument
+ * that push puts on the stack; false when the chunk did not compile. */
+template <typename Push>
+bool lua_calls(benchmark::State &state, const char *chunk, const char *fn, Push push) {
+    lua_State *L = lua_with(chunk);
+    if (L == nullptr) {
+        state.SkipWithError("Lua chunk did not compile");
+        return false;
+    }
     for (auto _ : state) {
-        lua_getglobal(L, "loop");
-        lua_pushinteger(L, n);
+        lua_getglobal(L, fn);
+        push(L);
         lua_call(L, 1, 1);
         benchmark::DoNotOptimize(lua_tonumber(L, -1));
         lua_pop(L, 1);
     }
     lua_close(L);
+    return true;
+}
+
+void BM_LuaScalarLoop(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    if (!lua_calls(
+            state,
+            "function loop(n) local s = 0.0 for i = 0, n - 1 do s = s + i * 0.5 end return s end",
+            "loop", [n](lua_State *L) { lua_pushinteger(L, n); }))
+        return;
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_LuaScalarLoop)->RangeMultiplier(10)->Range(10, 100000);
@@ -191,19 +208,32 @@ BENCHMARK(BM_ExecutorRecursiveCalls)->DenseRange(10, 20, 5);
 
 void BM_LuaRecursiveCalls(benchmark::State &state) {
     const int n = static_cast<int>(state.range(0));
-    lua_State *L =
-        lua_with("function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end");
-    if (L == nullptr) return state.SkipWithError("Lua chunk did not compile");
-    for (auto _ : state) {
-        lua_getglobal(L, "fib");
-        lua_pushnumber(L, n);
-        lua_call(L, 1, 1);
-        benchmark::DoNotOptimize(lua_tonumber(L, -1));
-        lua_pop(L, 1);
-    }
-    lua_close(L);
+    if (!lua_calls(state,
+                   "function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end",
+                   "fib", [n](lua_State *L) { lua_pushnumber(L, n); }))
+        return;
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * calls_of_fib(n)));
 }
 BENCHMARK(BM_LuaRecursiveCalls)->DenseRange(10, 20, 5);
 
 } // namespace
+
+int main(int argc, char **argv) {
+    return bench::run_with_ratios(argc, argv, [](const bench::RatioReporter &reporter) {
+        const char *rows[][3] = {{"BM_ExecutorScalarLoop", "BM_LuaScalarLoop", "BM_CppScalarLoop"},
+                                 {"BM_ExecutorRecursiveCalls", "BM_LuaRecursiveCalls", nullptr}};
+        std::printf("\nratio executor / Lua and executor / C++\n");
+        for (const auto &row : rows)
+            for (const char *n : {"10", "15", "20", "100", "1000", "10000", "100000"}) {
+                const std::string ours = std::string(row[0]) + "/" + n;
+                auto lua = reporter.ratio(ours, std::string(row[1]) + "/" + n);
+                if (!lua) continue;
+                auto cpp = row[2] != nullptr ? reporter.ratio(ours, std::string(row[2]) + "/" + n)
+                                             : std::nullopt;
+                if (cpp)
+                    std::printf("  %-32s %8.2f %8.2f\n", ours.c_str(), *lua, *cpp);
+                else
+                    std::printf("  %-32s %8.2f %8s\n", ours.c_str(), *lua, "-");
+            }
+    });
+}

@@ -4,22 +4,19 @@
  * Each benchmark reports both sides and their ratio. */
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <vector>
 
+#include "bench_support.h"
 #include "rux_all.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::ns_between;
 
 constexpr int kD0 = 16, kD1 = 8, kValues = 4;
-
-double ns_between(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::nano>(b - a).count();
-}
 
 /* A container with var_def(v, {16, 8, 0}, "s4"), one var_set and one var_get. */
 class Variable {
@@ -92,20 +89,10 @@ void BM_GetSetPairsOverVectorUnderMutex(benchmark::State &state) {
     const long n = state.range(0);
     Variable var("v");
     Reference ref;
-    double var_ns = 0.0, ref_ns = 0.0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        pairs(var, n);
-        const auto t1 = Clock::now();
-        pairs(ref, n);
-        const auto t2 = Clock::now();
-        var_ns += ns_between(t0, t1);
-        ref_ns += ns_between(t1, t2);
-    }
-    const double total = static_cast<double>(state.iterations()) * n;
-    state.counters["var_ns_per_pair"] = var_ns / total;
-    state.counters["vector_ns_per_pair"] = ref_ns / total;
-    state.counters["ratio"] = ref_ns > 0.0 ? var_ns / ref_ns : 0.0;
+    const bench::Turns t = bench::in_turn(
+        state, [&] { pairs(var, n); }, [&] { pairs(ref, n); });
+    bench::count_per_item(state, t, "var_ns_per_pair", "vector_ns_per_pair",
+                          static_cast<double>(n));
 }
 BENCHMARK(BM_GetSetPairsOverVectorUnderMutex)
     ->Arg(10000)
@@ -183,10 +170,10 @@ void BM_SaveLoadOverStdio(benchmark::State &state) {
     auto mbs = [it](long b, double ns) { return ns > 0.0 ? b * it / ns * 1e3 : 0.0; };
     state.counters["save_MBps"] = mbs(bytes, save_ns);
     state.counters["stdio_save_MBps"] = mbs(ref_bytes, ref_save_ns);
-    state.counters["save_ratio"] = ref_save_ns > 0.0 ? save_ns / ref_save_ns : 0.0;
+    state.counters["save_ratio"] = bench::ratio(save_ns, ref_save_ns);
     state.counters["load_MBps"] = mbs(bytes, load_ns);
     state.counters["stdio_load_MBps"] = mbs(ref_bytes, ref_load_ns);
-    state.counters["load_ratio"] = ref_load_ns > 0.0 ? load_ns / ref_load_ns : 0.0;
+    state.counters["load_ratio"] = bench::ratio(load_ns, ref_load_ns);
 }
 BENCHMARK(BM_SaveLoadOverStdio)
     ->Args({10000, 0})

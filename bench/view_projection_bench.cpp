@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "rux_all.h"
 
 namespace {
@@ -66,37 +66,17 @@ BENCHMARK(single_calls_bench)->RangeMultiplier(16)->Range(64, 65536);
 BENCHMARK(array_call_bench)->RangeMultiplier(16)->Range(64, 65536);
 BENCHMARK(sequence_call_bench)->RangeMultiplier(16)->Range(64, 65536);
 
-/* Keeps the fastest time per iteration of each benchmark for the ratio table. */
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            const std::string name = r.run_name.function_name + "/" + r.run_name.args;
-            const double t = r.GetAdjustedRealTime();
-            auto it = times.find(name);
-            if (it == times.end() || t < it->second) times[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nratio whole-set call / single-point calls (below 1: the set call is faster)\n");
-    for (const char *ours : {"array_call_bench", "sequence_call_bench"})
-        for (const char *n : {"64", "256", "4096", "65536"}) {
-            auto a = reporter.times.find(std::string(ours) + "/" + n);
-            auto b = reporter.times.find(std::string("single_calls_bench/") + n);
-            if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
-            std::printf("  %-26s %6s %6.2f\n", ours, n, a->second / b->second);
-        }
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_with_ratios(argc, argv, [](const bench::RatioReporter &reporter) {
+        std::printf(
+            "\nratio whole-set call / single-point calls (below 1: the set call is faster)\n");
+        for (const char *ours : {"array_call_bench", "sequence_call_bench"})
+            for (const char *n : {"64", "256", "4096", "65536"}) {
+                auto r = reporter.ratio(std::string(ours) + "/" + n,
+                                        std::string("single_calls_bench/") + n);
+                if (r) std::printf("  %-26s %6s %6.2f\n", ours, n, *r);
+            }
+    });
 }

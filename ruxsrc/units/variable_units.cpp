@@ -402,6 +402,29 @@ void show_record(unitptr u, const VarRecord &v, const void *record) {
                     });
 }
 
+/* The frame of an element access: when u is enabled and its variable
+ * found, selects u's element for mode under the variable's lock and lets
+ * act have it (the slot is null where selecting failed or, reading, where
+ * the element is not there); a failure is reported after the locks are
+ * released. */
+template <typename Act>
+int access_element(unitptr u, char mode, Act act) {
+    VarUse *use = use_of(u);
+    if (use == nullptr || rux::control_value(u) == 0.0f) return 0;
+    Failure fail;
+    {
+        Attached a(u, *use, true);
+        VarRecord *v = a.var();
+        if (v == nullptr) return 0;
+        std::vector<int32_t> &idx = index_values(u, use->nindex);
+        rux::MutexLock lock(&v->lock);
+        void **slot = select_for(*v, *use, idx, mode, fail);
+        act(*v, slot, idx, fail);
+    }
+    report(u, fail);
+    return 0;
+}
+
 /* ---- creation helpers ---- */
 
 VarUse *new_use(unitptr u, const char *name, int nindex) {
@@ -442,6 +465,31 @@ unitptr finish_user(unitptr u, const char *label_text, int (*exec)(unitptr)) {
     u->flags |= UNIT_THREAD_SAFE;
     label(u, label_text);
     return u;
+}
+
+/* The use record of a new unit u; when it cannot be stored, u is removed
+ * and the failure reported under routine. */
+VarUse *use_or_remove(unitptr u, const char *routine, const char *name, int nindex) {
+    VarUse *use = new_use(u, name, nindex);
+    if (use == nullptr) {
+        remove_unit(u);
+        error_msg(30, routine, 1, nullptr);
+    }
+    return use;
+}
+
+/* The common end of var_set and var_get (u null when making it failed):
+ * the use record, whose format is that of n fields of the given side, the
+ * control pin and the slots. */
+unitptr finish_access(unitptr u, const char *routine, const char *name, int ndim, int side, int n,
+                      int (*exec)(unitptr)) {
+    if (u == nullptr) return nullptr;
+    VarUse *use = use_or_remove(u, routine, name, rux::operand_count(ndim));
+    if (use == nullptr) return nullptr;
+    use->format = normalized_format(u, side, n);
+    use->has_format = true;
+    rux_init_ctlpin(u, -1, 0);
+    return finish_user(u, routine, exec);
 }
 
 /* One index field (one linear index for ndim 0) and a control field. */
@@ -630,17 +678,7 @@ unitptr var_set(const char *name, int ndim, int nfields, const char **field_type
     std::vector<const char *> specs(field_types, field_types + nfields);
     for (const std::string &s : extra) specs.push_back(s.c_str());
     unitptr u = primitive_unit3(nfields + 2, specs.data(), 0, nullptr, host);
-    if (u == nullptr) return nullptr;
-    VarUse *use = new_use(u, name, rux::operand_count(ndim));
-    if (use == nullptr) {
-        remove_unit(u);
-        error_msg(30, "var_set", 1, nullptr);
-        return nullptr;
-    }
-    use->format = normalized_format(u, 0, nfields);
-    use->has_format = true;
-    rux_init_ctlpin(u, -1, 0);
-    return finish_user(u, "var_set", exec_var_set);
+    return finish_access(u, "var_set", name, ndim, 0, nfields, exec_var_set);
 }
 
 unitptr var_get(const char *name, int ndim, int nout, const char **out_types, unitptr host) {
@@ -655,17 +693,7 @@ unitptr var_get(const char *name, int ndim, int nout, const char **out_types, un
     std::vector<std::string> extra = index_and_control(ndim);
     const char *in[2] = {extra[0].c_str(), extra[1].c_str()};
     unitptr u = primitive_unit3(2, in, nout, out_types, host);
-    if (u == nullptr) return nullptr;
-    VarUse *use = new_use(u, name, rux::operand_count(ndim));
-    if (use == nullptr) {
-        remove_unit(u);
-        error_msg(30, "var_get", 1, nullptr);
-        return nullptr;
-    }
-    use->format = normalized_format(u, 1, nout);
-    use->has_format = true;
-    rux_init_ctlpin(u, -1, 0);
-    return finish_user(u, "var_get", exec_var_get);
+    return finish_access(u, "var_get", name, ndim, 1, nout, exec_var_get);
 }
 
 unitptr var_info(const char *name, int ndim, const char *options, unitptr host) {
@@ -688,58 +716,31 @@ unitptr var_info(const char *name, int ndim, const char *options, unitptr host) 
         const char *outs[1] = {out.c_str()};
         u = primitive_unit3(0, nullptr, 1, outs, host);
     }
-    if (u == nullptr) return nullptr;
-    if (new_use(u, name, ndim) == nullptr) {
-        remove_unit(u);
-        error_msg(30, "var_info", 1, nullptr);
-        return nullptr;
-    }
+    if (u == nullptr || use_or_remove(u, "var_info", name, ndim) == nullptr) return nullptr;
     u->load = load_var_info;
     return finish_user(u, "var_info", exec_var_info);
 }
 
 int exec_var_set(unitptr u) {
-    VarUse *use = use_of(u);
-    if (use == nullptr || rux::control_value(u) == 0.0f) return 0;
-    Failure fail;
-    {
-        Attached a(u, *use, true);
-        VarRecord *v = a.var();
-        if (v == nullptr) return 0;
-        std::vector<int32_t> &idx = index_values(u, use->nindex);
-        rux::MutexLock lock(&v->lock);
-        void **slot = select_for(*v, *use, idx, 'w', fail);
-        if (slot != nullptr) {
+    return access_element(
+        u, 'w', [u](VarRecord &v, void **slot, const std::vector<int32_t> &idx, const Failure &) {
+            if (slot == nullptr) return;
             const bool fresh = *slot == nullptr;
-            if (fresh) *slot = rux::new_var_record(*v);
-            if (*slot != nullptr) {
-                store_pins(u, *v, *slot, fresh);
-                for (size_t d = 0; d < idx.size() && d < v->extents.size(); ++d)
-                    if (idx[d] + 1 > v->extents[d]) v->extents[d] = idx[d] + 1;
-            }
-        }
-    }
-    report(u, fail);
-    return 0;
+            if (fresh) *slot = rux::new_var_record(v);
+            if (*slot == nullptr) return;
+            store_pins(u, v, *slot, fresh);
+            for (size_t d = 0; d < idx.size() && d < v.extents.size(); ++d)
+                if (idx[d] + 1 > v.extents[d]) v.extents[d] = idx[d] + 1;
+        });
 }
 
 int exec_var_get(unitptr u) {
-    VarUse *use = use_of(u);
-    if (use == nullptr || rux::control_value(u) == 0.0f) return 0;
-    Failure fail;
-    {
-        Attached a(u, *use, true);
-        VarRecord *v = a.var();
-        if (v == nullptr) return 0;
-        std::vector<int32_t> &idx = index_values(u, use->nindex);
-        rux::MutexLock lock(&v->lock);
-        void **slot = select_for(*v, *use, idx, 'r', fail);
-        if (fail.format == nullptr)
-            show_record(u, *v,
-                        slot != nullptr && *slot != nullptr ? *slot : v->default_record.data());
-    }
-    report(u, fail);
-    return 0;
+    return access_element(
+        u, 'r', [u](VarRecord &v, void **slot, const std::vector<int32_t> &, const Failure &fail) {
+            if (fail.format == nullptr)
+                show_record(u, v,
+                            slot != nullptr && *slot != nullptr ? *slot : v.default_record.data());
+        });
 }
 
 int exec_var_info(unitptr u) {

@@ -219,21 +219,8 @@ TEST_F(MethodUnits, CancellingTheThreadGivesTheLentFieldsBack) {
     EXPECT_EQ(f->ninp, 2);
 }
 
-/* An iterator yields the states 1..3 at its output. */
-int count_to_three(int state, unitptr u) {
-    if (state >= 3) return 0;
-    *static_cast<float *>(u->out[0]->p[0]->adr) = static_cast<float>(state + 1);
-    return state + 1;
-}
-
 TEST_F(MethodUnits, IteratorTargetDrivesTheOperandsOncePerState) {
-    unitptr cls = container();
-    rux_indicate_export_of_methods(cls);
-    name_unit(cls, "cls");
-    unitptr it = primitive_unit(0, 1, 1, cls);
-    name_unit(it, "it");
-    it->nops = 1;
-    it->exec = reinterpret_cast<int (*)(unitptr)>(reinterpret_cast<void (*)()>(count_to_three));
+    counting_iterator_class();
     for (const char *options : {"", "%O"}) {
         SCOPED_TRACE(options);
         unitptr c = container();

@@ -160,21 +160,8 @@ TEST_F(UnitsByName, IllegalNamesAreRefused) {
     }
 }
 
-/* An iterator yields the states 1..3 at its output. */
-int count_to_three(int state, unitptr u) {
-    if (state >= 3) return 0;
-    *static_cast<float *>(u->out[0]->p[0]->adr) = static_cast<float>(state + 1);
-    return state + 1;
-}
-
 TEST_F(UnitsByName, IteratorTargetDrivesTheOperandsOncePerState) {
-    unitptr cls = container();
-    rux_indicate_export_of_methods(cls);
-    name_unit(cls, "cls");
-    unitptr it = primitive_unit(0, 1, 1, cls);
-    name_unit(it, "it");
-    it->nops = 1;
-    it->exec = reinterpret_cast<int (*)(unitptr)>(reinterpret_cast<void (*)()>(count_to_three));
+    counting_iterator_class();
     unitptr c = container();
     const char *out_types[] = {"s"};
     unitptr n = use_named_unit1("cls:it", 0, nullptr, nullptr, 1, out_types, nullptr, c);

@@ -58,7 +58,26 @@ protected:
     static float &out0(unitptr u) { return *static_cast<float *>(u->out[0]->p[0]->adr); }
     static bool skips(unitptr u, uint32_t bits) { return (u->flags & bits) == bits; }
 
+    /* A container "cls" below ROOT that exports methods and holds "it", an
+     * iterator with one operand that yields the states 1..3 at its output. */
+    static unitptr counting_iterator_class() {
+        unitptr cls = container();
+        rux_indicate_export_of_methods(cls);
+        name_unit(cls, "cls");
+        unitptr it = primitive_unit(0, 1, 1, cls);
+        name_unit(it, "it");
+        it->nops = 1;
+        it->exec = reinterpret_cast<int (*)(unitptr)>(reinterpret_cast<void (*)()>(count_to_three));
+        return cls;
+    }
+
 private:
+    /* An iterator's exec slot: state in, next state out (0: done). */
+    static int count_to_three(int state, unitptr u) {
+        if (state >= 3) return 0;
+        *static_cast<float *>(u->out[0]->p[0]->adr) = static_cast<float>(state + 1);
+        return state + 1;
+    }
     static std::map<unitptr, Action> &actions() {
         static std::map<unitptr, Action> table;
         return table;
