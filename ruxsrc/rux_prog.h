@@ -729,6 +729,81 @@ RUX_API int rux_extract_warnings(const rux_extract_t *x);
 RUX_API char rux_extract_directive(const rux_extract_t *x);
 RUX_API void rux_free_extract(rux_extract_t *x);
 
+
+/* ======================================================================
+ * Opening, importing and releasing packages
+ * ====================================================================== */
+
+RUX_API extern loadlib_t *gpFirstLoadlib; /* opened packages, newest first        */
+RUX_API extern int giProgLoaderVerbose;   /* print opening, hooks and closing     */
+
+/* Built-in package names, opened as the program that hosts the library. */
+RUX_API void rux_prog_def_builtin_lib(const char *name);
+RUX_API void init_builtin_libraries(void);
+/* The id of the scripted unit being compiled or run. */
+RUX_API int rux_prog_unit_id(void);
+/* Opens the shared object of a package; the handle or NULL after a warning. */
+RUX_API void *OpenLoadlib(const char *path);
+RUX_API loadlib_t *FindLoadlib(const char *name);
+/* The opened package of that name, opening it when needed; NULL on failure. */
+RUX_API loadlib_t *RequestLoadlib(const char *name);
+/* Imports the names of package name that match pattern (NULL: all) into
+ * program; 1 when the package could be opened, else 0. */
+RUX_API int ImportLoadlib(const char *name, const char *pattern, prog_data *program);
+/* Imports a package by its plain name into the program being compiled. */
+RUX_API int rux_prog_loadlib(const char *name);
+/* Releases every package that program imports and empties its import tables. */
+RUX_API void ReleaseLoadlibsOf(prog_data *program);
+RUX_API void free_loadlib_t(loadlib_t *lib);
+
+/* ======================================================================
+ * The error_handling and std_extensions packages, the user object
+ * ====================================================================== */
+
+#define PROG_SPRINTF_MAX 10000 /* bytes of a message formatted by prog_sprintf */
+
+RUX_API extern class_def_t *gpUndefinedClass; /* the class "__UNDEFINED_CLASS__" */
+RUX_API extern void *gpUserObjAdr;            /* current user object              */
+RUX_API extern void (*gpFreeUserObj)(void *object); /* and its release            */
+
+/* The user object that a package call or hook hands to the loader. */
+RUX_API void *rux_prog_userobj(void);
+RUX_API void rux_internal_set_userobj(void *object, void (*free_function)(void *object));
+RUX_API void *rux_prog_def_userobj(void *object, void (*free_function)(void *object));
+RUX_API int isInstanceOfUndefinedClass(int v);
+
+/* Descriptor tables of the two built-in packages. */
+RUX_API extern const char *NAMESPACE_error_handling;
+RUX_API extern const char *FUNCTIONS_error_handling[];
+RUX_API extern const char **CLASSES_error_handling[];
+RUX_API extern const char *NAMESPACE_std_extensions;
+RUX_API extern const char *FUNCTIONS_std_extensions[];
+/* Their implementing functions. */
+RUX_API int __errmatch(int *dims, void **args);
+RUX_API void _1_throw(int *dims, void **args);
+RUX_API void _2_throw(int *dims, void **args);
+RUX_API void _3_throw(int n, int *dims, void **args);
+RUX_API void *____UNDEFINED_CLASS__(int *dims, void **args);
+RUX_API void *__COPY___UNDEFINED_CLASS__(void *old, void *src);
+RUX_API char *__DESCRIBE___UNDEFINED_CLASS__(void *data);
+RUX_API void ___sleep(int *dims, void **args);
+
+/* ======================================================================
+ * Script printf and sprintf
+ * ====================================================================== */
+
+/* Kinds 207 and 208: pops the arguments; the characters printed or stored,
+ * or -1 after a refusal (an exception is pending). */
+RUX_API int do_printf(prog_instruction *instruction, float **top);
+/* Formats values[0] with the following values into out, which holds
+ * PROG_SPRINTF_MAX bytes; scalars have element count 0. */
+RUX_API void prog_sprintf(char *out, int count, int *element_counts, void **values);
+/* The offset of an array argument after its index shift, clipped with a
+ * "badop:index" report when it is out of range. */
+RUX_API int check_index_shift_for_array_arg(int v, int offset, int number, int dim,
+                                            prog_instruction *instruction);
+RUX_API int zero_shift_and_warn(prog_instruction *instruction, const char *function, int number);
+
 #ifdef __cplusplus
 }
 #endif
