@@ -804,6 +804,34 @@ RUX_API int check_index_shift_for_array_arg(int v, int offset, int number, int d
                                             prog_instruction *instruction);
 RUX_API int zero_shift_and_warn(prog_instruction *instruction, const char *function, int number);
 
+
+/* ======================================================================
+ * Lookups of imported definitions and their readable forms
+ * ====================================================================== */
+
+/* Classes by name ("vec", "std.vec", "struct.pt") and by argument record. */
+RUX_API class_def_t *FindClassDefFromName(const char *name);
+RUX_API class_def_t *FindClassDefFromClassId(const arg_info_t *record);
+/* 1 + the parent steps from a's class up to b's; 0 when unrelated; 1 for
+ * the placeholder class. */
+RUX_API int IsSubClassOf(const arg_info_t *a, const arg_info_t *b);
+/* Functions of a class or of the imports by name; the "all" forms return a
+ * new NULL-ended array (at most 100) or NULL. */
+RUX_API function_def_t *FindClassFunctionDef(const char *name, const class_def_t *c);
+RUX_API function_def_t **FindAllClassFunctionDef(const char *name, const class_def_t *c);
+RUX_API function_def_t *FindLoadedFunctionDef(const char *name);
+RUX_API function_def_t **FindAllLoadedFunctionDef(const char *name);
+RUX_API int NumTemplateArgsIn(const char *codes);
+/* Readable forms: "T0".."T9" or "?", a function-pointer type, and
+ * name(argument types) written into buffer of size bytes. */
+RUX_API const char *PrintNameOfGenericTemplateArg(int code);
+RUX_API const char *ExpandTypeOfFunctionArg(const arg_info_t *record);
+RUX_API void ExpandTypeOfArgStr(char *buffer, size_t size, const char *name,
+                                const function_def_t *def);
+/* Whether address lies in the package's file ("" for a built-in: any). */
+RUX_API int BelongsToSharedLibrary(const void *address, const char *file);
+RUX_API void *find_function_ptr(const char *symbol, void *handle);
+
 #ifdef __cplusplus
 }
 #endif
