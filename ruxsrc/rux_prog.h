@@ -832,6 +832,22 @@ RUX_API void ExpandTypeOfArgStr(char *buffer, size_t size, const char *name,
 RUX_API int BelongsToSharedLibrary(const void *address, const char *file);
 RUX_API void *find_function_ptr(const char *symbol, void *handle);
 
+
+/* ======================================================================
+ * Finalizing the imports of a scripted unit
+ * ====================================================================== */
+
+/* Builds the current program's collected tables, short names, program
+ * constants, argument classes and derived classes, checks versions and
+ * closes the imports; 1. */
+RUX_API int FinalizeImportedLibraries(void);
+/* Names with a "." become their short form when no rival has the same one
+ * and it is not a reserved word. */
+RUX_API void process_names(char **names, int count);
+/* Checks the parent chain of c for cycles and completes c from its parent;
+ * non-zero on success. */
+RUX_API int FinalizeDerivedClass(class_def_t *c);
+
 #ifdef __cplusplus
 }
 #endif

@@ -432,7 +432,6 @@ void ReleaseLoadlibsOf(prog_data *prog) {
     std::free(im.const_use);
     std::free(im.userobj);
     std::free(im.functions);
-    for (int i = 0; im.function_names && i < im.n_functions; ++i) std::free(im.function_names[i]);
     std::free(im.function_names);
     std::free(im.classes);
     std::free(im.class_names);
