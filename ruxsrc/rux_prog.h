@@ -848,6 +848,26 @@ RUX_API void process_names(char **names, int count);
  * non-zero on success. */
 RUX_API int FinalizeDerivedClass(class_def_t *c);
 
+
+/* ======================================================================
+ * The match table of overloaded package calls
+ * ====================================================================== */
+
+#define PROG_MATCH_TYPES 27    /* actual-type characters, the space last    */
+#define PROG_NO_MATCH    65535 /* the actual type cannot take the formal one */
+
+RUX_API extern const char gacActualType[PROG_MATCH_TYPES + 1];   /* rows    */
+RUX_API extern const char gacPossibleType[PROG_MATCH_TYPES + 1]; /* columns */
+RUX_API extern unsigned short gaiMatchTable[PROG_MATCH_TYPES][PROG_MATCH_TYPES];
+RUX_API extern int giInitialized; /* the table is filled                       */
+
+/* Fills the table once per process and registers the built-in package "test". */
+RUX_API void init_match_table(void);
+/* The position of a type character in the list (the space for any other). */
+RUX_API int match_type_index(int type);
+/* The cost of passing actual type as formal type, or PROG_NO_MATCH. */
+RUX_API int match_cost(int actual, int formal);
+
 #ifdef __cplusplus
 }
 #endif
