@@ -752,6 +752,9 @@ RUX_API loadlib_t *RequestLoadlib(const char *name);
 RUX_API int ImportLoadlib(const char *name, const char *pattern, prog_data *program);
 /* Imports a package by its plain name into the program being compiled. */
 RUX_API int rux_prog_loadlib(const char *name);
+/* Imports a package made by native compilation after finalization, in
+ * place of the declarations of the functions it compiled. */
+RUX_API int ImportTransientLoadlib(const char *name);
 /* Releases every package that program imports and empties its import tables. */
 RUX_API void ReleaseLoadlibsOf(prog_data *program);
 RUX_API void free_loadlib_t(loadlib_t *lib);

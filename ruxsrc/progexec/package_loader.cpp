@@ -359,6 +359,39 @@ int rux_prog_loadlib(const char *name) {
     return ImportLoadlib(quoted.c_str(), nullptr, gpProgData);
 }
 
+int ImportTransientLoadlib(const char *name) {
+    prog_data *prog = gpProgData;
+    if (!prog) return 0;
+    prog_imports_t &im = prog->imports;
+    im.finalized = 0;
+    /* the declarations that stood for the functions being compiled */
+    while (im.n_functions > 0 && im.functions[im.n_functions - 1] &&
+           !im.functions[im.n_functions - 1]->entry) {
+        free_function_def(im.functions[im.n_functions - 1]);
+        --im.n_functions;
+    }
+    const int n_functions = im.n_functions, n_classes = im.n_classes;
+    const int n_constants = im.n_constants;
+    const int imported = ImportLoadlib(name, nullptr, prog);
+    /* the collected tables count what they hold, not the marks */
+    im.n_functions = n_functions, im.n_classes = n_classes, im.n_constants = n_constants;
+    if (imported) {
+        loadlib_t *lib = im.loadlibs[im.n_loadlibs - 1];
+        lib->transient = 1;
+        if (const class_def_t *f = lib->defs[0]) {
+            const int n = im.n_functions + f->n_functions;
+            im.functions = grown(im.functions, n > 0 ? n : 1);
+            im.function_names = grown(im.function_names, n > 0 ? n : 1);
+            for (int i = 0; i < f->n_functions; ++i) {
+                im.functions[im.n_functions] = f->functions[i];
+                im.function_names[im.n_functions++] = f->functions[i]->name;
+            }
+        }
+    }
+    im.finalized = 1;
+    return imported;
+}
+
 void free_loadlib_t(loadlib_t *lib) {
     if (!lib) return;
     for (int i = 0; i < lib->n_defs; ++i) {

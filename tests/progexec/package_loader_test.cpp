@@ -36,6 +36,7 @@ protected:
         dir = pattern;
         fs::copy_file(RUX_PKG_HOOK, dir / "hookpkg.so");
         fs::copy_file(RUX_PKG_NEEDY, dir / "needy.so");
+        fs::copy_file(RUX_PKG_PLAIN, dir / "plainpkg.so");
         const char *old = std::getenv("RUX_LD_LIBRARY_PATH");
         saved_path = old ? old : "";
         setenv("RUX_LD_LIBRARY_PATH", dir.c_str(), 1);
@@ -185,6 +186,33 @@ TEST_F(PackageLoader, LateImportIsRefused) {
     EXPECT_EQ(rux_prog_loadlib(nullptr), 0);
     gpProgData = nullptr;
     EXPECT_EQ(rux_prog_loadlib("hookpkg.so"), 0);
+}
+
+TEST_F(PackageLoader, NativelyCompiledPackageReplacesItsDeclarations) {
+    gpProgData = &unit1;
+    ASSERT_EQ(ImportLoadlib("hookpkg.so", "al*", &unit1), 1);
+    ASSERT_EQ(FinalizeImportedLibraries(), 1);
+    ASSERT_EQ(unit1.imports.n_functions, 1);
+    /* the compiler's stand-in for a function still to be compiled */
+    auto *declared = static_cast<function_def_t *>(std::calloc(1, sizeof(function_def_t)));
+    declared->name = rux_strdup("twice");
+    unit1.imports.functions =
+        static_cast<function_def_t **>(std::realloc(unit1.imports.functions, 2 * sizeof(void *)));
+    unit1.imports.function_names =
+        static_cast<char **>(std::realloc(unit1.imports.function_names, 2 * sizeof(void *)));
+    unit1.imports.functions[1] = declared;
+    unit1.imports.function_names[1] = declared->name;
+    unit1.imports.n_functions = 2;
+
+    ASSERT_EQ(ImportTransientLoadlib("plainpkg.so"), 1) << diag();
+    EXPECT_EQ(unit1.imports.finalized, 1);
+    loadlib_t *lib = unit1.imports.loadlibs[1];
+    EXPECT_EQ(lib->transient, 1);
+    std::string names;
+    for (int i = 0; i < unit1.imports.n_functions; ++i)
+        names += std::string(unit1.imports.function_names[i]) + " ";
+    EXPECT_EQ(names, "alpha twice other.if ");
+    EXPECT_EQ(FindLoadedFunctionDef("twice")->entry, dlsym(lib->handle, "twice"));
 }
 
 TEST_F(PackageLoader, BuiltInPackagesComeFromTheProgramItself) {
