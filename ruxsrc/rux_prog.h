@@ -831,6 +831,12 @@ RUX_API const char *PrintNameOfGenericTemplateArg(int code);
 RUX_API const char *ExpandTypeOfFunctionArg(const arg_info_t *record);
 RUX_API void ExpandTypeOfArgStr(char *buffer, size_t size, const char *name,
                                 const function_def_t *def);
+/* Listings on standard error for verbose compilation: a definition, the
+ * hooks of a package, and all that the unit imports from its i-th package. */
+RUX_API extern const loadlib_t *gpCurrentlyDescribedLoadlib;
+RUX_API void DescribeFunction(int number, const char *name, const function_def_t *def);
+RUX_API void DescribeLoadlibInitialization(const loadlib_t *lib);
+RUX_API void DescribeLoadlib(int index);
 /* Whether address lies in the package's file ("" for a built-in: any). */
 RUX_API int BelongsToSharedLibrary(const void *address, const char *file);
 RUX_API void *find_function_ptr(const char *symbol, void *handle);

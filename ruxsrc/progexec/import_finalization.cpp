@@ -383,6 +383,8 @@ int FinalizeImportedLibraries(void) {
         progexec::CheckVersionsForClassImports(&messages, im.loadlibs[i], prog);
     if (!messages.empty()) rux_warning("%s", messages.c_str());
 
+    if (giProgLoaderVerbose)
+        for (int i = 0; i < im.n_loadlibs; ++i) DescribeLoadlib(i);
     im.finalized = 1;
     return 1;
 }

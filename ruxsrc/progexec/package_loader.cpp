@@ -308,6 +308,7 @@ int ImportLoadlib(const char *name, const char *pattern, prog_data *prog) {
     int slot = import_slot(prog, lib);
     const bool first = slot < 0;
     if (first) {
+        if (giProgLoaderVerbose) DescribeLoadlibInitialization(lib);
         ++lib->n_imports;
         slot = im.n_loadlibs++;
         im.loadlibs = grown(im.loadlibs, im.n_loadlibs);

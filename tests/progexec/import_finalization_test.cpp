@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -116,6 +118,50 @@ TEST_F(ImportFinalization, CyclicParentsAreACompileError) {
     FinalizeImportedLibraries();
     EXPECT_EQ(error(), "illegal cyclic definition of parent classes for base class \"A\"!\n");
     EXPECT_EQ(FindClassDefFromName("A")->complete, 0);
+}
+
+std::string &listed() {
+    static std::string text;
+    return text;
+}
+int capture_listing(FILE *, const char *format, va_list ap) {
+    char text[2048];
+    const int n = vsnprintf(text, sizeof text, format, ap);
+    listed() += text;
+    return n;
+}
+
+TEST_F(ImportFinalization, VerboseFinalizationListsTheImports) {
+    listed().clear();
+    rux_set_vfprintf_for_stderr(capture_listing);
+    giProgLoaderVerbose = 1;
+    ImportLoadlib("finp.so", "D", prog);
+    FinalizeImportedLibraries();
+    giProgLoaderVerbose = 0;
+
+    arg_info_t args[3] = {};
+    const char *names[] = {"x", "n", "v"};
+    for (int i = 0; i < 3; ++i) {
+        args[i].code = ".;*"[i];
+        args[i].default_value = i == 1 ? 2.0f : NAN;
+        args[i].name = const_cast<char *>(names[i]);
+    }
+    function_def_t f{};
+    f.name = const_cast<char *>("f");
+    f.codes = const_cast<char *>(".;*");
+    f.n_args = 3;
+    f.args = args;
+    DescribeFunction(3, nullptr, &f);
+    rux_set_vfprintf_for_stderr(nullptr);
+
+    for (const char *line : {
+             "\nfrom loadlib \"finp.so\", name space \"p.*\":\n[file ",
+             "imported class D (extends class C):\n",
+             "   element function  float  inherited(float x)  [#2]\n",
+             "\nfrom loadlib \"finq.so\", name space \"finq.*\":\n",
+             "imported function float  f(float x, int n=2, float *v)  [#3]\n",
+         })
+        EXPECT_NE(listed().find(line), std::string::npos) << line << "\n---\n" << listed();
 }
 
 TEST_F(ImportFinalization, ShortNamesOnlyWithoutRivals) {
