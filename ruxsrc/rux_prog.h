@@ -824,6 +824,11 @@ RUX_API function_def_t *FindClassFunctionDef(const char *name, const class_def_t
 RUX_API function_def_t **FindAllClassFunctionDef(const char *name, const class_def_t *c);
 RUX_API function_def_t *FindLoadedFunctionDef(const char *name);
 RUX_API function_def_t **FindAllLoadedFunctionDef(const char *name);
+/* For "instance.method" of a class variable: its method (NULL for a local
+ * variable), the variable index in place; else the imported function and
+ * 9999990 in place. */
+RUX_API function_def_t *FindFunctionDefAndInstance(const char *name, int *place);
+RUX_API function_def_t **FindAllFunctionDefsAndInstance(const char *name, int *place);
 RUX_API int NumTemplateArgsIn(const char *codes);
 /* Readable forms: "T0".."T9" or "?", a function-pointer type, and
  * name(argument types) written into buffer of size bytes. */

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "progcomp/comp_internal.h"
+#include "progexec/object_internal.h"
 #include "progexec/package_internal.h"
 
 namespace {
@@ -107,6 +109,39 @@ function_def_t *FindLoadedFunctionDef(const char *name) {
     function_def_t *first = all ? all[0] : nullptr;
     std::free(all);
     return first;
+}
+
+function_def_t *FindFunctionDefAndInstance(const char *name, int *place) {
+    if (place) *place = VAR_NOT_FOUND;
+    if (!name) return nullptr;
+    const char *dot = std::strrchr(name, '.');
+    if (dot) {
+        const std::string instance(name, static_cast<size_t>(dot - name));
+        const int v = index_of_symbol(instance.c_str(), gpCurrentFunction);
+        if (v != VAR_NOT_FOUND && (progexec::var_type(v) & VK_CLASS) != 0) {
+            if (place) *place = v;
+            if (v >= 0) return nullptr;
+            const class_var_t *holder = progexec::class_var(v);
+            return holder ? FindClassFunctionDef(dot + 1, holder->class_def) : nullptr;
+        }
+    }
+    return FindLoadedFunctionDef(name);
+}
+
+function_def_t **FindAllFunctionDefsAndInstance(const char *name, int *place) {
+    if (place) *place = VAR_NOT_FOUND;
+    if (!name) return nullptr;
+    const char *dot = std::strchr(name, '.');
+    if (dot) {
+        const std::string instance(name, static_cast<size_t>(dot - name));
+        const int v = index_of_symbol(instance.c_str(), gpCurrentFunction);
+        if (v != VAR_NOT_FOUND && (progexec::var_type(v) & VK_CLASS) != 0) {
+            if (place) *place = v;
+            const class_var_t *holder = progexec::class_var(v);
+            return holder ? FindAllClassFunctionDef(dot + 1, holder->class_def) : nullptr;
+        }
+    }
+    return FindAllLoadedFunctionDef(name);
 }
 
 int NumTemplateArgsIn(const char *codes) {

@@ -105,8 +105,9 @@ char *__DESCRIBE___UNDEFINED_CLASS__(void *data) {
 void ___sleep(int *dims, void **args) {
     (void)dims;
     if (!args || !args[0]) return;
-    const float seconds = *static_cast<const float *>(args[0]);
+    float seconds = *static_cast<const float *>(args[0]);
     if (!(seconds > 0)) return;
+    if (seconds > 1e8f) seconds = 1e8f; /* keeps the whole seconds inside time_t */
     timespec t;
     t.tv_sec = static_cast<time_t>(std::floor(seconds));
     t.tv_nsec = static_cast<long>((seconds - std::floor(seconds)) * 1e9);

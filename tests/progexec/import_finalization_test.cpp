@@ -131,9 +131,12 @@ int capture_listing(FILE *, const char *format, va_list ap) {
     return n;
 }
 
+int capture_stdout(const char *format, va_list ap) { return capture_listing(nullptr, format, ap); }
+
 TEST_F(ImportFinalization, VerboseFinalizationListsTheImports) {
     listed().clear();
     rux_set_vfprintf_for_stderr(capture_listing);
+    rux_set_vprintf(capture_stdout);
     giProgLoaderVerbose = 1;
     ImportLoadlib("finp.so", "D", prog);
     FinalizeImportedLibraries();
@@ -153,8 +156,10 @@ TEST_F(ImportFinalization, VerboseFinalizationListsTheImports) {
     f.args = args;
     DescribeFunction(3, nullptr, &f);
     rux_set_vfprintf_for_stderr(nullptr);
+    rux_set_vprintf(nullptr);
 
     for (const char *line : {
+             "opening loadlib \"finp.so\" [file ",
              "\nfrom loadlib \"finp.so\", name space \"p.*\":\n[file ",
              "imported class D (extends class C):\n",
              "   element function  float  inherited(float x)  [#2]\n",
@@ -162,6 +167,31 @@ TEST_F(ImportFinalization, VerboseFinalizationListsTheImports) {
              "imported function float  f(float x, int n=2, float *v)  [#3]\n",
          })
         EXPECT_NE(listed().find(line), std::string::npos) << line << "\n---\n" << listed();
+}
+
+TEST_F(ImportFinalization, MethodsAreFoundThroughAnInstanceVariable) {
+    ASSERT_EQ(ImportLoadlib("finq.so", nullptr, prog), 1);
+    FinalizeImportedLibraries();
+    class_def_t *c = FindClassDefFromName("C");
+    ASSERT_NE(c, nullptr);
+    float *data = explicit_static_define("obj", 1, VK_CLASS, nullptr, nullptr);
+    ASSERT_NE(data, nullptr);
+    const int v = index_of_previous_static_define();
+    class_var_t holder{};
+    holder.class_def = c;
+    *gpppfStaticVar[v] = reinterpret_cast<float *>(&holder);
+    int place = 0;
+    EXPECT_EQ(FindFunctionDefAndInstance("obj.inherited", &place),
+              FindClassFunctionDef("inherited", c));
+    EXPECT_EQ(place, v);
+    function_def_t **all = FindAllFunctionDefsAndInstance("obj.own", &place);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all[0], FindClassFunctionDef("own", c));
+    EXPECT_EQ(all[1], nullptr);
+    std::free(all);
+    EXPECT_EQ(FindFunctionDefAndInstance("nothing.own", &place), nullptr);
+    EXPECT_EQ(place, VAR_NOT_FOUND);
+    *gpppfStaticVar[v] = data;
 }
 
 TEST_F(ImportFinalization, ShortNamesOnlyWithoutRivals) {
