@@ -780,6 +780,159 @@ RUX_API int sprint_source_lines(char *text, size_t size, int from, int to, const
 /* The "#break" console: source around the break, commands from standard input. */
 RUX_API void rux_prog_brk_point(prog_instruction *instruction, float *stack);
 
+
+/* ======================================================================
+ * Opening, importing and releasing packages
+ * ====================================================================== */
+
+RUX_API extern loadlib_t *gpFirstLoadlib; /* opened packages, newest first        */
+RUX_API extern int giProgLoaderVerbose;   /* print opening, hooks and closing     */
+
+/* Built-in package names, opened as the program that hosts the library. */
+RUX_API void rux_prog_def_builtin_lib(const char *name);
+RUX_API void init_builtin_libraries(void);
+/* The id of the scripted unit being compiled or run. */
+RUX_API int rux_prog_unit_id(void);
+/* Opens the shared object of a package; the handle or NULL after a warning. */
+RUX_API void *OpenLoadlib(const char *path);
+RUX_API loadlib_t *FindLoadlib(const char *name);
+/* The opened package of that name, opening it when needed; NULL on failure. */
+RUX_API loadlib_t *RequestLoadlib(const char *name);
+/* Imports the names of package name that match pattern (NULL: all) into
+ * program; 1 when the package could be opened, else 0. */
+RUX_API int ImportLoadlib(const char *name, const char *pattern, prog_data *program);
+/* Imports a package by its plain name into the program being compiled. */
+RUX_API int rux_prog_loadlib(const char *name);
+/* Imports a package made by native compilation after finalization, in
+ * place of the declarations of the functions it compiled. */
+RUX_API int ImportTransientLoadlib(const char *name);
+/* Releases every package that program imports and empties its import tables. */
+RUX_API void ReleaseLoadlibsOf(prog_data *program);
+RUX_API void free_loadlib_t(loadlib_t *lib);
+
+/* ======================================================================
+ * The error_handling and std_extensions packages, the user object
+ * ====================================================================== */
+
+#define PROG_SPRINTF_MAX 10000 /* bytes of a message formatted by prog_sprintf */
+
+RUX_API extern class_def_t *gpUndefinedClass; /* the class "__UNDEFINED_CLASS__" */
+RUX_API extern void *gpUserObjAdr;            /* current user object              */
+RUX_API extern void (*gpFreeUserObj)(void *object); /* and its release            */
+
+/* The user object that a package call or hook hands to the loader. */
+RUX_API void *rux_prog_userobj(void);
+RUX_API void rux_internal_set_userobj(void *object, void (*free_function)(void *object));
+RUX_API void *rux_prog_def_userobj(void *object, void (*free_function)(void *object));
+RUX_API int isInstanceOfUndefinedClass(int v);
+
+/* Descriptor tables of the two built-in packages. */
+RUX_API extern const char *NAMESPACE_error_handling;
+RUX_API extern const char *FUNCTIONS_error_handling[];
+RUX_API extern const char **CLASSES_error_handling[];
+RUX_API extern const char *NAMESPACE_std_extensions;
+RUX_API extern const char *FUNCTIONS_std_extensions[];
+/* Their implementing functions. */
+RUX_API int __errmatch(int *dims, void **args);
+RUX_API void _1_throw(int *dims, void **args);
+RUX_API void _2_throw(int *dims, void **args);
+RUX_API void _3_throw(int n, int *dims, void **args);
+RUX_API void *____UNDEFINED_CLASS__(int *dims, void **args);
+RUX_API void *__COPY___UNDEFINED_CLASS__(void *old, void *src);
+RUX_API char *__DESCRIBE___UNDEFINED_CLASS__(void *data);
+RUX_API void ___sleep(int *dims, void **args);
+
+/* ======================================================================
+ * Script printf and sprintf
+ * ====================================================================== */
+
+/* Kinds 207 and 208: pops the arguments; the characters printed or stored,
+ * or -1 after a refusal (an exception is pending). */
+RUX_API int do_printf(prog_instruction *instruction, float **top);
+/* Formats values[0] with the following values into out, which holds
+ * PROG_SPRINTF_MAX bytes; scalars have element count 0. */
+RUX_API void prog_sprintf(char *out, int count, int *element_counts, void **values);
+/* The offset of an array argument after its index shift, clipped with a
+ * "badop:index" report when it is out of range. */
+RUX_API int check_index_shift_for_array_arg(int v, int offset, int number, int dim,
+                                            prog_instruction *instruction);
+RUX_API int zero_shift_and_warn(prog_instruction *instruction, const char *function, int number);
+
+
+/* ======================================================================
+ * Lookups of imported definitions and their readable forms
+ * ====================================================================== */
+
+/* Classes by name ("vec", "std.vec", "struct.pt") and by argument record. */
+RUX_API class_def_t *FindClassDefFromName(const char *name);
+RUX_API class_def_t *FindClassDefFromClassId(const arg_info_t *record);
+/* 1 + the parent steps from a's class up to b's; 0 when unrelated; 1 for
+ * the placeholder class. */
+RUX_API int IsSubClassOf(const arg_info_t *a, const arg_info_t *b);
+/* Functions of a class or of the imports by name; the "all" forms return a
+ * new NULL-ended array (at most 100) or NULL. */
+RUX_API function_def_t *FindClassFunctionDef(const char *name, const class_def_t *c);
+RUX_API function_def_t **FindAllClassFunctionDef(const char *name, const class_def_t *c);
+RUX_API function_def_t *FindLoadedFunctionDef(const char *name);
+RUX_API function_def_t **FindAllLoadedFunctionDef(const char *name);
+/* For "instance.method" of a class variable: its method (NULL for a local
+ * variable), the variable index in place; else the imported function and
+ * 9999990 in place. */
+RUX_API function_def_t *FindFunctionDefAndInstance(const char *name, int *place);
+RUX_API function_def_t **FindAllFunctionDefsAndInstance(const char *name, int *place);
+RUX_API int NumTemplateArgsIn(const char *codes);
+/* Readable forms: "T0".."T9" or "?", a function-pointer type, and
+ * name(argument types) written into buffer of size bytes. */
+RUX_API const char *PrintNameOfGenericTemplateArg(int code);
+RUX_API const char *ExpandTypeOfFunctionArg(const arg_info_t *record);
+RUX_API void ExpandTypeOfArgStr(char *buffer, size_t size, const char *name,
+                                const function_def_t *def);
+/* Listings on standard error for verbose compilation: a definition, the
+ * hooks of a package, and all that the unit imports from its i-th package. */
+RUX_API extern const loadlib_t *gpCurrentlyDescribedLoadlib;
+RUX_API void DescribeFunction(int number, const char *name, const function_def_t *def);
+RUX_API void DescribeLoadlibInitialization(const loadlib_t *lib);
+RUX_API void DescribeLoadlib(int index);
+/* Whether address lies in the package's file ("" for a built-in: any). */
+RUX_API int BelongsToSharedLibrary(const void *address, const char *file);
+RUX_API void *find_function_ptr(const char *symbol, void *handle);
+
+
+/* ======================================================================
+ * Finalizing the imports of a scripted unit
+ * ====================================================================== */
+
+/* Builds the current program's collected tables, short names, program
+ * constants, argument classes and derived classes, checks versions and
+ * closes the imports; 1. */
+RUX_API int FinalizeImportedLibraries(void);
+/* Names with a "." become their short form when no rival has the same one
+ * and it is not a reserved word. */
+RUX_API void process_names(char **names, int count);
+/* Checks the parent chain of c for cycles and completes c from its parent;
+ * non-zero on success. */
+RUX_API int FinalizeDerivedClass(class_def_t *c);
+
+
+/* ======================================================================
+ * The match table of overloaded package calls
+ * ====================================================================== */
+
+#define PROG_MATCH_TYPES 27    /* actual-type characters, the space last    */
+#define PROG_NO_MATCH    65535 /* the actual type cannot take the formal one */
+
+RUX_API extern const char gacActualType[PROG_MATCH_TYPES + 1];   /* rows    */
+RUX_API extern const char gacPossibleType[PROG_MATCH_TYPES + 1]; /* columns */
+RUX_API extern unsigned short gaiMatchTable[PROG_MATCH_TYPES][PROG_MATCH_TYPES];
+RUX_API extern int giInitialized; /* the table is filled                       */
+
+/* Fills the table once per process and registers the built-in package "test". */
+RUX_API void init_match_table(void);
+/* The position of a type character in the list (the space for any other). */
+RUX_API int match_type_index(int type);
+/* The cost of passing actual type as formal type, or PROG_NO_MATCH. */
+RUX_API int match_cost(int actual, int formal);
+
 #ifdef __cplusplus
 }
 #endif

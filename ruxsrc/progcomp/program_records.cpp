@@ -196,6 +196,7 @@ void prog_nullify_extern_references(prog_data *prog) {
 void free_prog_data0(prog_data *prog) {
     if (prog == nullptr) return;
     set_static_var_pointers(prog);
+    ReleaseLoadlibsOf(prog);
     if (prog->instructions != nullptr)
         for (prog_instruction *ins = prog->instructions + 1; ins->kind != OP_END; ++ins)
             if (ins->kind >= OP_PACKAGE_CALL) {

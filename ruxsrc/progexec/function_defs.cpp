@@ -156,6 +156,10 @@ std::string argument_text(const arg_info_t &a, const function_def_t *def) {
 
 namespace progexec {
 
+std::string readable_argument(const arg_info_t &arg, const function_def_t *def) {
+    return argument_text(arg, def);
+}
+
 const char *plain_name(const char *name) {
     if (!name) return "";
     const char *dot = std::strchr(name, '.');

@@ -18,6 +18,8 @@ void *package_table(void *handle, const char *current, const char *plain);
 const char *plain_name(const char *name);
 /* The readable one-line form name(arg types) of a definition. */
 std::string readable_definition(const function_def_t *def, const char *name);
+/* The readable type of one argument of a definition, its default included. */
+std::string readable_argument(const arg_info_t &arg, const function_def_t *def);
 /* A copy of count argument records, texts and lists copied too. */
 arg_info_t *copy_arg_infos(const arg_info_t *args, int count);
 
