@@ -1188,6 +1188,49 @@ RUX_API void rux_find_scrollbar_heights(float top, float bottom, int *y_low, int
                                         const widget_t *bar);
 RUX_API int inside_scrollbar_button(int y, float top, float bottom, const widget_t *bar);
 
+/* ------------------------------------------------------------------ */
+/* Dialog layout: left-margin lists of columns, format scanning        */
+/* ------------------------------------------------------------------ */
+
+#define RUX_COLUMNS 10 /* dialog columns 0 to 9 */
+
+/* One run of lines of a column's margin list: the lines before `until`
+ * (and after the run before) start `left` characters in. */
+typedef struct marginlist {
+    int until;               /* first line after the run (exclusive) */
+    int left;                /* left margin in characters            */
+    struct marginlist *next; /* the runs below                       */
+} marginlist;
+
+/* a new list (every line at margin 0); lines line..line+count-1 get the
+ * margin left (count or left below 1: unchanged); the margin of a line;
+ * the first line after the run holding line and that line's margin;
+ * every margin shifted; freeing; one "lines [%d, %d]  left = %d" per run */
+RUX_API marginlist *rux_create_margin(void);
+RUX_API marginlist *InsertMarginAt(int line, int left, int count, marginlist *list);
+RUX_API int getLeftMarginAt(int line, const marginlist *list);
+RUX_API int NextPar(int line, int *left, const marginlist *list);
+RUX_API void add_to_margin(int shift, marginlist *list);
+RUX_API void rux_free_margin(marginlist *list);
+RUX_API void print_margin(const marginlist *list);
+
+/* the next "%n" or "%p" that is not "%%n"/"%%p" (null: none); the next c
+ * that is not doubled; a copy without leading and trailing white space
+ * whose white space became c, and a copy whose c became blanks (both
+ * malloc'd, null for null); trailing characters of set removed, never the
+ * first character */
+RUX_API const char *find_next_eol(const char *text);
+RUX_API const char *str_single_chr(const char *text, int c);
+RUX_API char *rux_replace_spaces(const char *text, int c);
+RUX_API char *rux_restore_spaces(const char *text, int c);
+RUX_API void remove_trailing_char(char *text, const char *set);
+/* the text from src up to end copied into dst (which needs end - src + 1
+ * bytes): "%x" gives "%", a backslash (and a newline right after it) or a
+ * newline a line break, each line cut at width characters, copying ended
+ * after `lines` breaks; dst returned, terminated */
+RUX_API char *copy_and_translate(char *dst, const char *src, const char *end, int lines,
+                                 int width);
+
 #ifdef __cplusplus
 }
 #endif

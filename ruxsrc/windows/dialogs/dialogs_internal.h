@@ -79,6 +79,16 @@ Reading read_format(const std::string &format, bool input, const Metrics &metric
 int measure_rest_of_line(const std::string &format, size_t from, size_t end, bool input,
                          const Metrics &metrics, bool slider_before);
 
+/* Column placement: column k starts where column k - 1 ends and is widened
+ * by the most any span s..k falls short of need[s][k]; `placed` gets the
+ * widths after widening. Returns the end of the last used column. */
+int place_columns(const int width[RUX_COLUMNS], const int need[RUX_COLUMNS][RUX_COLUMNS],
+                  int used, int start[RUX_COLUMNS], int placed[RUX_COLUMNS]);
+
+/* Whether a column switch to first..last is taken: within 0..9, first <=
+ * last, and not the span already current. */
+bool is_legal_column_choice(int first, int last, int current_first, int current_last);
+
 } // namespace rux::dialogs
 
 #endif
