@@ -22,7 +22,7 @@ constexpr const char *kAlign = "wlcreRnLc";
 struct Curve {
     int pins = 2;
     bool dynamic = false;
-    int colour = 9, symbol = 1;
+    int colour = 9, symbol = 1; /* window-layer colour index: 9 the foreground */
     float size = 2;
 };
 
@@ -169,7 +169,8 @@ Options read_options(const char *options, int n, const float limits[4]) {
                 if (std::strncmp(p, "Font=", 5) == 0) {
                     const char *q = p + 5;
                     size_t len = 0;
-                    while (q[len] && q[len] != '%' && !std::isspace(static_cast<unsigned char>(q[len])))
+                    while (q[len] && q[len] != '%' &&
+                           !std::isspace(static_cast<unsigned char>(q[len])))
                         ++len;
                     o.font.assign(q, len);
                 }
@@ -205,8 +206,9 @@ Options read_options(const char *options, int n, const float limits[4]) {
                 if (count >= 2) {
                     o.keep = static_cast<int>(b);
                 } else {
-                    o.keep = o.period ? static_cast<int>(std::fabs(limits[1] - limits[0]) / o.period)
-                                      : 10000;
+                    o.keep = o.period
+                                 ? static_cast<int>(std::fabs(limits[1] - limits[0]) / o.period)
+                                 : 10000;
                 }
                 break;
             case 'A':
@@ -234,7 +236,7 @@ Options read_options(const char *options, int n, const float limits[4]) {
                     cv.pins = *p == 'm' ? 2 : 5;
                     cv.dynamic = next_dynamic;
                     if (count >= 1 && count <= 3) {
-                        cv.colour = static_cast<int>(a);
+                        cv.colour = rux_to_gl_color(static_cast<int>(a));
                         if (count >= 2) cv.symbol = static_cast<int>(b);
                         if (count >= 3) cv.size = c;
                     }
@@ -491,7 +493,8 @@ unitptr plot_xy(int n, const char *spec, const char *options, float xmin, float 
     Options o = read_options(opts.c_str(), n, limits);
 
     std::vector<std::string> in_specs;
-    for (const Curve &c : o.curves) in_specs.push_back(c.dynamic ? "<F>" : c.pins == 2 ? "s2" : "s5");
+    for (const Curve &c : o.curves)
+        in_specs.push_back(c.dynamic ? "<F>" : c.pins == 2 ? "s2" : "s5");
     const int last = o.limit_inputs == 3 ? 4 : o.limit_inputs ? 2 : 1;
     in_specs.push_back("s" + std::to_string(last));
     std::vector<const char *> specs;
@@ -559,7 +562,7 @@ unitptr plot_xy(int n, const char *spec, const char *options, float xmin, float 
     pp[8] = static_cast<float>(o.y_major);
     for (int c = 0; c < n; ++c) {
         const Curve &cv = o.curves[c];
-        pp[13 + 3 * c] = static_cast<float>(rux_to_gl_color(cv.colour));
+        pp[13 + 3 * c] = static_cast<float>(cv.colour);
         pp[14 + 3 * c] = static_cast<float>(cv.symbol);
         pp[15 + 3 * c] = cv.size;
         d->element_width[c] = cv.dynamic ? cv.pins : 0;
@@ -575,8 +578,12 @@ unitptr plot_xy(int n, const char *spec, const char *options, float xmin, float 
     rux_init_ctlpin(u, n, 0);
     if (o.limit_inputs) {
         field *f = u->inp[n];
-        const float pins[4] = {o.limit_inputs == 3 ? xmin : o.limit_inputs == 1 ? xmin : ymin,
-                               o.limit_inputs == 3 ? ymin : o.limit_inputs == 1 ? xmax : ymax,
+        const float pins[4] = {o.limit_inputs == 3   ? xmin
+                               : o.limit_inputs == 1 ? xmin
+                                                     : ymin,
+                               o.limit_inputs == 3   ? ymin
+                               : o.limit_inputs == 1 ? xmax
+                                                     : ymax,
                                xmax, ymax};
         for (int i = 0; i < last; ++i) {
             *static_cast<float *>(get_adr(f->p[i])) = pins[i];
@@ -593,8 +600,7 @@ unitptr plot_xy(int n, const char *spec, const char *options, float xmin, float 
         const Curve &cv = o.curves[c];
         if (cv.dynamic || cv.pins != 5) continue;
         field *f = u->inp[c];
-        *static_cast<float *>(get_adr(f->p[2])) =
-            static_cast<float>(gl_to_rux_color(rux_to_gl_color(cv.colour)));
+        *static_cast<float *>(get_adr(f->p[2])) = static_cast<float>(gl_to_rux_color(cv.colour));
         *static_cast<float *>(get_adr(f->p[3])) = static_cast<float>(cv.symbol);
         *static_cast<float *>(get_adr(f->p[4])) = cv.size;
     }

@@ -78,7 +78,8 @@ void redraw(unitptr u, plot_head &h, int mode) {
     u->vcur = h.first_step;
     for (int g = 0; g < *h.count; ++g) draw_plot_entry(u, d, w, g, 0, id);
     for (int c = 0; c < d->curves; ++c)
-        if (d->element_width[c]) draw_data_of_dyn_inp(u, d, c, d->element_width[c], giInverseColor, 0);
+        if (d->element_width[c])
+            draw_data_of_dyn_inp(u, d, c, d->element_width[c], giInverseColor, 0);
     if (gpPlotRedrawCallbacks) gpPlotRedrawCallbacks(id);
     if (giInverseColor) {
         rux_inverse(0);
@@ -86,7 +87,9 @@ void redraw(unitptr u, plot_head &h, int mode) {
     }
     d->pending = 0;
     rux_color(1);
-    const int passed = mode == INIT ? RUX_CTRL_REINIT_DRAWING : mode == W_REDRAW ? RUX_CTRL_REDRAW_OWN : mode;
+    const int passed = mode == INIT       ? RUX_CTRL_REINIT_DRAWING
+                       : mode == W_REDRAW ? RUX_CTRL_REDRAW_OWN
+                                          : mode;
     int (*own)(int, unitptr) = u->ctrl;
     u->ctrl = rux_ctrl0;
     rux_ctrl_attached_units(passed, u);
@@ -99,7 +102,8 @@ void redraw(unitptr u, plot_head &h, int mode) {
 
 /* Widens the ranges by a point unless it is invalid or off a logarithmic axis. */
 void widen(const plot_xy_data *d, float x, float y, float size, float xhigh, float r[4]) {
-    if (std::isnan(x) || std::isnan(y) || std::isnan(size) || std::isinf(x) || std::isinf(y)) return;
+    if (std::isnan(x) || std::isnan(y) || std::isnan(size) || std::isinf(x) || std::isinf(y))
+        return;
     if (off_log_axis(x, y, d)) return;
     r[0] = std::fmin(r[0], x);
     r[1] = std::fmax(r[1], std::fmax(x, xhigh));
@@ -283,7 +287,8 @@ int ctrl_plot_xy(int mode, unitptr u) {
         return 0;
     }
     if (d->window_open && !d->is_subwindow) {
-        const int id = window_for_plot_xy(d, static_cast<int>(d->params[6]), h.geometry, h.title, u);
+        const int id =
+            window_for_plot_xy(d, static_cast<int>(d->params[6]), h.geometry, h.title, u);
         if (id >= 0) d->params[6] = static_cast<float>(id);
     } else if (d->window_open) {
         d->params[6] = static_cast<float>(d->winfo->window);

@@ -99,11 +99,12 @@ int save_plot_xy(FILE *fp, unitptr u) {
         std::fprintf(fp, "%g %g %g %g %d %d\n", static_cast<double>(pp[0]),
                      static_cast<double>(pp[1]), static_cast<double>(pp[2]),
                      static_cast<double>(pp[3]), d->x_axis_mode, d->y_axis_mode);
-        std::fprintf(fp,
-                     "#\n# now %d stored symbol %d-tuples, one tuple on each line i:\n# i: s_i x_i1 "
-                     "y_i1 siz_i1 sym_i1 col_i1 ... x_if .. col_if \n# (with f= # of symbols per "
-                     "tuple)\n#\n",
-                     n, curves);
+        std::fprintf(
+            fp,
+            "#\n# now %d stored symbol %d-tuples, one tuple on each line i:\n# i: s_i x_i1 "
+            "y_i1 siz_i1 sym_i1 col_i1 ... x_if .. col_if \n# (with f= # of symbols per "
+            "tuple)\n#\n",
+            n, curves);
         u->vcur = h.first_step;
         for (int g = 0; g < n; ++g) {
             const float *header = static_cast<const float *>(vp_get(u));

@@ -70,7 +70,9 @@ struct plot_head {
 inline bool off_log_axis(float x, float y, const plot_xy_data *d) {
     return (d->x_axis_mode < 0 && !(x > 0)) || (d->y_axis_mode < 0 && !(y > 0));
 }
-inline bool is_histogram(int symbol) { return symbol == 9 || symbol == 10 || symbol == -9 || symbol == -10; }
+inline bool is_histogram(int symbol) {
+    return symbol == 9 || symbol == 10 || symbol == -9 || symbol == -10;
+}
 
 /* Redraws the drawing callbacks of a window; installed by the callback
  * list, null until then. */

@@ -38,7 +38,9 @@ struct Trail {
     int *symbol, *colour;
 };
 
-Trail record_trail(plot_xy_data *d) { return {d->prev_x, d->prev_y, d->prev_symbol, d->prev_colour}; }
+Trail record_trail(plot_xy_data *d) {
+    return {d->prev_x, d->prev_y, d->prev_symbol, d->prev_colour};
+}
 
 /* Draws one entry of curve c of step g; box moves histogram boxes. */
 void draw_one(plot_xy_data *d, const plot_entry &e, int c, int g, int count, float box, int width,
@@ -78,7 +80,8 @@ void draw_one(plot_xy_data *d, const plot_entry &e, int c, int g, int count, flo
 }
 
 /* Reads one step at the cursor: its header and one entry per scalar curve. */
-bool read_step(unitptr u, const plot_xy_data *d, float *header, std::vector<plot_entry *> &entries) {
+bool read_step(unitptr u, const plot_xy_data *d, float *header,
+               std::vector<plot_entry *> &entries) {
     const float *h = static_cast<const float *>(vp_get(u));
     if (!h) return false;
     *header = *h;
@@ -221,7 +224,8 @@ void draw_data_of_dyn_inp(unitptr u, plot_xy_data *d, int c, int k, int exclusiv
             continue;
         }
         rux_color(colour);
-        if (std::abs(symbol) != 11 && symbol != -1) rux_mark(x, y, size, std::abs(symbol), 0, d->scaling);
+        if (std::abs(symbol) != 11 && symbol != -1)
+            rux_mark(x, y, size, std::abs(symbol), 0, d->scaling);
         if (symbol < 0 && have_prev) {
             if (exclusive_or)
                 rux_continue_line(px, py, x, y, window, d->scaling);
