@@ -459,6 +459,37 @@ RUX_API void rux_draw3d_axis(ax *a);
  * 4 .. 6 subintervals per label, one tick value, subinterval length */
 RUX_API void rux_draw3d_frame(void (*cube)(float, float, float, float, float, float), unitptr u);
 
+/* ===================================================================== */
+/* The plot_xy unit                                                      */
+/* ===================================================================== */
+
+/* A 2D plot of n curves ("m" two-pin, "a" five-pin, "v" dynamic-array
+ * curves in options); spec is "title x y width height". NULL when more
+ * than 250 curves are asked for. xyplot forwards to plot_xy. */
+RUX_API unitptr plot_xy(int n, const char *spec, const char *options, float xmin, float xmax,
+                        float ymin, float ymax, unitptr host);
+RUX_API unitptr xyplot(int n, const char *spec, const char *options, float xmin, float xmax,
+                       float ymin, float ymax, unitptr host);
+/* the unit's behaviours */
+RUX_API int exec_plot_xy(unitptr u);
+RUX_API int ctrl_plot_xy(int mode, unitptr u);
+RUX_API int save_plot_xy(FILE *fp, unitptr u);
+RUX_API int load_plot_xy(FILE *fp, unitptr u);
+RUX_API int remove_plot_xy(unitptr u);
+/* whether a unit is a plot unit; the scaling of its window (its valid flag) */
+RUX_API int rux_is_plot_unit(unitptr u);
+RUX_API int rux_scaling_for_plot_unit(float *xscale, float *yscale, float *xoffset, float *yoffset,
+                                      int *xmode, int *ymode, unitptr u);
+/* labels of the axes (copies; NULL clears), one mark stored as a step,
+ * the count of steps not yet drawn set to 0 */
+RUX_API void rux_set_plot_labels(const char *xlabel, const char *ylabel, unitptr u);
+RUX_API void xymark(float x, float y, int colour, float size, int symbol, unitptr u);
+RUX_API void reset_count_for_plot(unitptr u);
+/* a control that a plot sends itself */
+RUX_API int ctrl_unit_without_mutex(int mode, unitptr u);
+/* 1 while a plot draws with exclusive-or */
+RUX_API extern int giInverseColor;
+
 #ifdef __cplusplus
 }
 #endif
