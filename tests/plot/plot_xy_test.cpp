@@ -313,7 +313,16 @@ TEST_F(PlotXYTest, SavedStepsMatchTheGoldenFileAndLoadBack) {
     std::ifstream in(kGolden);
     std::stringstream golden;
     golden << in.rdbuf();
-    EXPECT_EQ(text, golden.str());
+    /* The window's place on the screen ("Status: Open 1 v3 x y") is the
+     * window layer's and depends on the server's frame; the plot's own
+     * text is compared whole. */
+    const auto without_place = [](std::string t) {
+        const size_t at = t.find("Status: Open 1 v3 ");
+        if (at != std::string::npos) t.erase(at, t.find('\n', at) - at);
+        return t;
+    };
+    EXPECT_EQ(without_place(text), without_place(golden.str()));
+    EXPECT_NE(text.find("Status: Open 1 v3 "), std::string::npos);
 
     unitptr fresh = plot(2, "%7:5:5m %2:-1:3a");
     EXPECT_EQ(loaded(fresh, text), 1);
