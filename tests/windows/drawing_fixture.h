@@ -13,9 +13,11 @@
 
 namespace ruxtest {
 
-class DrawingTest : public XServerTest {
+/* One W by H window; drawing tests use a small one, plot tests a larger one. */
+template <int W, int H>
+class DrawingWindowTest : public XServerTest {
 protected:
-    static constexpr int kW = 100, kH = 80;
+    static constexpr int kW = W, kH = H;
 
     void SetUp() override {
         XServerTest::SetUp();
@@ -71,6 +73,8 @@ protected:
     int id_ = -1;
     unsigned long xw_ = 0;
 };
+
+class DrawingTest : public DrawingWindowTest<100, 80> {};
 
 } // namespace ruxtest
 
