@@ -906,7 +906,7 @@ int CallImportedFunctionWhenContextIsSimple(prog_instruction **pi, float **stack
     Call c;
     init_call(c, *pi, def);
     float *top = *stack;
-    if (c.n > kMaxArgs || c.form != Form::Codes || c.variadic) {
+    if (c.n > kMaxArgs || c.form == Form::Digits || c.form == Form::Counted || c.variadic) {
         if (c.n > kMaxArgs)
             RuntimeException(c.ins, "badop", kTooManyArgs, def->name, c.n);
         else

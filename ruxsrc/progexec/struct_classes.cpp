@@ -421,7 +421,9 @@ int InstantiateStruct(int v) {
         return 0;
     }
     const int type = var_type(v);
-    const char *name = gpProgData != nullptr ? name_of_var(v, gpProgData) : nullptr;
+    /* members defined already are only re-read from the instance */
+    const char *name =
+        h->first_member >= 0 && gpProgData != nullptr ? name_of_var(v, gpProgData) : nullptr;
     if (h->elements != nullptr) {
         h->last_used = 0;
         for (int i = 0; i < h->dim; ++i) InitializeStructArrayEl(i, h, type);

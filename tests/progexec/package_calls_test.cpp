@@ -92,6 +92,7 @@ double double_by_value(int *dims, void **args) {
 
 double float_twice_as_double(int *, void **args) { return *static_cast<float *>(args[0]) * 2.0; }
 char small_int(int *, void **) { return static_cast<char>(200); }
+int int_seven(int *, void **) { return 7; }
 
 class Calls : public PackageCalls {
 protected:
@@ -425,6 +426,12 @@ TEST_F(Calls, FastPathPassesWholeArraysAndRecordsTheCalledFunction) {
     char result = 0;
     EXPECT_STREQ(rux_signature_of_currently_called_function(&result), "*");
     EXPECT_EQ(result, ' ');
+
+    Def g("g", "", reinterpret_cast<void *>(int_seven), PKG_FREE_FUNCTION, PKG_T_INT);
+    Stack t;
+    EXPECT_EQ(t.call(&g.def, 0, 0, true), 0);
+    ASSERT_EQ(t.slots(), 1) << "a call without arguments";
+    EXPECT_EQ(*t.top, 7.0f);
 }
 
 /* ---- throws out of package code ---- */
@@ -436,38 +443,45 @@ void throws(int *, void **args) {
     static_cast<unsigned char *>(args[0])[0] = 99;
     prog_throw("badarg:value", "no good (%d)", 3);
 }
+void kernel_throws(int *, void **args) {
+    static_cast<unsigned char *>(args[0])[0] = 99;
+    rux_throw("badarg:value", "no good (%d)", 3);
+}
 void user_object_seen(int *, void **) { gUser.object = rux_prog_userobj(); }
 
 TEST_F(Calls, ThrowFreesTemporariesWithoutWriteBackAndResetsTheCallState) {
-    Program p;
-    const int arr = p.add_static(4, 0x48000, {1, 2, 3, 4});
-    const int after = p.add_static(1, 0);
-    Def f("f", "%", reinterpret_cast<void *>(throws), PKG_FREE_FUNCTION, PKG_T_VOID);
-    p.label(PROG_LABEL_EXEC);
-    p.konst(1000000000);
-    p.konst(0);
-    p.konst(static_cast<float>(arr));
-    const int call = p.emit(OP_PACKAGE_CALL + 1, 0);
-    p.at(call).b.p = &f.def;
-    p.konst(1);
-    p.emit(OP_STOR, 0, after);
-    p.emit(OP_END);
-    prog_data *prog = p.prog();
-    int userobj = 0;
-    void *slots[1] = {&userobj};
-    prog->imports.n_loadlibs = 1;
-    prog->imports.userobj = slots;
-    ExecuteInstructions(PROG_LABEL_EXEC, prog);
-    EXPECT_EQ(prog->status, RUX_RC_THROWN);
-    EXPECT_STREQ(rux_prog_errtype(), "badarg:value");
-    EXPECT_EQ(p.element(arr, 0), 1.0f) << "the temporary is not written back";
-    EXPECT_EQ(p.value(after), 0.0f);
-    EXPECT_EQ(rux_prog_userobj(), nullptr);
-    EXPECT_EQ(gpCurrentClassVar, nullptr);
-    EXPECT_EQ(gpPackageCall, nullptr);
-    EXPECT_EQ(gpReturnForProgThrow, nullptr);
-    prog->imports.n_loadlibs = 0;
-    prog->imports.userobj = nullptr;
+    for (void *entry :
+         {reinterpret_cast<void *>(throws), reinterpret_cast<void *>(kernel_throws)}) {
+        Program p;
+        const int arr = p.add_static(4, 0x48000, {1, 2, 3, 4});
+        const int after = p.add_static(1, 0);
+        Def f("f", "%", entry, PKG_FREE_FUNCTION, PKG_T_VOID);
+        p.label(PROG_LABEL_EXEC);
+        p.konst(1000000000);
+        p.konst(0);
+        p.konst(static_cast<float>(arr));
+        const int call = p.emit(OP_PACKAGE_CALL + 1, 0);
+        p.at(call).b.p = &f.def;
+        p.konst(1);
+        p.emit(OP_STOR, 0, after);
+        p.emit(OP_END);
+        prog_data *prog = p.prog();
+        int userobj = 0;
+        void *slots[1] = {&userobj};
+        prog->imports.n_loadlibs = 1;
+        prog->imports.userobj = slots;
+        ExecuteInstructions(PROG_LABEL_EXEC, prog);
+        EXPECT_EQ(prog->status, RUX_RC_THROWN);
+        EXPECT_STREQ(rux_prog_errtype(), "badarg:value");
+        EXPECT_EQ(p.element(arr, 0), 1.0f) << "the temporary is not written back";
+        EXPECT_EQ(p.value(after), 0.0f);
+        EXPECT_EQ(rux_prog_userobj(), nullptr);
+        EXPECT_EQ(gpCurrentClassVar, nullptr);
+        EXPECT_EQ(gpPackageCall, nullptr);
+        EXPECT_EQ(gpReturnForProgThrow, nullptr);
+        prog->imports.n_loadlibs = 0;
+        prog->imports.userobj = nullptr;
+    }
 }
 
 TEST_F(Calls, FreeFunctionSeesItsPackagesUserObjectDuringTheCallOnly) {

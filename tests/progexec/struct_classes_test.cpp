@@ -10,6 +10,7 @@
 #include "diag_capture.h"
 #include "prog_builder.h"
 #include "progexec/object_internal.h"
+#include "progexec/package_call_internal.h"
 
 using progtest::Program;
 
@@ -285,6 +286,86 @@ TEST_F(Structs, StructArgumentIsBorrowedForTheCall) {
     ASSERT_NE(held.data, nullptr) << "the caller still holds it";
     FreeStruct(held.data);
     free(held.refs);
+    release_imports();
+}
+
+} // namespace
+
+namespace {
+
+/* struct pt { float x; float v[2]; } as a variable and as an array of two:
+ * the holder at static h, its members x and v at h - 1 and h - 2. */
+TEST_F(Structs, InstantiatedStructsBindTheirMembersToTheirInstances) {
+    for (int dim : {0, 2}) {
+        Program p;
+        const int h = p.add_static(0, VK_CLASS);
+        const int x = p.add_static(0, kFloat);
+        const int v = p.add_static(0, kFloats);
+        struct_def *d = make_struct("pt", {{"x", kFloat, 1, {4}}, {"v", kFloats, 2, {5, 6}}});
+        class_def_t *c = import(p, d);
+        class_array_el_t elements[2] = {};
+        class_var_t holder{};
+        holder.class_def = c;
+        holder.first_member = x;
+        holder.dim = dim;
+        holder.elements = dim > 0 ? elements : nullptr;
+        *gpppfStaticVar[h] = reinterpret_cast<float *>(&holder);
+        EXPECT_EQ(InstantiateStruct(h), 1);
+        ASSERT_NE(holder.data, nullptr);
+        EXPECT_EQ(*holder.refs, 1);
+        EXPECT_EQ(**gpppfStaticVar[x], 4.0f);
+        EXPECT_EQ(*gppiStaticDim[v], 2);
+        EXPECT_EQ((*gpppfStaticVar[v])[1], 6.0f);
+        **gpppfStaticVar[x] = 8; /* the member variable is the instance's field */
+        EXPECT_EQ(float_member(holder.data, 0), 8.0f);
+        for (int i = 0; i < dim; ++i) {
+            auto *s = static_cast<struct_instance_t *>(elements[i].data);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(elements[i].value_slots[0], reinterpret_cast<float **>(&s->data[1]))
+                << "entry 0 belongs to the last member";
+            EXPECT_EQ(elements[i].dim_slots[1], &s->dims[0]);
+            EXPECT_NE(elements[i].data, i > 0 ? elements[0].data : nullptr);
+        }
+        EXPECT_EQ(holder.data, dim > 0 ? elements[0].data : holder.data);
+        if (dim > 0) {
+            for (class_array_el_t &el : elements) {
+                FreeStruct(el.data);
+                free(el.refs);
+                free(el.values);
+                free(el.dims);
+                free(el.value_slots);
+                free(el.dim_slots);
+            }
+        } else {
+            FreeStruct(holder.data);
+            free(holder.refs);
+        }
+        release_imports();
+    }
+}
+
+TEST_F(Structs, StructConstructorCallGivesTheHolderANewInstance) {
+    Program p;
+    const int h = p.add_static(0, VK_CLASS);
+    struct_def *d = make_struct("pt", {{"x", kFloat, 1, {4}}});
+    class_def_t *c = import(p, d);
+    class_var_t holder{};
+    holder.class_def = c;
+    *gpppfStaticVar[h] = reinterpret_cast<float *>(&holder);
+    prog_instruction code[2] = {};
+    code[0].kind = OP_PACKAGE_CALL;
+    code[0].a.i = h;
+    code[0].b.p = c->functions[0];
+    prog_instruction *ip = code;
+    float *top = afVarStack + 20;
+    EXPECT_EQ(CallImportedFunction(&ip, &top), 0);
+    EXPECT_EQ(top, afVarStack + 20) << "nothing pushed";
+    ASSERT_NE(holder.data, nullptr);
+    EXPECT_EQ(gpReturnedClassObj, holder.data);
+    EXPECT_EQ(*holder.refs, 1);
+    EXPECT_EQ(float_member(holder.data, 0), 4.0f);
+    FreeStruct(holder.data);
+    free(holder.refs);
     release_imports();
 }
 
