@@ -524,6 +524,7 @@ TEST_F(Calls, NestedCallLeavesTheOuterCallsRecordsAndWriteBacks) {
     Def in("in", "*", reinterpret_cast<void *>(inner), PKG_FREE_FUNCTION, PKG_T_VOID);
     Def out("out", "%", reinterpret_cast<void *>(outer), PKG_FREE_FUNCTION, PKG_T_VOID);
     gInnerDef = &in;
+    giInnerRuns = 0;
     Stack s;
     s.array(arr, 0, 100000000);
     s.call(&out.def, 1);
