@@ -9,6 +9,7 @@
  * call's own jump point frees its temporaries, restores the outer call's
  * state and passes the jump on to the interpreter. No object with a
  * destructor lives in a frame that such a jump crosses. */
+#include <array>
 #include <csetjmp>
 #include <cstdlib>
 #include <utility>
@@ -461,30 +462,22 @@ R call_digits(void *entry, const float *a, void *self, bool method, std::index_s
     return reinterpret_cast<R (*)(decltype((void)I, float())...)>(entry)(a[I]...);
 }
 
+template <class R, size_t N>
+R call_n_digits(void *entry, const float *a, void *self, bool m) {
+    return call_digits<R>(entry, a, self, m, std::make_index_sequence<N>{});
+}
+
+template <class R, size_t... N>
+constexpr auto digit_callers(std::index_sequence<N...>) {
+    return std::array<R (*)(void *, const float *, void *, bool), sizeof...(N)>{
+        call_n_digits<R, N>...};
+}
+
+/* The digit form with count floats (0 to 9), self after them for a method. */
 template <class R>
 R call_digits_n(void *entry, int count, const float *a, void *self, bool m) {
-    switch (count) {
-        case 0:
-            return call_digits<R>(entry, a, self, m, std::make_index_sequence<0>{});
-        case 1:
-            return call_digits<R>(entry, a, self, m, std::make_index_sequence<1>{});
-        case 2:
-            return call_digits<R>(entry, a, self, m, std::make_index_sequence<2>{});
-        case 3:
-            return call_digits<R>(entry, a, self, m, std::make_index_sequence<3>{});
-        case 4:
-            return call_digits<R>(entry, a, self, m, std::make_index_sequence<4>{});
-        case 5:
-            return call_digits<R>(entry, a, self, m, std::make_index_sequence<5>{});
-        case 6:
-            return call_digits<R>(entry, a, self, m, std::make_index_sequence<6>{});
-        case 7:
-            return call_digits<R>(entry, a, self, m, std::make_index_sequence<7>{});
-        case 8:
-            return call_digits<R>(entry, a, self, m, std::make_index_sequence<8>{});
-        default:
-            return call_digits<R>(entry, a, self, m, std::make_index_sequence<9>{});
-    }
+    static constexpr auto callers = digit_callers<R>(std::make_index_sequence<10>{});
+    return callers[static_cast<size_t>(count < 0 ? 0 : count > 9 ? 9 : count)](entry, a, self, m);
 }
 
 template <class R>
@@ -813,20 +806,67 @@ struct ThrowPoint {
     jmp_buf *outer;
 };
 
+/* A call that is not made: its temporaries freed, the outer state given
+ * back; a failure leaves one slot holding 0 (1), a skipped call nothing (0). */
+int not_made(ProgPackageCallState &st, const Saved &saved, float *base, float **stack,
+             bool failed) {
+    finish_conversions(st, false);
+    leave(st, saved);
+    if (failed) {
+        fail_stack(base, stack);
+        return 1;
+    }
+    *stack = base - 1;
+    return 0;
+}
+
+/* Calls the entry with the call's own jump point armed: package code that
+ * throws comes back here, the call is abandoned like a failed one and the
+ * jump goes on to the interpreter. */
+Outcome call_entry(Call &c, ProgPackageCallState &st, const Saved &saved, float *base,
+                   float **stack, float *top, const float *values) {
+    gpsCurrentlyCalledFunction = c.def;
+    gpfVarStackForFunctionPtrs = top;
+    export_stack_ptr(stack);
+    ThrowPoint tp;
+    tp.outer = gpReturnForProgThrow;
+    if (tp.outer != nullptr) {
+        if (setjmp(tp.here) != 0) {
+            gpReturnForProgThrow = tp.outer;
+            not_made(st, saved, base, stack, true);
+            longjmp(*tp.outer, 1);
+        }
+        gpReturnForProgThrow = &tp.here;
+    }
+    const Outcome out = invoke(c, values);
+    gpReturnForProgThrow = tp.outer;
+    if (c.a1 >= 0) keep_user_object(c.a1);
+    return out;
+}
+
+/* The definition to call, or null when the call is done already: a
+ * member value pushed (*rc 0) or no definition at all (*rc 1). */
+function_def_t *callee(prog_instruction *ins, float **stack, int *rc) {
+    auto *def = static_cast<function_def_t *>(ins->b.p);
+    if (def == nullptr) {
+        rux_error("package call: internal error: no definition\n");
+        *rc = 1;
+        return nullptr;
+    }
+    if (def->accessor == nullptr) return def;
+    member_value(def, stack);
+    *rc = 0;
+    return nullptr;
+}
+
 } // namespace
 
 /* ---- the call routines ---- */
 
 int CallImportedFunction(prog_instruction **pi, float **stack) {
-    auto *def = static_cast<function_def_t *>((*pi)->b.p);
-    if (def == nullptr) {
-        rux_error("package call: internal error: no definition\n");
-        return 1;
-    }
-    if (def->accessor != nullptr) {
-        member_value(def, stack);
-        return 0;
-    }
+    int rc = 0;
+    function_def_t *def = callee(*pi, stack, &rc);
+    if (def == nullptr) return rc;
     Call c;
     init_call(c, *pi, def);
     if (def->kind == PKG_STRUCT_CONSTR) return construct_struct(c);
@@ -857,52 +897,20 @@ int CallImportedFunction(prog_instruction **pi, float **stack) {
         c.def->kind != PKG_METHOD) {
         rux_error("package call: internal error: array result of function \"%s()\" [kind %d]\n",
                   def->name, def->kind);
-        finish_conversions(st, false);
-        leave(st, saved);
-        *stack = base - 1;
-        return 0;
+        return not_made(st, saved, base, stack, false);
     }
-    if (c.failed) {
-        finish_conversions(st, false);
-        leave(st, saved);
-        fail_stack(base, stack);
-        return 1;
-    }
-
-    gpsCurrentlyCalledFunction = def;
-    gpfVarStackForFunctionPtrs = top;
-    export_stack_ptr(stack);
-    ThrowPoint tp;
-    tp.outer = gpReturnForProgThrow;
-    if (tp.outer != nullptr) {
-        if (setjmp(tp.here) != 0) {
-            gpReturnForProgThrow = tp.outer;
-            finish_conversions(st, false);
-            leave(st, saved);
-            fail_stack(base, stack);
-            longjmp(*tp.outer, 1);
-        }
-        gpReturnForProgThrow = &tp.here;
-    }
+    if (c.failed) return not_made(st, saved, base, stack, true);
     const float *values = c.form == Form::Digits ? top - (c.codes[0] - '0') + 1 : base;
-    const Outcome out = invoke(c, values);
-    gpReturnForProgThrow = tp.outer;
-    if (c.a1 >= 0) keep_user_object(c.a1);
+    const Outcome out = call_entry(c, st, saved, base, stack, top, values);
     complete(c, st, out, base, stack, pi);
     leave(st, saved);
     return 0;
 }
 
 int CallImportedFunctionWhenContextIsSimple(prog_instruction **pi, float **stack) {
-    auto *def = static_cast<function_def_t *>((*pi)->b.p);
-    if (def == nullptr) {
-        rux_error("package call: internal error: no definition\n");
-        return 1;
-    }
-    if (def->accessor != nullptr) {
-        member_value(def, stack);
-        return 0;
-    }
+    int rc = 0;
+    function_def_t *def = callee(*pi, stack, &rc);
+    if (def == nullptr) return rc;
     Call c;
     init_call(c, *pi, def);
     float *top = *stack;
@@ -950,35 +958,11 @@ int CallImportedFunctionWhenContextIsSimple(prog_instruction **pi, float **stack
             t -= slots_of(code, t);
         }
     }
+    /* other kinds are not called here */
     if (c.failed || (def->kind != PKG_FREE_FUNCTION && def->kind != PKG_METHOD) ||
-        array_result(def)) {
-        const bool failed = c.failed;
-        leave(st, saved);
-        if (!failed) { /* other kinds are not called here */
-            *stack = base - 1;
-            return 0;
-        }
-        fail_stack(base, stack);
-        return 1;
-    }
-
-    gpsCurrentlyCalledFunction = def;
-    gpfVarStackForFunctionPtrs = top;
-    export_stack_ptr(stack);
-    ThrowPoint tp;
-    tp.outer = gpReturnForProgThrow;
-    if (tp.outer != nullptr) {
-        if (setjmp(tp.here) != 0) {
-            gpReturnForProgThrow = tp.outer;
-            leave(st, saved);
-            fail_stack(base, stack);
-            longjmp(*tp.outer, 1);
-        }
-        gpReturnForProgThrow = &tp.here;
-    }
-    const Outcome out = invoke(c, base);
-    gpReturnForProgThrow = tp.outer;
-    if (c.a1 >= 0) keep_user_object(c.a1);
+        array_result(def))
+        return not_made(st, saved, base, stack, c.failed);
+    const Outcome out = call_entry(c, st, saved, base, stack, top, base);
     top = base - 1;
     if (out.pushes) *++top = out.value;
     *stack = top;
