@@ -92,8 +92,7 @@ struct Call {
     intptr_t a1; /* class variable (< 0) or package index      */
     Form form;
     bool variadic;
-    bool failed;   /* an argument or check refused the call      */
-    bool internal; /* the refusal was an internal error          */
+    bool failed; /* an argument or check refused the call      */
     class_var_t *holder;
     void *self;
     int dims_room[kMaxArgs + 1]; /* dims[-1] receives an array result's count */
@@ -135,7 +134,6 @@ void internal_error(Call &c, const char *what, int code) {
               what, code >= 0x20 && code < 0x7F ? code : '?', code & 0xFF,
               c.def->name ? c.def->name : "", c.def->kind);
     c.failed = true;
-    c.internal = true;
 }
 
 /* ---- conversion entries and resizable records ---- */
@@ -253,7 +251,10 @@ void prepare_array(Call &c, ProgPackageCallState &st, int i, uchar code, const f
     if (count > 0 && adr != nullptr) {
         const int n = static_cast<int>(count);
         dim = n;
-        const size_t elem = bytes ? 1 : code == '/' ? 8 : (code == 0xB5 || code == 0xDC) ? 2 : 4;
+        /* bytes of one element of the variable's own storage */
+        size_t elem = bytes ? 1 : 4;
+        if (code == '/' && (type & VAR_FLOAT) == 0) elem = 8;
+        if ((code == 0xB5 || code == 0xDC) && (type & VAR_INT) == 0) elem = 2;
         void *first = reinterpret_cast<uchar *>(adr) + static_cast<size_t>(s) * elem;
         auto *floats = static_cast<float *>(first);
         auto *ints = static_cast<int *>(first);
@@ -711,7 +712,6 @@ void init_call(Call &c, prog_instruction *ins, function_def_t *def) {
                                             : Form::Codes;
     c.variadic = c.form == Form::Codes && is_variadic_code(static_cast<uchar>(c.codes[c.L - 1]));
     c.failed = false;
-    c.internal = false;
     c.holder = nullptr;
     c.self = nullptr;
     c.dims_room[0] = 0;

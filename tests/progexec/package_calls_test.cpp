@@ -200,6 +200,78 @@ TEST_F(Calls, FloatArrayToByteCodeGoesThroughATemporaryWrittenBack) {
     EXPECT_EQ(p.element(arr, 2), 2.0f);
 }
 
+/* The first element of a converted argument, read by its code, and a
+ * value written in its place. */
+unsigned char gCode = 0;
+double gFirst = 0;
+std::string gText;
+void converted_first(int *dims, void **args) {
+    record(1, dims, args);
+    switch (gCode) {
+        case '/':
+            gFirst = static_cast<double *>(args[0])[0];
+            static_cast<double *>(args[0])[0] = 7.25;
+            break;
+        case 0xB5:
+            gFirst = static_cast<int16_t *>(args[0])[0];
+            static_cast<int16_t *>(args[0])[0] = -2;
+            break;
+        case 0xDC:
+            gFirst = static_cast<uint16_t *>(args[0])[0];
+            static_cast<uint16_t *>(args[0])[0] = 65535;
+            break;
+        case '*':
+            gFirst = static_cast<float *>(args[0])[0];
+            static_cast<float *>(args[0])[0] = 300;
+            break;
+        case '$':
+            gText = static_cast<const char *>(args[0]);
+            break;
+        default:
+            break;
+    }
+}
+
+TEST_F(Calls, ElementConversionsAreWrittenBackIntoTheVariable) {
+    struct Case {
+        const char *codes;
+        int type;
+        std::vector<float> values;
+        int start;
+        double first; /* what the package reads */
+        int count;    /* elements handed over */
+        float back;   /* the element at start afterwards */
+    } cases[] = {
+        {"/", 0x48000, {0, 1, 2, 3, 4.5f}, 2, 2.0, 3, 7.25f},
+        {"\xB5", 0x88004, {0, 1, 2, -3, 4}, 3, -3.0, 2, -2.0f},
+        {"\xDC", 0x88004, {0, 1, 2, -3, 4}, 3, 65533.0, 2, 65535.0f},
+        {"*", 0x108010, {1, 2, 3}, 1, 2.0, 2, 44.0f},
+        {"$", 0x48000, {'h', 'i', 0}, 0, 0, 3, 'h'},
+    };
+    for (const Case &c : cases) {
+        Program p;
+        const int arr = p.add_static(static_cast<int>(c.values.size()), c.type, c.values);
+        p.prog();
+        gCode = static_cast<unsigned char>(c.codes[0]);
+        gSeen = Seen{};
+        Def f("f", c.codes, reinterpret_cast<void *>(converted_first), PKG_FREE_FUNCTION,
+              PKG_T_VOID);
+        Stack s;
+        s.array(arr, c.start);
+        EXPECT_EQ(s.call(&f.def, 1), 0);
+        EXPECT_EQ(gSeen.dims[0], c.count) << c.codes;
+        if (gCode == '$')
+            EXPECT_EQ(gText, "hi");
+        else
+            EXPECT_EQ(gFirst, c.first) << c.codes;
+        EXPECT_EQ(p.element(arr, c.start), c.back) << c.codes;
+        if (c.start > 0) {
+            EXPECT_EQ(p.element(arr, c.start - 1), c.values[static_cast<size_t>(c.start - 1)])
+                << "the element before the range is left alone";
+        }
+    }
+}
+
 TEST_F(Calls, MissingArgumentsTakeTheirDefaults) {
     Program p;
     p.prog();
