@@ -183,6 +183,25 @@ TEST_F(Calls, FloatArrayArrivesFromItsStartIndexUpToTheLimit) {
     }
 }
 
+TEST_F(Calls, NegativeStartIsClippedAndReportedButTheCallIsMade) {
+    Program p;
+    const int arr = p.add_static(4, 0x48000);
+    p.prog();
+    Def f("f", "*", reinterpret_cast<void *>(one_array), PKG_FREE_FUNCTION, PKG_T_VOID);
+    Stack s;
+    s.array(arr, -2);
+    EXPECT_EQ(s.call(&f.def, 1), 0);
+    EXPECT_EQ(gSeen.calls, 1);
+    EXPECT_EQ(gSeen.args[0], *gpppfStaticVar[arr]);
+    EXPECT_EQ(gSeen.dims[0], 4);
+    EXPECT_STREQ(rux_prog_errtype(), "badarg:array");
+    EXPECT_NE(std::string(rux_prog_errtext())
+                  .find("function \"f()\": negative index shift for array parameter #0 clipped "
+                        "to 0!\n"),
+              std::string::npos)
+        << rux_prog_errtext();
+}
+
 TEST_F(Calls, FloatArrayToByteCodeGoesThroughATemporaryWrittenBack) {
     Program p;
     const int arr = p.add_static(10, 0x48000, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
