@@ -706,6 +706,69 @@ RUX_API int RegisterElementVarNames(const char *name, struct class_def_t *c);
 RUX_API int RegisterElementVarsFor(const char *name, int is_input, int v);
 
 /* ======================================================================
+ * Calls into packages: services for package code during a call
+ * ====================================================================== */
+
+/* Resizes the resizable array behind args entry arg to n elements from the
+ * argument's first element (1), or 0 when it was not passed as resizable. */
+RUX_API int rux_redimension(void **arg, int n);
+/* Hands the storage of a resizable argument over to the package (NULL when
+ * it is not resizable); the script variable is left empty. */
+RUX_API void *rux_release_pointer(void **arg);
+/* 1 when the object whose method runs may have its storage replaced. */
+RUX_API int rux_realloc_ok(void);
+/* The marked code string of the function being called, its result code in
+ * *result; NULL when none was called. */
+RUX_API const char *rux_signature_of_currently_called_function(char *result);
+
+/* ======================================================================
+ * Script structs as classes
+ * ====================================================================== */
+
+#define PROG_STRUCT_MEMBERS 25 /* members of a struct: one location accessor each */
+
+/* A script struct definition, made by the compiler. */
+typedef struct struct_def {
+    char *name;                   /* struct name (owned)                         */
+    int n;                        /* number of members, at most 25               */
+    char **names;                 /* member names (owned)                        */
+    int *types;                   /* member type words                           */
+    int *dims;                    /* member element counts (0 for pointers)      */
+    float **values;               /* per member its initial values, or NULL      */
+    int copy_ok;                  /* every class member may be copied            */
+    struct class_var_t **classes; /* per class member its template holder        */
+    char letter;                  /* "a" + index among the program's structs     */
+    int *refs;                    /* instances and classes using the definition  */
+    int owned;                    /* owned by its class (imported)               */
+} struct_def;
+
+/* The data of a struct instance. */
+typedef struct struct_instance_t {
+    int *dims;          /* element count per member                         */
+    int *types;         /* type word per member                             */
+    void **data;        /* per member its block, or a class member's holder */
+    struct_def *def;    /* the struct definition                            */
+} struct_instance_t;
+
+RUX_API class_def_t *AddStructDefToImport(struct_def *def);
+RUX_API class_def_t *CreateClassDefFromStructDef(struct_def *def);
+RUX_API class_def_t *FindClassDefFromArgChar(int letter);
+RUX_API void *CreateStructInstance(struct_def *def, int holder_type);
+RUX_API int InstantiateStruct(int v);
+RUX_API void InitializeStructArrayEl(int i, class_var_t *holder, int holder_type);
+RUX_API void ReferenceStructElements(int v, void *instance, int *refs);
+RUX_API void *AdrOfStructMember(int i, void *instance);
+RUX_API class_var_t *UninstantiatedCopyOfClassVar(const class_var_t *holder);
+/* The special functions of struct classes. */
+RUX_API void FreeStruct(void *instance);
+RUX_API void FreeRestOfStruct(void *instance);
+RUX_API void *CopyStruct(void *dst, void *src);
+RUX_API void SaveStruct(FILE *stream, void *instance);
+RUX_API void RestoreStruct(FILE *stream, void **place);
+/* Releases a struct definition when its last user lets go of it. */
+RUX_API void free_struct_def(struct_def *def);
+
+/* ======================================================================
  * Extraction masks
  * ====================================================================== */
 

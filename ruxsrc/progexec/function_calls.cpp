@@ -98,12 +98,25 @@ void bind_scalar(function_t *f, unsigned char c, float *slot, float **vars, int 
     shifts[v] = 0;
 }
 
+/* A struct argument: the instance gains a reference for the call, its
+ * counter goes into the context's table and the callee's element
+ * variables (the borrowed holder at *next and its members below it) are
+ * bound to its members; *next moves past them. */
+void bind_struct(const function_t *f, void *data, int *counter, const class_def_t *c, int **refs,
+                 int &k, int &next) {
+    if (refs != nullptr && k < f->n_struct_params) refs[k] = counter;
+    ++k;
+    if (counter != nullptr) ReferenceStructElements(next, data, counter);
+    next -= 1 + (c != nullptr ? c->n_members : 0);
+}
+
 /* Binds the arguments of a normal call (first argument lowest on the stack). */
 void bind_normal(function_t *f, float *slot, const CallerView &caller, float **vars, int *shifts,
-                 std::vector<ByteCopy> &copies) {
-    int v = 0;
-    for (const char *t = f->signature; t != nullptr && *t != '\0' && v < f->n_vars; ++t) {
+                 std::vector<ByteCopy> &copies, int **refs) {
+    int v = 0, k = 0, next = f->first_static;
+    for (const char *t = f->signature; t != nullptr && *t != '\0'; ++t) {
         const unsigned char c = static_cast<unsigned char>(*t);
+        if (v >= f->n_vars && !(c >= 'a' && c <= 'z')) break; /* structs take no entry */
         if (c == '.' || c == ';') {
             bind_scalar(f, c, slot++, vars, shifts, v++);
         } else if (c == '*' || c == '&' || c == '$' || c == '%' || c == 0xC4) {
@@ -124,7 +137,18 @@ void bind_normal(function_t *f, float *slot, const CallerView &caller, float **v
             }
             ++v;
         } else if (c >= 'a' && c <= 'z') {
-            ++slot; /* a struct argument takes no entry of the tables */
+            /* a struct argument takes no entry of the tables */
+            const int w = trunc_int(*slot++);
+            class_var_t *h = w < 0 && gpStatic != nullptr && -w <= gpStatic->n
+                                 ? reinterpret_cast<class_var_t *>(*gpppfStaticVar[w])
+                                 : nullptr;
+            if (h != nullptr && h->refs != nullptr && *h->refs != 0) {
+                inc_obj_refs(h);
+                bind_struct(f, h->data, h->refs, h->class_def, refs, k, next);
+            } else {
+                const class_def_t *cls = h != nullptr ? h->class_def : nullptr;
+                bind_struct(f, nullptr, nullptr, cls, refs, k, next);
+            }
         } else {
             ++v;
         }
@@ -134,10 +158,11 @@ void bind_normal(function_t *f, float *slot, const CallerView &caller, float **v
 /* Binds the arguments of a callback run, laid out by the trampoline with C
  * values: arrays as count (an int word) and address (two slots), texts as
  * address (two slots), struct instances as object address (two slots). */
-void bind_callback(function_t *f, float *slot, float **vars, int *shifts) {
-    int v = 0;
-    for (const char *t = f->signature; t != nullptr && *t != '\0' && v < f->n_vars; ++t) {
+void bind_callback(function_t *f, float *slot, float **vars, int *shifts, int **refs) {
+    int v = 0, k = 0, next = f->first_static;
+    for (const char *t = f->signature; t != nullptr && *t != '\0'; ++t) {
         const unsigned char c = static_cast<unsigned char>(*t);
+        if (v >= f->n_vars && !(c >= 'a' && c <= 'z')) break; /* structs take no entry */
         if (c == '.' || c == ';') {
             bind_scalar(f, c, slot++, vars, shifts, v++);
         } else if (c == '*' || c == '&' || c == '%') {
@@ -156,7 +181,12 @@ void bind_callback(function_t *f, float *slot, float **vars, int *shifts) {
             slot += 2;
             ++v;
         } else if (c >= 'a' && c <= 'z') {
+            auto *object = INC_REFS_OF_T(static_cast<prog_object_t *>(slot_pointer(slot)));
             slot += 2;
+            if (object != nullptr)
+                bind_struct(f, object->data, object->refs, object->class_def, refs, k, next);
+            else
+                bind_struct(f, nullptr, nullptr, nullptr, refs, k, next);
         } else {
             ++v;
         }
@@ -219,8 +249,10 @@ int CallFunction(float *top, int mode, int depth, prog_instruction *call) {
         auto *vars = static_cast<float **>(aux_take(var_block_bytes(f)));
         auto *saved = reinterpret_cast<int *>(vars + n);
         int *shifts = saved + 2 * n;
-        memcpy(saved, f->dims, static_cast<size_t>(n) * sizeof(int));
-        memcpy(saved + n, f->types, static_cast<size_t>(n) * sizeof(int));
+        if (n > 0) { /* a function of struct parameters only has no tables */
+            memcpy(saved, f->dims, static_cast<size_t>(n) * sizeof(int));
+            memcpy(saved + n, f->types, static_cast<size_t>(n) * sizeof(int));
+        }
         CallerView caller{gppfAutoVar, gpiAutoDim, gpiAutoType, gpiCurrentIndexShift,
                           gpCurrentFunction != nullptr ? gpCurrentFunction->n_vars : 0};
         if (gpCurrentFunction == f) { /* the caller's values are the saved ones */
@@ -235,9 +267,9 @@ int CallFunction(float *top, int mode, int depth, prog_instruction *call) {
 
         std::vector<ByteCopy> copies;
         if (callback)
-            bind_callback(f, first, vars, shifts);
+            bind_callback(f, first, vars, shifts, ctx->refs);
         else
-            bind_normal(f, first, caller, vars, shifts, copies);
+            bind_normal(f, first, caller, vars, shifts, copies, ctx->refs);
 
         const int local_bytes = local_block_bytes(f);
         ctx->locals = static_cast<float *>(aux_take(local_bytes));

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "progexec/object_internal.h"
+#include "progexec/package_call_internal.h"
 
 using namespace progexec;
 
@@ -36,9 +37,12 @@ int member_count(const class_var_t *var) {
 
 void release_data(const class_def_t *c, void *data) {
     if (data == nullptr) return;
-    if (c != nullptr && c->free_fn != nullptr)
+    if (c != nullptr && c->free_fn != nullptr) {
+        /* the signature query answers for the built-in free function meanwhile */
+        gpsCurrentlyCalledFunction = gpsFREE_Function;
         c->free_fn(data);
-    else
+        gpsCurrentlyCalledFunction = nullptr;
+    } else
         free(data);
 }
 
