@@ -192,6 +192,16 @@ TEST_F(Driver, AllFloatSkipsTheRoundingPass) {
     unsetenv("PROG_UNIT_ALL_FLOAT");
 }
 
+TEST_F(Driver, BreakPointsOnlyUnderDebug) {
+    ASSERT_TRUE(compile("#debug\n#break\nx = 1;")) << error_text();
+    EXPECT_EQ(listing(), "brkpoint 2 | const int 1 | stor x | pop");
+    ASSERT_NE(prog->source, nullptr);
+    EXPECT_STREQ(prog->source, "#debug\n#break\nx = 1;");
+    ASSERT_TRUE(compile("#break\nx = 1;")) << error_text();
+    EXPECT_EQ(listing(), "const int 1 | stor x | pop");
+    EXPECT_EQ(prog->source, nullptr);
+}
+
 TEST_F(Driver, DivisionByZeroIsTakenByACatch) {
     ASSERT_TRUE(compile("x = 0; z = 1/x; catch (\"badop:div0\") { hit = 1; }")) << error_text();
     ExecuteInstructions(PROG_LABEL_EXEC, prog);

@@ -27,6 +27,11 @@ TEST_F(Statements, GoldenRecordsAfterTheOptimiser) {
          "const int 1 | stor x | pop | moves y x | nop | nop | loads x | not | stor z | pop"},
         {"x = 2 ^ 3;", "const int 2 | const int 3 | pow | stor x | pop"},
         {"x = sin(0.5);", "const float 0.5 | sin | stor x | pop"},
+        {"y = 2; x = y * -y;", "const int 2 | stor y | pop | loads y | lmul_neg y | stor x | pop"},
+        {"x = -(3);", "const int 3 | neg | stor x | pop"},
+        {"x = 7 / 2 + 1;", "const int 4 | stor x | pop"},
+        {"x = (y = 2) + 1;", "const int 2 | stor y | const int 1 | add | stor x | pop"},
+        {"x = exec_opnds();", "const int 1 | exec_opnds | stor x | pop"},
         {"x = 1 && 0 || 1;",
          "const int 1 | ljz @10 | const int 0 | and | ljnz @13 | const int 1 | or | stor x | pop"},
     };
