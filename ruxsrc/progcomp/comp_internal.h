@@ -145,6 +145,8 @@ void begin_current_function(prog_instruction **pc);
 void finish_current_function(prog_instruction **pc);
 void discard_current_function(prog_instruction **pc);
 void reset_entry_point(prog_instruction **pc);
+/* Prints the next token with tag and puts it back (a trace aid). */
+void rux_peek_prog_token(int tag);
 /* Texts owned by records of the buffer (printf signatures): released when
  * the compilation fails or their records are dropped. */
 char *owned_instruction_text(const char *text);

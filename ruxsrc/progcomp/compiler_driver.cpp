@@ -455,3 +455,9 @@ void rux_add_prog_message(int program_number, const char *text) {
     fflush(gfpDiagnostics);
     ++giProgMessages;
 }
+
+void rux_peek_prog_token(int tag) {
+    const char *token = get_token();
+    printf("aux %d: token = \"%s\"\n", tag, token != nullptr ? token : "");
+    if (token != nullptr) unget_token();
+}

@@ -114,9 +114,12 @@ TEST_F(ControlFlow, CatchChainTakesTheDivisionByZero) {
         compile("x = 0; z = 1/x; catch (\"badop:div0\") { caught = 1; break; } "
                 "catch { other = 1; } after = 1;"))
         << error_text();
+    /* both catches name the chain's last record; the break leaves the chain */
     const std::string records = listing();
-    EXPECT_NE(records.find("catch"), std::string::npos);
-    EXPECT_EQ(records.find("break"), std::string::npos) << records;
+    EXPECT_EQ(records.substr(records.find("catch")),
+              "catch 22 | const int 1 | stor caught | pop | jmp @23 | catch 22 | const int 1 | "
+              "stor other | pop | const int 1 | stor after | pop")
+        << records;
     ExecuteInstructions(PROG_LABEL_EXEC, prog);
     EXPECT_EQ(value("caught"), 1);
     EXPECT_EQ(value("other"), 0);

@@ -118,6 +118,8 @@ TEST_F(Lvalues, PointerAssignments) {
         {"p = q;", "error: illegal pointer assignment!"},
         {"p = new 5;", "error: malformed argument!"},
         {"p = new(5)", "error: ';' expected!"},
+        {"resize p, q = 10;", "const int 10 | resize p | pres q"},
+        {"resize p, f = 10;", "error: is not resizeable variable!"},
     };
     for (const auto &cs : cases) EXPECT_EQ(records(cs.source), cs.records) << cs.source;
 }
