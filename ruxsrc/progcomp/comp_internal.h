@@ -212,6 +212,9 @@ int CompTextArgument(prog_instruction **pc, int *var);
 int CompArrayEl(char *name_out, int *is_parameter_out, int must_index, prog_instruction **pc);
 int CompArrayEl0(const char *name, int *is_parameter_out, int must_index, prog_instruction **pc);
 int CompErrorArrayVarUse(const char *name);
+/* The variable of that name when its type word has one of the flags and it
+ * is no class instance; VAR_NOT_FOUND else. */
+int variable_with_any_of(const char *name, int flags);
 int CompScalarArrayLValue(const char *name, int index, int is_parameter, prog_instruction **pc);
 int CompScalarLValue1(const char *name, int index, int *kind_out, int *flag_out,
                       prog_instruction **pc);

@@ -30,13 +30,6 @@ int iId = 0; /* counts every compilation of the process */
 const char *gpcCurrentSource = nullptr;
 std::vector<char *> gOwnedTexts; /* texts that records of the buffer point at */
 
-char *copy_text(const char *text) {
-    const size_t n = strlen(text) + 1;
-    char *copy = static_cast<char *>(malloc(n));
-    if (copy != nullptr) memcpy(copy, text, n);
-    return copy;
-}
-
 void free_owned_texts() {
     for (char *text : gOwnedTexts) free(text);
     gOwnedTexts.clear();
@@ -165,7 +158,7 @@ int compile_directives() {
             if (!compile_implicit_directive()) return 0;
         } else if (word == "#noimplicit") {
             free(gpcImplicit);
-            gpcImplicit = copy_text("");
+            gpcImplicit = rux_strdup("");
         } else if (word == "#verbose") {
             giVerbose = 1;
         } else if (word == "#silent") {
@@ -186,7 +179,7 @@ const char **gppcLabel = gapcDefaultLabel;
 int prog_error_position(void) { return giErrorPosition; }
 
 char *owned_instruction_text(const char *text) {
-    char *copy = copy_text(text);
+    char *copy = rux_strdup(text);
     if (copy != nullptr) gOwnedTexts.push_back(copy);
     return copy;
 }
@@ -195,7 +188,7 @@ void CompPostponedError(const char *message) {
     const std::string joined =
         std::string(gpcPostponedErrors != nullptr ? gpcPostponedErrors : "") + "\n" + message;
     free(gpcPostponedErrors);
-    gpcPostponedErrors = copy_text(joined.c_str());
+    gpcPostponedErrors = rux_strdup(joined.c_str());
 }
 
 bool accept_token(const char *text) {
@@ -235,12 +228,12 @@ int MakeLibNameAndMask(const char *token, char **lib, char **mask) {
     std::string name(token, end);
     name += ".so";
     if (quoted) name += '"';
-    *lib = copy_text(name.c_str());
+    *lib = rux_strdup(name.c_str());
     *mask = nullptr;
     if (end < n && token[end] == '.') {
         size_t stop = end + 1;
         while (stop < n && token[stop] != '"') ++stop;
-        *mask = copy_text(std::string(token + end + 1, stop - end - 1).c_str());
+        *mask = rux_strdup(std::string(token + end + 1, stop - end - 1).c_str());
     }
     return 1;
 }
@@ -326,7 +319,7 @@ prog_instruction *CompileInstructions(char *source, char **error_text) {
     set_current_function(nullptr);
     *error_text = nullptr;
     if (source == nullptr || is_blank(source)) {
-        *error_text = copy_text(" no program text! ");
+        *error_text = rux_strdup(" no program text! ");
         return nullptr;
     }
     rux_get_prog_token(source);
@@ -350,7 +343,7 @@ prog_instruction *CompileInstructions(char *source, char **error_text) {
             calloc(static_cast<size_t>(n + 1), sizeof(prog_instruction)));
         if (list == nullptr) {
             free_owned_texts();
-            *error_text = copy_text(" out of memory! ");
+            *error_text = rux_strdup(" out of memory! ");
             return nullptr;
         }
         memcpy(list, gInstructionStack, static_cast<size_t>(n) * sizeof(prog_instruction));
@@ -375,7 +368,7 @@ prog_instruction *CompileInstructions(char *source, char **error_text) {
     text += postponed ? gpcPostponedErrors : gpcErrorMsg;
     free(gpcPostponedErrors);
     gpcPostponedErrors = nullptr;
-    *error_text = copy_text(text.c_str());
+    *error_text = rux_strdup(text.c_str());
     return nullptr;
 }
 
@@ -424,7 +417,7 @@ prog_data *CompileProgram(char *source, const char *code, int nx, int ny, int nz
     resize_all_methods(prog);
     if (giDebugMode != 0 && source != nullptr) {
         free(prog->source);
-        prog->source = copy_text(source);
+        prog->source = rux_strdup(source);
     }
     giDebugMode = 0;
     set_static_var_pointers(prog);

@@ -83,11 +83,8 @@ int array_argument(bool string_ok) {
         }
         return v;
     }
-    const int v = index_of_symbol(token, gpCurrentFunction);
-    if (v == VAR_NOT_FOUND || (var_type_of(v) & (VAR_ARRAY | VAR_RESIZABLE)) == 0) {
-        unget_token();
-        return VAR_NOT_FOUND;
-    }
+    const int v = variable_with_any_of(token, VAR_ARRAY | VAR_RESIZABLE);
+    if (v == VAR_NOT_FOUND) unget_token();
     return v;
 }
 
@@ -241,13 +238,8 @@ int CompUnsignedNumeric(prog_instruction **pc) {
 int CompTestInstantiation(prog_instruction **pc) {
     const char *token = get_token();
     if (token == nullptr) return 0;
-    const int v = index_of_symbol(token, gpCurrentFunction);
-    if (v == VAR_NOT_FOUND || (var_type_of(v) & VAR_ARRAY) == 0 ||
-        (var_type_of(v) & VK_MASK) == VK_CLASS) {
-        unget_token();
-        return 0;
-    }
-    if (next_token_is("[") || next_token_is("(")) {
+    const int v = variable_with_any_of(token, VAR_ARRAY);
+    if (v == VAR_NOT_FOUND || next_token_is("[") || next_token_is("(")) {
         unget_token();
         return 0;
     }

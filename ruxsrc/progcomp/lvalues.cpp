@@ -115,6 +115,14 @@ int load_kind_of_store(int kind) {
     return -1;
 }
 
+int variable_with_any_of(const char *name, int flags) {
+    const int v = name != nullptr ? index_of_symbol(name, gpCurrentFunction) : VAR_NOT_FOUND;
+    if (v == VAR_NOT_FOUND || (var_type_of(v) & flags) == 0 ||
+        (var_type_of(v) & VK_MASK) == VK_CLASS)
+        return VAR_NOT_FOUND;
+    return v;
+}
+
 int CompErrorArrayVarUse(const char *name) {
     if (next_token_is("=")) {
         return CompError(is_array_and_not_pointer(name)
@@ -126,10 +134,7 @@ int CompErrorArrayVarUse(const char *name) {
 
 int CompArrayEl0(const char *name, int *is_parameter_out, int must_index, prog_instruction **pc) {
     int is_parameter = 0;
-    const int v = index_of_symbol(name, gpCurrentFunction);
-    if (v == VAR_NOT_FOUND || (var_type_of(v) & (VAR_ARRAY | VAR_RESIZABLE)) == 0 ||
-        (var_type_of(v) & VK_MASK) == VK_CLASS)
-        return 0;
+    if (variable_with_any_of(name, VAR_ARRAY | VAR_RESIZABLE) == VAR_NOT_FOUND) return 0;
     is_array_variable(name, &is_parameter);
     if (is_parameter_out != nullptr) *is_parameter_out = is_parameter;
     if (giAllowOnlyConstExpr != 0) return CompError("const value expected!");
@@ -151,9 +156,7 @@ int CompArrayEl(char *name_out, int *is_parameter_out, int must_index, prog_inst
     char name[100];
     snprintf(name, sizeof name, "%s", token);
     if (name_out != nullptr) strcpy(name_out, name);
-    const int v = index_of_symbol(name, gpCurrentFunction);
-    if (v == VAR_NOT_FOUND || (var_type_of(v) & (VAR_ARRAY | VAR_RESIZABLE)) == 0 ||
-        (var_type_of(v) & VK_MASK) == VK_CLASS) {
+    if (variable_with_any_of(name, VAR_ARRAY | VAR_RESIZABLE) == VAR_NOT_FOUND) {
         unget_token();
         return 0;
     }

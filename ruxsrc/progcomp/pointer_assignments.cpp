@@ -11,11 +11,6 @@ namespace {
 constexpr float kAllElements = 1e8f;     /* element count of a reference without "(DIM n)" */
 constexpr float kWholeText = 9999999.0f; /* characters of a strdup without a count         */
 
-bool is_array_name(int v) {
-    return v != VAR_NOT_FOUND && (var_type_of(v) & (VAR_ARRAY | VAR_RESIZABLE)) != 0 &&
-           (var_type_of(v) & VK_MASK) != VK_CLASS;
-}
-
 /* "(" count ")" of new and resize. */
 int parenthesised_count(prog_instruction **pc) {
     if (!accept_token("(") || !CompDisj(pc) || !accept_token(")")) {
@@ -90,9 +85,8 @@ int string_term(bool first, bool is_append, bool *strdup_out, prog_instruction *
             CompError("'(' expected!");
             return VAR_NOT_FOUND;
         }
-        const char *name = get_token();
-        const int v = name != nullptr ? index_of_symbol(name, gpCurrentFunction) : VAR_NOT_FOUND;
-        if (!is_array_name(v) || (var_type_of(v) & VAR_BYTES) == 0) {
+        const int v = variable_with_any_of(get_token(), VAR_ARRAY | VAR_RESIZABLE);
+        if (v == VAR_NOT_FOUND || (var_type_of(v) & VAR_BYTES) == 0) {
             CompError("array parameter expected!");
             return VAR_NOT_FOUND;
         }
@@ -112,9 +106,9 @@ int string_term(bool first, bool is_append, bool *strdup_out, prog_instruction *
         *strdup_out = true;
         return v;
     }
-    const int v = index_of_symbol(token, gpCurrentFunction);
-    const bool pointer = v != VAR_NOT_FOUND && (var_type_of(v) & VAR_RESIZABLE) != 0;
-    if ((first && !is_append) ? pointer : is_array_name(v)) {
+    const int v = variable_with_any_of(
+        token, (first && !is_append) ? VAR_RESIZABLE : VAR_ARRAY | VAR_RESIZABLE);
+    if (v != VAR_NOT_FOUND) {
         if (next_token_is("[")) { /* an element: no text term */
             unget_token();
             return VAR_NOT_FOUND;
@@ -216,13 +210,8 @@ int CompPointerAssignment(prog_instruction **pc, int *index_flag_out) {
     if (index_flag_out != nullptr) *index_flag_out = 0;
     const char *token = get_token();
     if (token == nullptr) return 0;
-    const int v = index_of_symbol(token, gpCurrentFunction);
-    if (v == VAR_NOT_FOUND || (var_type_of(v) & VAR_RESIZABLE) == 0 ||
-        (var_type_of(v) & VK_MASK) == VK_CLASS) {
-        unget_token();
-        return 0;
-    }
-    if (next_token_is("[") || next_token_is(":")) {
+    const int v = variable_with_any_of(token, VAR_RESIZABLE);
+    if (v == VAR_NOT_FOUND || next_token_is("[") || next_token_is(":")) {
         unget_token();
         return 0;
     }

@@ -22,13 +22,6 @@ constexpr int kOnceBit = 1 << 24;    /* giStartNewField is cleared after use */
 
 int giSingleScalarCanBeAdded = 0; /* the last entry is a run that a "+" scalar extends */
 
-char *copy_text(const char *text) {
-    const size_t n = strlen(text) + 1;
-    char *copy = static_cast<char *>(malloc(n));
-    if (copy != nullptr) memcpy(copy, text, n);
-    return copy;
-}
-
 template <class T>
 T *table(int n) {
     return static_cast<T *>(calloc(static_cast<size_t>(n), sizeof(T)));
@@ -90,7 +83,7 @@ int add_variable(Side s, int size, const char *type, int var, void **data_slot) 
     s.size[k] = size;
     s.var[k] = var;
     s.pin[k] = pin;
-    s.type[k] = copy_text(pin_type);
+    s.type[k] = rux_strdup(pin_type);
     s.elem[k] = var_type_of(var) & VK_MASK;
     s.data[k] = reinterpret_cast<float **>(data_slot);
     ++s.n;
@@ -107,7 +100,7 @@ char **field_formats(prog_method_t *m, bool input, int *n_fields) {
     std::string field;
     auto close = [&] {
         if (field.size() > static_cast<size_t>(kFieldFormatMax)) field.resize(kFieldFormatMax);
-        formats[(*n_fields)++] = copy_text(field.c_str());
+        formats[(*n_fields)++] = rux_strdup(field.c_str());
         field.clear();
     };
     for (int k = 0; k < s.n; ++k) {
@@ -136,7 +129,7 @@ prog_method_t *new_method(function_t *function) {
     auto *m = static_cast<prog_method_t *>(calloc(1, sizeof(prog_method_t)));
     if (m == nullptr) return nullptr;
     m->function = function;
-    m->name = copy_text(function != nullptr ? function->name : "main");
+    m->name = rux_strdup(function != nullptr ? function->name : "main");
     m->input_size = table<int>(kMaxEntries);
     m->output_size = table<int>(kMaxEntries);
     m->input_var = table<int>(kMaxEntries);

@@ -14,14 +14,7 @@ class Lvalues : public comptest::ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        fresh_record();
-        declare("k", 1, VK_INT);
-        a = declare("a", 4, VAR_ARRAY | VK_INT);
-        f = declare("f", 4, VAR_ARRAY);
-        c = declare("c", 4, VAR_ARRAY | VAR_BYTES | VK_CHAR);
-        p = declare("p", 0, VAR_RESIZABLE | VAR_ARRAY);
-        q = declare("q", 0, VAR_RESIZABLE | VAR_ARRAY);
-        s = declare("s", 0, VAR_RESIZABLE | VAR_ARRAY | VAR_BYTES | VK_CHAR);
+        fresh_again();
     }
     /* The records of source behind the declared variables' setup. */
     std::string records(const char *source) {
