@@ -307,6 +307,31 @@ RUX_API char *rux_get_prog_token(char *text);
 RUX_API void rux_unget_prog_token(void);
 
 /* ======================================================================
+ * The compiler: programs, method records and diagnostics
+ * ====================================================================== */
+
+/* Compiles source for the interface code and the sizes of X, Y, Z and T
+ * into prog (NULL: a new record); the record, with instructions NULL and
+ * error_text set when the program did not translate. */
+RUX_API prog_data *CompileProgram(char *source, const char *code, int nx, int ny, int nz, int nt,
+                                  prog_data *prog);
+/* The record's error text when its program did not translate, else NULL. */
+RUX_API char *CompilationErrors(prog_data *prog);
+/* Characters of the source before the last compile error. */
+RUX_API int prog_error_position(void);
+/* Frees a program record and all it owns. */
+RUX_API void free_prog_data(prog_data *prog);
+/* Set while a constant expression is compiled. */
+RUX_API extern int giAllowOnlyConstExpr;
+/* Field formats of a method's inputs or outputs (owned strings), their
+ * number through n_fields; the methods and their entries on standard output. */
+RUX_API char **rux_inpdesc_of(int method, int *n_fields, prog_data *prog);
+RUX_API char **rux_outdesc_of(int method, int *n_fields, prog_data *prog);
+RUX_API void print_interface(prog_data *prog);
+/* Appends "%6i %s" (program number, text) to the diagnostics file. */
+RUX_API void rux_add_prog_message(int program_number, const char *text);
+
+/* ======================================================================
  * Running programs
  * ====================================================================== */
 

@@ -119,4 +119,174 @@ void prog_nullify_extern_references(prog_data *prog);
 int var_type_of(int v);
 int var_dim_of(int v);
 
+/* ---- the instruction buffer and the driver ---- */
+
+constexpr int kInstructionCapacity = 5000; /* records of the shared instruction buffer */
+extern prog_instruction gInstructionStack[kInstructionCapacity];
+/* Index of a record of the buffer: jump targets are such indices. */
+inline int index_of(const prog_instruction *p) { return static_cast<int>(p - gInstructionStack); }
+extern int giSwitchNestingDepth; /* switch statements being compiled             */
+extern int giVerbose;            /* "#verbose": list the compiled program          */
+extern int giNoCompile;          /* "#nocompile"                                   */
+extern int giDebugMode;          /* "#debug" while compiling (the executor's mode) */
+extern int giErrorPosition;      /* characters of the source before the error      */
+extern char *gpcPostponedErrors; /* errors that fail the compilation at its end    */
+extern prog_instruction *gpStartOfMain;
+extern const char **gppcLabel; /* entry label names, null-terminated */
+void CompPostponedError(const char *message);
+int CompProgram(prog_instruction **pc);
+int CompProgram0(prog_instruction **pc);
+int CompEnd();
+void PrependJumpTable(prog_instruction **pc, const char **labels);
+int MakeLibNameAndMask(const char *token, char **lib, char **mask);
+void CollapseBlankLines(char *text);
+prog_instruction *CompileInstructions(char *source, char **error_text);
+void begin_current_function(prog_instruction **pc);
+void finish_current_function(prog_instruction **pc);
+void discard_current_function(prog_instruction **pc);
+void reset_entry_point(prog_instruction **pc);
+/* Prints the next token with tag and puts it back (a trace aid). */
+void rux_peek_prog_token(int tag);
+/* Texts owned by records of the buffer (printf signatures): released when
+ * the compilation fails or their records are dropped. */
+char *owned_instruction_text(const char *text);
+
+/* ---- method records ---- */
+
+extern int giStartNewField; /* the next bound variable opens a field; bit 24: once */
+prog_method_t *new_method(function_t *function);
+void free_prog_method_t(prog_method_t *method);
+void resize_prog_method_t(prog_method_t *method);
+void resize_all_methods(prog_data *prog);
+prog_method_t *find_current_method();
+void start_new_declaration();
+int add_input_variable(int size, const char *type, int var, void **data_slot,
+                       struct class_def_t *class_def);
+int add_output_variable(int size, const char *type, int var, void **data_slot);
+int NumAllVarDefsOfClass(const struct class_def_t *class_def);
+
+/* ---- tokens for the grammar ---- */
+
+/* The next token (valid for three more reads), or null at the end. */
+inline const char *get_token() { return rux_get_prog_token(nullptr); }
+/* Puts the last token read back; only after a read that gave a token. */
+inline void unget_token() { rux_unget_prog_token(); }
+
+/* Consumes the next token when it is text; false (nothing consumed) else. */
+bool accept_token(const char *text);
+/* Whether the next token is text; nothing is consumed. */
+bool next_token_is(const char *text);
+
+/* ---- expressions ---- */
+
+extern prog_instruction *gpRhsOfLastLogOp; /* start of the last comparison's right side */
+int CompDisj(prog_instruction **pc);
+int CompConj(prog_instruction **pc);
+int CompExpr(prog_instruction **pc);
+int CompLogRhs(prog_instruction **pc, int logic);
+int CompLogOp(prog_instruction **pc, char *op);
+int CompTerm0(prog_instruction **pc);
+int CompTerm(prog_instruction **pc);
+int CompFactorProduct(prog_instruction **pc);
+int CompRemainingFactorProduct(prog_instruction **pc);
+int CompPower0(prog_instruction **pc);
+int CompUnsignedNumeric(prog_instruction **pc);
+int CompExpr0(prog_instruction **pc);
+int CompExpr1(prog_instruction **pc);
+int CompOperator(prog_instruction **pc);
+int CompExecOpndsFunction(prog_instruction **pc);
+int CompAdaptOpndsFunction(prog_instruction **pc);
+int CompSyncFunction(prog_instruction **pc);
+int CompIndexLimitQueryFunction(prog_instruction **pc);
+int CompDimFromMask(prog_instruction **pc);
+int CompTestInstantiation(prog_instruction **pc);
+int CompConstExpr(prog_instruction **pc, int *type, float *value);
+int CompConstIntExpr(prog_instruction **pc, int *value);
+prog_instruction *GetRhsOfLastLogOp();
+/* A text argument (string constant or array name) pushed as offset and
+ * variable; 1 when one was compiled, the variable in *var. */
+int CompTextArgument(prog_instruction **pc, int *var);
+
+/* ---- lvalues, rvalues and pointer assignments ---- */
+
+int CompArrayEl(char *name_out, int *is_parameter_out, int must_index, prog_instruction **pc);
+int CompArrayEl0(const char *name, int *is_parameter_out, int must_index, prog_instruction **pc);
+int CompErrorArrayVarUse(const char *name);
+/* The variable of that name when its type word has one of the flags and it
+ * is no class instance; VAR_NOT_FOUND else. */
+int variable_with_any_of(const char *name, int flags);
+int CompScalarArrayLValue(const char *name, int index, int is_parameter, prog_instruction **pc);
+int CompScalarLValue1(const char *name, int index, int *kind_out, int *flag_out,
+                      prog_instruction **pc);
+int CompScalarLValue(int *kind_out, int *flag_out, prog_instruction **pc);
+int CompIndexedElement(prog_instruction **pc, int *kind_out, int *flag_out, int *result_out,
+                       int *lvalue_out, char *element_out);
+int CompLValOrRVal(int *kind_out, int *flag_out, int *result_out, prog_instruction **pc);
+int CompRVal(prog_instruction **pc);
+int CompRVal0(prog_instruction **pc, int is_constant);
+int CompValue(prog_instruction **pc);
+int CompPointerAssignment(prog_instruction **pc, int *index_flag_out);
+int CompRestOfPointerOrVectorAssignment(int index, prog_instruction **pc);
+int CompPointerRValue(int pointer, int type, int is_append, prog_instruction **pc);
+int CompPointerRValue0(int pointer, int type, int is_append, prog_instruction **pc);
+int CompPointerSum(int target, int is_append, prog_instruction **pc);
+int CompPointerTerm(int accumulator, int is_append, prog_instruction **pc);
+int SameStride(int type_a, int type_b);
+int is_postfix_instruction(const prog_instruction *record);
+void move_postfix_instructions(prog_instruction *start, prog_instruction *middle,
+                               prog_instruction *end);
+/* The kinds of one store family: its load, compound and increment forms. */
+struct StoreFamily {
+    int store, load, add, sub, mul, div, st_inc, st_dec, ld_inc, ld_dec, inc_ld, dec_ld;
+};
+const StoreFamily *store_family_of(int kind); /* by any of its store kinds, or null */
+/* The load a store (or an increment store) turns into as a value, or -1. */
+int load_kind_of_store(int kind);
+
+/* ---- statements ---- */
+
+int CompBody(prog_instruction **pc);
+int CompOptionalCase(prog_instruction **pc);
+int CompStatement(prog_instruction **pc, int *type);
+int CompIfExpr(prog_instruction **pc);
+int CompWhileExpr(prog_instruction **pc);
+int CompDoWhileExpr(prog_instruction **pc);
+int CompForExpr(prog_instruction **pc);
+int CompSwitch(prog_instruction **pc);
+int CompSwitchCase(prog_instruction **pc, int text, int later);
+int CompCaseLabel(prog_instruction **pc, int *value, int text);
+int CompBreakAndSemiColon(prog_instruction **pc);
+int CompContinueAndSemiColon(prog_instruction **pc);
+int CompReturn(prog_instruction **pc);
+int CompBrkPoint(prog_instruction **pc);
+int CompResizeStatement(prog_instruction **pc);
+int CompCatchChain(prog_instruction **pc);
+int CompPrintf(prog_instruction **pc);
+int CompThrowInstruction(prog_instruction **pc);
+int is_call_of_void_function(const prog_instruction *record);
+/* Turns the break and cont records of [from, to) into jumps; a negative
+ * target leaves that kind alone. */
+void patch_loop_exits(int from, int to, int break_target, int cont_target);
+
+/* ---- rules of other modules, tried in their place ----
+ * Each compiles its form and returns nonzero, or puts back what it read and
+ * returns 0 when the tokens are not of its form. */
+
+extern int giLoadedFunctionUndefined; /* a name met is no defined package function */
+int CompFunctionDef(prog_instruction **pc);
+int CompGlobalVarDeclaration(prog_instruction **pc);
+int CompConstScalarDef(prog_instruction **pc);
+int CompClassAssignment(prog_instruction **pc);
+int CompVectorAssignment(prog_instruction **pc);
+int CompRestOfVectorAssignment(int target, prog_instruction **pc);
+int CompSubVectorAssignment(int target, prog_instruction **pc);
+int CompVecToScalarAssignment(int target, prog_instruction **pc);
+int CompVectorExpr0(prog_instruction **pc);
+int CompFunctionCall(prog_instruction **pc, int *context);
+int CompOverloadedFunctionCall(prog_instruction **pc, int *is_void_out);
+int CompAnyFunctionCall(prog_instruction **pc);
+int CompLibraryFunction(prog_instruction **pc); /* text and unit functions */
+int CompIsImportedVectorFunction(prog_instruction **pc);
+int CompIsImportedStringFunction(prog_instruction **pc);
+
 #endif

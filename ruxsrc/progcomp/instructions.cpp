@@ -98,6 +98,16 @@ int prog_no_int_rounding() {
 }
 
 prog_instruction *emit_instruction(prog_instruction **cursor, int kind, intptr_t a, intptr_t b) {
+    /* The last record of the shared buffer is kept for the end marker: a
+     * program that needs more is refused and nothing is written past it. */
+    const auto at = reinterpret_cast<uintptr_t>(*cursor);
+    const auto last = reinterpret_cast<uintptr_t>(&gInstructionStack[kInstructionCapacity - 1]);
+    if (at >= last && at <= last + sizeof(prog_instruction)) {
+        CompError("program too large: more than 5000 instructions!");
+        static prog_instruction scratch;
+        scratch = prog_instruction{};
+        return &scratch;
+    }
     prog_instruction *ins = (*cursor)++;
     *ins = prog_instruction{};
     ins->kind = kind;

@@ -29,40 +29,6 @@ function_t **function_table(int *n) {
     return gapFunction;
 }
 
-void free_method(prog_method_t *m) {
-    if (m == nullptr) return;
-    for (int k = 0; m->input_type != nullptr && k < m->n_inputs; ++k) free(m->input_type[k]);
-    for (int k = 0; m->output_type != nullptr && k < m->n_outputs; ++k) free(m->output_type[k]);
-    for (int k = 0; m->input_field_text != nullptr && k < m->n_input_fields; ++k)
-        free(m->input_field_text[k]);
-    for (int k = 0; m->output_field_text != nullptr && k < m->n_output_fields; ++k)
-        free(m->output_field_text[k]);
-    void *tables[] = {m->name,
-                      m->input_size,
-                      m->output_size,
-                      m->input_var,
-                      m->output_var,
-                      m->input_pin,
-                      m->output_pin,
-                      m->input_type,
-                      m->output_type,
-                      m->input_elem,
-                      m->output_elem,
-                      m->input_data,
-                      m->output_data,
-                      m->input_class,
-                      m->input_n_elements,
-                      m->input_elem_dims,
-                      m->input_elem_vars,
-                      m->float_shadow,
-                      m->int_shadow,
-                      m->byte_shadow,
-                      m->input_field_text,
-                      m->output_field_text};
-    for (void *table : tables) free(table);
-    free(m);
-}
-
 } // namespace
 
 void begin_compiler_functions() {
@@ -139,7 +105,7 @@ void free_function_t(function_t *f) {
     const bool joined = f->types >= f->dims && f->types <= f->dims + f->n_vars;
     if (!joined) free(f->types);
     free(f->dims);
-    free_method(f->method);
+    free_prog_method_t(f->method);
     free(f);
 }
 
@@ -198,11 +164,15 @@ void free_prog_data0(prog_data *prog) {
     set_static_var_pointers(prog);
     ReleaseLoadlibsOf(prog);
     if (prog->instructions != nullptr)
-        for (prog_instruction *ins = prog->instructions + 1; ins->kind != OP_END; ++ins)
+        for (prog_instruction *ins = prog->instructions + 1; ins->kind != OP_END; ++ins) {
             if (ins->kind >= OP_PACKAGE_CALL) {
                 free(ins->c.p);
                 ins->c.p = nullptr;
+            } else if (ins->kind == OP_PRINTF || ins->kind == OP_SPRINTF) {
+                free(ins->b.p); /* the argument signature */
+                ins->b.p = nullptr;
             }
+        }
     prog_nullify_extern_references(prog);
     for (int i = 0; prog->types != nullptr && i < prog->n_types; ++i) free(prog->types[i].name);
     free(prog->types);
@@ -228,7 +198,7 @@ void free_prog_data(prog_data *prog) {
     if (prog == nullptr) return;
     free_prog_data0(prog);
     free(prog->error_text);
-    if (prog->methods != nullptr) free_method(prog->methods[0]);
+    if (prog->methods != nullptr) free_prog_method_t(prog->methods[0]);
     free(prog->methods);
     free(prog->source);
     free(prog);

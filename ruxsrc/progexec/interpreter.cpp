@@ -103,10 +103,14 @@ void set_thrown(prog_data *prog) {
     if (gpProgData != nullptr) gpProgData->status = RUX_RC_THROWN;
 }
 
-#define ELEM(kind, E, S, O)                                       \
-    case kind:                                                    \
-        if (!elem_op<Elem::E, S, EOp::O>(ip, sp)) goto exception; \
-        ++ip;                                                     \
+#define ELEM(kind, E, S, O)                                   \
+    case kind: {                                              \
+        float *top = sp; /* sp itself stays in a register */  \
+        const bool ok = elem_op<Elem::E, S, EOp::O>(ip, top); \
+        sp = top;                                             \
+        if (!ok) goto exception;                              \
+    }                                                         \
+        ++ip;                                                 \
         continue;
 
 #define ELEM_FAMILY(E, load, store, inc, dec, ldinc, lddec, incld, decld, stinc, stdec, add, sub, \
@@ -583,7 +587,13 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
 
             default:
                 if (ip->kind >= OP_PACKAGE_CALL) {
-                    const int result = call_package(&ip, &sp);
+                    /* the slow paths work on copies: ip and sp whose
+                     * addresses escape would live in memory in the hot loop */
+                    prog_instruction *at = ip;
+                    float *top = sp;
+                    const int result = call_package(&at, &top);
+                    ip = at;
+                    sp = top;
                     if (result == kPackageThrew) goto exception;
                     if (result == kPackageEnd) goto end;
                     ++ip;
@@ -592,7 +602,11 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 if (ip->kind >= 0 && ip->kind < OP_KIND_COUNT &&
                     gaKindHandler[ip->kind] != nullptr) {
                     pfStack = sp;
-                    const ProgKindResult result = gaKindHandler[ip->kind](&ip, &sp, mode);
+                    prog_instruction *at = ip;
+                    float *top = sp;
+                    const ProgKindResult result = gaKindHandler[ip->kind](&at, &top, mode);
+                    ip = at;
+                    sp = top;
                     if (result == ProgKindResult::Exception || giException != 0) goto exception;
                     if (result == ProgKindResult::End) goto end;
                     continue;
@@ -603,7 +617,11 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
 
     function_return:
         pfStack = sp;
-        call = ReturnFromFunction(&sp);
+        {
+            float *top = sp;
+            call = ReturnFromFunction(&top);
+            sp = top;
+        }
         if (call == nullptr) goto end;
         if (sp < gpfVarStack) goto underflow;
         if ((start == 0 && gpCurrentContext == nullptr) || (mode == -1 && depth == 0)) goto end;
@@ -635,7 +653,11 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 goto end;
             }
             pfStack = sp;
-            call = ReturnFromFunction(&sp);
+            {
+                float *top = sp;
+                call = ReturnFromFunction(&top);
+                sp = top;
+            }
             if (sp < gpfVarStack) goto underflow;
             if ((mode == -1 && depth == 0) || (start == 0 && gpCurrentContext == nullptr)) {
                 RuntimeError(rux_prog_errinstruc(), "%s", rux_prog_errtext());

@@ -1,0 +1,219 @@
+/* Assignments of pointer variables: allocation, resizing, emptying, references into arrays and string sums of char pointers. */
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "progcomp/comp_internal.h"
+
+namespace {
+
+constexpr float kAllElements = 1e8f;     /* element count of a reference without "(DIM n)" */
+constexpr float kWholeText = 9999999.0f; /* characters of a strdup without a count         */
+
+/* "(" count ")" of new and resize. */
+int parenthesised_count(prog_instruction **pc) {
+    if (!accept_token("(") || !CompDisj(pc) || !accept_token(")")) {
+        if (giNoErrors == 0) return 0;
+        return CompError("malformed argument!");
+    }
+    return 1;
+}
+
+/* The pointer refers into a fixed array: "(DIM n)" and the array with an
+ * optional offset term; 0 (tokens put back) when no array name follows. */
+int compile_array_reference(int pointer, int type, prog_instruction **pc) {
+    prog_instruction *start = *pc;
+    if (accept_token("(")) {
+        if (!accept_token("DIM")) {
+            unget_token();
+            return 0;
+        }
+        if (!CompDisj(pc)) {
+            if (giNoErrors == 0) return 0;
+            return CompError("expr expected!");
+        }
+        if (!accept_token(")")) return CompError("')' expected!");
+    } else {
+        emit_constant(pc, OP_CONST_FLOAT, kAllElements);
+    }
+    const char *token = get_token();
+    const int a = token != nullptr ? index_of_symbol(token, gpCurrentFunction) : VAR_NOT_FOUND;
+    if (a == VAR_NOT_FOUND || (var_type_of(a) & (VAR_ARRAY | VAR_RESIZABLE)) != VAR_ARRAY) {
+        if (token != nullptr) unget_token();
+        *pc = start;
+        return 0;
+    }
+    if (!SameStride(type, var_type_of(a))) {
+        char line[400];
+        snprintf(line, sizeof line,
+                 "   line %d: type mismatch of attempted pointer reference to array '%s'!\n",
+                 giCurrentProgLine, token);
+        const int number = gpProgData != nullptr ? gpProgData->program_number : 0;
+        rux_add_prog_message(number, line);
+        rux_add_prog_message(number,
+                             "   [change declaration of pointer or array from 'char' "
+                             "to 'float' or vice versa to ensure correct operation]\n");
+    }
+    if (!CompTerm(pc)) {
+        if (giNoErrors == 0) return 0;
+        emit_constant(pc, OP_CONST_INT, 0.0f);
+    }
+    emit_instruction(pc, OP_ARRAY, var_dim_of(a) - 1, a);
+    emit_instruction(pc, OP_P2A, 0, pointer);
+    return 1;
+}
+
+/* One term of a string sum: a string constant, strdup(...) or an array;
+ * its variable, or VAR_NOT_FOUND (tokens put back); *strdup_out tells that
+ * the term pushed a strdup's operands. */
+int string_term(bool first, bool is_append, bool *strdup_out, prog_instruction **pc) {
+    *strdup_out = false;
+    const char *token = get_token();
+    if (token == nullptr) return VAR_NOT_FOUND;
+    if (token[0] == '"') {
+        unget_token();
+        char *text = nullptr;
+        int v = VAR_NOT_FOUND, n = 0;
+        if (!CompConstStr(&text, 1)) return VAR_NOT_FOUND;
+        const int defined = definition_of_const_str(text, &v, &n);
+        free(text);
+        return defined ? v : VAR_NOT_FOUND;
+    }
+    if (strcmp(token, "strdup") == 0) {
+        if (!accept_token("(")) {
+            CompError("'(' expected!");
+            return VAR_NOT_FOUND;
+        }
+        const int v = variable_with_any_of(get_token(), VAR_ARRAY | VAR_RESIZABLE);
+        if (v == VAR_NOT_FOUND || (var_type_of(v) & VAR_BYTES) == 0) {
+            CompError("array parameter expected!");
+            return VAR_NOT_FOUND;
+        }
+        emit_instruction(pc, OP_ARRAY_NO_REVISION, 0, v);
+        if (accept_token(",")) {
+            if (!CompDisj(pc)) {
+                if (giNoErrors != 0) CompError("expr expected!");
+                return VAR_NOT_FOUND;
+            }
+        } else {
+            emit_constant(pc, OP_CONST_FLOAT, kWholeText);
+        }
+        if (!accept_token(")")) {
+            CompError("')' expected!");
+            return VAR_NOT_FOUND;
+        }
+        *strdup_out = true;
+        return v;
+    }
+    const int v = variable_with_any_of(
+        token, (first && !is_append) ? VAR_RESIZABLE : VAR_ARRAY | VAR_RESIZABLE);
+    if (v != VAR_NOT_FOUND) {
+        if (next_token_is("[")) { /* an element: no text term */
+            unget_token();
+            return VAR_NOT_FOUND;
+        }
+        return v;
+    }
+    unget_token();
+    return VAR_NOT_FOUND;
+}
+
+} // namespace
+
+int SameStride(int type_a, int type_b) {
+    return ((type_a & VAR_BYTES) != 0) == ((type_b & VAR_BYTES) != 0);
+}
+
+int CompPointerTerm(int accumulator, int is_append, prog_instruction **pc) {
+    bool strdup_term = false;
+    const int v = string_term(false, is_append != 0, &strdup_term, pc);
+    if (v == VAR_NOT_FOUND) return 0;
+    emit_instruction(pc, strdup_term ? OP_ADD_STR_STRDUP : OP_ADD_STR, strdup_term ? 0 : v,
+                     accumulator);
+    return 1;
+}
+
+int CompPointerSum(int target, int is_append, prog_instruction **pc) {
+    prog_instruction *start = *pc;
+    bool strdup_term = false;
+    const int first = string_term(true, is_append != 0, &strdup_term, pc);
+    if (first == VAR_NOT_FOUND) {
+        if (giNoErrors != 0) *pc = start;
+        return 0;
+    }
+    int accumulator = VAR_NOT_FOUND, n = 0;
+    if (!definition_of_const_str("", &accumulator, &n)) return CompError("illegal definition!");
+    gpiStaticType[accumulator] |= VAR_RESIZABLE;
+    emit_instruction(pc, strdup_term ? OP_BGN_STR_STRDUP : OP_BGN_STR_SUM, strdup_term ? 0 : first,
+                     accumulator);
+    while (giNoErrors != 0 && accept_token("+")) {
+        if (!CompPointerTerm(accumulator, is_append, pc)) {
+            if (giNoErrors == 0) return 0;
+            return CompError("pointer var or const string or string function expected!");
+        }
+    }
+    if (giNoErrors == 0) return 0;
+    /* the sum appends the accumulated text to the target: an assignment
+     * empties the target first, after the terms have read it */
+    if (is_append == 0) emit_instruction(pc, OP_PNULL, 0, target);
+    emit_instruction(pc, is_append != 0 ? OP_END_STR_SUM_ADD : OP_END_STR_SUM, accumulator, target);
+    return 1;
+}
+
+int CompPointerRValue0(int pointer, int type, int is_append, prog_instruction **pc) {
+    if ((type & VAR_BYTES) != 0) {
+        if (CompPointerSum(pointer, is_append, pc)) return 1;
+        if (giNoErrors == 0) return 0;
+    }
+    if (is_append != 0) return CompError("illegal pointer assignment!");
+    const char *token = get_token();
+    if (token == nullptr) return CompError("unexpected end");
+    if (strcmp(token, "new") == 0 || strcmp(token, "resize") == 0) {
+        const int kind = token[0] == 'n' ? OP_PNEW : OP_PRES;
+        if (!parenthesised_count(pc)) return 0;
+        emit_instruction(pc, kind, 0, pointer);
+        return 2;
+    }
+    if (strcmp(token, "NULL") == 0) {
+        emit_instruction(pc, OP_PNULL, 0, pointer);
+        return 2;
+    }
+    unget_token();
+    if (CompIsImportedVectorFunction(pc)) {
+        emit_instruction(pc, OP_PASN, 0, pointer);
+        return 1;
+    }
+    if (giNoErrors == 0) return 0;
+    if (compile_array_reference(pointer, type, pc)) return 1;
+    if (giNoErrors == 0) return 0;
+    return CompError("illegal pointer assignment!");
+}
+
+int CompPointerRValue(int pointer, int type, int is_append, prog_instruction **pc) {
+    return CompPointerRValue0(pointer, type, is_append, pc);
+}
+
+int CompRestOfPointerOrVectorAssignment(int index, prog_instruction **pc) {
+    if (next_token_is(":")) return CompRestOfVectorAssignment(index, pc);
+    if ((var_type_of(index) & VAR_RESIZABLE) == 0) return CompError("pointer variable expected!");
+    const char *token = get_token();
+    if (token == nullptr) return CompError("unexpected end");
+    const bool append = strcmp(token, "+=") == 0;
+    if (!append && strcmp(token, "=") != 0) return CompError("'=' expected!");
+    const int type = var_type_of(index);
+    if ((type & VAR_INP) != 0) return CompError("pointer of type INP float* cannot be lvalue!");
+    return CompPointerRValue(index, type, append ? 1 : 0, pc);
+}
+
+int CompPointerAssignment(prog_instruction **pc, int *index_flag_out) {
+    if (index_flag_out != nullptr) *index_flag_out = 0;
+    const char *token = get_token();
+    if (token == nullptr) return 0;
+    const int v = variable_with_any_of(token, VAR_RESIZABLE);
+    if (v == VAR_NOT_FOUND || next_token_is("[") || next_token_is(":")) {
+        unget_token();
+        return 0;
+    }
+    return CompRestOfPointerOrVectorAssignment(v, pc);
+}
