@@ -196,7 +196,7 @@ TEST_F(InputWindow, TextFlowsRightOfAnAreaAndAParagraphSkipsBelowIt) {
 }
 
 TEST_F(InputWindow, FoldsChangeTheHeightAndCloseAreaSubwindows) {
-    unitptr u = make("F 10 10 200 40",
+    unitptr u = make("F 10 300 200 40",
                      " Top %n %z%lMore %n a %b%lX %n %10:2P=Sub %n c %n %z%lEnd %n last %b%lY");
     ASSERT_NE(u, nullptr);
     window_t *r = rec(u);
@@ -274,12 +274,13 @@ TEST_F(InputWindow, AFormatOfThreeThousandDirectives) {
 }
 
 TEST_F(InputWindow, DraggingATextFieldsHandleRewritesItsDirective) {
-    unitptr u = make("T 10 10 200 40", " Notes: %n %20:-3t %n %b%lOk");
+    unitptr u = make("T 10 300 200 40", " Notes: %n %20:-3t %n %b%lOk");
     ASSERT_NE(u, nullptr);
     window_t *r = rec(u);
     widget_t *t = of_type(u, 't')[0];
     EXPECT_NE(t->extra, 0);
     const int height = r->height;
+    screenshot(u, "input_window_text_before.png");
     ASSERT_TRUE(rux::dialogs::apply_text_widget_lines(t, 5, r, u));
     EXPECT_NE(std::string(r->format).find("%20:-5:0:-2t"), std::string::npos) << r->format;
     EXPECT_EQ(t->textstate->vrows, 5);
