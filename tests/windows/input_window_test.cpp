@@ -236,6 +236,40 @@ TEST_F(InputWindow, FoldsClosedAtTheStartAreAppliedAtCreation) {
     EXPECT_LT(rec(u)->height, rec(open)->height);
 }
 
+TEST_F(InputWindow, FoldsHiddenByAClosedFoldStandInARowRightOfIt) {
+    struct Case {
+        const char *what;
+        const char *third; /* the third fold */
+        bool c_and_d_shown;
+    };
+    const Case cases[] = {
+        {"open third fold", "%2z%lC", true},
+        {"closed third fold hiding two lines", "%-2z%lC", false},
+    };
+    for (const Case &c : cases) {
+        const std::string format = std::string(" Top %n %0z%lA %n %b%la %n %0z%lB %n %b%lb %n ") +
+                                   c.third + " %n %b%lc %n %b%ld %n %b%le";
+        unitptr u = make("Row 10 300 200 40", format.c_str());
+        ASSERT_NE(u, nullptr) << c.what;
+        const std::vector<widget_t *> f = of_type(u, 'z');
+        const std::vector<widget_t *> b = of_type(u, 'b');
+        ASSERT_EQ(f.size(), 3u);
+        ASSERT_EQ(b.size(), 5u);
+        EXPECT_EQ(f[0]->flags & RUX_WF_HIDDEN, 0) << c.what;
+        for (int k = 1; k < 3; ++k) {
+            EXPECT_NE(f[k]->flags & RUX_WF_HIDDEN, 0) << c.what << k;
+            EXPECT_EQ(f[k]->y1, f[0]->y1) << c.what << k;
+            EXPECT_GT(f[k]->x1, f[k - 1]->x2) << c.what << k;
+        }
+        const bool shown[5] = {false, false, c.c_and_d_shown, c.c_and_d_shown, true};
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ((b[k]->flags & RUX_WF_HIDDEN) == 0, shown[k]) << c.what << " " << b[k]->label;
+        EXPECT_LT(b[4]->y2, f[0]->y1) << c.what;
+        screenshot(u, std::string("input_window_fold_row_") +
+                          (c.c_and_d_shown ? "open" : "closed") + ".png");
+    }
+}
+
 TEST_F(InputWindow, HiddenWindowsAreNeverMappedButGetTheirPins) {
     struct Case {
         const char *what;
