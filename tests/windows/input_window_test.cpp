@@ -103,6 +103,15 @@ TEST_F(InputWindow, NameSliderAndButtonGiveTheFieldsPinsAndAMappedWindow) {
         EXPECT_GE(w->y1, 0) << w->type;
         EXPECT_LE(w->y2, r->height) << w->type;
     }
+    /* the literal text is printed: " Name:" darkens pixels of the first line */
+    const Window xw = rux_XWindow_of(r->window);
+    const unsigned long ground = rgb_at(xw, r->width - 2, r->height - 2);
+    const widget_t *field = of_type(u, 't')[0];
+    int inked = 0;
+    for (int x = 0; x < field->x1; ++x)
+        for (int y = r->height - field->y2; y < r->height - field->y1; ++y)
+            inked += rgb_at(xw, x, y) != ground ? 1 : 0;
+    EXPECT_GT(inked, 10);
     screenshot(u, "input_window_ask.png");
 }
 
@@ -268,6 +277,25 @@ TEST_F(InputWindow, FoldsHiddenByAClosedFoldStandInARowRightOfIt) {
         screenshot(u, std::string("input_window_fold_row_") +
                           (c.c_and_d_shown ? "open" : "closed") + ".png");
     }
+}
+
+TEST_F(InputWindow, ScrollbarsVerticalSlidersAndCallbacksTakeTheirPlaces) {
+    unitptr u = make("V 10 300 200 40", " %20:3t%2^ %n %0:1:0:3s^ %b%lNext %! %n after");
+    ASSERT_NE(u, nullptr);
+    const widget_t *t = of_type(u, 't')[0];
+    const widget_t *bar = of_type(u, '^')[0];
+    const int cw = rec(u)->char_width, pitch = rec(u)->char_height + 2;
+    EXPECT_EQ(bar->x1, t->x2 + 1);
+    EXPECT_EQ(bar->x2, t->x2 + 2 * cw - 1);
+    EXPECT_EQ(bar->y1, t->y1);
+    EXPECT_EQ(bar->y2, t->y2 + 2);
+    const widget_t *s = of_type(u, 's')[0];
+    EXPECT_EQ(s->x2 - s->x1, 2 * cw - 1);
+    EXPECT_EQ(s->y2 - s->y1, 3 * pitch - 1);
+    const widget_t *next = of_type(u, 'b')[0];
+    EXPECT_EQ(next->x1, s->x1 + 3 * cw); /* two characters and a blank on */
+    const widget_t *cb = of_type(u, '!')[0];
+    EXPECT_EQ(cb->x1 | cb->y1 | cb->x2 | cb->y2, 0);
 }
 
 TEST_F(InputWindow, HiddenWindowsAreNeverMappedButGetTheirPins) {
