@@ -298,6 +298,29 @@ TEST_F(InputWindow, ScrollbarsVerticalSlidersAndCallbacksTakeTheirPlaces) {
     EXPECT_EQ(cb->x1 | cb->y1 | cb->x2 | cb->y2, 0);
 }
 
+TEST_F(InputWindow, ADialogNamedAfterASubwindowLivesInIt) {
+    const int top = open_window(10, 300, 300, 200, "host");
+    ASSERT_GE(top, 0);
+    const int sub = rux_create_subwindow(RUX_CMAP_WINDOW, "test", 10, 10, 200, 120, top, -1);
+    ASSERT_GE(sub, 0);
+    rux_register_subwindow(sub, 1, RUX_CMAP_WINDOW, 10, 10, 200, 120, "Panel", ROOT);
+    unitptr u = make("Panel", " Inside %b%lGo");
+    ASSERT_NE(u, nullptr);
+    window_t *r = rec(u);
+    EXPECT_EQ(r->is_subwindow, 1);
+    EXPECT_EQ(r->window, sub);
+    EXPECT_EQ(r->open, 1);
+    EXPECT_EQ(r->width, 200);
+    EXPECT_EQ(r->height + r->extra_height, 120);
+    EXPECT_EQ(rux_find_main_window_client(sub), u);
+    const widget_t *go = of_type(u, 'b')[0];
+    EXPECT_GT(go->y1, 120 - 2 * (r->char_height + 2)); /* at the top of the subwindow */
+    remove_unit(u);
+    EXPECT_NE(find_wdw_qentry(sub), nullptr); /* the subwindow stays with its maker */
+    EXPECT_NE(rux_window_type(sub), RUX_NO_WINDOW);
+    close_window(top);
+}
+
 TEST_F(InputWindow, HiddenWindowsAreNeverMappedButGetTheirPins) {
     struct Case {
         const char *what;
