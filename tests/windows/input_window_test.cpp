@@ -164,6 +164,17 @@ TEST_F(InputWindow, SpecsDotNoneAndOverlongNames) {
     EXPECT_EQ(rec(cut)->width, 100);
 }
 
+TEST_F(InputWindow, AnUnknownWidgetFontMakesNoUnit) {
+    const int font = giRuxWidgetFont;
+    giRuxWidgetFont = RUX_NFONTS - 1; /* a slot no name was ever asked for */
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(make("X", "%b"), nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    giRuxWidgetFont = font;
+    EXPECT_NE(err.find("input_window(): nothing known about widget font #39!"), std::string::npos)
+        << err;
+}
+
 TEST_F(InputWindow, SlidersOfConsecutiveLinesAlign) {
     unitptr u = make("S 10 10 300 80", " A: %s %n A longer label: %s %n Mid: %s wide text");
     ASSERT_NE(u, nullptr);
