@@ -192,6 +192,21 @@ TEST_F(InputWindow, SlidersOfConsecutiveLinesAlign) {
     screenshot(u, "input_window_sliders.png");
 }
 
+TEST_F(InputWindow, FillsPushTheRestOfALineToTheRightMarginOrCentreIt) {
+    struct Case {
+        const char *fill;
+        int column; /* where the button starts, in characters */
+    };
+    /* the first line is 30 characters wide; the button takes 10 */
+    const Case cases[] = {{"%>", 20}, {"%0.5>", 10}, {"%4>", 4}, {"%-1>", 0}};
+    for (const Case &c : cases) {
+        const std::string format = std::string("%30l %n ") + c.fill + "%b%lGo";
+        unitptr u = make("Fill 10 300 50 40", format.c_str());
+        ASSERT_NE(u, nullptr) << c.fill;
+        EXPECT_EQ(of_type(u, 'b')[0]->x1, (c.column + 1) * rec(u)->char_width) << c.fill;
+    }
+}
+
 TEST_F(InputWindow, TextFlowsRightOfAnAreaAndAParagraphSkipsBelowIt) {
     unitptr u = make("A 10 10 300 150", "%20:4P=Plot %b%lOne %n %b%lTwo %n %b%lThree %p %b%lBelow");
     ASSERT_NE(u, nullptr);
