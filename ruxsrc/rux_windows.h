@@ -1300,6 +1300,102 @@ RUX_API void remove_trailing_char(char *text, const char *set);
 RUX_API char *copy_and_translate(char *dst, const char *src, const char *end, int lines,
                                  int width);
 
+/* ------------------------------------------------------------------ */
+/* Dialog units: the dialog record, layout passes and the constructor  */
+/* ------------------------------------------------------------------ */
+
+#define RUX_DIALOG_NAME_LEN 80 /* a dialog window's name: 79 characters */
+
+/* The record of a dialog unit, kept as the unit's first vqueue block. */
+typedef struct window_t {
+    struct winfo *winfo;   /* window information when embedded in another window */
+    int is_subwindow;      /* 1: embedded in an existing subwindow               */
+    int open;              /* 1 while the window is open                         */
+    int stay_closed;       /* 1 unless "%H": a closed window stays closed on exec */
+    int window;            /* window id, or a reserved id while none is open     */
+    int x, y;              /* window origin in pixels                            */
+    int width, height;     /* window size in pixels                              */
+    int extra_height;      /* window height minus the laid-out height            */
+    char *format;          /* the expanded format (owned)                        */
+    char *name;            /* window name (owned), "" without a name             */
+    char *font_name;       /* window font from %Font= (owned) or NULL            */
+    int window_font_set;   /* -1 when a window font is used                      */
+    int patch_level;       /* the largest %N' of the format                      */
+    int *area_table;       /* owned: count, then per area x1 + 1, y1 + 1, width - 1,
+                              height - 1 and 1 when a callback follows the area */
+    widget_t *widgets;     /* the newest widget of the widget list               */
+    posinfo *positions;    /* window-position record                             */
+    int in_callbacks;      /* 1 while callbacks run                              */
+    int one_text_field;    /* 1 with "%k": texts share one output field          */
+    int zoom_pending;      /* folds are applied when the window is next opened   */
+    int columns;           /* columns used                                       */
+    int *column_starts;    /* owned: start of each column in characters (10)     */
+    int *slider_left;      /* owned: widest text before a slider per span (100)  */
+    int *slider_right;     /* owned: widest text after a slider per span (100)   */
+    int connectors;        /* connector (value) output fields                    */
+    int char_height;       /* character height of the widget font in pixels      */
+    int char_width;        /* character width of the widget font in pixels       */
+    int layout_height;     /* laid-out height: the sum of the line heights       */
+    int layout_width;      /* laid-out width in characters                       */
+    int lines;             /* number of laid-out lines (at least 1)              */
+    int slider_label_cols; /* widest text before a stretching slider             */
+    int slider_text_cols;  /* widest text after a stretching slider              */
+    int input_mode;        /* 1 for input_window, 0 for output_window            */
+    int outputs_written;   /* set when the widget values were written to pins    */
+} window_t;
+
+/* layout passes: mode 0 create (returns the newest widget), 1 redraw,
+ * 2 relayout, -2 relayout moving the pointer with the window, 3 relayout
+ * that may also grow the window */
+RUX_API widget_t *do_winstuff1(int mode, int use_cache, window_t *record, unitptr unit);
+RUX_API widget_t *create_widget_list(int use_cache, window_t *record, unitptr unit);
+RUX_API void do_layout_and_draw_nonwidgets(window_t *record, unitptr unit);
+RUX_API void redo_widget_layout(int warping, window_t *record, unitptr unit);
+/* drawing the widgets (all, or those marked for redraw) and folds */
+RUX_API void draw_widgets(window_t *record, int all);
+/* fold changes: relayout and redraw; reopening a dialog's windows */
+RUX_API void update_zoom_status(int warping, window_t *record, unitptr unit);
+RUX_API int open_windows_of(unitptr unit);
+/* area subwindows: opened or defined and registered; the area table */
+RUX_API void install_subwindow(window_t *record, int extra, int open, widget_t *area,
+                               unitptr unit);
+RUX_API void update_area_info(window_t *record);
+RUX_API int is_not_in_window_area(int x, int y, int w, int h, const int *table);
+/* user resizing: the format with a text field's lines or an area's pixel
+ * size rewritten (new text, NULL when nothing is rewritten), and the drag
+ * that does it */
+RUX_API char *edit_text_widget(const widget_t *widget, int *lines, const window_t *record);
+RUX_API char *edit_area_widget(const widget_t *area, int width, int height,
+                               const window_t *record);
+RUX_API int resize_text_widget(widget_t *widget, int mode, window_t *record, unitptr unit);
+RUX_API int resize_area_widget(widget_t *area, int mode, window_t *record, unitptr unit);
+/* the second field of the n-th text directive when a third follows, else 0 */
+RUX_API int rux_height_of_text_widget(int n, unitptr unit);
+/* highlighting under the pointer (the dialog remembers the widget), the
+ * focus by text index, the text field being edited, a message over a field */
+RUX_API void highlight_widgets(int x, int y, widget_t *widget, window_t *record);
+RUX_API void no_highlights(window_t *record);
+RUX_API int set_text_field_focus(unitptr unit, int index);
+RUX_API int last_used_text_field(unitptr unit);
+RUX_API void draw_centered_message(const char *text, widget_t *widget);
+
+/* the dialog unit: constructor, the same citing a source position, the
+ * record of a dialog unit (NULL for others), predicates by exec slot */
+RUX_API unitptr input_window(int reserved, const char *spec, const char *format, unitptr host);
+RUX_API unitptr E_input_window(int line, const char *file, int reserved, const char *spec,
+                               const char *format, unitptr host);
+RUX_API window_t *rux_window_record(unitptr unit);
+RUX_API void rux_free_window_t(window_t *record);
+RUX_API int rux_is_input_window_unit(unitptr unit);
+RUX_API int rux_is_output_window_unit(unitptr unit);
+RUX_API int rux_is_window_unit(unitptr unit);
+/* the behaviour slots of dialog units */
+RUX_API int exec_input_window(unitptr unit);
+RUX_API int ctrl_window_unit(int mode, unitptr unit);
+RUX_API int load_input_window(FILE *fp, unitptr unit);
+RUX_API int save_input_window(FILE *fp, unitptr unit);
+RUX_API int remove_window_unit(unitptr unit);
+
 #ifdef __cplusplus
 }
 #endif
