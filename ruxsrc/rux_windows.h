@@ -1306,6 +1306,9 @@ RUX_API char *copy_and_translate(char *dst, const char *src, const char *end, in
 
 #define RUX_DIALOG_NAME_LEN 80 /* a dialog window's name: 79 characters */
 
+/* Characters held by the text buffers of all dialog text widgets made. */
+RUX_API extern int GRANDTOTAL;
+
 /* The record of a dialog unit, kept as the unit's first vqueue block. */
 typedef struct window_t {
     struct winfo *winfo;   /* window information when embedded in another window */
@@ -1369,6 +1372,10 @@ RUX_API char *edit_area_widget(const widget_t *area, int width, int height,
                                const window_t *record);
 RUX_API int resize_text_widget(widget_t *widget, int mode, window_t *record, unitptr unit);
 RUX_API int resize_area_widget(widget_t *area, int mode, window_t *record, unitptr unit);
+/* the rubber band on the root window: mode 1 top edge, 2 bottom edge, 3
+ * right edge, 4 right and bottom edges follow the pointer while a button
+ * is held; the rectangle (y upwards) is updated in place; 0 on a bad mode */
+RUX_API int track_rectangle(int *x1, int *y1, int *x2, int *y2, int mode, int minimum);
 /* the second field of the n-th text directive when a third follows, else 0 */
 RUX_API int rux_height_of_text_widget(int n, unitptr unit);
 /* highlighting under the pointer (the dialog remembers the widget), the

@@ -35,9 +35,11 @@ struct Metrics {
 
 /* One directive as the reader met it. */
 struct Directive {
-    size_t at = 0;   /* offset of its "%" in the format              */
-    char letter = 0; /* its letter                                   */
-    int count = 0;   /* option fields given                          */
+    size_t at = 0;        /* offset of its "%" in the format              */
+    size_t end = 0;       /* offset after it (its label word, name, ...)  */
+    size_t letter_at = 0; /* offset of its letter                         */
+    char letter = 0;      /* its letter; 0 for a skipped %Font=name       */
+    int count = 0;        /* option fields given                          */
     float a[4] = {0, 0, 0, 0};
     char creates = 0;           /* type letter of the widget made, 0 none       */
     int width = 0;              /* characters it takes on its line              */
@@ -65,14 +67,15 @@ struct Reading {
 /* Reads a format (already filtered and expanded) with the input set, or
  * the display set when input is false, creating its widgets. The global
  * widths are reset to 10 before and after. Warnings go through
- * rux_warning. */
+ * rux_warning, unless quiet (a format read again after a first reading
+ * reported them). */
 enum class Cache {
     none,  /* every option field parsed                                 */
     store, /* parsed and stored in the parse cache, rewound first       */
     use,   /* taken from the parse cache, parsed where it has no entry  */
 };
 Reading read_format(const std::string &format, bool input, const Metrics &metrics,
-                    Cache cache = Cache::none);
+                    Cache cache = Cache::none, bool quiet = false);
 
 /* Characters the text from `from` to the line's end (or `end`) takes,
  * measured as the fill directive measures it. */
@@ -82,8 +85,8 @@ int measure_rest_of_line(const std::string &format, size_t from, size_t end, boo
 /* Column placement: column k starts where column k - 1 ends and is widened
  * by the most any span s..k falls short of need[s][k]; `placed` gets the
  * widths after widening. Returns the end of the last used column. */
-int place_columns(const int width[RUX_COLUMNS], const int need[RUX_COLUMNS][RUX_COLUMNS],
-                  int used, int start[RUX_COLUMNS], int placed[RUX_COLUMNS]);
+int place_columns(const int width[RUX_COLUMNS], const int need[RUX_COLUMNS][RUX_COLUMNS], int used,
+                  int start[RUX_COLUMNS], int placed[RUX_COLUMNS]);
 
 /* Whether a column switch to first..last is taken: within 0..9, first <=
  * last, and not the span already current. */

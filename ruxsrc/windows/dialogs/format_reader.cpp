@@ -107,12 +107,13 @@ std::string initial_text(const std::string &raw, int columns, int lines) {
 
 class Reader {
 public:
-    Reader(const std::string &format, bool input, const Metrics &m, Cache cache)
+    Reader(const std::string &format, bool input, const Metrics &m, Cache cache, bool quiet)
         : s_(format),
           input_(input),
           m_(m),
           letters_(input ? kInputSet : kDisplaySet),
-          cache_(cache) {}
+          cache_(cache),
+          quiet_(quiet) {}
 
     Reading run() {
         reset_widths();
@@ -137,7 +138,10 @@ private:
     const Metrics m_;
     const char *letters_;
     const Cache cache_;
+    const bool quiet_;
     Reading out_;
+    Directive label_after_; /* a fold's label, recorded after the fold */
+    bool has_label_after_ = false;
 
     int connector_ = 0, patch_ = 0, group_ = 0, groups_ = 0, syntax_ = -1;
     bool has_initial_ = false;
@@ -227,6 +231,10 @@ private:
             const size_t start = j;
             while (j < end && !std::strchr("% \n\t", s_[j])) ++j;
             out_.font = s_.substr(start, j - start);
+            Directive font;
+            font.at = i;
+            font.end = j;
+            out_.directives.push_back(font);
             return j;
         }
         Directive d;
@@ -245,13 +253,19 @@ private:
                 rux_store_parse_results(at, d.count, d.a[0], d.a[1], d.a[2], d.a[3]);
         }
         d.letter = *at;
+        d.letter_at = static_cast<size_t>(at - s_.c_str());
         size_t next = static_cast<size_t>(at - s_.c_str()) + 1;
         next = act(d, next, end);
         const bool made = d.widget != nullptr;
+        d.end = next;
         out_.directives.push_back(d);
         if (made) {
             newest_directive_ = out_.directives.size() - 1;
             if (d.letter != '!') help_width_ = out_.directives.back().width;
+        }
+        if (has_label_after_) {
+            out_.directives.push_back(label_after_);
+            has_label_after_ = false;
         }
         return next;
     }
@@ -587,7 +601,9 @@ private:
             l.at = next;
             l.letter = 'l';
             next = label(l, next + 2, end);
-            out_.directives.push_back(l);
+            l.end = next;
+            label_after_ = l;
+            has_label_after_ = true;
         }
         out_.printed += "\n";
         exit_on_line_ = false;
@@ -643,9 +659,10 @@ private:
         size_t j = next;
         const std::string word = read_word(s_, &j, end, false);
         if (!word.empty() && word[0] == '-') {
-            rux_warning(
-                " input_window(): illegal name definition after \"%%_\": \n name must not "
-                "start with '-' [definition ignored]! \n");
+            if (!quiet_)
+                rux_warning(
+                    " input_window(): illegal name definition after \"%%_\": \n name must not "
+                    "start with '-' [definition ignored]! \n");
             return j;
         }
         if (last_nameable_ && !word.empty()) {
@@ -680,8 +697,10 @@ private:
         while (marks < spec.size() && spec[marks] == '!') ++marks;
         if (spec.compare(marks, std::string::npos, "*") == 0) {
             if (!has_callback_) {
-                rux_warning("%S:\nerror in format string: empty name for %%!-callback-option!\n",
-                            "input_window");
+                if (!quiet_)
+                    rux_warning(
+                        "%S:\nerror in format string: empty name for %%!-callback-option!\n",
+                        "input_window");
                 return j;
             }
             spec = spec.substr(0, marks) + last_callback_;
@@ -717,9 +736,10 @@ private:
                 return j + 2;
             }
         }
-        error_msg(1, "input_window", 2,
-                  "error in fmt-string (arg %d): \n   text field initializer without right "
-                  "delimiter!");
+        if (!quiet_)
+            error_msg(1, "input_window", 2,
+                      "error in fmt-string (arg %d): \n   text field initializer without right "
+                      "delimiter!");
         return end;
     }
 
@@ -759,8 +779,9 @@ private:
 
 namespace rux::dialogs {
 
-Reading read_format(const std::string &format, bool input, const Metrics &metrics, Cache cache) {
-    return Reader(format, input, metrics, cache).run();
+Reading read_format(const std::string &format, bool input, const Metrics &metrics, Cache cache,
+                    bool quiet) {
+    return Reader(format, input, metrics, cache, quiet).run();
 }
 
 int measure_rest_of_line(const std::string &s, size_t from, size_t end, bool input,

@@ -1,0 +1,396 @@
+/* The input_window constructor: a dialog unit made from a window specification and a dialog format, with its window opened, reserved or embedded in a named subwindow, its widgets laid out and its output fields and pins made per connector and per text-bearing widget.
+ *
+ * The format is cleaned and expanded, read once to measure the window and
+ * count the pins (the option fields parsed then are kept in the parse
+ * cache), and read again from the cache to make the widgets. */
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dialog_layout_internal.h"
+#include "windows/windows_internal.h"
+
+int GRANDTOTAL = 0;
+
+using namespace rux::dialogs;
+
+namespace {
+
+constexpr int kBackground = 10;
+constexpr int kSpecLimit = RUX_DIALOG_NAME_LEN - 1;
+
+/* Constructions under way: a nested one leaves the parse cache alone. */
+int g_constructions = 0;
+
+struct Spec {
+    std::string name = "Input";
+    int x = 50, y = 750, w = 200, h = 200;
+};
+
+/* "name x y w h": missing values keep their defaults; "." is no name; a
+ * longer name is cut to the room the record gives it. */
+Spec read_spec(const char *text) {
+    Spec s;
+    if (text == nullptr) return s;
+    const char *p = text;
+    auto skip = [&] {
+        while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    };
+    skip();
+    if (*p == '\0') return s;
+    const char *start = p;
+    while (*p && !std::isspace(static_cast<unsigned char>(*p))) ++p;
+    s.name.assign(start, std::min<size_t>(static_cast<size_t>(p - start), kSpecLimit));
+    if (s.name == ".") s.name.clear();
+    int *values[4] = {&s.x, &s.y, &s.w, &s.h};
+    for (int *v : values) {
+        skip();
+        char *end = nullptr;
+        const long n = std::strtol(p, &end, 10);
+        if (end == p) break;
+        *v = static_cast<int>(std::clamp<long>(n, -1000000, 1000000));
+        p = end;
+    }
+    return s;
+}
+
+char *owned(const std::string &s) {
+    char *out = static_cast<char *>(std::malloc(s.size() + 1));
+    if (out) std::memcpy(out, s.c_str(), s.size() + 1);
+    return out;
+}
+
+std::vector<widget_t *> oldest_first(widget_t *newest) {
+    std::vector<widget_t *> out;
+    for (widget_t *w = newest ? find_end(newest) : nullptr; w; w = w->newer) out.push_back(w);
+    return out;
+}
+
+/* The geometry the pre-scan measured: column starts, slider margins,
+ * laid-out width, height and lines. */
+void store_geometry(window_t *r, const LayoutPass &p) {
+    int width[RUX_COLUMNS] = {}, need[RUX_COLUMNS][RUX_COLUMNS] = {};
+    for (int a = 0; a < RUX_COLUMNS; ++a) {
+        width[a] = p.need(a, a);
+        for (int b = 0; b < RUX_COLUMNS; ++b) need[a][b] = p.need(a, b);
+    }
+    int start[RUX_COLUMNS] = {}, placed[RUX_COLUMNS] = {};
+    r->columns = p.used_columns();
+    r->layout_width = place_columns(width, need, r->columns, start, placed);
+    r->column_starts = static_cast<int *>(std::calloc(RUX_COLUMNS, sizeof(int)));
+    r->slider_left = static_cast<int *>(std::calloc(RUX_COLUMNS * RUX_COLUMNS, sizeof(int)));
+    r->slider_right = static_cast<int *>(std::calloc(RUX_COLUMNS * RUX_COLUMNS, sizeof(int)));
+    if (!r->column_starts || !r->slider_left || !r->slider_right) return;
+    for (int a = 0; a < RUX_COLUMNS; ++a) {
+        r->column_starts[a] = start[a];
+        for (int b = 0; b < RUX_COLUMNS; ++b) {
+            r->slider_left[a * RUX_COLUMNS + b] = p.slider_left(a, b);
+            r->slider_right[a * RUX_COLUMNS + b] = p.slider_right(a, b);
+            r->slider_label_cols = std::max(r->slider_label_cols, p.slider_left(a, b));
+            r->slider_text_cols = std::max(r->slider_text_cols, p.slider_right(a, b));
+        }
+    }
+    r->layout_height = 2 + p.depth();
+    r->lines = std::max(1, p.lines());
+}
+
+/* The output field strings: one "s<n>" per connector, then "t<size>s2"
+ * per text-bearing widget, or all of those in one field with "%k". */
+std::vector<std::string> output_fields(const window_t *r, const std::vector<int> &pins,
+                                       const std::vector<widget_t *> &widgets) {
+    std::vector<std::string> out;
+    for (int n : pins) out.push_back("s" + std::to_string(std::max(1, n)));
+    std::string shared;
+    for (const widget_t *w : widgets) {
+        if (!is_text_bearing(w->type)) continue;
+        const int size = w->textstate ? w->textstate->cols * w->textstate->rows : 1;
+        const std::string field = "t" + std::to_string(std::max(1, size)) + "s2";
+        if (r->one_text_field)
+            shared += field;
+        else
+            out.push_back(field);
+    }
+    if (!shared.empty()) out.push_back(shared);
+    return out;
+}
+
+void write_pin(unitptr u, int connector, int pin, float value) {
+    if (connector < 0 || connector >= u->nout || u->out[connector] == nullptr) return;
+    field *f = u->out[connector];
+    if (pin < 0 || pin >= f->np) return;
+    if (float *v = static_cast<float *>(get_adr(f->p[pin]))) *v = value;
+}
+
+void free_record(window_t *r) {
+    if (r == nullptr) return;
+    forget_layout(r);
+    forget_highlight(r);
+    free_widgets(r->widgets);
+    std::free(r->format);
+    std::free(r->name);
+    std::free(r->font_name);
+    std::free(r->area_table);
+    std::free(r->positions);
+    std::free(r->column_starts);
+    std::free(r->slider_left);
+    std::free(r->slider_right);
+    if (r->winfo) rux_free_winfo0(r->winfo);
+    std::free(r);
+}
+
+/* Opens the dialog's own window with colour 10 behind it, in its window
+ * font or the widget font. */
+int open_dialog_window(window_t *r) {
+    const int background = rux::win::giRuxBackground;
+    rux::win::giRuxBackground = kBackground;
+    const int id =
+        rux_create_window(RUX_CMAP_WINDOW, "input_window", r->name[0] ? r->name : nullptr, r->x,
+                          r->y, r->width, r->height, -1, -1);
+    rux::win::giRuxBackground = background;
+    if (id < 0) return -1;
+    if (!(r->font_name && rux_set_window_font(id, r->font_name))) {
+        r->window_font_set = 0;
+        rux_setfont(giRuxWidgetFont);
+    }
+    return id;
+}
+
+} // namespace
+
+extern "C" {
+
+window_t *rux_window_record(unitptr unit) {
+    if (!rux_is_window_unit(unit) || unit->vq == nullptr || unit->vq->data == nullptr)
+        return nullptr;
+    return *static_cast<window_t **>(unit->vq->data);
+}
+
+void rux_free_window_t(window_t *record) { free_record(record); }
+
+int rux_is_input_window_unit(unitptr unit) {
+    return unit && unit->self == unit && unit->exec == exec_input_window;
+}
+
+/* Display windows are made by their own constructor; a unit is one when
+ * its exec slot is theirs, which this layer does not know yet. */
+int rux_is_output_window_unit(unitptr unit) {
+    (void)unit;
+    return 0;
+}
+
+int rux_is_window_unit(unitptr unit) {
+    return rux_is_input_window_unit(unit) || rux_is_output_window_unit(unit);
+}
+
+unitptr E_input_window(int line, const char *file, int reserved, const char *spec,
+                       const char *format, unitptr host) {
+    ERROR_LINE = line;
+    ERROR_FILE = file;
+    return input_window(reserved, spec, format, host);
+}
+
+unitptr input_window(int reserved, const char *spec, const char *format, unitptr host) {
+    (void)reserved;
+    int cw = 0, ch = 0;
+    if (!get_font_size(&cw, &ch, giRuxWidgetFont) && rux_init_X11()) rux_setfont(giRuxWidgetFont);
+    if (!get_font_size(&cw, &ch, giRuxWidgetFont) || cw <= 0 || ch <= 0) {
+        std::fprintf(stderr, "input_window(): nothing known about widget font #%d!\n",
+                     giRuxWidgetFont);
+        return nullptr;
+    }
+    auto *r = static_cast<window_t *>(std::calloc(1, sizeof(window_t)));
+    if (r == nullptr) return nullptr;
+    r->positions = rux_make_posinfo();
+    const Spec s = read_spec(spec);
+    r->name = owned(s.name);
+    r->x = s.x;
+    r->y = s.y;
+    r->width = s.w;
+    r->height = s.h;
+    r->window = -1;
+    r->stay_closed = 1;
+    r->input_mode = 1;
+    r->char_width = cw;
+    r->char_height = ch;
+    reset_global_widths();
+    r->format = expand_repetition_directives(rux_filtered_strcpy(format ? format : ""));
+    if (r->format == nullptr || r->name == nullptr) {
+        free_record(r);
+        return nullptr;
+    }
+
+    /* pre-scan: sizes, pins, settings; the option fields go to the cache */
+    const bool cached = g_constructions == 0;
+    ++g_constructions;
+    Reading pre =
+        read_format(r->format, true, metrics_of(r), cached ? Cache::store : Cache::none, false);
+    Layout measured{r->format, pre.directives};
+    bool closed_folds = false;
+    {
+        LayoutPass p(PassMode::measure, r, measured, false);
+        p.run();
+        store_geometry(r, p);
+    }
+    for (widget_t *w = pre.newest; w; w = w->older)
+        if (is_fold(w->type) && w->state == 0) closed_folds = true;
+    free_widgets(pre.newest);
+    pre.newest = nullptr;
+    const std::vector<int> pins = pre.pins;
+    r->connectors = static_cast<int>(pins.size());
+    r->one_text_field = pre.one_text_field;
+    r->patch_level = pre.patch_level;
+    if (!pre.font.empty()) {
+        r->font_name = owned(pre.font);
+        r->window_font_set = -1;
+    }
+    bool open_now = !pre.hidden;
+    if (!pre.stay_closed) {
+        r->stay_closed = 0;
+        open_now = false;
+    }
+    if (giRuxHideWindows) {
+        open_now = false;
+        r->stay_closed = 1;
+    }
+    r->width = std::max(r->width, r->layout_width * cw);
+    r->height = closed_folds ? r->layout_height : std::max(r->height, r->layout_height);
+
+    /* the window: embedded in a named subwindow, opened, or reserved */
+    const int host_window = r->name[0] ? rux_find_window_from_str(r->name, host) : -1;
+    const bool embedded = host_window >= 0 && rux_is_subwindow(host_window);
+    if (embedded) {
+        r->is_subwindow = 1;
+        r->window = host_window;
+        int gx = 0, gy = 0, gw = 0, gh = 0;
+        r->open = rux_get_geometry(host_window, &gx, &gy, &gw, &gh) && gw > 0 && gh > 0 &&
+                  rux_window_type(host_window) != RUX_NO_WINDOW;
+        if (gw > 0) r->width = gw;
+        if (gh > r->layout_height) r->extra_height = gh - r->layout_height;
+        r->height = r->layout_height;
+    } else if (open_now) {
+        r->window = open_dialog_window(r);
+        r->open = r->window >= 0;
+    }
+    if (r->window < 0) {
+        r->window = rux_reserve_window_id();
+        r->open = 0;
+    }
+
+    create_widget_list(cached ? 1 : 0, r, nullptr);
+    --g_constructions;
+    const std::vector<widget_t *> widgets = oldest_first(r->widgets);
+
+    const std::vector<std::string> outs = output_fields(r, pins, widgets);
+    std::vector<const char *> out_specs;
+    for (const std::string &o : outs) out_specs.push_back(o.c_str());
+    const char *in_specs[2] = {"s1", "s1"};
+    unitptr u =
+        primitive_unit3(2, in_specs, static_cast<int>(out_specs.size()), out_specs.data(), host);
+    if (u == nullptr || v_put(u, static_cast<int>(sizeof r), &r) == nullptr) {
+        if (u) rux_remove0(u);
+        if (!embedded && r->open) close_window(r->window);
+        free_record(r);
+        return nullptr;
+    }
+    u->exec = exec_input_window;
+    u->ctrl = ctrl_window_unit;
+    u->load = load_input_window;
+    u->save = save_input_window;
+    u->remove = remove_window_unit;
+
+    bool has_areas = false;
+    for (const widget_t *w : widgets) has_areas = has_areas || w->type == '=' || w->type == 'P';
+    if (embedded) {
+        r->winfo = rux_host_for_subwindow(r->name, u);
+        rux_set_main_window_client(r->window, u);
+    } else if (r->open) {
+        rux_register_window(r->window, 1, r->width, r->height, r->name, u);
+    } else if (has_areas) {
+        rux_define_window(r->window, r->x, r->y, r->width, r->height, r->name, u);
+    }
+    if (has_areas) {
+        u->flags |= UNIT_OWNS_WINDOW;
+        for (widget_t *w : widgets)
+            if (w->type == '=' || w->type == 'P')
+                install_subwindow(r, r->extra_height, r->open, w, u);
+        update_area_info(r);
+    }
+
+    rux_init_ctlpin(u, 1, 0);
+    label(u, "input_window");
+    for (const widget_t *w : widgets) {
+        if (is_button(w->type) || is_slider(w->type) || is_number(w->type))
+            write_pin(u, w->connector, w->pin, w->value);
+        if (is_text_bearing(w->type) && w->textstate)
+            GRANDTOTAL += w->textstate->cols * w->textstate->rows;
+    }
+
+    std::string unused;
+    for (size_t c = 0; c < pins.size(); ++c)
+        if (pins[c] == 0) unused += "out_" + std::to_string(c) + ",";
+    if (!unused.empty()) {
+        char head[RUX_NAME_LEN + 80];
+        std::snprintf(head, sizeof head,
+                      "%s: there are unused connectors!\nno widgets for: ", u->name);
+        rux_warning("%s%s", head, unused.c_str());
+    }
+
+    if (r->open) {
+        if (closed_folds) {
+            redo_widget_layout(0, r, u);
+        } else {
+            draw_widgets(r, 1);
+        }
+    } else if (closed_folds) {
+        r->zoom_pending = 1;
+    }
+    if (rux_XFlush) rux_XFlush();
+    return u;
+}
+
+/* The unit's run, ctrl modes and saved state belong to the dialog event
+ * loop; until it is built a dialog unit runs and answers as a plain unit. */
+int exec_input_window(unitptr unit) {
+    (void)unit;
+    return 0;
+}
+
+int ctrl_window_unit(int mode, unitptr unit) {
+    (void)mode;
+    (void)unit;
+    return 0;
+}
+
+int load_input_window(FILE *fp, unitptr unit) {
+    (void)fp;
+    (void)unit;
+    return 0;
+}
+
+int save_input_window(FILE *fp, unitptr unit) {
+    (void)fp;
+    (void)unit;
+    return 0;
+}
+
+int remove_window_unit(unitptr unit) {
+    window_t *r = rux_window_record(unit);
+    if (r) {
+        *static_cast<window_t **>(unit->vq->data) = nullptr;
+        const bool embedded = r->is_subwindow;
+        struct winfo *info = r->winfo;
+        r->winfo = nullptr;
+        if (info) rux_free_winfo(info);
+        if (!embedded && r->open && rux_window_type(r->window) != RUX_NO_WINDOW)
+            rux_winclose(r->window);
+        rux_remove_windows_of(unit);
+        free_record(r);
+    }
+    return rux_remove0(unit);
+}
+
+} // extern "C"
