@@ -1257,6 +1257,39 @@ RUX_API int check_callback_areas(int x, int y, widget_t *list);
 RUX_API widget_t *callback_of_named_area(widget_t *area);
 RUX_API void set_callback_operands(widget_t *list, unitptr unit);
 
+/* steering a dialog unit through its record: the widgets initialised from
+ * the pins (the widget to focus; *first_text the first text-bearing one;
+ * *flag 0), the values written (all: lists deliver their whole text), a
+ * button set by spec "field:pin:value" (without "%R" the exit button is
+ * pressed), auto-exit armed for a window id (-1 and NULL disarm) and
+ * acted on, a marked region replaced (0, or -1), the window moved, a
+ * fresh position record */
+RUX_API widget_t *initialize_widgets(widget_t *list, widget_t **first_text, int *flag,
+                                     unitptr unit);
+RUX_API void set_output_values(struct window_t *record, int all, unitptr unit);
+RUX_API widget_t *rux_set_widget(const char *spec, unitptr unit);
+RUX_API void rux_window_autoexit(int window, const char *spec);
+RUX_API void auto_exit_action(unitptr unit);
+RUX_API int rux_replace_region(const char *text, int index, unitptr unit);
+RUX_API void rux_move_input_window(int x, int y, unitptr unit);
+RUX_API void freeposinfo(const char *label, int n, unitptr unit);
+/* the dialog's callbacks (final: the values are being delivered): -254
+ * or -252 when a unit broke or threw, else the "!" callbacks fired */
+RUX_API int do_callbacks(struct window_t *record, unitptr unit, int final);
+/* buttons pressed from outside (1 pressed, 0 none or window closed), the
+ * press's aftermath, masking by exact label, and warping the window or
+ * the pointer onto a button (NULL: the window's lower left corner) */
+RUX_API widget_t *get_labelled_button(const char *text, unitptr unit);
+RUX_API int rux_press_labelled_button(const char *text, unitptr unit);
+RUX_API int rux_press_marked_button(int key, unitptr unit);
+RUX_API void finish_after_button_press(widget_t *widget, unitptr unit);
+RUX_API void rux_mask_button(const char *label, unitptr unit);
+RUX_API void rux_unmask_button(const char *label, unitptr unit);
+RUX_API void rux_warp_window_to_button(const char *text, unitptr unit);
+RUX_API void rux_warp_window_button(const char *text, unitptr unit);
+RUX_API void rux_warp_pointer_to_button(const char *text, unitptr unit);
+RUX_API void rux_warp_to_button(const char *text, unitptr unit);
+
 /* ------------------------------------------------------------------ */
 /* Dialog layout: left-margin lists of columns, format scanning        */
 /* ------------------------------------------------------------------ */

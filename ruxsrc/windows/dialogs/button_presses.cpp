@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "rux_x11.h"
+
 #include "dialog_control.h"
 #include "windows/widgets/widgets_internal.h"
 
@@ -81,3 +83,130 @@ void mask_buttons(const char *label, widget_t *list) { set_masked(label, list, -
 void unmask_buttons(const char *label, widget_t *list) { set_masked(label, list, 1); }
 
 } // namespace rux::dialogs
+
+namespace {
+
+void wait_for_buttons_released() {
+    if (rux_XDisplay() == nullptr) return;
+    for (;;) {
+        int buttons[3] = {0, 0, 0};
+        rux_query_buttons(buttons);
+        if (!buttons[0] && !buttons[1] && !buttons[2]) return;
+        rux_usleep(20000);
+    }
+}
+
+/* The pressed widget's release: values out, relayout or redraw, the
+ * callbacks, and a closing button's window closed. */
+int press_in_dialog(widget_t *w, window_t *record, unitptr unit) {
+    if (w == nullptr || record == nullptr || !record->open) return 0;
+    if (press_widget(w, record->widgets) == nullptr) return 0;
+    finish_after_button_press(w, unit);
+    return 1;
+}
+
+/* The point of the dialog window that should come under the pointer for
+ * a button: its centre, half a font height for "Cancel" and "Ok" in a
+ * dialog with folds, the lower left corner without a button. */
+void target_of(const char *text, const widget_t *w, const window_t *record, int *x, int *y) {
+    *x = 0;
+    *y = 0;
+    if (w == nullptr) return;
+    *x = (w->x1 + w->x2) / 2;
+    *y = (w->y1 + w->y2) / 2;
+    bool folds = false;
+    for (const widget_t *o = record->widgets; o; o = o->older) folds = folds || is_fold(o->type);
+    if (folds && text && (std::strcmp(text, "Cancel") == 0 || std::strcmp(text, "Ok") == 0))
+        *y = record->char_height / 2;
+}
+
+} // namespace
+
+extern "C" {
+
+widget_t *get_labelled_button(const char *text, unitptr unit) {
+    window_t *record = rux_window_record(unit);
+    return record ? labelled_button(text, record->widgets) : nullptr;
+}
+
+int rux_press_labelled_button(const char *text, unitptr unit) {
+    window_t *record = rux_window_record(unit);
+    return record ? press_in_dialog(labelled_button(text, record->widgets), record, unit) : 0;
+}
+
+int rux_press_marked_button(int key, unitptr unit) {
+    window_t *record = rux_window_record(unit);
+    return record ? press_in_dialog(marked_button(key, record->widgets), record, unit) : 0;
+}
+
+void finish_after_button_press(widget_t *widget, unitptr unit) {
+    window_t *record = rux_window_record(unit);
+    if (record == nullptr || widget == nullptr) return;
+    set_output_values(record, 0, unit);
+    /* the callbacks of every widget the press changed (a group's other
+     * buttons too) become pending before the redraw clears the marks */
+    for (widget_t *w = record->widgets; w; w = w->older) activate_callback(w);
+    if (is_fold(widget->type)) {
+        const int before = rux_add_warping(2);
+        update_zoom_status(widget->type == 'Z' ? 1 : 0, record, unit);
+        if (!(before & 2)) rux_del_warping(2);
+        if (record->open) draw_widgets(record, 1);
+    } else if (record->open) {
+        draw_widgets(record, 0);
+    }
+    do_callbacks(record, unit, 1);
+    if (widget->type == 'c' || widget->type == 'C' || widget->type == 'X') {
+        int x = record->x, y = record->y, w = 0, h = 0;
+        if (record->open && rux_get_geometry(record->window, &x, &y, &w, &h) >= 0) {
+            record->x = x;
+            record->y = y;
+        }
+        wait_for_buttons_released();
+        rux_close_windows_of(unit);
+        record->open = 0;
+    }
+}
+
+void rux_mask_button(const char *label, unitptr unit) {
+    if (window_t *record = rux_window_record(unit)) mask_buttons(label, record->widgets);
+}
+
+void rux_unmask_button(const char *label, unitptr unit) {
+    if (window_t *record = rux_window_record(unit)) unmask_buttons(label, record->widgets);
+}
+
+void rux_warp_window_button(const char *text, unitptr unit) {
+    window_t *record = rux_window_record(unit);
+    if (record == nullptr) return;
+    const widget_t *w = text ? labelled_button(text, record->widgets) : nullptr;
+    if (text && w == nullptr) return;
+    int px = 0, py = 0, buttons[3] = {0, 0, 0};
+    if (!rux_pointer_xy(&px, &py, buttons)) return;
+    int tx = 0, ty = 0;
+    target_of(text, w, record, &tx, &ty);
+    rux_move_input_window(px - tx, py - ty, unit);
+}
+
+void rux_warp_window_to_button(const char *text, unitptr unit) {
+    if (rux_get_warping(1)) rux_warp_window_button(text, unit);
+}
+
+void rux_warp_pointer_to_button(const char *text, unitptr unit) {
+    window_t *record = rux_window_record(unit);
+    if (record == nullptr || !rux_get_warping(2) || !record->open) return;
+    const widget_t *w = labelled_button(text, record->widgets);
+    if (w == nullptr) return;
+    ctrl_unit(W_GETPOS, unit);
+    int px = 0, py = 0, buttons[3] = {0, 0, 0};
+    if (!rux_pointer_xy(&px, &py, buttons)) return;
+    int tx = 0, ty = 0;
+    target_of(text, w, record, &tx, &ty);
+    rux_warp_pointer(record->x + tx - px, record->y + ty - py);
+}
+
+void rux_warp_to_button(const char *text, unitptr unit) {
+    rux_warp_window_to_button(text, unit);
+    rux_warp_pointer_to_button(text, unit);
+}
+
+} // extern "C"

@@ -297,6 +297,20 @@ int run_callbacks(CallbackRun &run, bool final) { return Run(run, final).go(); }
 
 extern "C" {
 
+int do_callbacks(window_t *record, unitptr unit, int final) {
+    if (record == nullptr) return 0;
+    CallbackRun run;
+    run.list = record->widgets;
+    run.unit = unit;
+    run.window = record->window;
+    run.in_callbacks = &record->in_callbacks;
+    run.write_values = [record, unit] { set_output_values(record, 0, unit); };
+    run.redraw = [record] {
+        if (record->open) draw_widgets(record, 0);
+    };
+    return run_callbacks(run, final != 0);
+}
+
 widget_t *find_first_callback(widget_t *callback) {
     if (!is_callback(callback)) return nullptr;
     while (is_callback(callback->older)) callback = callback->older;

@@ -69,6 +69,12 @@ void click_text_field(widget_t *w, widget_t *list, int x, int y, int dragging) {
     take_focus(w);
     if (!dragging) place_cursor(w, x, y);
     if (is_read_only(w->type)) w->flags |= RUX_WF_TOGGLED;
+    if (w->type == 'A' && !dragging) {
+        /* the file selector follows the clicked line */
+        const int step = rux_read_dir(w, 1);
+        if (step == 2 && w->textstate) move_text_window(20, w->textstate);
+        if (step == 1 || step == 2) w->redraw = 1;
+    }
 }
 
 void click_button(widget_t *w, int x) {
