@@ -303,4 +303,45 @@ TEST_F(DialogControl, AutoExitRegionsMovesAndPositionRecords) {
     EXPECT_EQ(r->positions[0], 1);
 }
 
+TEST_F(DialogControl, WarpingBringsAButtonUnderThePointer) {
+    unitptr u = make("Warp 10 10 300 100", "%b%lOk %b%lOther %h");
+    ASSERT_NE(u, nullptr);
+    window_t *r = rec(u);
+    XWarpPointer(probe(), 0, DefaultRootWindow(probe()), 0, 0, 0, 0, 500, 400);
+    XSync(probe(), False);
+    const int py = DisplayHeight(probe(), DefaultScreen(probe())) - 401; /* y upwards */
+    const widget_t *ok = nth(u, 0);
+    rux_warp_window_button("Ok", u);
+    EXPECT_EQ(r->x, 500 - (ok->x1 + ok->x2) / 2);
+    EXPECT_EQ(r->y, py - (ok->y1 + ok->y2) / 2);
+    rux_warp_window_button(nullptr, u); /* the lower left corner */
+    EXPECT_EQ(r->x, 500);
+    EXPECT_EQ(r->y, py);
+    const int before = rux_del_warping(1);
+    EXPECT_EQ(rux_get_warping(1), 0);
+    rux_warp_window_to_button("Ok", u); /* the mode bit is off: nothing */
+    EXPECT_EQ(r->x, 500);
+    rux_add_warping(1);
+    rux_warp_window_to_button("Ok", u);
+    EXPECT_EQ(r->x, 500 - (ok->x1 + ok->x2) / 2);
+
+    /* the pointer onto a button of an open dialog */
+    unitptr open = make("Open 100 200 300 100", "%b%lOk %b%lOther");
+    ASSERT_NE(open, nullptr);
+    rux_add_warping(2);
+    const widget_t *other = nth(open, 1);
+    rux_warp_pointer_to_button("Other", open);
+    rux_XSync0();
+    Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    XQueryPointer(probe(), rux_XWindow_of(rec(open)->window), &root, &child, &rx, &ry, &wx, &wy,
+                  &mask);
+    int width = 0, height = 0;
+    rux_window_size(&width, &height, rec(open)->window);
+    EXPECT_NEAR(wx, (other->x1 + other->x2) / 2, 1);
+    EXPECT_NEAR(height - 1 - wy, (other->y1 + other->y2) / 2, 1);
+    giRuxWarpMode = before;
+}
+
 } // namespace

@@ -181,7 +181,8 @@ void rux_warp_window_button(const char *text, unitptr unit) {
     const widget_t *w = text ? labelled_button(text, record->widgets) : nullptr;
     if (text && w == nullptr) return;
     int px = 0, py = 0, buttons[3] = {0, 0, 0};
-    if (!rux_pointer_xy(&px, &py, buttons)) return;
+    if (rux_XDisplay() == nullptr) return;
+    rux_pointer_xy(&px, &py, buttons);
     int tx = 0, ty = 0;
     target_of(text, w, record, &tx, &ty);
     rux_move_input_window(px - tx, py - ty, unit);
@@ -197,11 +198,18 @@ void rux_warp_pointer_to_button(const char *text, unitptr unit) {
     const widget_t *w = labelled_button(text, record->widgets);
     if (w == nullptr) return;
     ctrl_unit(W_GETPOS, unit);
+    /* where the window really is: a window manager may have moved it */
+    int ox = record->x, oy = record->y;
+    const int current = rux_winget();
+    rux_winset(record->window);
+    rux_getorigin(&ox, &oy);
+    rux_winset(current);
     int px = 0, py = 0, buttons[3] = {0, 0, 0};
-    if (!rux_pointer_xy(&px, &py, buttons)) return;
+    if (rux_XDisplay() == nullptr) return;
+    rux_pointer_xy(&px, &py, buttons);
     int tx = 0, ty = 0;
     target_of(text, w, record, &tx, &ty);
-    rux_warp_pointer(record->x + tx - px, record->y + ty - py);
+    rux_warp_pointer(ox + tx - px, oy + ty - py);
 }
 
 void rux_warp_to_button(const char *text, unitptr unit) {

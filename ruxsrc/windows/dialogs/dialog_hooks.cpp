@@ -106,8 +106,9 @@ void rux_do_help_cmd(int n, const char *topic) {
 }
 
 void rux_register_window2(unitptr unit) {
-    gWindow2 = unit;
-    rux_event_handling_for_window2(unit ? rux_find_window_from_u(unit) : RUX_NO_WINDOW);
+    const window_t *record = rux_window_record(unit);
+    gWindow2 = record ? unit : nullptr;
+    rux_event_handling_for_window2(record ? record->window : RUX_NO_WINDOW);
 }
 
 int rux_add_warping(int bits) {
