@@ -196,7 +196,7 @@ TEST_F(InputWindow, TextFlowsRightOfAnAreaAndAParagraphSkipsBelowIt) {
 }
 
 TEST_F(InputWindow, FoldsChangeTheHeightAndCloseAreaSubwindows) {
-    unitptr u = make("F 10 10 200 40",
+    unitptr u = make("F 10 300 200 40",
                      " Top %n %z%lMore %n a %b%lX %n %10:2P=Sub %n c %n %z%lEnd %n last %b%lY");
     ASSERT_NE(u, nullptr);
     window_t *r = rec(u);
@@ -234,6 +234,40 @@ TEST_F(InputWindow, FoldsClosedAtTheStartAreAppliedAtCreation) {
     unitptr open = make("H 10 10 200 40", " Top %n %2z%lMore %n a %n b %n c");
     ASSERT_NE(open, nullptr);
     EXPECT_LT(rec(u)->height, rec(open)->height);
+}
+
+TEST_F(InputWindow, FoldsHiddenByAClosedFoldStandInARowRightOfIt) {
+    struct Case {
+        const char *what;
+        const char *third; /* the third fold */
+        bool c_and_d_shown;
+    };
+    const Case cases[] = {
+        {"open third fold", "%2z%lC", true},
+        {"closed third fold hiding two lines", "%-2z%lC", false},
+    };
+    for (const Case &c : cases) {
+        const std::string format = std::string(" Top %n %0z%lA %n %b%la %n %0z%lB %n %b%lb %n ") +
+                                   c.third + " %n %b%lc %n %b%ld %n %b%le";
+        unitptr u = make("Row 10 300 200 40", format.c_str());
+        ASSERT_NE(u, nullptr) << c.what;
+        const std::vector<widget_t *> f = of_type(u, 'z');
+        const std::vector<widget_t *> b = of_type(u, 'b');
+        ASSERT_EQ(f.size(), 3u);
+        ASSERT_EQ(b.size(), 5u);
+        EXPECT_EQ(f[0]->flags & RUX_WF_HIDDEN, 0) << c.what;
+        for (int k = 1; k < 3; ++k) {
+            EXPECT_NE(f[k]->flags & RUX_WF_HIDDEN, 0) << c.what << k;
+            EXPECT_EQ(f[k]->y1, f[0]->y1) << c.what << k;
+            EXPECT_GT(f[k]->x1, f[k - 1]->x2) << c.what << k;
+        }
+        const bool shown[5] = {false, false, c.c_and_d_shown, c.c_and_d_shown, true};
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ((b[k]->flags & RUX_WF_HIDDEN) == 0, shown[k]) << c.what << " " << b[k]->label;
+        EXPECT_LT(b[4]->y2, f[0]->y1) << c.what;
+        screenshot(u, std::string("input_window_fold_row_") +
+                          (c.c_and_d_shown ? "open" : "closed") + ".png");
+    }
 }
 
 TEST_F(InputWindow, HiddenWindowsAreNeverMappedButGetTheirPins) {
@@ -274,12 +308,13 @@ TEST_F(InputWindow, AFormatOfThreeThousandDirectives) {
 }
 
 TEST_F(InputWindow, DraggingATextFieldsHandleRewritesItsDirective) {
-    unitptr u = make("T 10 10 200 40", " Notes: %n %20:-3t %n %b%lOk");
+    unitptr u = make("T 10 300 200 40", " Notes: %n %20:-3t %n %b%lOk");
     ASSERT_NE(u, nullptr);
     window_t *r = rec(u);
     widget_t *t = of_type(u, 't')[0];
     EXPECT_NE(t->extra, 0);
     const int height = r->height;
+    screenshot(u, "input_window_text_before.png");
     ASSERT_TRUE(rux::dialogs::apply_text_widget_lines(t, 5, r, u));
     EXPECT_NE(std::string(r->format).find("%20:-5:0:-2t"), std::string::npos) << r->format;
     EXPECT_EQ(t->textstate->vrows, 5);

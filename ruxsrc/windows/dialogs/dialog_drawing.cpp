@@ -102,12 +102,17 @@ void draw_one(widget_t *w, bool all, bool top_level) {
         const widget_t *o = owner_of(w);
         if (o && is_slider(o->type) && (all || (o->flags & RUX_WF_SLID) || w->redraw == 1))
             rux_draw_value(w->x1, w->y1, w->x2, w->y2, o->value, w->label);
-    } else if (is_fold(t)) {
-        rux_draw_zoom_widget(w->x1, w->y1, w->x2, w->y2, w->aux, 1, w->state, lit ? 1 : 0,
-                             w->label);
     } else if (t == '^') {
         draw_scrollbar(w);
     }
+}
+
+/* A fold's bar across its column, or, standing in the row of a closed
+ * fold, just its button. */
+void draw_zoom_widgets(widget_t *w, bool in_row) {
+    const bool lit = (w->flags & RUX_WF_HIGHLIGHTED) != 0;
+    rux_draw_zoom_widget(w->x1, w->y1, w->x2, w->y2, in_row ? 0 : w->aux, 1, w->state, lit ? 1 : 0,
+                         w->label);
 }
 
 } // namespace
@@ -118,10 +123,19 @@ void draw_widgets(window_t *record, int all) {
     DialogDrawing drawing(record);
     if (!drawing.ok() || record->widgets == nullptr) return;
     const bool top_level = !record->is_subwindow;
+    bool row = false; /* the folds that follow stand in a closed fold's row */
     for (widget_t *w = find_end(record->widgets); w; w = w->newer) {
         const bool wanted = all || w->redraw == 1 || w->type == 'v' || w->type == 'V';
-        if (!wanted || (w->flags & RUX_WF_HIDDEN)) continue;
-        draw_one(w, all != 0, top_level);
+        if (is_fold(w->type)) {
+            const bool shown = !(w->flags & RUX_WF_HIDDEN);
+            const bool in_row = !shown && row;
+            row = (shown || in_row) && w->state == 0 && to_int(w->value) < 0;
+            if (!wanted || !(shown || in_row)) continue;
+            draw_zoom_widgets(w, in_row);
+        } else {
+            if (!wanted || (w->flags & RUX_WF_HIDDEN)) continue;
+            draw_one(w, all != 0, top_level);
+        }
         callbacks_after_drawing(w);
         if (!all && w->redraw != -1) w->redraw = 0;
         w->flags &= ~(RUX_WF_TOGGLED | RUX_WF_SLID | RUX_WF_TYPED);

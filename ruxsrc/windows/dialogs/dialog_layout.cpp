@@ -336,16 +336,6 @@ void LayoutPass::finish_line(char kind) {
         lines_ = std::max(lines_, cur_.line);
         depth_ = std::max(depth_, cur_.depth);
     }
-    if (pending_fold_) {
-        const widget_t *f = pending_fold_;
-        pending_fold_ = nullptr;
-        if (f->state == 0 && !hidden()) {
-            if (to_int(f->value) == -2 || f->value < 0)
-                hide_to_fold_ = true;
-            else
-                hidden_lines_ = to_int(f->value);
-        }
-    }
     (void)span;
 }
 
@@ -515,16 +505,45 @@ void LayoutPass::area(const Directive &d, widget_t *w) {
     margin_for(d.lines);
 }
 
+/* A fold ends its line, and the rest of that format line is the first
+ * line it folds: a closed fold of N lines hides that rest and N lines
+ * more. A closed fold that hides to the next fold hides
+ * that fold's line too: the folds met there stand in a row right of its
+ * bar, up to and including the first that is open or hides a fixed number
+ * of lines, which decides what follows. */
 void LayoutPass::fold(const Directive &d, widget_t *w) {
-    (void)d;
-    if (hide_to_fold_) hide_to_fold_ = false; /* the next fold ends what a fold hid */
-    const int base = y();
-    const int x1 = col_ * cw_ + cw_;
     const int label = w->label ? rux_label_maxwidth(w->label) : 1;
-    set_rect(w, x1, base - (dd_ - 2), x1 + (label + 1) * cw_, base + ch_ - (dd_ - 2));
+    const bool closed_to_next = w->state == 0 && to_int(w->value) < 0;
     if (mode_ != PassMode::measure) w->aux = right_margin() * cw_;
-    if (relayout() && !hidden()) pending_fold_ = w;
-    finish_line('z');
+    if (relayout() && hide_to_fold_ && row_) {
+        const int x1 = row_x2_ + cw_ / 2;
+        reposition_widget(w, 1, x1, row_->y1, x1 + (label + 1) * cw_, row_->y2);
+        row_x2_ = w->x2;
+        finish_line('z'); /* the fold's own line lies in the hidden part */
+        if (!closed_to_next) {
+            hide_to_fold_ = false;
+            row_ = nullptr;
+            if (w->state == 0) hidden_lines_ = to_int(w->value) + 1;
+        }
+    } else {
+        const int base = y();
+        const int x1 = col_ * cw_ + cw_;
+        if (mode_ != PassMode::measure && hidden())
+            reposition_widget(w, 1, 0, 0, 0, 0); /* inside a fixed count of hidden lines */
+        else
+            set_rect(w, x1, base - (dd_ - 2), x1 + (label + 1) * cw_, base + ch_ - (dd_ - 2));
+        const bool starts_hiding = relayout() && !hidden() && w->state == 0;
+        finish_line('z');
+        if (starts_hiding) {
+            if (closed_to_next) {
+                hide_to_fold_ = true;
+                row_ = w;
+                row_x2_ = w->x2;
+            } else {
+                hidden_lines_ = to_int(w->value) + 1;
+            }
+        }
+    }
     size_t pos = d.end;
     start_line(false, pos, lay_.format.size());
 }

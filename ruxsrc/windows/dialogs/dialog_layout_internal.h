@@ -83,7 +83,8 @@ private:
     /* folds */
     int hidden_lines_ = 0;
     bool hide_to_fold_ = false;
-    widget_t *pending_fold_ = nullptr;
+    widget_t *row_ = nullptr; /* the closed fold whose row the hidden folds join */
+    int row_x2_ = 0;
     /* text */
     std::string run_;
     int run_x_ = 0, run_y_ = 0, text_color_ = 11;
