@@ -170,6 +170,31 @@ TEST_F(DialogControl, CallbacksRunUnitsAfterTheDialogNamedUnitsAndFunctions) {
     EXPECT_NE(diag().find("unable to call function \"nosuch()\"\n"), std::string::npos);
 }
 
+TEST_F(DialogControl, MarksFireAsTheUserSwitchesAndLeavesWidgets) {
+    unitptr u = make("Marks 10 10 400 120", "%[%b%lX%!!!u1 %b%lY%] %n %10t%!!!u2 %n %b%lOther");
+    ASSERT_NE(u, nullptr);
+    window_t *r = rec(u);
+    ASSERT_EQ(r->open, 1);
+    /* "!!" on a grouped button: not when it goes on, when another takes over */
+    EXPECT_EQ(rux_press_labelled_button("X", u), 1);
+    EXPECT_EQ(gOrder, "");
+    EXPECT_EQ(rux_press_labelled_button("Y", u), 1);
+    EXPECT_EQ(gOrder, "u1");
+    /* "!!" on a text field: not while typing, after leaving it edited */
+    widget_t *text = nth(u, 3);
+    ASSERT_EQ(text->type, 't');
+    ASSERT_EQ(selected(text->x1 + 2, text->y1 + 2, 0, nullptr, nullptr, r->widgets), text);
+    accept_char_in_field('a', r->widgets, r, u);
+    draw_widgets(r, 0);
+    EXPECT_EQ(do_callbacks(r, u, 0), 0);
+    EXPECT_EQ(gOrder, "u1");
+    EXPECT_EQ(rux_press_labelled_button("Other", u), 1);
+    EXPECT_EQ(gOrder, "u1 u2");
+    EXPECT_EQ(pin_text(u, 1, 0), "a");
+    EXPECT_EQ(rux_press_labelled_button("Other", u), 1); /* left once, fired once */
+    EXPECT_EQ(gOrder, "u1 u2");
+}
+
 TEST_F(DialogControl, ButtonsArePressedByAcceleratorAndLabelAndMasked) {
     unitptr u =
         make("Press 10 10 400 100", "%0:1:0:8d%l`Apply%!u1 %b%lMode~A|Mode~B %c%l`Close %n text");

@@ -191,14 +191,18 @@ widget_t *selected(int x, int y, int dragging, widget_t *widget, int *moved, wid
     for (widget_t *w = widget ? widget : list; w; w = widget ? nullptr : w->older) {
         if (skipped(w) || (widget == nullptr && !within_widget(w, x, y))) continue;
         if (!is_text_bearing(w->type)) {
+            /* the field that loses the focus keeps bit 1: its callbacks
+             * learn that it was left */
+            widget_t *left = nullptr;
             if (focused && focused != w) {
                 const bool own_bar = w->type == '^' && w->older == focused;
                 lose_focus(focused, !own_bar);
                 focused->edited = -1;
+                left = focused;
                 focused = nullptr;
             }
             for (widget_t *o = list; o; o = o->older)
-                if (o != w) o->flags &= ~(RUX_WF_FOCUSED | RUX_WF_FOCUS_LEFT);
+                if (o != w && o != left) o->flags &= ~(RUX_WF_FOCUSED | RUX_WF_FOCUS_LEFT);
         }
         if (w->type == '?' || w->type == 'R' || w->type == 'X' || is_fold(w->type)) {
             w->state = 1 - w->state;
