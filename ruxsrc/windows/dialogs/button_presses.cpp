@@ -86,16 +86,6 @@ void unmask_buttons(const char *label, widget_t *list) { set_masked(label, list,
 
 namespace {
 
-void wait_for_buttons_released() {
-    if (rux_XDisplay() == nullptr) return;
-    for (;;) {
-        int buttons[3] = {0, 0, 0};
-        rux_query_buttons(buttons);
-        if (!buttons[0] && !buttons[1] && !buttons[2]) return;
-        rux_usleep(20000);
-    }
-}
-
 /* The pressed widget's release: values out, relayout or redraw, the
  * callbacks, and a closing button's window closed. */
 int press_in_dialog(widget_t *w, window_t *record, unitptr unit) {

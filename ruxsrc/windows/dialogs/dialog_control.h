@@ -72,6 +72,9 @@ widget_t *press_widget(widget_t *w, widget_t *list);
 void mask_buttons(const char *label, widget_t *list);
 void unmask_buttons(const char *label, widget_t *list);
 
+/* Returns once no mouse button is held (at once without a display). */
+void wait_for_buttons_released();
+
 /* Whether the event loop resets push, exit and help buttons when a run
  * starts. */
 bool button_reset_enabled();

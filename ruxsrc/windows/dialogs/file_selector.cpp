@@ -95,16 +95,6 @@ std::string parent_of(const std::string &dir) {
     return slash == std::string::npos ? dir : dir.substr(0, slash + 1);
 }
 
-void wait_for_buttons_released() {
-    if (rux_XDisplay() == nullptr) return;
-    for (;;) {
-        int buttons[3] = {0, 0, 0};
-        rux_query_buttons(buttons);
-        if (!buttons[0] && !buttons[1] && !buttons[2]) return;
-        rux_usleep(20000);
-    }
-}
-
 std::string list_directory(const std::string &dir, const std::string &filter) {
     std::vector<std::string> names;
     if (DIR *d = opendir(dir.c_str())) {
@@ -151,6 +141,20 @@ void show_listing(widget_t *list, const std::string &listing) {
 }
 
 } // namespace
+
+namespace rux::dialogs {
+
+void wait_for_buttons_released() {
+    if (rux_XDisplay() == nullptr) return;
+    for (;;) {
+        int buttons[3] = {0, 0, 0};
+        rux_query_buttons(buttons);
+        if (!buttons[0] && !buttons[1] && !buttons[2]) return;
+        rux_usleep(20000);
+    }
+}
+
+} // namespace rux::dialogs
 
 extern "C" {
 
@@ -225,7 +229,7 @@ int rux_read_dir(widget_t *list, int update) {
         std::free(filter);
         if (update) {
             update_textfield(list, path.c_str());
-            wait_for_buttons_released();
+            rux::dialogs::wait_for_buttons_released();
         }
         show_listing(list, listing);
         return 2;
