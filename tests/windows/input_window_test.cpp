@@ -103,6 +103,15 @@ TEST_F(InputWindow, NameSliderAndButtonGiveTheFieldsPinsAndAMappedWindow) {
         EXPECT_GE(w->y1, 0) << w->type;
         EXPECT_LE(w->y2, r->height) << w->type;
     }
+    /* the literal text is printed: " Name:" darkens pixels of the first line */
+    const Window xw = rux_XWindow_of(r->window);
+    const unsigned long ground = rgb_at(xw, r->width - 2, r->height - 2);
+    const widget_t *field = of_type(u, 't')[0];
+    int inked = 0;
+    for (int x = 0; x < field->x1; ++x)
+        for (int y = r->height - field->y2; y < r->height - field->y1; ++y)
+            inked += rgb_at(xw, x, y) != ground ? 1 : 0;
+    EXPECT_GT(inked, 10);
     screenshot(u, "input_window_ask.png");
 }
 
@@ -155,6 +164,17 @@ TEST_F(InputWindow, SpecsDotNoneAndOverlongNames) {
     EXPECT_EQ(rec(cut)->width, 100);
 }
 
+TEST_F(InputWindow, AnUnknownWidgetFontMakesNoUnit) {
+    const int font = giRuxWidgetFont;
+    giRuxWidgetFont = RUX_NFONTS - 1; /* a slot no name was ever asked for */
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(make("X", "%b"), nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    giRuxWidgetFont = font;
+    EXPECT_NE(err.find("input_window(): nothing known about widget font #39!"), std::string::npos)
+        << err;
+}
+
 TEST_F(InputWindow, SlidersOfConsecutiveLinesAlign) {
     unitptr u = make("S 10 10 300 80", " A: %s %n A longer label: %s %n Mid: %s wide text");
     ASSERT_NE(u, nullptr);
@@ -170,6 +190,21 @@ TEST_F(InputWindow, SlidersOfConsecutiveLinesAlign) {
     EXPECT_GT(s[0]->y1, s[1]->y1);
     EXPECT_GT(s[1]->y1, s[2]->y1);
     screenshot(u, "input_window_sliders.png");
+}
+
+TEST_F(InputWindow, FillsPushTheRestOfALineToTheRightMarginOrCentreIt) {
+    struct Case {
+        const char *fill;
+        int column; /* where the button starts, in characters */
+    };
+    /* the first line is 30 characters wide; the button takes 10 */
+    const Case cases[] = {{"%>", 20}, {"%0.5>", 10}, {"%4>", 4}, {"%-1>", 0}};
+    for (const Case &c : cases) {
+        const std::string format = std::string("%30l %n ") + c.fill + "%b%lGo";
+        unitptr u = make("Fill 10 300 50 40", format.c_str());
+        ASSERT_NE(u, nullptr) << c.fill;
+        EXPECT_EQ(of_type(u, 'b')[0]->x1, (c.column + 1) * rec(u)->char_width) << c.fill;
+    }
 }
 
 TEST_F(InputWindow, TextFlowsRightOfAnAreaAndAParagraphSkipsBelowIt) {
@@ -268,6 +303,48 @@ TEST_F(InputWindow, FoldsHiddenByAClosedFoldStandInARowRightOfIt) {
         screenshot(u, std::string("input_window_fold_row_") +
                           (c.c_and_d_shown ? "open" : "closed") + ".png");
     }
+}
+
+TEST_F(InputWindow, ScrollbarsVerticalSlidersAndCallbacksTakeTheirPlaces) {
+    unitptr u = make("V 10 300 200 40", " %20:3t%2^ %n %0:1:0:3s^ %b%lNext %! %n after");
+    ASSERT_NE(u, nullptr);
+    const widget_t *t = of_type(u, 't')[0];
+    const widget_t *bar = of_type(u, '^')[0];
+    const int cw = rec(u)->char_width, pitch = rec(u)->char_height + 2;
+    EXPECT_EQ(bar->x1, t->x2 + 1);
+    EXPECT_EQ(bar->x2, t->x2 + 2 * cw - 1);
+    EXPECT_EQ(bar->y1, t->y1);
+    EXPECT_EQ(bar->y2, t->y2 + 2);
+    const widget_t *s = of_type(u, 's')[0];
+    EXPECT_EQ(s->x2 - s->x1, 2 * cw - 1);
+    EXPECT_EQ(s->y2 - s->y1, 3 * pitch - 1);
+    const widget_t *next = of_type(u, 'b')[0];
+    EXPECT_EQ(next->x1, s->x1 + 3 * cw); /* two characters and a blank on */
+    const widget_t *cb = of_type(u, '!')[0];
+    EXPECT_EQ(cb->x1 | cb->y1 | cb->x2 | cb->y2, 0);
+}
+
+TEST_F(InputWindow, ADialogNamedAfterASubwindowLivesInIt) {
+    const int top = open_window(10, 300, 300, 200, "host");
+    ASSERT_GE(top, 0);
+    const int sub = rux_create_subwindow(RUX_CMAP_WINDOW, "test", 10, 10, 200, 120, top, -1);
+    ASSERT_GE(sub, 0);
+    rux_register_subwindow(sub, 1, RUX_CMAP_WINDOW, 10, 10, 200, 120, "Panel", ROOT);
+    unitptr u = make("Panel", " Inside %b%lGo");
+    ASSERT_NE(u, nullptr);
+    window_t *r = rec(u);
+    EXPECT_EQ(r->is_subwindow, 1);
+    EXPECT_EQ(r->window, sub);
+    EXPECT_EQ(r->open, 1);
+    EXPECT_EQ(r->width, 200);
+    EXPECT_EQ(r->height + r->extra_height, 120);
+    EXPECT_EQ(rux_find_main_window_client(sub), u);
+    const widget_t *go = of_type(u, 'b')[0];
+    EXPECT_GT(go->y1, 120 - 2 * (r->char_height + 2)); /* at the top of the subwindow */
+    remove_unit(u);
+    EXPECT_NE(find_wdw_qentry(sub), nullptr); /* the subwindow stays with its maker */
+    EXPECT_NE(rux_window_type(sub), RUX_NO_WINDOW);
+    close_window(top);
 }
 
 TEST_F(InputWindow, HiddenWindowsAreNeverMappedButGetTheirPins) {

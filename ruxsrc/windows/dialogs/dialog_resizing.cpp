@@ -112,8 +112,9 @@ char *edit_area_widget(const widget_t *area, int width, int height, const window
     return with_field(record->format, *d, field);
 }
 
-/* The rubber band: one or two edges of a rectangle follow the pointer
- * while a button is held; the final rectangle is returned in place. */
+/* The rubber band: one or two edges of a rectangle (in the current
+ * window's pixels) follow the pointer while a button is held; the final
+ * rectangle is returned in place. */
 int track_rectangle(int *x1, int *y1, int *x2, int *y2, int mode, int minimum) {
     if (mode < 1 || mode > 4) {
         std::fprintf(stderr, "rux_X11 %d: track_rectangle() %d: illegal mode!\n", __LINE__, mode);
@@ -150,7 +151,10 @@ int track_rectangle(int *x1, int *y1, int *x2, int *y2, int mode, int minimum) {
 int resize_text_widget(widget_t *widget, int mode, window_t *record, unitptr unit) {
     if (widget == nullptr || record == nullptr || widget->extra == 0) return 0;
     int x1 = widget->x1, y1 = widget->y1, x2 = widget->x2, y2 = widget->y2;
-    if (!track_rectangle(&x1, &y1, &x2, &y2, mode == 1 ? 1 : 2, kMinimumDrag)) return 0;
+    {
+        DialogDrawing in_window(record); /* the band is drawn over the dialog's window */
+        if (!track_rectangle(&x1, &y1, &x2, &y2, mode == 1 ? 1 : 2, kMinimumDrag)) return 0;
+    }
     const int pitch = record->char_height + 2;
     const int lines = std::max(1, (y2 - y1 - 2 * std::abs(widget->extra)) / pitch);
     return apply_text_widget_lines(widget, lines, record, unit);
@@ -161,7 +165,10 @@ int resize_area_widget(widget_t *area, int mode, window_t *record, unitptr unit)
     (void)mode;
     int x1 = area->x1, y1 = area->y1, x2 = area->x2, y2 = area->y2;
     const int how = area->extra == 3 ? 4 : area->extra == 2 ? 3 : 2;
-    if (!track_rectangle(&x1, &y1, &x2, &y2, how, kMinimumDrag)) return 0;
+    {
+        DialogDrawing in_window(record);
+        if (!track_rectangle(&x1, &y1, &x2, &y2, how, kMinimumDrag)) return 0;
+    }
     return apply_area_size(area, x2 - x1 - 2, y2 - y1 - 2, record, unit);
 }
 

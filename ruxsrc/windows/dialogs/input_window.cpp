@@ -385,8 +385,17 @@ int remove_window_unit(unitptr unit) {
         struct winfo *info = r->winfo;
         r->winfo = nullptr;
         if (info) rux_free_winfo(info);
-        if (!embedded && r->open && rux_window_type(r->window) != RUX_NO_WINDOW)
+        for (widget_t *w = r->widgets; w; w = w->older)
+            if ((w->type == '=' || w->type == 'P') && w->subwindow >= 0 &&
+                rux_window_type(w->subwindow) != RUX_NO_WINDOW)
+                rux_winclose(w->subwindow);
+        if (embedded) {
+            /* the subwindow stays with the unit that made it */
+            if (rux_find_main_window_client(r->window) == unit)
+                rux_set_main_window_client(r->window, nullptr);
+        } else if (r->open && rux_window_type(r->window) != RUX_NO_WINDOW) {
             rux_winclose(r->window);
+        }
         rux_remove_windows_of(unit);
         free_record(r);
     }
