@@ -69,6 +69,14 @@ std::string text_of(const textwinstate *ts, size_t limit) {
     return buffer.data();
 }
 
+/* The whole text, however long it has grown. */
+std::string whole_text(const textwinstate *ts) {
+    size_t size = 0;
+    for (const textline *l = ts && ts->cl ? findfirstline(ts) : nullptr; l; l = l->next)
+        size += static_cast<size_t>(l->len) + 1;
+    return size ? text_of(ts, size) : std::string();
+}
+
 std::string current_line(const widget_t *w) {
     const textwinstate *ts = w->textstate;
     return ts && ts->cl ? std::string(ts->cl->text, ts->cl->len) : std::string();
@@ -328,7 +336,7 @@ int EnsureLegalFieldContent(widget_t *widget, char *message) {
     const int letter = filter_letter(widget->type);
     float v = widget->value;
     if (letter == 't') {
-        const std::string text = widget->textstate ? text_of(widget->textstate, 1u << 20) : "";
+        const std::string text = whole_text(widget->textstate);
         if (input_filter()(text.c_str(), 't', &v)) return 1;
         if (message) std::snprintf(message, RUX_FIELD_MESSAGE_LEN, "%s", "invalid entry");
         return 0;
