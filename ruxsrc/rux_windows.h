@@ -1189,6 +1189,108 @@ RUX_API void rux_find_scrollbar_heights(float top, float bottom, int *y_low, int
 RUX_API int inside_scrollbar_button(int y, float top, float bottom, const widget_t *bar);
 
 /* ------------------------------------------------------------------ */
+/* Dialog control: values and pins, callbacks, presses, hooks, lists   */
+/* ------------------------------------------------------------------ */
+
+#define RUX_FIELD_MESSAGE_LEN 64 /* room for EnsureLegalFieldContent's message */
+#define RUX_HELP_COMMANDS     13 /* function-key and help commands 0 to 12    */
+
+/* the input filter (text, letter "f" "g" "i" "j" or "t", &value: 1 legal),
+ * the button change hook (value, pin, field, unit), commands, pointer shapes */
+typedef int (*RuxInputFilter)(const char *text, int letter, float *value);
+typedef void (*RuxButtonChangeHook)(float value, int pin, int field, unitptr unit);
+typedef void (*RuxCommand)(void);
+typedef void (*RuxHelpCommand)(const char *topic);
+typedef void (*RuxPointerShape)(int window_id);
+
+/* hooks and registries the editor fills; NULL restores the defaults */
+RUX_API extern int giRuxWarpMode; /* pointer warping bits: 1 window, 2 pointer (4) */
+RUX_API RuxInputFilter set_rux_inputfilter(RuxInputFilter filter); /* the previous one */
+RUX_API int rux_default_filter(const char *text, int letter, float *value);
+RUX_API void set_rux_button_change_hook(RuxButtonChangeHook hook);
+RUX_API void rux_default_button_change_hook(float value, int pin, int field, unitptr unit);
+RUX_API void rux_register_function_key_cmd(int n, RuxCommand routine);
+RUX_API void rux_do_function_key_cmd(int n);
+RUX_API void rux_register_help_cmd(int n, RuxHelpCommand routine);
+RUX_API void rux_do_help_cmd(int n, const char *topic);
+RUX_API void rux_register_window2(unitptr unit);
+RUX_API int rux_add_warping(int bits); /* the previous mode */
+RUX_API int rux_del_warping(int bits); /* the previous mode */
+RUX_API int rux_get_warping(int bits); /* the bits set      */
+RUX_API void rux_register_cursor_shape_routines(RuxPointerShape normal, RuxPointerShape busy);
+
+/* the file selector of lists: one step (0 nothing opened, 1 a file chosen,
+ * 2 a directory listed), the filter (new text), the target field, the
+ * chosen path, and the order of the listing */
+RUX_API int rux_read_dir(widget_t *list, int update);
+RUX_API char *read_filter_str(const widget_t *list);
+RUX_API void update_textfield(const widget_t *list, const char *text);
+RUX_API void cpy_selected_path(char *dst, int size, const textwinstate *state);
+RUX_API int listcmp(const char *a, const char *b);
+
+/* values between widgets and pins: the cursor from and to a text widget's
+ * pins (one_field: the dialog's texts share one field), the entry check
+ * (message: RUX_FIELD_MESSAGE_LEN bytes or NULL; 1 legal), completeness,
+ * the reset after a run (the number of exit buttons), whether Escape must
+ * be confirmed, whether "%h" closes the window, a button set to a value */
+RUX_API void reposition_cursor(widget_t *widget, int one_field, int field_index, unitptr unit);
+RUX_API void set_cursor_pins(widget_t *widget, int one_field, unitptr unit);
+RUX_API int EnsureLegalFieldContent(widget_t *widget, char *message);
+RUX_API int okinput(widget_t *list);
+RUX_API int reset_OK_and_DC_buttons(widget_t *list, unitptr unit);
+RUX_API int confirm_escape(const widget_t *widget);
+RUX_API int wdw_close_option(const char *format);
+RUX_API void set_button_widget(widget_t *button, float value);
+/* the initial token of the next dialog's text field index (-1: the first
+ * plain text field; NULL clears); the button reset switch (the previous) */
+RUX_API void rux_set_initial_token(const char *text, int index);
+RUX_API int rux_disable_button_reset(void);
+RUX_API int rux_enable_button_reset(void);
+
+/* callbacks: the chain's first member, its widget, pending marks from
+ * changed widgets and from the pointer over areas, the callback of an
+ * area, and the unit's operand count from the largest last unit */
+RUX_API widget_t *find_first_callback(widget_t *callback);
+RUX_API widget_t *find_associated_widget(widget_t *callback);
+RUX_API void activate_callback(widget_t *widget);
+RUX_API int check_callback_areas(int x, int y, widget_t *list);
+RUX_API widget_t *callback_of_named_area(widget_t *area);
+RUX_API void set_callback_operands(widget_t *list, unitptr unit);
+
+/* steering a dialog unit through its record: the widgets initialised from
+ * the pins (the widget to focus; *first_text the first text-bearing one;
+ * *flag 0), the values written (all: lists deliver their whole text), a
+ * button set by spec "field:pin:value" (without "%R" the exit button is
+ * pressed), auto-exit armed for a window id (-1 and NULL disarm) and
+ * acted on, a marked region replaced (0, or -1), the window moved, a
+ * fresh position record */
+RUX_API widget_t *initialize_widgets(widget_t *list, widget_t **first_text, int *flag,
+                                     unitptr unit);
+RUX_API void set_output_values(struct window_t *record, int all, unitptr unit);
+RUX_API widget_t *rux_set_widget(const char *spec, unitptr unit);
+RUX_API void rux_window_autoexit(int window, const char *spec);
+RUX_API void auto_exit_action(unitptr unit);
+RUX_API int rux_replace_region(const char *text, int index, unitptr unit);
+RUX_API void rux_move_input_window(int x, int y, unitptr unit);
+RUX_API void freeposinfo(const char *label, int n, unitptr unit);
+/* the dialog's callbacks (final: the values are being delivered): -254
+ * or -252 when a unit broke or threw, else the "!" callbacks fired */
+RUX_API int do_callbacks(struct window_t *record, unitptr unit, int final);
+/* buttons pressed from outside (1 pressed, 0 none or window closed), the
+ * press's aftermath, masking by exact label, and warping the window or
+ * the pointer onto a button (NULL: the window's lower left corner) */
+RUX_API widget_t *get_labelled_button(const char *text, unitptr unit);
+RUX_API int rux_press_labelled_button(const char *text, unitptr unit);
+RUX_API int rux_press_marked_button(int key, unitptr unit);
+RUX_API void finish_after_button_press(widget_t *widget, unitptr unit);
+RUX_API void rux_mask_button(const char *label, unitptr unit);
+RUX_API void rux_unmask_button(const char *label, unitptr unit);
+RUX_API void rux_warp_window_to_button(const char *text, unitptr unit);
+RUX_API void rux_warp_window_button(const char *text, unitptr unit);
+RUX_API void rux_warp_pointer_to_button(const char *text, unitptr unit);
+RUX_API void rux_warp_to_button(const char *text, unitptr unit);
+
+/* ------------------------------------------------------------------ */
 /* Dialog layout: left-margin lists of columns, format scanning        */
 /* ------------------------------------------------------------------ */
 

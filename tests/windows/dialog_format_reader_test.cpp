@@ -89,7 +89,7 @@ TEST_F(DialogFormatReader, InputDirectivesMakeWidgetsWithTheirRangesWidthsAndPin
         /* value displays follow sliders only */
         {"%s%v%v", {"s 0 [0,1] s0 w10 0:0", "v 0 [0,0] s0 w7 0:0 '%   7.3f'"}},
         {"%s%!unit%5:1v",
-         {"s 0 [0,1] s0 w10 0:0", "! 0 [0,0] s0 w0 0:0 'unit'", "v 0 [1,5] s0 w5 0:0 '% 5.1f'"}},
+         {"s 0 [0,1] s0 w10 0:0", "! 0 [-1,-1] s0 w0 0:0 'unit'", "v 0 [1,5] s0 w5 0:0 '% 5.1f'"}},
         {"%b%v", {"b 0 [0,1] s0 w10 0:0"}},
         /* exit and help buttons */
         {"%R%R", {"R 0 [0,1] s0 w10 0:0 'OK|Done'"}},
@@ -122,8 +122,12 @@ TEST_F(DialogFormatReader, InputDirectivesMakeWidgetsWithTheirRangesWidthsAndPin
         /* callbacks: empty specs run the next units, "*" repeats names */
         {"%b%!%b%2:3!a,b%b%!*%b%!!*",
          {"b 0 [0,1] s0 w10 0:0", "! 0 [1,1] s0 w0 0:0 ''", "b 0 [0,1] s0 w10 0:1",
-          "! 0 [2,3] s0 w0 0:0 'a,b'", "b 0 [0,1] s0 w10 0:2", "! 0 [0,0] s0 w0 0:0 'a,b'",
-          "b 0 [0,1] s0 w10 0:3", "! 0 [0,0] s0 w0 0:0 '!a,b'"}},
+          "! 0 [2,3] s0 w0 0:0 'a,b'", "b 0 [0,1] s0 w10 0:2", "! 0 [-1,-1] s0 w0 0:0 'a,b'",
+          "b 0 [0,1] s0 w10 0:3", "! 0 [-1,-1] s0 w0 0:0 '!a,b'"}},
+        /* named callbacks keep their destination field and pin as given */
+        {"%b%3!u%b%2:0!u",
+         {"b 0 [0,1] s0 w10 0:0", "! 0 [3,-1] s0 w0 0:0 'u'", "b 0 [0,1] s0 w10 0:1",
+          "! 0 [2,0] s0 w0 0:0 'u'"}},
     };
     for (const Case &c : cases) {
         Read r(c.format);

@@ -189,6 +189,8 @@ TEST_F(DialogWidgets, AClickMovesTheFocusAndLeavingAFieldMarksItChanged) {
     EXPECT_EQ(click(50, 70), button);
     EXPECT_EQ(second->state, 0);
     EXPECT_EQ(find_selected_text_widget(list_), nullptr);
+    EXPECT_TRUE(second->flags & RUX_WF_FOCUS_LEFT); /* left for the button */
+    EXPECT_FALSE(first->flags & RUX_WF_FOCUS_LEFT);
 }
 
 TEST_F(DialogWidgets, ScrollbarArrowsStepIntegerFieldsAndRingAtTheRangeEnd) {

@@ -714,6 +714,9 @@ private:
             if (marks == spec.size()) { /* no names: units a1 to a2 places on */
                 w->min = std::fmax(1, d.count >= 1 ? d.a[0] : 1);
                 w->max = std::fmax(w->min, d.count >= 2 ? d.a[1] : w->min);
+            } else { /* destination field and pin, -1 when not given */
+                w->min = d.count >= 1 ? d.a[0] : -1;
+                w->max = d.count >= 2 ? d.a[1] : -1;
             }
         }
         return j;

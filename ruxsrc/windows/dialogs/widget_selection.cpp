@@ -69,6 +69,12 @@ void click_text_field(widget_t *w, widget_t *list, int x, int y, int dragging) {
     take_focus(w);
     if (!dragging) place_cursor(w, x, y);
     if (is_read_only(w->type)) w->flags |= RUX_WF_TOGGLED;
+    if (w->type == 'A' && !dragging) {
+        /* the file selector follows the clicked line */
+        const int step = rux_read_dir(w, 1);
+        if (step == 2 && w->textstate) move_text_window(20, w->textstate);
+        if (step == 1 || step == 2) w->redraw = 1;
+    }
 }
 
 void click_button(widget_t *w, int x) {
@@ -185,14 +191,18 @@ widget_t *selected(int x, int y, int dragging, widget_t *widget, int *moved, wid
     for (widget_t *w = widget ? widget : list; w; w = widget ? nullptr : w->older) {
         if (skipped(w) || (widget == nullptr && !within_widget(w, x, y))) continue;
         if (!is_text_bearing(w->type)) {
+            /* the field that loses the focus keeps bit 1: its callbacks
+             * learn that it was left */
+            widget_t *left = nullptr;
             if (focused && focused != w) {
                 const bool own_bar = w->type == '^' && w->older == focused;
                 lose_focus(focused, !own_bar);
                 focused->edited = -1;
+                left = focused;
                 focused = nullptr;
             }
             for (widget_t *o = list; o; o = o->older)
-                if (o != w) o->flags &= ~(RUX_WF_FOCUSED | RUX_WF_FOCUS_LEFT);
+                if (o != w && o != left) o->flags &= ~(RUX_WF_FOCUSED | RUX_WF_FOCUS_LEFT);
         }
         if (w->type == '?' || w->type == 'R' || w->type == 'X' || is_fold(w->type)) {
             w->state = 1 - w->state;
