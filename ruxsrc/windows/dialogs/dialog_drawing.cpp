@@ -136,7 +136,7 @@ void draw_widgets(window_t *record, int all) {
             if (!wanted || (w->flags & RUX_WF_HIDDEN)) continue;
             draw_one(w, all != 0, top_level);
         }
-        callbacks_after_drawing(w);
+        activate_callback(w);
         if (!all && w->redraw != -1) w->redraw = 0;
         w->flags &= ~(RUX_WF_TOGGLED | RUX_WF_SLID | RUX_WF_TYPED);
     }

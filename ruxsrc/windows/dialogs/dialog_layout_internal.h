@@ -117,10 +117,6 @@ private:
     void fold(const Directive &d, widget_t *w);
 };
 
-/* After a widget was drawn: the callbacks that follow it become pending
- * when it changed since it was last drawn (the dialog callbacks' rule). */
-void callbacks_after_drawing(widget_t *widget);
-
 /* Widths reset to 10 after a pass; the current window and font of a
  * dialog's drawing set and restored. */
 void reset_global_widths();
