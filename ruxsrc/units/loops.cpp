@@ -76,20 +76,19 @@ unitptr last_operand(unitptr first, int n) {
     return last;
 }
 
-/* One pass over a group of n operands from first on, in the queue of the
- * host that box answers for: the first negative result ends it and is
- * returned. Each operand goes the kernel's exec walk, inlined here. */
-template <Pass how>
-[[gnu::always_inline]] inline int run_group(unitptr first, int n, rux::HostBox *box,
-                                            bool cancellable) {
-    if (first == nullptr || n <= 0) return 0;
-    if constexpr (how == Pass::kAdapt)
-        return adapt_back(first, last_operand(first, n), false, true);
+/* One exec pass over a group of n operands from first on, in the queue of
+ * the host that box answers for: the first negative result ends it and is
+ * returned. Each operand goes the kernel's exec walk, inlined here. A
+ * function of its own, made once with cancellation points and once
+ * without: the walk then keeps the operand, the count left and the box in
+ * registers across the operands' slots. */
+template <Pass how, bool cancellable>
+[[gnu::noinline]] int exec_group(unitptr first, int n, rux::HostBox *box) {
     unitptr last = nullptr;
     for (unitptr s = first; s != nullptr && n > 0; s = s->succ, --n) {
         cancellation_point(cancellable);
         const int r = rux::exec_walk(s, box);
-        if (r < 0) {
+        if (r < 0) [[unlikely]] {
             if (how == Pass::kExecAdapt) adapt_back(first, s, cancellable, false);
             return r;
         }
@@ -97,6 +96,18 @@ template <Pass how>
     }
     if (how == Pass::kExecAdapt && last != nullptr) adapt_back(first, last, cancellable, false);
     return 0;
+}
+
+/* One pass over a group of n operands from first on: the first negative
+ * result ends it and is returned. */
+template <Pass how>
+inline int run_group(unitptr first, int n, rux::HostBox *box, bool cancellable) {
+    if (first == nullptr || n <= 0) return 0;
+    if constexpr (how == Pass::kAdapt)
+        return adapt_back(first, last_operand(first, n), false, true);
+    else
+        return cancellable ? exec_group<how, true>(first, n, box)
+                           : exec_group<how, false>(first, n, box);
 }
 
 bool converts(unitptr u) { return u != nullptr && (u->flags & UNIT_USES_CONVERSION); }
@@ -110,27 +121,44 @@ struct LoopState {
     rux::HostBox inner_box, outer_box;
 };
 
+/* The outer operands' part of a pass of a virtual_for_op, between its
+ * host's conversions. Out of line: the plain loop's operand walk then has
+ * the registers to itself. */
+template <Pass how>
+[[gnu::noinline]] int run_outer_group(LoopState &st) {
+    if (converts(st.host)) rux_do_all_output_type_conversions(st.host);
+    const int r = run_group<how>(st.outer, st.m, &st.outer_box, st.cancellable);
+    if (r >= 0 && st.n > 0 && converts(st.host)) rux_do_all_input_type_conversions(st.host);
+    return r;
+}
+
 /* The passes of a loop. Kept apart from the set-up, so that the operand
  * walk keeps its values in registers. */
 template <Pass how>
 [[gnu::noinline]] int run_passes(LoopState &st) {
+    /* The pins stay where they are while the loop runs (only their data
+     * may move), and an operand cannot reach the loop's own state: held
+     * in registers, none of it is read again after each operand. */
+    pin *const count = st.count;
+    pin *const counter_pin = st.counter;
+    unitptr const inner = st.inner;
+    const int n = st.n;
+    const bool cancellable = st.cancellable;
     int64_t counter = 0;
-    write_counter(st.counter, counter);
-    while (more_passes(st.count, counter)) {
-        cancellation_point(st.cancellable);
+    write_counter(counter_pin, counter);
+    while (more_passes(count, counter)) {
+        cancellation_point(cancellable);
         if (rux_usrbreak != nullptr && rux_usrbreak() != 0) return RUX_RC_STOP_OK;
         if (how != Pass::kAdapt) rux::service_loop_idle_tasks();
         /* Only readers of the counter have converted copies to refresh. */
-        if (st.counter != nullptr && st.counter->rdr != nullptr)
-            do_type_conversions(st.counter, "*");
-        int r = run_group<how>(st.inner, st.n, &st.inner_box, st.cancellable);
-        if (r >= 0 && st.m > 0) {
-            if (converts(st.host)) rux_do_all_output_type_conversions(st.host);
-            r = run_group<how>(st.outer, st.m, &st.outer_box, st.cancellable);
-            if (r >= 0 && st.n > 0 && converts(st.host)) rux_do_all_input_type_conversions(st.host);
-        }
-        if (r < 0) return r == RUX_RC_BREAK ? 0 : r;
-        write_counter(st.counter, ++counter);
+        if (counter_pin != nullptr && counter_pin->rdr != nullptr)
+            do_type_conversions(counter_pin, "*");
+        int r = run_group<how>(inner, n, &st.inner_box, cancellable);
+        if (r >= 0 && st.m > 0) [[unlikely]]
+            r = run_outer_group<how>(st);
+        if (r < 0) [[unlikely]]
+            return r == RUX_RC_BREAK ? 0 : r;
+        write_counter(counter_pin, ++counter);
     }
     return 0;
 }
