@@ -26,6 +26,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "rux_kernel.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -37,9 +39,11 @@
 
 namespace {
 
-constexpr size_t kSlabBytes = size_t{1} << 20;
+/* The size of a large page: a slab is one, so that a long circuit's parts
+ * cost one address translation per slab. */
+constexpr size_t kSlabBytes = size_t{2} << 20;
 /* Empty slabs kept for reuse: room for the parts of about a million units. */
-constexpr size_t kKeptSlabs = 256;
+constexpr size_t kKeptSlabs = 128;
 constexpr size_t kAlign = 8;
 /* The hidden size header of a part in checked builds. */
 constexpr size_t kPartHeader = RUX_BLOCKS_CHECKED ? 16 : 0;
@@ -126,6 +130,7 @@ bool open_slab() {
     } else {
         memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
         if (memory == nullptr) return false;
+        rux::prefer_large_pages(memory, kSlabBytes);
     }
     try {
         gSlabs.insert(reinterpret_cast<uintptr_t>(memory));
@@ -169,6 +174,19 @@ UnitBlockScope::~UnitBlockScope() {
         let_go(tBlock.slab);
     }
     tBlock = OpenBlock{};
+}
+
+void prefer_large_pages(void *p, size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kLarge = uintptr_t{2} << 20;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kLarge - 1);
+    /* Only advice: where the system has no large pages, nothing changes. */
+    if (to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
 }
 
 size_t unit_block_bytes(const int *in_dims, const int *out_dims) {

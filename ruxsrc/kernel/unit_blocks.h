@@ -40,6 +40,12 @@ void free_part(void *p);
  * its leading contents; null when out of memory, the old part then kept. */
 void *realloc_part(void *p, size_t old_bytes, size_t new_bytes);
 
+/* Asks the system to back a region of memory the walks stream through
+ * (unit blocks, unit records) with large pages, where it can: a long
+ * circuit then costs no address translation per few units. Whole large
+ * pages inside the region are affected; the rest is left as it is. */
+void prefer_large_pages(void *p, size_t bytes);
+
 } // namespace rux
 
 #endif

@@ -16,36 +16,56 @@
 
 namespace {
 
-constexpr int kRecordsPerChunk = 64;
+/* Records are handed out from chunks: small ones first, so that a small
+ * program holds little, then, once a circuit grows long, chunks of one
+ * large page each, which the walks over a long queue read with one
+ * address translation per some ten thousand units. */
+constexpr size_t kSmallChunkRecords = 64;
+constexpr size_t kLargeChunkBytes = size_t{2} << 20;
+constexpr size_t kRecordsBeforeLargeChunks = 16384;
 
-/* Records start on cache-line boundaries, so that a 192-byte record spans
- * exactly three lines and the walks touch no fourth. */
-struct alignas(64) RecordChunk {
-    def_unittype records[kRecordsPerChunk];
-    RecordChunk *next;
+/* The head of a chunk, before its records. Records start on cache-line
+ * boundaries, so that a 192-byte record spans exactly three lines and the
+ * walks touch no fourth. */
+struct alignas(64) ChunkHead {
+    ChunkHead *next;
 };
 
 std::mutex gPoolMutex;
-RecordChunk *gChunks = nullptr;       /* kept for the life of the process */
+ChunkHead *gChunks = nullptr;         /* kept for the life of the process */
 def_unittype *gFreeRecords = nullptr; /* linked through succ              */
+size_t gRecordsMade = 0;              /* records in all chunks            */
+
+/* A new chunk, its records added to the free list; false when out of
+ * memory. Under gPoolMutex. */
+bool add_chunk() {
+    const bool large = gRecordsMade >= kRecordsBeforeLargeChunks;
+    const size_t bytes =
+        large ? kLargeChunkBytes : sizeof(ChunkHead) + kSmallChunkRecords * sizeof(def_unittype);
+    void *memory = aligned_alloc(large ? kLargeChunkBytes : alignof(ChunkHead), bytes);
+    if (memory == nullptr) return false;
+    if (large) rux::prefer_large_pages(memory, bytes);
+    std::memset(memory, 0, bytes);
+    auto *head = static_cast<ChunkHead *>(memory);
+    head->next = gChunks;
+    gChunks = head;
+    auto *records =
+        reinterpret_cast<def_unittype *>(static_cast<char *>(memory) + sizeof(ChunkHead));
+    const size_t count = (bytes - sizeof(ChunkHead)) / sizeof(def_unittype);
+    /* Linked from the last record back, so that records are handed out in
+     * address order: units made one after another then lie in memory as in
+     * their queue, which the walks read in turn. */
+    for (size_t k = count; k-- > 0;) {
+        records[k].succ = gFreeRecords;
+        gFreeRecords = &records[k];
+    }
+    gRecordsMade += count;
+    return true;
+}
 
 def_unittype *take_record() {
     std::lock_guard<std::mutex> lock(gPoolMutex);
-    if (gFreeRecords == nullptr) {
-        auto *chunk =
-            static_cast<RecordChunk *>(aligned_alloc(alignof(RecordChunk), sizeof(RecordChunk)));
-        if (chunk == nullptr) return nullptr;
-        std::memset(static_cast<void *>(chunk), 0, sizeof(RecordChunk));
-        chunk->next = gChunks;
-        gChunks = chunk;
-        /* Linked from the last record back, so that records are handed
-         * out in address order: units made one after another then lie in
-         * memory as in their queue, which the walks read in turn. */
-        for (int k = kRecordsPerChunk - 1; k >= 0; --k) {
-            chunk->records[k].succ = gFreeRecords;
-            gFreeRecords = &chunk->records[k];
-        }
-    }
+    if (gFreeRecords == nullptr && !add_chunk()) return nullptr;
     def_unittype *r = gFreeRecords;
     gFreeRecords = r->succ;
     std::memset(static_cast<void *>(r), 0, sizeof(*r));
