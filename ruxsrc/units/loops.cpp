@@ -78,12 +78,11 @@ unitptr last_operand(unitptr first, int n) {
 
 /* One exec pass over a group of n operands from first on, in the queue of
  * the host that box answers for: the first negative result ends it and is
- * returned. Each operand goes the kernel's exec walk, inlined here. A
- * function of its own, made once with cancellation points and once
- * without: the walk then keeps the operand, the count left and the box in
- * registers across the operands' slots. */
+ * returned. Each operand goes the kernel's exec walk, inlined here; the
+ * cancellation points are kept or left out when the loop is made, not
+ * asked for at each operand. */
 template <Pass how, bool cancellable>
-[[gnu::noinline]] int exec_group(unitptr first, int n, rux::HostBox *box) {
+[[gnu::always_inline]] inline int exec_group(unitptr first, int n, rux::HostBox *box) {
     unitptr last = nullptr;
     for (unitptr s = first; s != nullptr && n > 0; s = s->succ, --n) {
         cancellation_point(cancellable);
@@ -100,14 +99,13 @@ template <Pass how, bool cancellable>
 
 /* One pass over a group of n operands from first on: the first negative
  * result ends it and is returned. */
-template <Pass how>
-inline int run_group(unitptr first, int n, rux::HostBox *box, bool cancellable) {
+template <Pass how, bool cancellable>
+[[gnu::always_inline]] inline int run_group(unitptr first, int n, rux::HostBox *box) {
     if (first == nullptr || n <= 0) return 0;
     if constexpr (how == Pass::kAdapt)
         return adapt_back(first, last_operand(first, n), false, true);
     else
-        return cancellable ? exec_group<how, true>(first, n, box)
-                           : exec_group<how, false>(first, n, box);
+        return exec_group<how, cancellable>(first, n, box);
 }
 
 bool converts(unitptr u) { return u != nullptr && (u->flags & UNIT_USES_CONVERSION); }
@@ -124,41 +122,34 @@ struct LoopState {
 /* The outer operands' part of a pass of a virtual_for_op, between its
  * host's conversions. Out of line: the plain loop's operand walk then has
  * the registers to itself. */
-template <Pass how>
+template <Pass how, bool cancellable>
 [[gnu::noinline]] int run_outer_group(LoopState &st) {
     if (converts(st.host)) rux_do_all_output_type_conversions(st.host);
-    const int r = run_group<how>(st.outer, st.m, &st.outer_box, st.cancellable);
+    const int r = run_group<how, cancellable>(st.outer, st.m, &st.outer_box);
     if (r >= 0 && st.n > 0 && converts(st.host)) rux_do_all_input_type_conversions(st.host);
     return r;
 }
 
-/* The passes of a loop. Kept apart from the set-up, so that the operand
- * walk keeps its values in registers. */
-template <Pass how>
+/* The passes of a loop, made once with cancellation points and once
+ * without. Kept apart from the set-up, so that the operand walk keeps its
+ * values in registers; what a pass needs once is read from st. */
+template <Pass how, bool cancellable>
 [[gnu::noinline]] int run_passes(LoopState &st) {
-    /* The pins stay where they are while the loop runs (only their data
-     * may move), and an operand cannot reach the loop's own state: held
-     * in registers, none of it is read again after each operand. */
-    pin *const count = st.count;
-    pin *const counter_pin = st.counter;
-    unitptr const inner = st.inner;
-    const int n = st.n;
-    const bool cancellable = st.cancellable;
     int64_t counter = 0;
-    write_counter(counter_pin, counter);
-    while (more_passes(count, counter)) {
+    write_counter(st.counter, counter);
+    while (more_passes(st.count, counter)) {
         cancellation_point(cancellable);
         if (rux_usrbreak != nullptr && rux_usrbreak() != 0) return RUX_RC_STOP_OK;
         if (how != Pass::kAdapt) rux::service_loop_idle_tasks();
         /* Only readers of the counter have converted copies to refresh. */
-        if (counter_pin != nullptr && counter_pin->rdr != nullptr)
-            do_type_conversions(counter_pin, "*");
-        int r = run_group<how>(inner, n, &st.inner_box, cancellable);
+        if (st.counter != nullptr && st.counter->rdr != nullptr)
+            do_type_conversions(st.counter, "*");
+        int r = run_group<how, cancellable>(st.inner, st.n, &st.inner_box);
         if (r >= 0 && st.m > 0) [[unlikely]]
-            r = run_outer_group<how>(st);
+            r = run_outer_group<how, cancellable>(st);
         if (r < 0) [[unlikely]]
             return r == RUX_RC_BREAK ? 0 : r;
-        write_counter(counter_pin, ++counter);
+        write_counter(st.counter, ++counter);
     }
     return 0;
 }
@@ -201,7 +192,7 @@ int run_loop(unitptr u) {
                  how != Pass::kAdapt && !rux_is_main_thread(),
                  rux::HostBox(host),
                  rux::HostBox(host != nullptr ? host->host : nullptr)};
-    return run_passes<how>(st);
+    return st.cancellable ? run_passes<how, true>(st) : run_passes<how, false>(st);
 }
 
 bool valid(unitptr u) { return rux::is_unit(u); }
