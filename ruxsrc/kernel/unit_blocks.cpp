@@ -61,6 +61,10 @@ std::mutex gMutex;
  * reachable to the leak checker. */
 std::unordered_set<uintptr_t> &gSlabs = *new std::unordered_set<uintptr_t>; /* slabs in use */
 Slab *gCurrent = nullptr;
+/* Slabs taken from the heap so far; those after the first few ask for
+ * large pages. */
+size_t gSlabsMade = 0;
+constexpr size_t kSmallPageSlabs = 2;
 std::vector<void *> &gKept = *new std::vector<void *>; /* empty slabs set aside */
 
 /* The block open on this thread. */
@@ -130,7 +134,10 @@ bool open_slab() {
     } else {
         memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
         if (memory == nullptr) return false;
-        rux::prefer_large_pages(memory, kSlabBytes);
+        /* A small program keeps to small pages: a large one is zeroed
+         * whole at its first use, and the system may first have to make
+         * room for it. */
+        if (++gSlabsMade > kSmallPageSlabs) rux::prefer_large_pages(memory, kSlabBytes);
     }
     try {
         gSlabs.insert(reinterpret_cast<uintptr_t>(memory));
