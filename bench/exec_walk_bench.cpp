@@ -11,6 +11,7 @@
  */
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <vector>
@@ -71,18 +72,23 @@ class HandLoop {
 public:
     explicit HandLoop(int n) {
         objects_.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            objects_.push_back(static_cast<Object *>(std::malloc(sizeof(Object))));
+        /* Chained in address order, whatever order the allocator handed
+         * them out in (it depends on what the sizes before left behind):
+         * the loop then reads its memory forward at every size, as the
+         * walk's units made one after another do. */
+        std::sort(objects_.begin(), objects_.end());
         const float *x = &x0_;
-        for (int i = 0; i < n; ++i) {
-            auto *o = static_cast<Object *>(std::malloc(sizeof(Object)));
+        for (Object *o : objects_) {
             o->step = double_x;
             o->x = x;
             o->y = 0.0f;
             x = &o->y;
-            objects_.push_back(o);
         }
     }
     /* Freed last first, so that the next loop's objects, taken back from
-     * the allocator's free lists, again lie in ascending order. */
+     * the allocator's free lists, lie in ascending order where they can. */
     ~HandLoop() {
         for (auto o = objects_.rbegin(); o != objects_.rend(); ++o) std::free(*o);
     }
@@ -103,7 +109,7 @@ private:
 void BM_WalkOverHandLoop(benchmark::State &state) {
     using Clock = std::chrono::steady_clock;
     const int n = static_cast<int>(state.range(0));
-    HandLoop loop(n); /* first: its objects then lie in order in the freed heap */
+    HandLoop loop(n);
     Chain chain(n, state.range(1) != 0);
     double walk_ns = 0.0, hand_ns = 0.0;
     for (auto _ : state) {

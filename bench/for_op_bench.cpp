@@ -1,7 +1,8 @@
 /* Cost of a for_op loop per operand exec against direct calls of the operands' exec functions:
- * three trivial operands, counts swept from 1e3 to 1e6. The comparison
- * reports both costs in ns per operand exec and their ratio (target: at
- * most 2). */
+ * three trivial operands, counts swept from 1e3 to 1e6, the operands made
+ * as a user makes them (default flags, second argument 0) and flagged
+ * thread-safe (1). The comparison reports both costs in ns per operand exec
+ * and their ratio (target: at most 2). */
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
@@ -21,14 +22,14 @@ int trivial(unitptr) {
 /* A container holding for_op(3, count) and its three operands. */
 class Loop {
 public:
-    explicit Loop(float count) {
+    Loop(float count, bool thread_safe) {
         init_rux();
         host_ = void_unit(RUX_HOST, ROOT);
         loop_ = for_op(kOperands, count, "", host_);
         for (int i = 0; i < kOperands; ++i) {
             ops_[i] = primitive_unit(0, 0, host_);
             ops_[i]->exec = trivial;
-            ops_[i]->flags |= UNIT_THREAD_SAFE;
+            if (thread_safe) ops_[i]->flags |= UNIT_THREAD_SAFE;
         }
         exec_unit(loop_); /* the entry check's first, full pass */
     }
@@ -54,16 +55,14 @@ void direct(const Loop &l, long count) {
  * machine state. */
 void BM_ForOpOverDirectCalls(benchmark::State &state) {
     const long count = state.range(0);
-    Loop loop(static_cast<float>(count));
+    Loop loop(static_cast<float>(count), state.range(1) != 0);
     const bench::Turns t = bench::in_turn(
         state, [&] { loop.run(); }, [&] { direct(loop, count); });
     bench::count_per_item(state, t, "for_op_ns_per_exec", "direct_ns_per_exec",
                           static_cast<double>(count) * kOperands);
 }
 BENCHMARK(BM_ForOpOverDirectCalls)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(1000000)
+    ->ArgsProduct({{1000, 10000, 1000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

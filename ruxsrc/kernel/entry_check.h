@@ -18,11 +18,17 @@ namespace rux {
 [[gnu::visibility("hidden")]] extern std::atomic<unitptr> entry_current_unit; /* rux_current_unit */
 [[gnu::visibility("hidden")]] extern RuxUserHook entry_user_hook; /* rux_set_user_hook */
 
+/* Whether no trace, user hook or pending error asks for the full check.
+ * Both counts are read whatever the first holds, so that a walk over many
+ * units keeps their addresses at hand and tests them with one branch. */
+[[gnu::always_inline]] inline bool entry_is_quiet() {
+    return (TRACE_ON | errors_found()) == 0 && entry_user_hook == nullptr;
+}
+
 /* The quick path of error_checking: true when it applies, u being then
  * the current unit. */
 [[gnu::always_inline]] inline bool entry_check_passes_quickly(unitptr u) {
-    if (TRACE_ON == 0 && entry_user_hook == nullptr && u != nullptr && u->self == u &&
-        (u->flags & UNIT_CHECKED) && errors_found() == 0) {
+    if (entry_is_quiet() && u != nullptr && u->self == u && (u->flags & UNIT_CHECKED)) {
         entry_current_unit.store(u, std::memory_order_relaxed);
         return true;
     }

@@ -185,6 +185,19 @@ int exec_before_slot(unitptr u, HostBox *box) {
     return kRunSlot;
 }
 
+int exec_walk_fully(unitptr u, HostBox *box) {
+    if (!entry_check_passes(u, 0)) return -1; /* no unit: its record is not touched */
+
+    const uint32_t flags = u->flags;
+    if ((flags & (RUX_GATE_MASK | UNIT_USES_CONVERSION)) != 0) {
+        const int r = exec_before_slot(u, box);
+        if (r != kRunSlot) return r;
+    } else if (!(flags & UNIT_THREAD_SAFE) && host_is_box(u, box)) {
+        return refuse_in_thread_box(u);
+    }
+    return exec_after_slot(u, u->exec != nullptr ? u->exec(u) : 0);
+}
+
 /* A negative result of the unit's own exec slot. */
 int exec_own_failure(unitptr u, int r) {
     if (r == RUX_RC_THROWN) rux_set_errunit(u);

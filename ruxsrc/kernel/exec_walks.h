@@ -84,35 +84,48 @@ inline void convert_outputs(unitptr u) {
 /* -252 to -255: exception, stop, break and stop with success. */
 inline bool is_flow_code(int r) { return r <= RUX_RC_THROWN && r >= RUX_RC_STOP_OK; }
 
-/* exec_unit without the public entry, for a unit in the queue of the host
- * that box answers for (none: the unit's own). Inlined into the queue walk
- * and the operators that run their operands, so that the common unit,
- * thread-safe or not, costs the entry check, one flag test and its slot;
- * all else is out of line, and containers recurse through the queue walk.
- * A thread box's queue is its thread's, which may put it back at any
- * moment: the walk never reads it. */
-[[gnu::always_inline]] inline int exec_walk(unitptr u, HostBox *box) {
-    if (!entry_check_passes(u, 0)) return -1; /* no unit: its record is not touched */
-
-    const uint32_t flags = u->flags;
-    if ((flags & (RUX_GATE_MASK | UNIT_USES_CONVERSION)) != 0) {
-        const int r = exec_before_slot(u, box);
-        if (r != kRunSlot) return r;
-    } else if (!(flags & UNIT_THREAD_SAFE) && host_is_box(u, box)) {
-        return refuse_in_thread_box(u);
-    }
-
-    int r = u->exec != nullptr ? u->exec(u) : 0;
-    if (r < 0) return exec_own_failure(u, r);
+/* The end of exec after the unit's own slot returned r: a failure, the
+ * queue of a container, conversions of the outputs and the trace level. */
+[[gnu::always_inline]] inline int exec_after_slot(unitptr u, int r) {
+    if (r < 0) [[unlikely]]
+        return exec_own_failure(u, r);
     /* The slot is read again: keeping it across the call would cost the
      * common unit a spill. */
-    if ((u->exec != thread_box_exec_hook || u->exec == nullptr) && u->first != nullptr) {
+    if (u->first != nullptr && (u->exec != thread_box_exec_hook || u->exec == nullptr))
+        [[unlikely]] {
         r = exec_queue(u, r);
         if (r < 0 && !is_flow_code(r)) return r; /* reported, no conversions */
     }
     convert_outputs(u);
     set_trace_level(0);
     return r;
+}
+
+/* exec_walk for every unit the common path leaves: the entry check in
+ * full, the gate, conversions of the inputs. */
+[[gnu::noinline]] int exec_walk_fully(unitptr u, HostBox *box);
+
+/* exec_unit without the public entry, for a unit in the queue of the host
+ * that box answers for (none: the unit's own). Inlined into the queue walk
+ * and the operators that run their operands, so that the common unit,
+ * thread-safe or not, costs the entry check, one test of its flag word and
+ * its slot; all else is out of line, and containers recurse through the
+ * queue walk. A thread box's queue is its thread's, which may put it back
+ * at any moment: the walk never reads it. */
+[[gnu::always_inline]] inline int exec_walk(unitptr u, HostBox *box) {
+    /* The common unit: checked before, no gate bit, no conversions. Its
+     * flag word is read once for all of these and for its thread-safety. */
+    constexpr uint32_t kCommonMask = UNIT_CHECKED | RUX_GATE_MASK | UNIT_USES_CONVERSION;
+    if (entry_is_quiet() && u != nullptr && u->self == u) [[likely]] {
+        const uint32_t flags = u->flags;
+        if ((flags & kCommonMask) == UNIT_CHECKED) [[likely]] {
+            entry_current_unit.store(u, std::memory_order_relaxed);
+            if (!(flags & UNIT_THREAD_SAFE) && host_is_box(u, box)) [[unlikely]]
+                return refuse_in_thread_box(u);
+            return exec_after_slot(u, u->exec != nullptr ? u->exec(u) : 0);
+        }
+    }
+    return exec_walk_fully(u, box);
 }
 
 } // namespace rux

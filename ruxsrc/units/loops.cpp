@@ -76,20 +76,18 @@ unitptr last_operand(unitptr first, int n) {
     return last;
 }
 
-/* One pass over a group of n operands from first on, in the queue of the
- * host that box answers for: the first negative result ends it and is
- * returned. Each operand goes the kernel's exec walk, inlined here. */
-template <Pass how>
-[[gnu::always_inline]] inline int run_group(unitptr first, int n, rux::HostBox *box,
-                                            bool cancellable) {
-    if (first == nullptr || n <= 0) return 0;
-    if constexpr (how == Pass::kAdapt)
-        return adapt_back(first, last_operand(first, n), false, true);
+/* One exec pass over a group of n operands from first on, in the queue of
+ * the host that box answers for: the first negative result ends it and is
+ * returned. Each operand goes the kernel's exec walk, inlined here; the
+ * cancellation points are kept or left out when the loop is made, not
+ * asked for at each operand. */
+template <Pass how, bool cancellable>
+[[gnu::always_inline]] inline int exec_group(unitptr first, int n, rux::HostBox *box) {
     unitptr last = nullptr;
     for (unitptr s = first; s != nullptr && n > 0; s = s->succ, --n) {
         cancellation_point(cancellable);
         const int r = rux::exec_walk(s, box);
-        if (r < 0) {
+        if (r < 0) [[unlikely]] {
             if (how == Pass::kExecAdapt) adapt_back(first, s, cancellable, false);
             return r;
         }
@@ -97,6 +95,17 @@ template <Pass how>
     }
     if (how == Pass::kExecAdapt && last != nullptr) adapt_back(first, last, cancellable, false);
     return 0;
+}
+
+/* One pass over a group of n operands from first on: the first negative
+ * result ends it and is returned. */
+template <Pass how, bool cancellable>
+[[gnu::always_inline]] inline int run_group(unitptr first, int n, rux::HostBox *box) {
+    if (first == nullptr || n <= 0) return 0;
+    if constexpr (how == Pass::kAdapt)
+        return adapt_back(first, last_operand(first, n), false, true);
+    else
+        return exec_group<how, cancellable>(first, n, box);
 }
 
 bool converts(unitptr u) { return u != nullptr && (u->flags & UNIT_USES_CONVERSION); }
@@ -110,26 +119,36 @@ struct LoopState {
     rux::HostBox inner_box, outer_box;
 };
 
-/* The passes of a loop. Kept apart from the set-up, so that the operand
- * walk keeps its values in registers. */
-template <Pass how>
+/* The outer operands' part of a pass of a virtual_for_op, between its
+ * host's conversions. Out of line: the plain loop's operand walk then has
+ * the registers to itself. */
+template <Pass how, bool cancellable>
+[[gnu::noinline]] int run_outer_group(LoopState &st) {
+    if (converts(st.host)) rux_do_all_output_type_conversions(st.host);
+    const int r = run_group<how, cancellable>(st.outer, st.m, &st.outer_box);
+    if (r >= 0 && st.n > 0 && converts(st.host)) rux_do_all_input_type_conversions(st.host);
+    return r;
+}
+
+/* The passes of a loop, made once with cancellation points and once
+ * without. Kept apart from the set-up, so that the operand walk keeps its
+ * values in registers; what a pass needs once is read from st. */
+template <Pass how, bool cancellable>
 [[gnu::noinline]] int run_passes(LoopState &st) {
     int64_t counter = 0;
     write_counter(st.counter, counter);
     while (more_passes(st.count, counter)) {
-        cancellation_point(st.cancellable);
+        cancellation_point(cancellable);
         if (rux_usrbreak != nullptr && rux_usrbreak() != 0) return RUX_RC_STOP_OK;
         if (how != Pass::kAdapt) rux::service_loop_idle_tasks();
         /* Only readers of the counter have converted copies to refresh. */
         if (st.counter != nullptr && st.counter->rdr != nullptr)
             do_type_conversions(st.counter, "*");
-        int r = run_group<how>(st.inner, st.n, &st.inner_box, st.cancellable);
-        if (r >= 0 && st.m > 0) {
-            if (converts(st.host)) rux_do_all_output_type_conversions(st.host);
-            r = run_group<how>(st.outer, st.m, &st.outer_box, st.cancellable);
-            if (r >= 0 && st.n > 0 && converts(st.host)) rux_do_all_input_type_conversions(st.host);
-        }
-        if (r < 0) return r == RUX_RC_BREAK ? 0 : r;
+        int r = run_group<how, cancellable>(st.inner, st.n, &st.inner_box);
+        if (r >= 0 && st.m > 0) [[unlikely]]
+            r = run_outer_group<how, cancellable>(st);
+        if (r < 0) [[unlikely]]
+            return r == RUX_RC_BREAK ? 0 : r;
         write_counter(st.counter, ++counter);
     }
     return 0;
@@ -173,7 +192,7 @@ int run_loop(unitptr u) {
                  how != Pass::kAdapt && !rux_is_main_thread(),
                  rux::HostBox(host),
                  rux::HostBox(host != nullptr ? host->host : nullptr)};
-    return run_passes<how>(st);
+    return st.cancellable ? run_passes<how, true>(st) : run_passes<how, false>(st);
 }
 
 bool valid(unitptr u) { return rux::is_unit(u); }

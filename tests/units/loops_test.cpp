@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "units_fixture.h"
@@ -121,6 +122,60 @@ TEST_F(Loops, AnOperandResultEndsTheLoop) {
         EXPECT_EQ(out0(loop), 1.0f);
         EXPECT_TRUE(skips(a, kBothSkips) && skips(b, kBothSkips));
         EXPECT_FALSE(skips(d, UNIT_SKIP_EXEC));
+    }
+}
+
+/* The loop checks each operand's entry as exec_unit would: whatever an
+ * operand changes in the entry state is seen at the next operand's entry,
+ * in the same pass and in later ones. */
+TEST_F(Loops, AnOperandChangingTheEntryStateIsSeenAtTheNextEntry) {
+    static std::string hooked;
+    struct Case {
+        const char *what;
+        bool each_run;                /* A changes it in each run, else in its first */
+        std::function<void()> change; /* done by A */
+        std::function<void()> check;  /* after the loop's two passes */
+    };
+    const Case cases[] = {
+        {"pending error", false, [] { rux_error("e\n"); },
+         [] {
+             EXPECT_EQ(ruxtest::handler_calls(), 3); /* B, A, B */
+         }},
+        {"user hook", false,
+         [] {
+             rux_set_user_hook(
+                 [](int kind, unitptr u) { hooked += std::to_string(kind) + u->name + " "; });
+         },
+         [] {
+             rux_set_user_hook(nullptr);
+             EXPECT_EQ(hooked, "0B 0A 0B ");
+         }},
+        {"trace", false,
+         [] {
+             testing::internal::CaptureStderr();
+             TRACE_ON = 1;
+         },
+         [] {
+             TRACE_ON = 0;
+             EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                       "exec_unit B\nexec_unit A\nexec_unit B\n");
+         }},
+        {"skip of the next operand", true, [this] { skip_exec_of(b); },
+         [] { EXPECT_EQ(calls(), "A A"); }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        log().clear();
+        hooked.clear();
+        build(2.0f);
+        int runs_of_a = 0;
+        on_exec(a, [&](unitptr) {
+            if (k.each_run || runs_of_a++ == 0) k.change();
+            return 0;
+        });
+        EXPECT_EQ(exec_unit(loop), 0);
+        k.check();
+        ERRORS_FOUND = 0;
     }
 }
 
