@@ -54,8 +54,8 @@ void vtkInteractorStyleRux::SetInteractor(vtkRenderWindowInteractor *interactor)
     Superclass::SetInteractor(interactor);
     if (!interactor) return;
     const unsigned long events[] = {
-        vtkCommand::MouseMoveEvent,          vtkCommand::LeftButtonPressEvent,
-        vtkCommand::LeftButtonReleaseEvent,  vtkCommand::MiddleButtonPressEvent,
+        vtkCommand::MouseMoveEvent,           vtkCommand::LeftButtonPressEvent,
+        vtkCommand::LeftButtonReleaseEvent,   vtkCommand::MiddleButtonPressEvent,
         vtkCommand::MiddleButtonReleaseEvent, vtkCommand::RightButtonPressEvent,
         vtkCommand::RightButtonReleaseEvent};
     for (unsigned long e : events) interactor->AddObserver(e, EventCallbackCommand, Priority);

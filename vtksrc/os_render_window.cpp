@@ -179,8 +179,9 @@ void vtkXOpenGLOSRenderWindow::SetStereoCapableWindow(vtkTypeBool capable) {
         Superclass::SetStereoCapableWindow(capable);
         return;
     }
-    vtkWarningMacro("Requesting a StereoCapableWindow must be performed "
-                    "before the window is realized, i.e. before a render.");
+    vtkWarningMacro(
+        "Requesting a StereoCapableWindow must be performed "
+        "before the window is realized, i.e. before a render.");
 }
 
 void vtkXOpenGLOSRenderWindow::MakeCurrent() {
@@ -351,7 +352,8 @@ void vtkXOpenGLOSRenderWindow::InitializePBuffer() {
             DoubleBuffer = value ? 1 : 0;
     }
     unsigned int w = 0, h = 0;
-    if (gpfglXQueryGLXPbufferSGIX && gpfglXQueryGLXPbufferSGIX(display, PBufferId, GLX_WIDTH_SGIX, &w) == 0 &&
+    if (gpfglXQueryGLXPbufferSGIX &&
+        gpfglXQueryGLXPbufferSGIX(display, PBufferId, GLX_WIDTH_SGIX, &w) == 0 &&
         gpfglXQueryGLXPbufferSGIX(display, PBufferId, GLX_HEIGHT_SGIX, &h) == 0 && w > 0 && h > 0) {
         Size[0] = static_cast<int>(w);
         Size[1] = static_cast<int>(h);
@@ -409,9 +411,8 @@ void vtkXOpenGLOSRenderWindow::InitializePixmap() {
     XVisualInfo *v = GetDesiredVisualInfo();
     if (!v) return;
     Display *display = DisplayId;
-    XPixmap = XCreatePixmap(display, RootWindow(display, v->screen),
-                            static_cast<unsigned>(Size[0]), static_cast<unsigned>(Size[1]),
-                            static_cast<unsigned>(v->depth));
+    XPixmap = XCreatePixmap(display, RootWindow(display, v->screen), static_cast<unsigned>(Size[0]),
+                            static_cast<unsigned>(Size[1]), static_cast<unsigned>(v->depth));
     GlxPixmap = glXCreateGLXPixmap(display, v, XPixmap);
     ContextId = glXCreateContext(display, v, nullptr, True);
     XFree(v);
@@ -480,7 +481,8 @@ void vtkXOpenGLOSRenderWindow::WritePPM(const char *path) {
         return;
     }
     const size_t row = static_cast<size_t>(w) * 3;
-    for (int y = h - 1; y >= 0; --y) std::fwrite(pixels + static_cast<size_t>(y) * row, 1, row, file);
+    for (int y = h - 1; y >= 0; --y)
+        std::fwrite(pixels + static_cast<size_t>(y) * row, 1, row, file);
     std::fclose(file);
     delete[] pixels;
 }

@@ -8,6 +8,7 @@
 #include <vtkCamera.h>
 #include <vtkCellPicker.h>
 #include <vtkInteractorStyleSwitch.h>
+#include <vtkMatrix4x4.h>
 #include <vtkOldStyleCallbackCommand.h>
 #include <vtkProp.h>
 #include <vtkRenderWindow.h>
@@ -34,9 +35,17 @@ void CRenderEndPickMethod(void *engine) {
 }
 
 CRender::CRender(int w, int h)
-    : renderer(vtkRenderer::New()), renderWindow(nullptr), interactor(nullptr),
-      defaultStyle(vtkInteractorStyleSwitch::New()), currentStyle(defaultStyle),
-      picker(vtkCellPicker::New()), axes(nullptr), width(w), height(h), opened(false), keyTag(0),
+    : renderer(vtkRenderer::New()),
+      renderWindow(nullptr),
+      interactor(nullptr),
+      defaultStyle(vtkInteractorStyleSwitch::New()),
+      currentStyle(defaultStyle),
+      picker(vtkCellPicker::New()),
+      axes(nullptr),
+      width(w),
+      height(h),
+      opened(false),
+      keyTag(0),
       mouseTag(0) {
     renderer->SetBackground(0.5, 0.5, 0.7);
     vtkCallbackCommand *end_pick = vtkCallbackCommand::New();
@@ -148,11 +157,20 @@ void CRender::World2Win(float x, float y, float z, float &wx, float &wy, float &
     wz = static_cast<float>(d[2]);
 }
 
+/* VTK's own view-to-world step hides a homogeneous w of 0 (it keeps the
+ * view point then): the inverse projection is applied here, so that such a
+ * point leaves the outputs as they were. */
 void CRender::Win2World(float x, float y, float z, float &wx, float &wy, float &wz) {
     renderer->SetDisplayPoint(x, y, z);
     renderer->DisplayToView();
-    renderer->ViewToWorld();
-    const double *p = renderer->GetWorldPoint();
+    const double *v = renderer->GetViewPoint();
+    double p[4] = {v[0], v[1], v[2], 1.0};
+    vtkMatrix4x4 *inverse = vtkMatrix4x4::New();
+    inverse->DeepCopy(renderer->GetActiveCamera()->GetCompositeProjectionTransformMatrix(
+        renderer->GetTiledAspectRatio(), 0, 1));
+    inverse->Invert();
+    inverse->MultiplyPoint(p, p);
+    inverse->Delete();
     if (p[3] == 0.0) return;
     wx = static_cast<float>(p[0] / p[3]);
     wy = static_cast<float>(p[1] / p[3]);

@@ -76,8 +76,8 @@ public:
 
     /* The region as three byte planes, reallocated in the caller's
      * pointers; 0 when there is no picture. */
-    int GetImage(unsigned char *&r, unsigned char *&g, unsigned char *&b, int &x0, int &y0,
-                 int &x1, int &y1, int front);
+    int GetImage(unsigned char *&r, unsigned char *&g, unsigned char *&b, int &x0, int &y0, int &x1,
+                 int &y1, int front);
 
     /* fn(data) after every key, or every reported mouse event; release(data)
      * when the observer goes. Null fn removes it. */
@@ -97,12 +97,12 @@ public:
     int GetHeight() const { return height; }
 
 protected:
-    vtkRenderer *renderer;                  /* owned for the engine's life            */
-    vtkRenderWindow *renderWindow;          /* only while open                        */
-    vtkRenderWindowInteractor *interactor;  /* only while open, never off screen      */
-    vtkInteractorStyle *defaultStyle;       /* owned                                  */
-    vtkInteractorStyle *currentStyle;       /* handed to the interactor               */
-    vtkCellPicker *picker;                  /* owned                                  */
+    vtkRenderer *renderer;                 /* owned for the engine's life            */
+    vtkRenderWindow *renderWindow;         /* only while open                        */
+    vtkRenderWindowInteractor *interactor; /* only while open, never off screen      */
+    vtkInteractorStyle *defaultStyle;      /* owned                                  */
+    vtkInteractorStyle *currentStyle;      /* handed to the interactor               */
+    vtkCellPicker *picker;                 /* owned                                  */
 
 public:
     CAxes *axes; /* axes fitted to the scene, set and cleared by CAxes */

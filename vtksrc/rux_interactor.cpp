@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kKeyText = 20;                          /* XLookupString's buffer      */
-constexpr std::chrono::milliseconds kTimerPace{20};   /* timed motion's step         */
+constexpr int kKeyText = 20;                        /* XLookupString's buffer      */
+constexpr std::chrono::milliseconds kTimerPace{20}; /* timed motion's step         */
 
 } // namespace
 
@@ -166,9 +166,9 @@ void vtkRuxRenderWindowInteractor::HandleEvent(XEvent *event) {
             SetKeyCode(0);
             SetRepeatCount(0);
             Modified();
-            InvokeEvent(event->type == EnterNotify ? vtkCommand::EnterEvent
-                                                   : vtkCommand::LeaveEvent,
-                        nullptr);
+            InvokeEvent(
+                event->type == EnterNotify ? vtkCommand::EnterEvent : vtkCommand::LeaveEvent,
+                nullptr);
             break;
         case Expose: {
             XEvent later;

@@ -17,7 +17,11 @@
 #include "rux_x11.h"
 
 CRuxRender::CRuxRender(int w, int h)
-    : CRender(w, h), winfo(nullptr), title(nullptr), pickCallbacks(nullptr), renderUnit(nullptr),
+    : CRender(w, h),
+      winfo(nullptr),
+      title(nullptr),
+      pickCallbacks(nullptr),
+      renderUnit(nullptr),
       xwindow(0) {
     defaultStyle->Delete();
     defaultStyle = vtkInteractorStyleRux::New();
