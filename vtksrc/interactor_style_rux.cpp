@@ -22,6 +22,10 @@
 vtkObjectFactoryNewMacro(vtkInteractorStyleRux);
 
 vtkInteractorStyleRux::vtkInteractorStyleRux() {
+    MouseCommand = vtkCallbackCommand::New();
+    MouseCommand->SetClientData(this);
+    MouseCommand->SetCallback(vtkInteractorStyle::ProcessEvents);
+    MouseCommand->PassiveObserverOn();
     /* A style with an observer of its char event hands the event to it
      * instead of running its own key table. */
     vtkCallbackCommand *swallow = vtkCallbackCommand::New();
@@ -31,6 +35,11 @@ vtkInteractorStyleRux::vtkInteractorStyleRux() {
     for (vtkInteractorStyle *s : subs)
         if (s) s->AddObserver(vtkCommand::CharEvent, swallow);
     swallow->Delete();
+}
+
+vtkInteractorStyleRux::~vtkInteractorStyleRux() {
+    if (Interactor) Interactor->RemoveObserver(MouseCommand);
+    MouseCommand->Delete();
 }
 
 int vtkInteractorStyleRux::IsACameraStyle() {
@@ -49,8 +58,12 @@ int vtkInteractorStyleRux::IsAJoystickStyle() {
                : 0;
 }
 
+/* The sub-styles grab the interactor's focus while the mouse drags, which
+ * keeps every other observer from the mouse events: this style hears them
+ * as a passive observer, which VTK serves first and always. */
 void vtkInteractorStyleRux::SetInteractor(vtkRenderWindowInteractor *interactor) {
     if (interactor == Interactor) return;
+    if (Interactor) Interactor->RemoveObserver(MouseCommand);
     Superclass::SetInteractor(interactor);
     if (!interactor) return;
     const unsigned long events[] = {
@@ -58,7 +71,7 @@ void vtkInteractorStyleRux::SetInteractor(vtkRenderWindowInteractor *interactor)
         vtkCommand::LeftButtonReleaseEvent,   vtkCommand::MiddleButtonPressEvent,
         vtkCommand::MiddleButtonReleaseEvent, vtkCommand::RightButtonPressEvent,
         vtkCommand::RightButtonReleaseEvent};
-    for (unsigned long e : events) interactor->AddObserver(e, EventCallbackCommand, Priority);
+    for (unsigned long e : events) interactor->AddObserver(e, MouseCommand, Priority);
     if (vtkInteractorStyle *s = GetCurrentStyle()) s->SetInteractor(interactor);
 }
 

@@ -4,6 +4,8 @@
 
 #include <vtkInteractorStyleSwitch.h>
 
+class vtkCallbackCommand;
+
 /* Bits of the event mask (which mouse events invoke the mouse user event)
  * and of the button state. */
 enum : unsigned int {
@@ -44,10 +46,11 @@ public:
 
 protected:
     vtkInteractorStyleRux();
-    ~vtkInteractorStyleRux() override = default;
+    ~vtkInteractorStyleRux() override;
 
     unsigned int ButtonState = 0;
     unsigned int EventMask = RUX_MASK_ALL;
+    vtkCallbackCommand *MouseCommand = nullptr; /* hears the mouse events, passive */
 
 private:
     void Report(unsigned int bit);

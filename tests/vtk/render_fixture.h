@@ -7,6 +7,7 @@
 #include <vtkCommand.h>
 #include <vtkObject.h>
 #include <vtkOutputWindow.h>
+#include <vtkWeakPointer.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +21,15 @@
 
 namespace ruxtest {
 
-/* Counts how often an object invokes one event. */
+/* Counts how often an object invokes one event; passive, so that it hears
+ * the event also while a style holds the interactor's focus. */
 class EventCounter : public vtkCommand {
 public:
-    static EventCounter *New() { return new EventCounter; }
+    static EventCounter *New() {
+        auto *c = new EventCounter;
+        c->PassiveObserverOn();
+        return c;
+    }
     void Execute(vtkObject *, unsigned long, void *data) override {
         ++count;
         if (data) last_int = *static_cast<int *>(data);
@@ -39,7 +45,7 @@ struct Counted {
         tag_ = object->AddObserver(event, counter_);
     }
     ~Counted() {
-        object_->RemoveObserver(tag_);
+        if (object_) object_->RemoveObserver(tag_);
         counter_->Delete();
     }
     Counted(const Counted &) = delete;
@@ -48,7 +54,7 @@ struct Counted {
     int last_int() const { return counter_->last_int; }
 
 private:
-    vtkObject *object_;
+    vtkWeakPointer<vtkObject> object_; /* may go before the counter */
     EventCounter *counter_;
     unsigned long tag_ = 0;
 };

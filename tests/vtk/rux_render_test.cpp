@@ -197,10 +197,9 @@ TEST_F(RenderTest, ReopeningKeepsPropsAndCameraAndClosesTheFirstWindow) {
     double before[3];
     e->GetCamera()->GetPosition(before);
     const int first = e->winfo->window;
-    vtkRenderWindow *first_window = e->GetRenderWindow();
-    Counted deleted(first_window, vtkCommand::DeleteEvent);
+    vtkWeakPointer<vtkRenderWindow> first_window = e->GetRenderWindow();
     e->OpenWindow();
-    EXPECT_EQ(deleted.count(), 1);
+    EXPECT_EQ(first_window, nullptr);
     EXPECT_EQ(rux_XWindow_of(first), 0ul); /* the first window is gone */
     ASSERT_TRUE(e->IsInited());
     e->Update();
