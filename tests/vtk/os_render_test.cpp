@@ -14,6 +14,7 @@
 
 #include "os_render_window.h"
 #include "render_engines.h"
+#include "rux_windows.h"
 
 namespace {
 
@@ -81,8 +82,15 @@ public:
     }
 };
 
+/* The library's display is open, as in any program that runs the folder:
+ * its OpenGL context keeps the driver loaded after an off-screen window
+ * closed its own connection. */
 class OSRenderTest : public XServerTest {
 protected:
+    void SetUp() override {
+        XServerTest::SetUp();
+        ASSERT_EQ(rux_init_X11(), 1);
+    }
     std::string path(const char *name) { return std::string(std::getenv("HOME")) + "/" + name; }
 
     /* Checks the engine's PPM file: header, size, the background in every pixel. */

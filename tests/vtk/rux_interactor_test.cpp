@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "interactor_style_rux.h"
 #include "rux_interactor.h"
@@ -160,6 +162,31 @@ TEST_F(InteractorTest, GOverTheCubePicksItsActor) {
     handle(key(XK_g));
     EXPECT_EQ(picked.count(), 1);
     EXPECT_EQ(keys.count(), 2);
+}
+
+/* The pick callbacks the engine handed on. */
+std::vector<std::pair<unitptr, std::string>> &callbacks_run() {
+    static std::vector<std::pair<unitptr, std::string>> runs;
+    return runs;
+}
+void record_callbacks(unitptr unit, char *text) { callbacks_run().emplace_back(unit, text); }
+
+TEST_F(InteractorTest, PicksRunTheCallbackTextOnlyOnAHit) {
+    callbacks_run().clear();
+    gpfRenderPickCallbacks = record_callbacks;
+    auto *unit = reinterpret_cast<unitptr>(&callbacks_run());
+    e_->renderUnit = unit;
+    e_->pickCallbacks = strdup("7:speed,^tick()");
+    handle(key(XK_g, 0, 2, 2)); /* nothing hit */
+    EXPECT_TRUE(callbacks_run().empty());
+    handle(key(XK_g));
+    ASSERT_EQ(callbacks_run().size(), 1u);
+    EXPECT_EQ(callbacks_run()[0].first, unit);
+    EXPECT_EQ(callbacks_run()[0].second, "7:speed,^tick()");
+    e_->pickCallbacks[0] = '\0'; /* empty: none */
+    handle(key(XK_g));
+    EXPECT_EQ(callbacks_run().size(), 1u);
+    gpfRenderPickCallbacks = nullptr;
 }
 
 TEST_F(InteractorTest, MaskedPressesLeaveNoTraceButTheDragTurnsTheCamera) {

@@ -69,6 +69,22 @@ TEST_F(RenderTest, ShowsACubeInTheMiddle) {
     EXPECT_EQ(at(e, 2, 2), kBackground);
 }
 
+TEST_F(RenderTest, PlainEngineRendersInVTKsOwnWindow) {
+    CRender e(32, 24);
+    e.OpenWindow();
+    ASSERT_TRUE(e.IsInited());
+    ASSERT_NE(e.GetInteractor(), nullptr);
+    EXPECT_TRUE(e.GetInteractor()->GetInteractorStyle()->IsA("vtkInteractorStyleSwitch"));
+    e.Update();
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    unsigned char *block = e.GetImage(x0, y0, x1, y1, -1);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(x1, 31);
+    EXPECT_EQ(block[0], 128);
+    EXPECT_EQ(block[2], 178);
+    std::free(block);
+}
+
 TEST_F(RenderTest, PropsWaitForTheirUpdate) {
     auto engine_owned = std::make_unique<CRuxRender>(64, 48);
     CRuxRender *e = engine_owned.get();
