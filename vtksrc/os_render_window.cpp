@@ -11,8 +11,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -63,29 +65,18 @@ bool contains(const char *list, const char *name) {
     return false;
 }
 
-/* The configuration attributes of one try. */
+/* Writes an attribute list and its end into a list of kAttributes ints. */
+void fill(int *list, std::initializer_list<int> words) {
+    std::copy(words.begin(), words.end(), list);
+    list[words.size()] = None;
+}
+
+/* The frame-buffer configuration of one try. */
 void config_attributes(int doublebuffer, int stereo) {
-    int n = 0;
-    int *a = gaiConfigAttributes;
-    a[n++] = GLX_RENDER_TYPE_SGIX;
-    a[n++] = GLX_RGBA_BIT_SGIX;
-    a[n++] = GLX_DRAWABLE_TYPE_SGIX;
-    a[n++] = GLX_PIXMAP_BIT_SGIX;
-    a[n++] = GLX_RED_SIZE;
-    a[n++] = 1;
-    a[n++] = GLX_GREEN_SIZE;
-    a[n++] = 1;
-    a[n++] = GLX_BLUE_SIZE;
-    a[n++] = 1;
-    a[n++] = GLX_DEPTH_SIZE;
-    a[n++] = 1;
-    a[n++] = GLX_STENCIL_SIZE;
-    a[n++] = 0;
-    a[n++] = GLX_DOUBLEBUFFER;
-    a[n++] = doublebuffer ? True : False;
-    a[n++] = GLX_STEREO;
-    a[n++] = stereo ? True : False;
-    a[n++] = None;
+    fill(gaiConfigAttributes,
+         {GLX_RENDER_TYPE_SGIX, GLX_RGBA_BIT_SGIX, GLX_DRAWABLE_TYPE_SGIX, GLX_PIXMAP_BIT_SGIX,
+          GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1, GLX_DEPTH_SIZE, 1, GLX_STENCIL_SIZE,
+          0, GLX_DOUBLEBUFFER, doublebuffer ? True : False, GLX_STEREO, stereo ? True : False});
 }
 
 } // namespace
@@ -303,12 +294,9 @@ void vtkXOpenGLOSRenderWindow::DestroyContext() {
 }
 
 void vtkXOpenGLOSRenderWindow::InitializePBuffer() {
-    int n = 0;
-    gaiPBufferAttributes[n++] = GLX_LARGEST_PBUFFER_SGIX;
-    gaiPBufferAttributes[n++] = True;
-    gaiPBufferAttributes[n++] = GLX_PRESERVED_CONTENTS_SGIX;
-    gaiPBufferAttributes[n++] = False;
-    gaiPBufferAttributes[n++] = None;
+    /* The server may grant a smaller pbuffer than asked: its size is read back. */
+    fill(gaiPBufferAttributes,
+         {GLX_LARGEST_PBUFFER_SGIX, True, GLX_PRESERVED_CONTENTS_SGIX, False});
 
     Display *display = DisplayId;
     const int screen = DefaultScreen(display);
@@ -382,19 +370,12 @@ XVisualInfo *vtkXOpenGLOSRenderWindow::GetDesiredVisualInfo() {
         for (int stereo = requested_stereo; stereo >= 0; --stereo) {
             for (int samples = MultiSamples; samples >= 0; --samples) {
                 int a[kAttributes];
-                int n = 0;
-                a[n++] = GLX_RGBA;
-                a[n++] = GLX_RED_SIZE;
-                a[n++] = 1;
-                a[n++] = GLX_GREEN_SIZE;
-                a[n++] = 1;
-                a[n++] = GLX_BLUE_SIZE;
-                a[n++] = 1;
-                a[n++] = GLX_DEPTH_SIZE;
-                a[n++] = 1;
+                fill(a, {GLX_RGBA, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1,
+                         GLX_DEPTH_SIZE, 1});
+                int n = 9;
                 if (doublebuffer) a[n++] = GLX_DOUBLEBUFFER;
                 if (stereo) a[n++] = GLX_STEREO;
-                a[n++] = None;
+                a[n] = None;
                 XVisualInfo *v = glXChooseVisual(display, DefaultScreen(display), a);
                 if (v) {
                     if (requested_stereo && !stereo) StereoCapableWindow = 0;

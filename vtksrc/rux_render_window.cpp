@@ -34,16 +34,21 @@ vtkTypeBool vtkRuxRenderWindow::IsDirect() {
     return DisplayId && gsOGLContext && glXIsDirect(DisplayId, gsOGLContext) ? 1 : 0;
 }
 
+/* With the window's context bound: the buffering of the layer's visual and
+ * VTK's own set-up of the context, once. */
+void vtkRuxRenderWindow::InitializeBoundContext() {
+    if (Initialized || !IsCurrent()) return;
+    GLboolean doublebuffer = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doublebuffer);
+    DoubleBuffer = doublebuffer ? 1 : 0;
+    OpenGLInit();
+}
+
 void vtkRuxRenderWindow::Initialize() {
     const int previous = rux_winget();
     if (RuxWindow != RUX_NO_WINDOW && RuxWindow != previous) rux_winset(RuxWindow);
     MakeCurrent();
-    if (IsCurrent() && !Initialized) {
-        GLboolean doublebuffer = GL_FALSE;
-        glGetBooleanv(GL_DOUBLEBUFFER, &doublebuffer);
-        DoubleBuffer = doublebuffer ? 1 : 0;
-        OpenGLInit();
-    }
+    InitializeBoundContext();
     rux_winset(previous);
 }
 
@@ -51,13 +56,11 @@ void vtkRuxRenderWindow::Render() {
     const int previous = rux_winget();
     if (RuxWindow != RUX_NO_WINDOW && RuxWindow != previous) rux_winset(RuxWindow);
     MakeCurrent();
-    if (IsCurrent()) {
-        if (!Initialized) Initialize();
+    InitializeBoundContext();
+    if (Initialized && IsCurrent()) {
         /* The layer drew with the same context since the last render. */
-        if (Initialized) {
-            GetState()->Reset();
-            Superclass::Render();
-        }
+        GetState()->Reset();
+        Superclass::Render();
     }
     rux_winset(previous);
 }

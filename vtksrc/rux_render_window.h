@@ -45,6 +45,8 @@ protected:
     vtkRuxRenderWindow();
     ~vtkRuxRenderWindow() override = default;
 
+    void InitializeBoundContext();
+
     int RuxWindow = -999;
     Display *DisplayId = nullptr;
     Window WindowId = 0;
