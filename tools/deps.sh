@@ -25,6 +25,7 @@ case "$job" in
       locales-all                                # a decimal-comma locale for the number tests
       clang libclang-rt-14-dev                   # fuzz targets
       rpcbind                                    # port mapper of the remote-unit tests
+      libvtk9-dev                                # the 3D folder (vtksrc), skipped without it
     ) ;;
   bench)
     packages+=(
