@@ -90,8 +90,9 @@ inline bool is_flow_code(int r) { return r <= RUX_RC_THROWN && r >= RUX_RC_STOP_
     if (r < 0) [[unlikely]]
         return exec_own_failure(u, r);
     /* The slot is read again: keeping it across the call would cost the
-     * common unit a spill. */
-    if (u->first != nullptr && (u->exec != thread_box_exec_hook || u->exec == nullptr))
+     * common unit a spill. It is tested before the queue: a thread box's
+     * queue belongs to its thread, which may be putting it back. */
+    if ((u->exec != thread_box_exec_hook || u->exec == nullptr) && u->first != nullptr)
         [[unlikely]] {
         r = exec_queue(u, r);
         if (r < 0 && !is_flow_code(r)) return r; /* reported, no conversions */
