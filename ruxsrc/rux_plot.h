@@ -490,6 +490,48 @@ RUX_API int ctrl_unit_without_mutex(int mode, unitptr u);
 /* 1 while a plot draws with exclusive-or */
 RUX_API extern int giInverseColor;
 
+/* ===================================================================== */
+/* Ellipse geometry and the draw_ellipse unit                            */
+/* ===================================================================== */
+
+/* The circle through three points as {1/r^2, 0, 1/r^2, cx, cy}; 0 when
+ * they are collinear */
+RUX_API int rux_circle_coefficients_from_pnts(float x1, float y1, float x2, float y2, float x3,
+                                              float y3, float *out);
+/* The ellipse centred on the points' centroid through them as
+ * {A, B, C, mx, my} of A dx^2 + 2B dx dy + C dy^2 = 1; 0 when unsolvable */
+RUX_API int rux_ellipse_coefficients_from_pnts(float x1, float y1, float x2, float y2, float x3,
+                                               float y3, float *out);
+/* The two semi-axis vectors (ux, uy), (vx, vy) of the form {A, B, C};
+ * 0 when it is no ellipse */
+RUX_API int rux_ellipse_pnts_from_coefficients(const float *coef, float *ux, float *uy, float *vx,
+                                               float *vy);
+/* Semi-axes A >= B and the direction (c, s) of the ellipse whose major
+ * semi-axis is the longer of u, v and that passes through the other's end */
+RUX_API int rux_ellipse_geom(float ux, float uy, float vx, float vy, float *A, float *B, float *c,
+                             float *s);
+/* The circle arc from the first point through the second to the third:
+ * its radius (-1 for collinear points), centre and angles start < end */
+RUX_API float rux_arc_geom(float x1, float y1, float x2, float y2, float x3, float y3, float *cx,
+                           float *cy, float *start, float *end);
+
+/* The record of a draw_ellipse unit (opaque). */
+typedef struct ellipse_info ellipse_info;
+
+/* A unit drawing ellipses, circles and arcs into the named window; the
+ * container "draw_ellipse" with option "i"; ellipse() for a window id */
+RUX_API unitptr draw_ellipse(const char *window, const char *options, unitptr host);
+RUX_API unitptr ellipse(int id, const char *options, unitptr host);
+/* its slots */
+RUX_API int exec_ellipse(unitptr u);
+RUX_API int ctrl_ellipse(int mode, unitptr u);
+RUX_API int adapt_ellipse(unitptr u);
+RUX_API int load_ellipse(FILE *fp, unitptr u);
+RUX_API int save_ellipse(FILE *fp, unitptr u);
+RUX_API int remove_ellipse(unitptr u);
+/* draws one curve of seven values in a window layer colour */
+RUX_API void rux_draw_ellipse(const float *values, int colour, ellipse_info *record);
+
 #ifdef __cplusplus
 }
 #endif

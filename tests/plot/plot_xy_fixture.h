@@ -79,6 +79,11 @@ protected:
         return n;
     }
 
+    /* A screenshot of a plot's window now, when RUX_SCREENSHOT_DIR names a folder. */
+    void snapshot(unitptr u, size_t tag) {
+        if (const char *dir = std::getenv("RUX_SCREENSHOT_DIR")) shoot(u, dir, 100 + tag);
+    }
+
 private:
     void shoot(unitptr u, const char *dir, size_t i) {
         rux_XSync0();
