@@ -532,6 +532,23 @@ RUX_API int remove_ellipse(unitptr u);
 /* draws one curve of seven values in a window layer colour */
 RUX_API void rux_draw_ellipse(const float *values, int colour, ellipse_info *record);
 
+/* ===================================================================== */
+/* The draw_pix units                                                    */
+/* ===================================================================== */
+
+/* A dx by dy image (floats; bytes for draw_pix8) shown in a colour-map
+ * window at a data point, magnified by the integer zoom of its control pin */
+RUX_API unitptr draw_pix(const char *window, int dx, int dy, const char *options, unitptr host);
+RUX_API unitptr draw_pix8(const char *window, int dx, int dy, const char *options, unitptr host);
+/* their slots */
+RUX_API int exec_draw_pix(unitptr u);
+RUX_API int exec_draw_pix8(unitptr u);
+RUX_API int ctrl_draw_pix(int mode, unitptr u);
+RUX_API int adapt_draw_pix(unitptr u);
+RUX_API int load_draw_pix(FILE *fp, unitptr u);
+RUX_API int save_draw_pix(FILE *fp, unitptr u);
+RUX_API int remove_draw_pix(unitptr u);
+
 #ifdef __cplusplus
 }
 #endif
