@@ -549,6 +549,48 @@ RUX_API int load_draw_pix(FILE *fp, unitptr u);
 RUX_API int save_draw_pix(FILE *fp, unitptr u);
 RUX_API int remove_draw_pix(unitptr u);
 
+/* ===================================================================== */
+/* The draw_str units                                                    */
+/* ===================================================================== */
+
+/* A unit writing its text pin at a data point (3D with "%3D") into the
+ * named window, with a hot spot; "B" keeps the texts, "I" erases the last */
+RUX_API unitptr draw_str(const char *window, const char *options, unitptr host);
+/* its slots */
+RUX_API int exec_draw_str(unitptr u);
+RUX_API int exec_draw_str3d(unitptr u);
+RUX_API int ctrl_draw_str(int mode, unitptr u);
+RUX_API int ctrl_draw_str3d(int mode, unitptr u);
+RUX_API int remove_draw_str(unitptr u);
+
+/* ===================================================================== */
+/* The draw_sym units                                                    */
+/* ===================================================================== */
+
+/* A unit marking its points (n scalar, -n packed, 0 a dynamic array) and
+ * joining them by lines or arrows in the named window; "%3D" 3D, "%C"
+ * compact (colour, symbol and size per point), "B" keeps the groups, "I"
+ * erases the last */
+RUX_API unitptr draw_sym(const char *window, int n, const char *options, unitptr host);
+/* its slots */
+RUX_API int exec_draw_sym(unitptr u);
+RUX_API int exec_draw_sym3d(unitptr u);
+RUX_API int ctrl_draw_sym(int mode, unitptr u);
+RUX_API int ctrl_draw_sym3d(int mode, unitptr u);
+RUX_API int remove_draw_sym(unitptr u);
+/* whether a unit is a 2D or a 3D draw_sym unit */
+RUX_API int rux_is_draw_sym(unitptr u);
+RUX_API int rux_is_draw_sym3d(unitptr u);
+/* widens the bounds (each may be NULL) to the kept points of a 2D unit */
+RUX_API void rux_draw_sym_limits(float *xmin, float *xmax, float *ymin, float *ymax, unitptr u);
+/* appends the kept groups of other to unit when both keep them ("B"):
+ * the number of points copied, else 0 */
+RUX_API int add_data(unitptr unit, unitptr other);
+/* a redraw joins each group to the one drawn before it */
+RUX_API void draw_sym_connect_across_groups(int flag, unitptr u);
+/* while set, the first point of a group joins the last point drawn */
+RUX_API extern int giConnectPreviousSymbol;
+
 #ifdef __cplusplus
 }
 #endif
