@@ -31,8 +31,8 @@ PixRecord *record_of(unitptr u) {
 float pin_value(unitptr u, int f, int i) { return *static_cast<float *>(get_adr(u->inp[f]->p[i])); }
 
 int zoom_of(unitptr u) {
-    const float z = std::fabs(pin_value(u, 2, 0));
-    return z < INT_MAX ? static_cast<int>(z) : INT_MAX;
+    const double z = std::fabs(static_cast<double>(pin_value(u, 2, 0)));
+    return z < INT_MAX ? static_cast<int>(z) : std::isnan(z) ? 0 : INT_MAX;
 }
 
 /* One axis clipped to the window: the first pixel, the first image
