@@ -220,6 +220,31 @@ float first_colour(const char *options) {
     return colour;
 }
 
+/* The container of option "i": centre, colour, semi-axes, angles and its
+ * control value as fields of their own. */
+unitptr split_inputs(int geometry_out, unitptr host) {
+    const char *in[5] = {"s2", "s1", "s2", "s3", "s1"};
+    const char *out[1] = {"s6"};
+    unitptr c = void_unit3(5, in, geometry_out ? 1 : 0, out, host);
+    if (!c) return nullptr;
+    rux_init_ctlpin(c, 4, 0);
+    label(c, "draw_ellipse");
+    return c;
+}
+
+/* Joins the container's fields to the seven values and the colour. */
+bool join_split_inputs(unitptr c, unitptr u, int geometry_out) {
+    struct Pair {
+        int field, pin, value;
+    } pairs[] = {{0, 0, 0}, {0, 1, 1}, {2, 0, 2}, {2, 1, 3}, {3, 0, 4}, {3, 1, 5}, {3, 2, 6}};
+    for (const Pair &p : pairs)
+        if (join(c, u, in_[p.field], in_0, p.pin, p.value) != 1) return false;
+    if (join(c, u, in_1, in_1, 0, 0) != 1) return false;
+    for (int i = 0; geometry_out && i < 6; ++i)
+        if (join(u, c, out_0, out_0, i, i) != 1) return false;
+    return true;
+}
+
 } // namespace
 
 extern "C" {
@@ -270,19 +295,22 @@ unitptr draw_ellipse(const char *window, const char *options, unitptr host) {
         return nullptr;
     }
     ellipse_info *r = read_options(options);
+    unitptr container = nullptr;
+    if (r->seven && !(container = split_inputs(r->geometry_out, host))) {
+        delete r;
+        error_msg(30, "ellipse", 0, nullptr);
+        return nullptr;
+    }
+    if (container) host = container;
     r->window_id = window ? std::atoi(window) : 0;
     const std::string values = r->seven ? "s7" : "s6";
     const char *in[3] = {values.c_str(), "s1", "s1"};
     const char *out[1] = {"s6"};
     unitptr u = primitive_unit3(3, in, r->geometry_out ? 1 : 0, out, host);
-    if (!u) {
+    if (!u || !v_put(u, sizeof r, &r)) {
         delete r;
-        error_msg(30, "ellipse", 0, nullptr);
-        return nullptr;
-    }
-    if (!v_put(u, sizeof r, &r)) {
-        delete r;
-        remove_unit(u);
+        if (u) remove_unit(u);
+        if (container) remove_unit(container);
         error_msg(30, "ellipse", 0, nullptr);
         return nullptr;
     }
@@ -296,7 +324,13 @@ unitptr draw_ellipse(const char *window, const char *options, unitptr host) {
     u->load = load_ellipse;
     u->save = save_ellipse;
     label(u, "ellipse");
-    return u;
+    if (!container) return u;
+    if (!join_split_inputs(container, u, r->geometry_out)) {
+        remove_unit(container); /* with the unit inside */
+        error_msg(30, "ellipse", 0, nullptr);
+        return nullptr;
+    }
+    return container;
 }
 
 unitptr ellipse(int id, const char *options, unitptr host) {

@@ -164,8 +164,17 @@ TEST_F(DrawUnitsTest, EllipsesInPixelsWithoutAdaptiveSteps) {
 }
 
 TEST_F(DrawUnitsTest, SweepsRatiosAndScales) {
-    unitptr seven = made(draw_ellipse("target", "%i", ROOT));
+    /* "i": a container splits centre, colour, semi-axes and angles */
+    unitptr seven = made(draw_ellipse("target", "%i %G", ROOT));
     ASSERT_NE(seven, nullptr);
+    EXPECT_EQ(std::string(seven->name).rfind("draw_ellipse", 0), 0u) << seven->name;
+    ASSERT_EQ(seven->ninp, 5);
+    const int pins[5] = {2, 1, 2, 3, 1};
+    for (int f = 0; f < 5; ++f) EXPECT_EQ(seven->inp[f]->np, pins[f]) << f;
+    EXPECT_EQ(*seven->ctl, 1);
+    EXPECT_EQ(pin_of(seven, 1, 0), 1) << "the colour";
+    ASSERT_NE(seven->first, nullptr);
+    EXPECT_EQ(seven->first->inp[0]->np, 7);
     struct Case {
         float sweep;
         size_t segments;
@@ -173,11 +182,14 @@ TEST_F(DrawUnitsTest, SweepsRatiosAndScales) {
     } sweeps[] = {{0, 10, true}, {7, 10, true}, {2 * kPi, 10, true}, {kPi, 4, false}};
     for (const auto &c : sweeps) {
         SCOPED_TRACE(c.sweep);
-        set_values(seven, {100, 80, 10, 20, 0, 0, c.sweep});
-        const std::vector<Segment> s = strokes([&] { exec_ellipse(seven); });
+        const float v[7] = {100, 80, 10, 20, 0, 0, c.sweep};
+        const int at[7][2] = {{0, 0}, {0, 1}, {2, 0}, {2, 1}, {3, 0}, {3, 1}, {3, 2}};
+        for (int i = 0; i < 7; ++i) pin_of(seven, at[i][0], at[i][1]) = v[i];
+        const std::vector<Segment> s = strokes([&] { exec_unit(seven); });
         EXPECT_EQ(s.size(), c.segments);
         EXPECT_EQ(closed(s), c.closed);
     }
+    EXPECT_EQ(*static_cast<float *>(get_adr(seven->out[0]->p[4])), 20) << "geometry outward";
     const auto drawn = [&](const char *options) {
         unitptr u = made(draw_ellipse("target", options, ROOT));
         set_values(u, {100, 80, 10, 20, 0, 0});

@@ -224,3 +224,36 @@ TEST_F(DrawSym, LimitsForAutoscalingAndCopies) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DrawSym, ThreeDimensionalUnitsDrawThroughThePerspective) {
+    perspective p;
+    rux_define_perspective(3, 4, 10, 0, 0, 0, 10, 10, 10, kW, kH, 1, &p);
+    rux_set_perspective(&p);
+    unitptr u = made(draw_sym("target", 2, "%3D", ROOT));
+    ASSERT_NE(u, nullptr);
+    pin_of(u, 1, 1) = -1;
+    const float xyz[6] = {1, 2, 3, -2, 1, 0.5f};
+    for (int i = 0; i < 6; ++i) pin_of(u, 0, i) = xyz[i];
+    const std::vector<Segment> s = strokes([&] { exec_draw_sym3d(u); });
+    ASSERT_EQ(s.size(), 1u);
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    rux_dat_to_pix3f(1, 2, 3, &x0, &y0);
+    rux_dat_to_pix3f(-2, 1, 0.5f, &x1, &y1);
+    EXPECT_NEAR(s[0].x0, x0, 0.01);
+    EXPECT_NEAR(s[0].y0, y0, 0.01);
+    EXPECT_NEAR(s[0].x1, x1, 0.01);
+    EXPECT_NEAR(s[0].y1, y1, 0.01);
+
+    unitptr t = made(draw_str("target", "deep %3D", ROOT));
+    pin_of(t, 0, 0) = 1;
+    pin_of(t, 0, 1) = 2;
+    pin_of(t, 0, 2) = 3;
+    pin_of(t, 1, 2) = 0; /* west: the text starts at the point */
+    const std::string ps = postscript([&] { exec_draw_str3d(t); });
+    EXPECT_NE(ps.find("(deep ) show"), std::string::npos) << ps;
+    rux_set_perspective(nullptr);
+}
+
+} // namespace

@@ -20,6 +20,7 @@ protected:
         ASSERT_NE(target_, nullptr);
     }
     void TearDown() override {
+        rux_set_perspective(nullptr); /* none left for the next test */
         for (unitptr u : units_) remove_unit(u);
         PlotXYTest::TearDown();
     }
