@@ -171,6 +171,19 @@ TEST_F(DrawSym, RedrawsShowWhatIsKept) {
 }
 
 TEST_F(DrawSym, ClearsAndClosedWindows) {
+    /* a block drawn behind the plot's back goes only when the plot redraws */
+    const Window w = xwindow(target_);
+    GC gc = XCreateGC(probe(), w, 0, nullptr);
+    XSetForeground(probe(), gc, WhitePixel(probe(), DefaultScreen(probe())));
+    XFillRectangle(probe(), w, gc, 5, 5, 10, 10);
+    XFreeGC(probe(), gc);
+    XSync(probe(), False);
+    const auto block = [&] { return lit_in(target_, 5, kH - 15, 14, kH - 6); };
+    ASSERT_EQ(block(), 100);
+    unitptr empty = sym(2, "%B", -1);
+    ctrl_draw_sym(W_CLEAR, empty);
+    EXPECT_EQ(block(), 100) << "an empty unit has nothing redrawn";
+
     unitptr u = sym(2, "%B", -1);
     points(u, {-4, 1, -1, 4});
     exec_draw_sym(u);
@@ -179,6 +192,7 @@ TEST_F(DrawSym, ClearsAndClosedWindows) {
     EXPECT_GT(lit_data(-2.7f, 2.3f, -2.3f, 2.7f), 0);
     ctrl_draw_sym(W_CLEAR, u); /* the plot redraws without it */
     EXPECT_EQ(lit_data(-2.7f, 2.3f, -2.3f, 2.7f), 0);
+    EXPECT_EQ(block(), 0);
     EXPECT_EQ(kept_points(u), 0);
 
     unitptr hidden_plot = plot(1, "%H %7:5:5m", -5, 5, -5, 5, "hidden 10 10 200 150");
