@@ -29,44 +29,13 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "private_xvfb.h"
 #include "rux_all.h"
 #include "rux_x11.h"
 
 namespace {
 
 constexpr int kW = 400, kH = 300, kCurves = 4;
-
-/* ---- the private server ---- */
-pid_t gXvfb = -1;
-
-void stop_server() {
-    if (gXvfb > 0) {
-        kill(gXvfb, SIGTERM);
-        waitpid(gXvfb, nullptr, 0);
-        gXvfb = -1;
-    }
-}
-
-bool start_server() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    gXvfb = fork();
-    if (gXvfb == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    char number[32] = {0};
-    const ssize_t n = read(fds[0], number, sizeof number - 1);
-    close(fds[0]);
-    if (n <= 0) return false;
-    setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
-    atexit(stop_server);
-    return true;
-}
 
 /* ---- the flushes the plot asks for ---- */
 void (*gLibraryFlush)(void) = nullptr;
@@ -90,7 +59,7 @@ struct World {
 World &world() {
     static World w = [] {
         World made;
-        if (!start_server()) return made;
+        if (!bench::start_private_xvfb()) return made;
         rux_init();
         if (!rux_init_X11()) return made;
         made.plot = plot_xy(kCurves, "bench 10 10 400 300", "%7:1:1m %2:1:1m %3:1:1m %4:1:1m", 0,
@@ -210,6 +179,14 @@ long compare_windows(World &w, int steps) {
     return wrong;
 }
 
+/* Points a second of both sides and the time of the plot over the loop's. */
+void point_rates(benchmark::State &state, int steps, double plot_ns, double xlib_ns) {
+    const double points = static_cast<double>(state.iterations()) * steps * kCurves;
+    state.counters["plot_points_per_s"] = points / plot_ns * 1e9;
+    state.counters["xlib_points_per_s"] = points / xlib_ns * 1e9;
+    state.counters["ratio"] = bench::ratio(plot_ns, xlib_ns);
+}
+
 void BM_PlotStepsOverXlibLoop(benchmark::State &state) {
     World &w = world();
     if (!w.ok) {
@@ -250,10 +227,7 @@ void BM_PlotStepsOverXlibLoop(benchmark::State &state) {
         plot_ns += bench::ns_between(t0, t1);
         xlib_ns += bench::ns_between(t1, t2);
     }
-    const double points = static_cast<double>(state.iterations()) * steps * kCurves;
-    state.counters["plot_points_per_s"] = points / plot_ns * 1e9;
-    state.counters["xlib_points_per_s"] = points / xlib_ns * 1e9;
-    state.counters["ratio"] = bench::ratio(plot_ns, xlib_ns);
+    point_rates(state, steps, plot_ns, xlib_ns);
     const double all_steps = static_cast<double>(state.iterations()) * steps;
     state.counters["requests_per_step"] = static_cast<double>(requests) / all_steps;
     state.counters["round_trips_per_step"] = static_cast<double>(round_trips) / all_steps;
@@ -295,10 +269,7 @@ void BM_PlotRedrawOverXlibLoop(benchmark::State &state) {
         plot_ns += bench::ns_between(t0, t1);
         xlib_ns += bench::ns_between(t1, t2);
     }
-    const double points = static_cast<double>(state.iterations()) * steps * kCurves;
-    state.counters["plot_points_per_s"] = points / plot_ns * 1e9;
-    state.counters["xlib_points_per_s"] = points / xlib_ns * 1e9;
-    state.counters["ratio"] = bench::ratio(plot_ns, xlib_ns);
+    point_rates(state, steps, plot_ns, xlib_ns);
 }
 BENCHMARK(BM_PlotRedrawOverXlibLoop)
     ->Arg(1000)

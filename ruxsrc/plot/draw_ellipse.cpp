@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "draw_units_internal.h"
 #include "rux_plot.h"
 
 namespace {
@@ -393,15 +394,8 @@ int ctrl_ellipse(int mode, unitptr u) {
 
 int adapt_ellipse(unitptr) { return 0; }
 
-int load_ellipse(FILE *fp, unitptr u) {
-    const int r = ivread(fp, FFMT, u);
-    return r < 0 ? r : 0;
-}
-
-int save_ellipse(FILE *fp, unitptr u) {
-    const int r = ivwrite(fp, FFMT, u);
-    return r < 0 ? r : 0;
-}
+int load_ellipse(FILE *fp, unitptr u) { return rux::plot::read_input_values(fp, u); }
+int save_ellipse(FILE *fp, unitptr u) { return rux::plot::write_input_values(fp, u); }
 
 int remove_ellipse(unitptr u) {
     if (ellipse_info *r = record_of(u)) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "draw_units_internal.h"
 #include "rux_plot.h"
 
 namespace {
@@ -170,15 +171,8 @@ int ctrl_draw_pix(int mode, unitptr u) {
 
 int adapt_draw_pix(unitptr) { return 0; }
 
-int load_draw_pix(FILE *fp, unitptr u) {
-    const int r = ivread(fp, FFMT, u);
-    return r < 0 ? r : 0;
-}
-
-int save_draw_pix(FILE *fp, unitptr u) {
-    const int r = ivwrite(fp, FFMT, u);
-    return r < 0 ? r : 0;
-}
+int load_draw_pix(FILE *fp, unitptr u) { return rux::plot::read_input_values(fp, u); }
+int save_draw_pix(FILE *fp, unitptr u) { return rux::plot::write_input_values(fp, u); }
 
 int remove_draw_pix(unitptr u) {
     if (PixRecord *r = record_of(u)) {
