@@ -490,6 +490,107 @@ RUX_API int ctrl_unit_without_mutex(int mode, unitptr u);
 /* 1 while a plot draws with exclusive-or */
 RUX_API extern int giInverseColor;
 
+/* ===================================================================== */
+/* Ellipse geometry and the draw_ellipse unit                            */
+/* ===================================================================== */
+
+/* The circle through three points as {1/r^2, 0, 1/r^2, cx, cy}; 0 when
+ * they are collinear */
+RUX_API int rux_circle_coefficients_from_pnts(float x1, float y1, float x2, float y2, float x3,
+                                              float y3, float *out);
+/* The ellipse centred on the points' centroid through them as
+ * {A, B, C, mx, my} of A dx^2 + 2B dx dy + C dy^2 = 1; 0 when unsolvable */
+RUX_API int rux_ellipse_coefficients_from_pnts(float x1, float y1, float x2, float y2, float x3,
+                                               float y3, float *out);
+/* The two semi-axis vectors (ux, uy), (vx, vy) of the form {A, B, C};
+ * 0 when it is no ellipse */
+RUX_API int rux_ellipse_pnts_from_coefficients(const float *coef, float *ux, float *uy, float *vx,
+                                               float *vy);
+/* Semi-axes A >= B and the direction (c, s) of the ellipse whose major
+ * semi-axis is the longer of u, v and that passes through the other's end */
+RUX_API int rux_ellipse_geom(float ux, float uy, float vx, float vy, float *A, float *B, float *c,
+                             float *s);
+/* The circle arc from the first point through the second to the third:
+ * its radius (-1 for collinear points), centre and angles start < end */
+RUX_API float rux_arc_geom(float x1, float y1, float x2, float y2, float x3, float y3, float *cx,
+                           float *cy, float *start, float *end);
+
+/* The record of a draw_ellipse unit (opaque). */
+typedef struct ellipse_info ellipse_info;
+
+/* A unit drawing ellipses, circles and arcs into the named window; the
+ * container "draw_ellipse" with option "i"; ellipse() for a window id */
+RUX_API unitptr draw_ellipse(const char *window, const char *options, unitptr host);
+RUX_API unitptr ellipse(int id, const char *options, unitptr host);
+/* its slots */
+RUX_API int exec_ellipse(unitptr u);
+RUX_API int ctrl_ellipse(int mode, unitptr u);
+RUX_API int adapt_ellipse(unitptr u);
+RUX_API int load_ellipse(FILE *fp, unitptr u);
+RUX_API int save_ellipse(FILE *fp, unitptr u);
+RUX_API int remove_ellipse(unitptr u);
+/* draws one curve of seven values in a window layer colour */
+RUX_API void rux_draw_ellipse(const float *values, int colour, ellipse_info *record);
+
+/* ===================================================================== */
+/* The draw_pix units                                                    */
+/* ===================================================================== */
+
+/* A dx by dy image (floats; bytes for draw_pix8) shown in a colour-map
+ * window at a data point, magnified by the integer zoom of its control pin */
+RUX_API unitptr draw_pix(const char *window, int dx, int dy, const char *options, unitptr host);
+RUX_API unitptr draw_pix8(const char *window, int dx, int dy, const char *options, unitptr host);
+/* their slots */
+RUX_API int exec_draw_pix(unitptr u);
+RUX_API int exec_draw_pix8(unitptr u);
+RUX_API int ctrl_draw_pix(int mode, unitptr u);
+RUX_API int adapt_draw_pix(unitptr u);
+RUX_API int load_draw_pix(FILE *fp, unitptr u);
+RUX_API int save_draw_pix(FILE *fp, unitptr u);
+RUX_API int remove_draw_pix(unitptr u);
+
+/* ===================================================================== */
+/* The draw_str units                                                    */
+/* ===================================================================== */
+
+/* A unit writing its text pin at a data point (3D with "%3D") into the
+ * named window, with a hot spot; "B" keeps the texts, "I" erases the last */
+RUX_API unitptr draw_str(const char *window, const char *options, unitptr host);
+/* its slots */
+RUX_API int exec_draw_str(unitptr u);
+RUX_API int exec_draw_str3d(unitptr u);
+RUX_API int ctrl_draw_str(int mode, unitptr u);
+RUX_API int ctrl_draw_str3d(int mode, unitptr u);
+RUX_API int remove_draw_str(unitptr u);
+
+/* ===================================================================== */
+/* The draw_sym units                                                    */
+/* ===================================================================== */
+
+/* A unit marking its points (n scalar, -n packed, 0 a dynamic array) and
+ * joining them by lines or arrows in the named window; "%3D" 3D, "%C"
+ * compact (colour, symbol and size per point), "B" keeps the groups, "I"
+ * erases the last */
+RUX_API unitptr draw_sym(const char *window, int n, const char *options, unitptr host);
+/* its slots */
+RUX_API int exec_draw_sym(unitptr u);
+RUX_API int exec_draw_sym3d(unitptr u);
+RUX_API int ctrl_draw_sym(int mode, unitptr u);
+RUX_API int ctrl_draw_sym3d(int mode, unitptr u);
+RUX_API int remove_draw_sym(unitptr u);
+/* whether a unit is a 2D or a 3D draw_sym unit */
+RUX_API int rux_is_draw_sym(unitptr u);
+RUX_API int rux_is_draw_sym3d(unitptr u);
+/* widens the bounds (each may be NULL) to the kept points of a 2D unit */
+RUX_API void rux_draw_sym_limits(float *xmin, float *xmax, float *ymin, float *ymax, unitptr u);
+/* appends the kept groups of other to unit when both keep them ("B"):
+ * the number of points copied, else 0 */
+RUX_API int add_data(unitptr unit, unitptr other);
+/* a redraw joins each group to the one drawn before it */
+RUX_API void draw_sym_connect_across_groups(int flag, unitptr u);
+/* while set, the first point of a group joins the last point drawn */
+RUX_API extern int giConnectPreviousSymbol;
+
 #ifdef __cplusplus
 }
 #endif

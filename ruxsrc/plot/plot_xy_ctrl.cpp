@@ -59,8 +59,10 @@ void redraw(unitptr u, plot_head &h, int mode) {
     const int id = static_cast<int>(d->params[6]);
     for (int c = 0; c < d->curves; ++c) d->prev_symbol[c] = 0;
     const bool buffered = rux_backbuffer_enabled(id) != 0;
-    if ((!buffered && mode == W_REDRAW) || (d->mode == 'R' && mode == W_CLEAR))
+    if ((!buffered && mode == W_REDRAW) || (d->mode == 'R' && mode == W_CLEAR)) {
         rux_use_backbuffer(id, 0);
+        rux_winset(id); /* the buffer becomes the drawable when the window is made current */
+    }
     int w = static_cast<int>(d->params[4]), hgt = static_cast<int>(d->params[5]);
     rux_getsize(&w, &hgt);
     if (w != static_cast<int>(d->params[4]) || hgt != static_cast<int>(d->params[5])) {

@@ -286,7 +286,9 @@ int exec_plot_xy(unitptr u) {
             id = rux_winget();
             new_window = id != static_cast<int>(d->params[6]);
             d->params[6] = static_cast<float>(id);
-            rux_getsize(&h.geometry[2], &h.geometry[3]);
+            /* the size the window's events keep: asking the server would
+             * cost every step a round trip */
+            rux_getsize_fast(&h.geometry[2], &h.geometry[3]);
         } else {
             d->params[6] = -1;
         }

@@ -20,6 +20,23 @@ struct Segment {
     float x0, y0, x1, y1;
 };
 
+/* The straight segments ("M" and "L" lines) of PostScript text. */
+inline std::vector<Segment> postscript_segments(const std::string &ps) {
+    std::vector<Segment> out;
+    std::istringstream in(ps);
+    std::string line;
+    float cx = 0, cy = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        float x, y;
+        std::string op;
+        if (!(words >> x >> y >> op)) continue;
+        if (op == "L") out.push_back({cx, cy, x, y});
+        if (op == "M" || op == "L") cx = x, cy = y;
+    }
+    return out;
+}
+
 class PlotTest : public DrawingWindowTest<300, 200> {
 protected:
     using Base = DrawingWindowTest<300, 200>;
@@ -62,21 +79,7 @@ protected:
     }
 
     /* The straight segments ("M" and "L" lines) of PostScript text. */
-    static std::vector<Segment> segments(const std::string &ps) {
-        std::vector<Segment> out;
-        std::istringstream in(ps);
-        std::string line;
-        float cx = 0, cy = 0;
-        while (std::getline(in, line)) {
-            std::istringstream words(line);
-            float x, y;
-            std::string op;
-            if (!(words >> x >> y >> op)) continue;
-            if (op == "L") out.push_back({cx, cy, x, y});
-            if (op == "M" || op == "L") cx = x, cy = y;
-        }
-        return out;
-    }
+    static std::vector<Segment> segments(const std::string &ps) { return postscript_segments(ps); }
 
     float saved_dx_ = 0, saved_dy_ = 0;
 };

@@ -79,13 +79,20 @@ protected:
         return n;
     }
 
+    /* A screenshot of a plot's window now, when RUX_SCREENSHOT_DIR names a folder. */
+    void snapshot(unitptr u, size_t tag) {
+        if (const char *dir = std::getenv("RUX_SCREENSHOT_DIR")) shoot(u, dir, 100 + tag);
+    }
+
 private:
     void shoot(unitptr u, const char *dir, size_t i) {
         rux_XSync0();
+        const Window w = xwindow(u);
+        if (w == 0) return; /* hidden: import would wait for a window to be picked */
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
         const std::string cmd = "import -display " + std::string(std::getenv("DISPLAY")) +
-                                " -window " + std::to_string(xwindow(u)) + " " + dir + "/" +
-                                info->name() + "_" + std::to_string(i) + ".png 2>/dev/null";
+                                " -window " + std::to_string(w) + " " + dir + "/" + info->name() +
+                                "_" + std::to_string(i) + ".png 2>/dev/null";
         if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
     }
     std::vector<unitptr> made_;

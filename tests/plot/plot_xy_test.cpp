@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -132,6 +133,25 @@ TEST_F(PlotXYTest, LabelsArePlacedInPixelsOrPerMilleOfTheWindow) {
     unitptr axes = plot(1, "%0lTime %1lVolt~[V]");
     EXPECT_STREQ(data(axes)->x_label, "Time");
     EXPECT_STREQ(data(axes)->y_label, "Volt [V]");
+}
+
+TEST_F(PlotXYTest, LongTitlesAndLabelsAreCutAndLabelsPast100Dropped) {
+    std::string options;
+    for (int i = 0; i < 101; ++i)
+        options += "%10:" + std::to_string(10 + i) + "ll" + std::to_string(i) + " ";
+    options += "%0l" + std::string(250, 'x');
+    clear_diag();
+    unitptr u =
+        plot(1, options.c_str(), 0, 10, 0, 10, (std::string(100, 'T') + " 10 10 200 150").c_str());
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(data(u)->label_count, 100);
+    EXPECT_STREQ(data(u)->label_text[99], "l99");
+    EXPECT_NE(diag().find("more than 100 labels, label \"l100\" dropped!"), std::string::npos)
+        << diag();
+    EXPECT_EQ(std::string(data(u)->x_label), std::string(199, 'x'));
+    rux::plot::plot_head h;
+    ASSERT_TRUE(rux::plot::plot_xy_head(u, &h));
+    EXPECT_EQ(std::string(h.title), std::string(79, 'T'));
 }
 
 TEST_F(PlotXYTest, AStepStoresAndDrawsOnlyChangedInputs) {
@@ -300,6 +320,173 @@ TEST_F(PlotXYTest, UnitsDrawingInThePlotWindowTakeItsScaling) {
     if (rux_begin_draw(w)) rux_end_draw(w);
     EXPECT_EQ(w->xscale, xs2);
     rux_free_winfo0(w);
+}
+
+TEST_F(PlotXYTest, ADrawingUnitSeesTheScalingRebuiltFromChangedLimitInputs) {
+    unitptr u = plot(1, "%X %7:5:5m", 0, 10, 0, 10, "limits 10 10 200 150");
+    unitptr drawer = primitive_unit3(0, nullptr, 0, nullptr, ROOT);
+    winfo *w = rux_make_winfo("limits", drawer);
+    ASSERT_NE(w, nullptr);
+    w->options = 1; /* takes the plot's scaling */
+    const auto pixel_seen = [&](float x, float y) {
+        std::pair<float, float> p{-1, -1};
+        if (rux_begin_draw2(w, drawer) != u) return p;
+        rux_dat_to_pix2f(x, y, &p.first, &p.second);
+        rux_end_draw(w);
+        return p;
+    };
+    const auto pixel_of_plot = [&](float x, float y) {
+        std::pair<float, float> p;
+        dat_to_pix2f(x, y, &p.first, &p.second, data(u)->scaling);
+        return p;
+    };
+    EXPECT_EQ(pixel_seen(5, 5), pixel_of_plot(5, 5));
+    const auto before = pixel_of_plot(10, 5);
+    pin_of(u, 1, 1) = 20; /* xmax; no step in between */
+    const auto after = pixel_seen(10, 5);
+    EXPECT_EQ(data(u)->params[1], 20);
+    EXPECT_EQ(after, pixel_of_plot(10, 5));
+    EXPECT_LT(after.first, before.first); /* x = 10 is now half-way across */
+    EXPECT_EQ(pixel_seen(20, 5), before);
+    rux_free_winfo0(w);
+    remove_unit(drawer);
+}
+
+TEST_F(PlotXYTest, AttachingToANamedSubwindowDrawsThere) {
+    unitptr u = plot(1, "%7:5:5m", 0, 10, 0, 10, "graph 10 10 200 150");
+    const int own = ctrl_plot_xy(RUX_CTRL_WINDOW_ID, u);
+    EXPECT_EQ(ctrl_plot_xy(RUX_CTRL_ATTACH_WINDOW, u), 0); /* no such subwindow yet: no effect */
+    EXPECT_EQ(ctrl_plot_xy(RUX_CTRL_WINDOW_ID, u), own);
+    EXPECT_FALSE(data(u)->is_subwindow);
+
+    unitptr dialog = primitive_unit3(0, nullptr, 0, nullptr, ROOT);
+    const int host = open_window(300, 10, kW + 40, kH + 40, "dialog");
+    ASSERT_GE(host, 0);
+    rux_register_window(host, 1, kW + 40, kH + 40, "dialog", dialog);
+    const int sub = rux_open_subwindow(RUX_CMAP_WINDOW, 20, 20, kW, kH, host);
+    ASSERT_GE(sub, 0);
+    rux_register_subwindow(sub, 1, RUX_CMAP_WINDOW, 20, 20, kW, kH, "graph", dialog);
+
+    EXPECT_EQ(ctrl_plot_xy(RUX_CTRL_ATTACH_WINDOW, u), 0);
+    EXPECT_TRUE(data(u)->is_subwindow);
+    EXPECT_EQ(ctrl_plot_xy(RUX_CTRL_WINDOW_ID, u), sub);
+    EXPECT_EQ(rux_find_window_from_u(u), -1) << "its own window is given up";
+    const int frame = lit_in(u, 0, 0, kW - 1, kH - 1);
+    EXPECT_GT(frame, 0) << "the frame is drawn in the subwindow";
+    step(u, {3, 4});
+    EXPECT_GT(lit_near(u, 3, 4), 0);
+    step(u, {6, 7});
+    EXPECT_GT(lit_near(u, 6, 7), 0);
+    EXPECT_EQ(steps(u), 2);
+    remove_unit(dialog);
+}
+
+TEST_F(PlotXYTest, DynamicArrayCurvesAreDrawnWholeWhenTheyChange) {
+    unitptr u = plot(2, "%v %7:-5:5m %2:5:5m");
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(data(u)->element_width[0], 2);
+    const auto set_points = [&](std::vector<float> xy) {
+        auto *v = static_cast<float *>(rux_resize_dynarray_p(u->inp[0]->p[0], xy.size()));
+        ASSERT_NE(v, nullptr);
+        std::copy(xy.begin(), xy.end(), v);
+    };
+    set_points({2, 2, 5, 5, 8, 2});
+    pin_of(u, 1, 0) = 5;
+    pin_of(u, 1, 1) = 8;
+    exec_plot_xy(u);
+    EXPECT_EQ(steps(u), 1) << "only the scalar curve is stored";
+    for (auto [x, y] : {std::pair{2.f, 2.f}, {5.f, 5.f}, {8.f, 2.f}, {3.5f, 3.5f}, {6.5f, 3.5f}})
+        EXPECT_GT(lit_near(u, x, y, 1), 0) << x << " " << y;
+    EXPECT_GT(lit_near(u, 5, 8), 0);
+
+    set_points({1, 8, 9, 2});
+    exec_plot_xy(u); /* a changed array redraws the plot */
+    EXPECT_EQ(steps(u), 1);
+    EXPECT_EQ(lit_near(u, 2, 2), 0) << "the old points are gone";
+    EXPECT_EQ(lit_near(u, 3.5f, 3.5f, 1), 0);
+    EXPECT_GT(lit_near(u, 1, 8), 0);
+    EXPECT_GT(lit_near(u, 9, 2), 0);
+    EXPECT_GT(lit_near(u, 5, 8), 0) << "the stored step is drawn again";
+
+    pin_of(u, 1, 0) = 4; /* widens nothing: inside the array's points */
+    exec_plot_xy(u);
+    ctrl_plot_xy(W_RESCL, u);
+    EXPECT_EQ(data(u)->params[0], 1);
+    EXPECT_EQ(data(u)->params[1], 9);
+    EXPECT_EQ(data(u)->params[2], 2);
+    EXPECT_EQ(data(u)->params[3], 8);
+
+    /* five floats a point: each its own colour, symbol and size */
+    unitptr five = plot(1, "%v %a");
+    EXPECT_EQ(data(five)->element_width[0], 5);
+    auto *v = static_cast<float *>(rux_resize_dynarray_p(five->inp[0]->p[0], 10));
+    ASSERT_NE(v, nullptr);
+    const float points[10] = {3, 3, 2, 5, 7, 7, 7, 4, 5, 7};
+    std::copy(points, points + 10, v);
+    exec_plot_xy(five);
+    const auto colour_near = [&](float x, float y, unsigned long rgb) {
+        int px = 0, py = 0, n = 0;
+        dat_to_pix(x, y, &px, &py, data(five)->scaling);
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                n += rgb_at(xwindow(five), px + dx, kH - 1 - py + dy) == rgb;
+        return n;
+    };
+    EXPECT_GT(colour_near(3, 3, 0xff0000ul), 0) << "plot colour 2 is red";
+    EXPECT_GT(colour_near(7, 7, 0x0000fful), 0) << "plot colour 4 is blue";
+    EXPECT_EQ(colour_near(3, 3, 0x0000fful), 0);
+}
+
+TEST_F(PlotXYTest, RestartModesBeginANewPageAfterThePeriod) {
+    unitptr r = plot(1, "%3r %7:5:5m");
+    for (int i = 1; i <= 3; ++i) step(r, {static_cast<float>(i), 5});
+    EXPECT_EQ(steps(r), 3);
+    for (int i = 1; i <= 3; ++i) EXPECT_GT(lit_near(r, static_cast<float>(i), 5), 0) << i;
+    step(r, {4, 5}); /* the fourth step clears the page first */
+    EXPECT_EQ(steps(r), 1);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(lit_near(r, static_cast<float>(i), 5), 0) << i;
+    EXPECT_GT(lit_near(r, 4, 5), 0);
+
+    /* 'R' draws each page out of sight and shows it whole */
+    unitptr big = plot(1, "%3R %7:5:5m");
+    step(big, {1, 5});
+    step(big, {2, 5});
+    EXPECT_EQ(lit_near(big, 1, 5) + lit_near(big, 2, 5), 0);
+    step(big, {3, 5});
+    for (int i = 1; i <= 3; ++i) EXPECT_GT(lit_near(big, static_cast<float>(i), 5), 0) << i;
+    step(big, {4, 5});
+    step(big, {5, 5});
+    EXPECT_GT(lit_near(big, 1, 5), 0) << "the old page stays until the new one is whole";
+    EXPECT_EQ(lit_near(big, 4, 5), 0);
+    step(big, {6, 5});
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(lit_near(big, static_cast<float>(i), 5), 0) << i;
+    for (int i = 4; i <= 6; ++i) EXPECT_GT(lit_near(big, static_cast<float>(i), 5), 0) << i;
+    EXPECT_GT(lit_in(big, 0, 0, 5, kH - 1), 0) << "the new page has its frame";
+}
+
+TEST_F(PlotXYTest, MarksFromOutsideAStepAreStoredAndDrawn) {
+    unitptr u = plot(2, "%7:5:5m %2:1:2m");
+    const int current = rux_winget();
+    xymark(3, 4, rux_to_gl_color(2), 7, 2, u);
+    EXPECT_EQ(steps(u), 1);
+    EXPECT_GT(lit_near(u, 3, 4, 4), 0);
+    EXPECT_EQ(stored(u), "[0] 3 4 7 2 " + std::to_string(rux_to_gl_color(2)) + " 3 4 7 2 " +
+                             std::to_string(rux_to_gl_color(2)) + ";");
+    EXPECT_EQ(rux_winget(), current);
+    ctrl_plot_xy(W_REDRAW, u); /* a stored mark survives the redraw */
+    EXPECT_GT(lit_near(u, 3, 4, 4), 0);
+
+    unitptr log = plot(1, "%-2:2A %7:5:5m", 1, 10, 1, 10);
+    xymark(0, 4, 7, 5, 2, log); /* off the logarithmic x axis: ignored */
+    EXPECT_EQ(steps(log), 0);
+    xymark(3, 4, 7, 5, 2, ROOT); /* not a plot: ignored */
+
+    unitptr hidden = plot(1, "%H %7:5:5m");
+    EXPECT_LT(ctrl_plot_xy(RUX_CTRL_WINDOW_ID, hidden), 0);
+    xymark(5, 5, 7, 5, 2, hidden); /* opens the window */
+    EXPECT_TRUE(data(hidden)->window_open);
+    EXPECT_GE(ctrl_plot_xy(RUX_CTRL_WINDOW_ID, hidden), 0);
+    EXPECT_GT(lit_near(hidden, 5, 5, 4), 0);
 }
 
 const char *kGolden = RUX_TEST_DATA "/plot_xy_three_steps.txt";

@@ -1,0 +1,50 @@
+/* A private Xvfb for the benchmarks that draw: started once, DISPLAY set to
+ * it, stopped when the program ends. */
+#ifndef RUX_BENCH_PRIVATE_XVFB_H
+#define RUX_BENCH_PRIVATE_XVFB_H
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace bench {
+
+inline pid_t gXvfb = -1;
+
+inline void stop_private_xvfb() {
+    if (gXvfb > 0) {
+        kill(gXvfb, SIGTERM);
+        waitpid(gXvfb, nullptr, 0);
+        gXvfb = -1;
+    }
+}
+
+/* Starts the server on a free display (it names the display it took). */
+inline bool start_private_xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    gXvfb = fork();
+    if (gXvfb == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+               "-nolisten", "tcp", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char number[32] = {0};
+    const ssize_t n = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    if (n <= 0) return false;
+    setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
+    atexit(stop_private_xvfb);
+    return true;
+}
+
+} // namespace bench
+
+#endif

@@ -1,0 +1,24 @@
+/* What the draw units share: their input values in the unit's data section. */
+#ifndef RUX_DRAW_UNITS_INTERNAL_H
+#define RUX_DRAW_UNITS_INTERNAL_H
+
+#include <cstdio>
+
+#include "rux_plot.h"
+
+namespace rux::plot {
+
+/* The unit's input values read or written in the float format of data
+ * sections: a negative result of the kernel is passed on, else 0. */
+inline int read_input_values(FILE *fp, unitptr u) {
+    const int r = ivread(fp, FFMT, u);
+    return r < 0 ? r : 0;
+}
+inline int write_input_values(FILE *fp, unitptr u) {
+    const int r = ivwrite(fp, FFMT, u);
+    return r < 0 ? r : 0;
+}
+
+} // namespace rux::plot
+
+#endif
