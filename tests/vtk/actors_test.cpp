@@ -234,7 +234,7 @@ TEST_F(SceneTest, HullOfCubeCornersIsASolid) {
 }
 
 TEST_F(SceneTest, AxesFollowThePointsUntilBoundsAreFixed) {
-    COSRender *e = scene();
+    COSRender *e = scene(600, 450);
     CPolyData pd;
     CAxes axes;
     axes.SetRender(e);
@@ -253,16 +253,52 @@ TEST_F(SceneTest, AxesFollowThePointsUntilBoundsAreFixed) {
     b = axes.cubeAxes->GetBounds();
     EXPECT_EQ(b[0], -3.0);
     EXPECT_EQ(b[5], 1.0);
+    axes.SetPolyData(nullptr);
+    EXPECT_EQ(pd.axes, nullptr);
+}
+
+/* Without a poly data the axes fit the visible scene at each update, until
+ * fixed bounds are given. */
+TEST_F(SceneTest, SceneAxesStopFollowingAtFixedBounds) {
+    COSRender *e = scene();
+    std::vector<float> table = {-2, 0, 0, 2, 0, 0};
+    CPolyData pd;
+    pd.SetData(table.data(), 3, 2, false);
+    pd.UpdatePoints();
+    CGlyphs glyphs;
+    glyphs.SetPolyData(&pd);
+    glyphs.SetRender(e);
+    CAxes axes;
+    axes.SetRender(e);
+    e->Update(RUX_UPDATE_RENDER);
+    EXPECT_EQ(axes.cubeAxes->GetBounds()[0], -2.5);
 
     float fixed[6] = {0, 1, 0, 1, 0, 1};
     axes.SetBounds(fixed);
     EXPECT_EQ(e->axes, nullptr);
-    table[0] = -5;
-    pd.SetData(table.data(), 3, 2, false);
-    axes.SetPolyData(nullptr);
     e->Update(RUX_UPDATE_RENDER);
     EXPECT_EQ(axes.cubeAxes->GetBounds()[0], 0.0);
-    EXPECT_EQ(pd.axes, nullptr);
+    EXPECT_EQ(axes.cubeAxes->GetBounds()[1], 1.0);
+}
+
+/* Lookup values colour the glyphs through the actor's table, low blue to
+ * high red. */
+TEST_F(SceneTest, GlyphsColouredByLookupValues) {
+    COSRender *e = scene();
+    std::vector<float> table = {-2, 0, 0, 0, 2, 0, 0, 10};
+    CPolyData pd;
+    pd.SetData(table.data(), 4, 2, false);
+    pd.UpdatePoints();
+    pd.lookupComp = 3;
+    pd.UpdateColors();
+    CGlyphs glyphs;
+    glyphs.SetPolyData(&pd);
+    glyphs.SetRender(e);
+    glyphs.ColorPolyData();
+    e->Update(RUX_UPDATE_RENDER);
+    shot(e, "glyphs_lookup");
+    EXPECT_GT(count(e, [](int r, int g, int b) { return b > 100 && r < 40 && g < 40; }), 40);
+    EXPECT_GT(count(e, [](int r, int g, int b) { return r > 100 && b < 40 && g < 40; }), 40);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 /* Tests of pick callbacks by name: values stored into input pins, units run in order, program functions called, and the errors that let the unit still run. */
-#include <gtest/gtest.h>
+#include "render_fixture.h" /* GoogleTest before Xlib */
+
+#include <vtkActor.h>
 
 #include <string>
 #include <vector>
@@ -138,6 +140,31 @@ TEST(PickCallbackRecord, FreeTakesNamesAndRecord) {
     record->names = strdup("a,b");
     Free_RuxPickCB_Names(record); /* the leak check sees both go */
     Free_RuxPickCB_Names(nullptr);
+}
+
+/* A toolkit engine runs its own callback text after the picked event. */
+class EnginePickCallbacks : public ruxtest::RenderTest {};
+
+TEST_F(EnginePickCallbacks, ToolkitEngineRunsItsTextOnAPick) {
+    gRan.clear();
+    unitptr box = void_unit3(0, nullptr, 0, nullptr, ROOT);
+    unitptr owner = primitive_unit3(0, nullptr, 0, nullptr, box);
+    const char *ins[] = {"s1"};
+    unitptr target = primitive_unit3(1, ins, 0, nullptr, box);
+    name_unit(target, "target");
+    target->exec = record_exec;
+    CRuxRender *e = engine();
+    e->renderUnit = owner;
+    vtkActor *actor = vtkActor::New();
+    e->Picked(actor); /* no text: nothing runs */
+    e->Picked(nullptr);
+    e->pickCallbacks = strdup("4.5:target");
+    e->Picked(nullptr); /* nothing picked */
+    EXPECT_TRUE(gRan.empty());
+    e->Picked(actor);
+    EXPECT_EQ(gRan, (std::vector<std::string>{"target"}));
+    EXPECT_EQ(*static_cast<float *>(target->inp[0]->p[0]->adr), 4.5f);
+    actor->Delete();
 }
 
 } // namespace

@@ -22,9 +22,11 @@ TEST_F(SceneTest, ModeZeroTextsTurnWithTheCamera) {
     COSRender *e = scene();
     CText set;
     set.SetRender(e);
-    ASSERT_EQ(set.AddText(0, 0, 0, "turns"), 1);
+    set.scale = 1.2f;
+    ASSERT_EQ(set.AddText(-4, 1, 0, "turns"), 1);
     set.mode = 1;
-    ASSERT_EQ(set.AddText(0, 0, 0, "stays"), 2);
+    set.red = 0;
+    ASSERT_EQ(set.AddText(-4, -2, 0, "stays"), 2);
     e->Update(RUX_UPDATE_ADD_PROPS);
     shot(e, "texts_3d");
     double before[2][16], after[2][16];
