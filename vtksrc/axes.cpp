@@ -94,8 +94,15 @@ void CAxes::SetBounds() {
     double b[6] = {-1.0, 1.0, -1.0, 1.0, -1.0, 1.0};
     if (!polyData) {
         if (!engine) return;
+        /* The box and the axes, which answer the bounds they were last
+         * given, are left out, or the scene could never shrink. */
         double scene[6];
+        const vtkTypeBool boxUsed = actor->GetUseBounds(), axesUsed = cubeAxes->GetUseBounds();
+        actor->UseBoundsOff();
+        cubeAxes->UseBoundsOff();
         engine->GetRenderer()->ComputeVisiblePropBounds(scene);
+        actor->SetUseBounds(boxUsed);
+        cubeAxes->SetUseBounds(axesUsed);
         /* An empty scene answers inverted bounds: the start box stays. */
         if (scene[0] <= scene[1] && scene[2] <= scene[3] && scene[4] <= scene[5])
             for (int k = 0; k < 6; ++k) b[k] = scene[k];

@@ -37,7 +37,12 @@ CPolyData::CPolyData()
       colors(vtkUnsignedCharArray::New()),
       axes(nullptr) {}
 
+/* Glyphs and axes that still read this poly data let go of it first, so
+ * that none of them is left holding it after it is gone. */
 CPolyData::~CPolyData() {
+    const std::vector<CGlyphs *> users = glyphUsers;
+    for (CGlyphs *g : users) g->SetPolyData(nullptr);
+    if (axes) axes->SetPolyData(nullptr);
     polyData->Delete();
     points->Delete();
     lookupScalars->Delete();

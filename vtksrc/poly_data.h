@@ -39,7 +39,7 @@ public:
     void RemoveGlyphs(CGlyphs *glyphs);
 
     /* Whether comp names a component of the table's rows. */
-    bool HasComponent(int comp) const { return comp >= 0 && comp < ncomp; }
+    bool HasComponent(int comp) const { return data && comp >= 0 && comp < ncomp; }
     /* Row i's component comp; 0 when comp is not in the table. */
     float Value(int i, int comp) const {
         return HasComponent(comp) ? data[i * ncomp + comp] : 0.0f;

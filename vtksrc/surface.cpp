@@ -27,7 +27,8 @@ CSurf::~CSurf() {
 void CSurf::SetPolyData(CPolyData *pd) {
     polyData = pd;
     if (!pd) return;
-    pd->polyData->AllocateEstimate(1000, 4);
+    /* Room for cells, but cells added before stay. */
+    if (pd->polyData->GetNumberOfCells() == 0) pd->polyData->AllocateEstimate(1000, 4);
     mapper->SetInputData(pd->polyData);
     actor->SetMapper(mapper);
     mapper->SetLookupTable(lookupTable);

@@ -272,6 +272,11 @@ TEST_F(SceneTest, SceneAxesStopFollowingAtFixedBounds) {
     axes.SetRender(e);
     e->Update(RUX_UPDATE_RENDER);
     EXPECT_EQ(axes.cubeAxes->GetBounds()[0], -2.5);
+    table[0] = -1; /* the scene shrinks, and so does the box */
+    pd.UpdatePoints();
+    e->Update(RUX_UPDATE_RENDER);
+    EXPECT_EQ(axes.cubeAxes->GetBounds()[0], -1.5);
+    EXPECT_EQ(axes.cubeAxes->GetBounds()[2], -0.5);
 
     float fixed[6] = {0, 1, 0, 1, 0, 1};
     axes.SetBounds(fixed);
@@ -299,6 +304,53 @@ TEST_F(SceneTest, GlyphsColouredByLookupValues) {
     shot(e, "glyphs_lookup");
     EXPECT_GT(count(e, [](int r, int g, int b) { return b > 100 && r < 40 && g < 40; }), 40);
     EXPECT_GT(count(e, [](int r, int g, int b) { return r > 100 && b < 40 && g < 40; }), 40);
+}
+
+/* Glyphs and axes outliving their poly data let go of it; a surface keeps
+ * the cells its poly data had before. */
+TEST_F(SceneTest, ActorsOutliveTheirPolyDataAndSurfacesKeepCells) {
+    std::vector<float> table = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    CGlyphs glyphs;
+    CAxes axes;
+    {
+        CPolyData pd;
+        pd.SetData(table.data(), 3, 3, false);
+        pd.UpdatePoints();
+        glyphs.SetPolyData(&pd);
+        axes.SetPolyData(&pd);
+    }
+    EXPECT_EQ(glyphs.polyData, nullptr);
+    EXPECT_EQ(axes.polyData, nullptr);
+
+    CPolyData pd;
+    pd.SetData(table.data(), 3, 3, false);
+    pd.UpdatePoints();
+    int ids[3] = {0, 1, 2};
+    pd.AddCell(5, 3, ids);
+    CSurf surf;
+    surf.SetPolyData(&pd);
+    surf.AddTriangle(ids);
+    EXPECT_EQ(pd.polyData->GetNumberOfCells(), 2);
+}
+
+TEST_F(SceneTest, AxesTakeOnlyLabelFormatsForOneNumber) {
+    CAxes axes;
+    struct Case {
+        const char *format;
+        bool taken;
+    } cases[] = {
+        {"%s", false}, {"%d", false},     {"%f %f", false},   {"%n", false},
+        {"%", false},  {"%-#8.3g", true}, {"%%%.2f m", true}, {"plain", true},
+    };
+    for (const Case &c : cases) {
+        axes.SetLabelFormat("%6.3g");
+        clear_diag();
+        axes.SetLabelFormat(c.format);
+        EXPECT_EQ(std::string(axes.cubeAxes->GetLabelFormat()), c.taken ? c.format : "%6.3g")
+            << c.format;
+        EXPECT_EQ(diag().find("illegal axes label format") != std::string::npos, !c.taken)
+            << c.format;
+    }
 }
 
 } // namespace
