@@ -14,7 +14,7 @@
 
 namespace {
 
-bool gRunning = false; /* a callback text is running on the render thread */
+thread_local bool gRunning = false; /* a callback text is running on this thread */
 
 void run_engine_callbacks(unitptr unit, char *callbacks) {
     sRuxPickCB_Names_t record = {unit, callbacks};

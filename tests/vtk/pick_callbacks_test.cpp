@@ -9,12 +9,21 @@
 #include "pick_callbacks.h"
 #include "unit_fixture.h"
 
+/* A function of the running program for "^" entries. */
+extern "C" void pick_callback_target_in_test() __attribute__((visibility("default")));
+
 namespace {
 
 using ruxtest::UnitTest;
 
 std::vector<std::string> gRan; /* names of the units run, in order */
 int gResultOfA = 0;
+
+} // namespace
+
+void pick_callback_target_in_test() { gRan.push_back("function"); }
+
+namespace {
 
 int record_exec(unitptr u) {
     gRan.push_back(u->name);
@@ -56,6 +65,32 @@ TEST_F(PickCallbacks, ValuesGoIntoTheNamedPinAndTheUnitRuns) {
     run("speed");
     EXPECT_EQ(gRan, (std::vector<std::string>{"speed", "speed", "speed", "speed"}));
     EXPECT_EQ(diag(), "");
+}
+
+TEST_F(PickCallbacks, CaretEntriesCallProgramFunctions) {
+    run("^pick_callback_target_in_test(),a");
+    EXPECT_EQ(gRan, (std::vector<std::string>{"function", "a"}));
+    EXPECT_EQ(diag(), "");
+}
+
+/* A unit that picks again from inside its own callback: the nested text is
+ * refused, so the unit runs once. */
+sRuxPickCB_Names_t *gNested = nullptr;
+int pick_again_exec(unitptr u) {
+    gRan.push_back(u->name);
+    RuxPickCB_ByName(gNested);
+    return 0;
+}
+
+TEST_F(PickCallbacks, ACallbackDoesNotRunAgainFromItsOwnPick) {
+    a->exec = pick_again_exec;
+    std::string names = "a";
+    sRuxPickCB_Names_t record = {owner, names.data()};
+    gNested = &record;
+    RuxPickCB_ByName(&record);
+    EXPECT_EQ(gRan, (std::vector<std::string>{"a"}));
+    run("b"); /* and the next pick runs as usual */
+    EXPECT_EQ(gRan, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(PickCallbacks, EntriesRunInOrderUntilABreak) {
