@@ -4,6 +4,7 @@
 #include <vtkActor.h>
 #include <vtkCamera.h>
 #include <vtkMatrix4x4.h>
+#include <vtkPropCollection.h>
 #include <vtkProperty.h>
 #include <vtkTextActor.h>
 #include <vtkTextProperty.h>
@@ -106,7 +107,9 @@ TEST_F(SceneTest, SettersIgnoreNumbersOutsideTheListAndRemoveEmptiesOneList) {
     EXPECT_EQ(set.count3D, 0);
     EXPECT_EQ(set.count2D, 1);
     EXPECT_EQ(set.AddText(0, 0, 0, "again"), 1);
+    /* the removed texts never entered: only "c" and "again" do */
     e->Update(RUX_UPDATE_ADD_PROPS);
+    EXPECT_EQ(e->GetRenderer()->GetViewProps()->GetNumberOfItems(), 2);
 }
 
 } // namespace
