@@ -32,10 +32,10 @@ void store_value(unitptr u, const char *name, float value, int field, int pin) {
             *static_cast<float *>(p->adr) = value;
             return;
         }
-        rux_error(
-            "unable to copy data into callback \nunit \"%s\": incompatible input "
-            "pin_%d[%d]=%c%d!\n",
-            name, field, pin, t_of_p(p), dim_of_p(p));
+        // clang-format off
+        rux_error("unable to copy data into callback \nunit \"%s\": incompatible input pin_%d[%d]=%c%d!\n",
+                  name, field, pin, t_of_p(p), dim_of_p(p));
+        // clang-format on
         return;
     }
     rux_error("illegal destination pin inp_%d[%d] \n specified for callback unit \"%s\"! \n", field,

@@ -190,7 +190,7 @@ TEST_F(SceneTest, SurfaceMeshPickAndDrag) {
 /* The release function runs when the observer is replaced. */
 void release_seen(void *data) { static_cast<Seen *>(data)->point = -7; }
 
-TEST_F(SceneTest, LookupTableAndObserverRelease) {
+TEST_F(SceneTest, LookupTablePositionAndObserverRelease) {
     CSurf surf;
     float rgba[8] = {1, 0, 0, 1, 0, 0, 1, 1};
     surf.SetLookupTable(2, rgba);
@@ -202,6 +202,15 @@ TEST_F(SceneTest, LookupTableAndObserverRelease) {
     EXPECT_EQ(surf.lookupTable->GetNumberOfTableValues(), 256);
     surf.lookupTable->GetTableValue(0, c);
     EXPECT_EQ(c[2], 1.0); /* blue for the lowest values */
+
+    float at[3] = {1, 2, 3}, back[3], m[16];
+    surf.SetPosition(at);
+    surf.GetPosition(back);
+    surf.GetMatrix(m);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(back[k], at[k]);
+        EXPECT_EQ(m[4 * k + 3], at[k]) << k; /* row by row: translation last */
+    }
 
     Seen seen;
     surf.SetUserPickedMethod(count_call, &seen, release_seen);
