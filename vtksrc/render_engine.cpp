@@ -117,7 +117,13 @@ unsigned char *CRender::GetImage(int &x0, int &y0, int &x1, int &y1, int front) 
 
 void CRender::AddProp(vtkProp *prop) { pendingAdditions.push_back(prop); }
 
-void CRender::RemoveProp(vtkProp *prop) { pendingRemovals.push_back(prop); }
+/* A prop still waiting to enter is dropped from that queue, and one the
+ * renderer does not hold needs no removal: its owner may release it before
+ * the next update, and no stale address may wait in either queue. */
+void CRender::RemoveProp(vtkProp *prop) {
+    std::erase(pendingAdditions, prop);
+    if (renderer->HasViewProp(prop)) pendingRemovals.push_back(prop);
+}
 
 void CRender::Update(int flags) {
     if (!opened) return;
