@@ -23,6 +23,8 @@ constexpr int kTokenSlot = 100; /* characters of a token-ring slot */
 char *strToken(char *text);
 int tok_io(int get, char *text);
 int CompToken(const char *token);
+/* The first character of the next token, read nothing; '\0' at the end. */
+char rux_peek_prog_char();
 void removeComments(char *text);
 const char *FindStartOfComment(const char *line);
 char *GetCurrentComment();
@@ -288,5 +290,33 @@ int CompAnyFunctionCall(prog_instruction **pc);
 int CompLibraryFunction(prog_instruction **pc); /* text and unit functions */
 int CompIsImportedVectorFunction(prog_instruction **pc);
 int CompIsImportedStringFunction(prog_instruction **pc);
+
+/* ---- declarations ---- */
+
+int CompLocalVarDeclaration(prog_instruction **pc);
+
+/* ---- source functions ---- */
+
+extern int giRequestCompilation; /* the function being compiled is "compiled"      */
+extern int giForbidCompilation;  /* an ordinary body was compiled: no "compiled"   */
+int isVarIdent(const char *text);
+int isFuncVarIdent(const char *text);
+int isFuncIdent(const char *text);
+char FindStructArgChar(const char *name);
+/* Empties the list of unresolved calls and the compile-state switches. */
+void reset_unresolved_functions();
+/* At the end of the text: the error naming the unresolved calls, or 1. */
+int CompUnresolvedFunctions();
+
+/* ---- arguments of calls ---- */
+
+/* Compiles one argument and returns its type character (0: none of its
+ * forms, the cursor restored; or an error). */
+int CompFunctionArg(int position, int is_package, int mode, int *has_offset_out, int *revision_out,
+                    int *class_var_out, int *reference_var_out, prog_instruction **pc);
+int CompNullArg(prog_instruction **pc, int with_revision);
+int CompConstOffset0(prog_instruction **pc);
+int CompRevisedDimension(prog_instruction **pc);
+int CompStrFunction(prog_instruction **pc);
 
 #endif

@@ -281,15 +281,13 @@ int CompExpr1(prog_instruction **pc) {
     int context = 1;
     if (CompFunctionCall(pc, &context)) return giNoErrors;
     if (giNoErrors == 0) return 0;
-    if (CompLibraryFunction(pc) || CompPrintf(pc) || CompIndexLimitQueryFunction(pc) ||
-        CompDimFromMask(pc) || CompExecOpndsFunction(pc) || CompAdaptOpndsFunction(pc) ||
-        CompSyncFunction(pc) || CompOperator(pc))
+    if (CompLibraryFunction(pc) || CompPrintf(pc) || CompStrFunction(pc) ||
+        CompIndexLimitQueryFunction(pc) || CompDimFromMask(pc) || CompExecOpndsFunction(pc) ||
+        CompAdaptOpndsFunction(pc) || CompSyncFunction(pc) || CompOperator(pc))
         return giNoErrors;
-    if (giNoErrors != 0 && giLoadedFunctionUndefined != 0) {
-        giLoadedFunctionUndefined = 0;
-        return CompAnyFunctionCall(pc);
-    }
-    return 0;
+    /* a name no rule knew, followed by "(": a call of an unknown function */
+    giLoadedFunctionUndefined = 0;
+    return giNoErrors != 0 ? CompAnyFunctionCall(pc) : 0;
 }
 
 int CompOperator(prog_instruction **pc) {
