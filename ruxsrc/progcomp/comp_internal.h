@@ -205,6 +205,8 @@ int CompTestInstantiation(prog_instruction **pc);
 int CompConstExpr(prog_instruction **pc, int *type, float *value);
 int CompConstIntExpr(prog_instruction **pc, int *value);
 prog_instruction *GetRhsOfLastLogOp();
+/* The instruction kind of a built-in function of one argument, or -1. */
+int builtin_function_kind(const char *name);
 /* A text argument (string constant or array name) pushed as offset and
  * variable; 1 when one was compiled, the variable in *var. */
 int CompTextArgument(prog_instruction **pc, int *var);
@@ -303,6 +305,10 @@ int isVarIdent(const char *text);
 int isFuncVarIdent(const char *text);
 int isFuncIdent(const char *text);
 char FindStructArgChar(const char *name);
+/* The function of "apply": a built-in's kind (*is_source_out 0), or a
+ * source function of one scalar parameter returning a value: its index plus
+ * one (*is_source_out 1); 0 with the token put back for anything else. */
+int CompApplyFunction(int *is_source_out);
 /* Empties the list of unresolved calls and the compile-state switches. */
 void reset_unresolved_functions();
 /* At the end of the text: the error naming the unresolved calls, or 1. */

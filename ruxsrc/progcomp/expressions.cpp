@@ -92,6 +92,8 @@ int array_argument(bool string_ok) {
 
 prog_instruction *GetRhsOfLastLogOp() { return gpRhsOfLastLogOp; }
 
+int builtin_function_kind(const char *name) { return builtin_kind(name); }
+
 int CompConj(prog_instruction **pc) {
     if (!CompExpr(pc)) return 0;
     while (giNoErrors != 0 && accept_token("&&"))

@@ -325,6 +325,23 @@ char FindStructArgChar(const char *name) {
     return 0;
 }
 
+int CompApplyFunction(int *is_source_out) {
+    *is_source_out = 0;
+    const char *token = get_token();
+    if (token == nullptr) return 0;
+    const int kind = builtin_function_kind(token);
+    if (kind >= 0) return kind;
+    const int index = find_index_of_source_function(token);
+    const function_t *f = index >= 0 ? rux_find_prog_function(token) : nullptr;
+    if (f != nullptr && is_value_kind(f->kind) &&
+        (strcmp(f->signature, ".") == 0 || strcmp(f->signature, ";") == 0)) {
+        *is_source_out = 1;
+        return index + 1;
+    }
+    unget_token();
+    return 0;
+}
+
 int CompFunctionDef(prog_instruction **pc) {
     if (giNoErrors == 0 || CompEnd()) return 0;
     FunctionHead head;

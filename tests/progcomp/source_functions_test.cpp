@@ -95,4 +95,25 @@ TEST_F(SourceFunctions, UnknownCallsEndWithOneList) {
               "a4(), a5(), \n a6(),");
 }
 
+using ApplyFunctions = comptest::CompTest;
+
+TEST_F(ApplyFunctions, BuiltinsAndSourceFunctionsOfOneScalar) {
+    insert_function("sq", ".", PROG_FUN_FLOAT);
+    insert_function("two", "..", PROG_FUN_FLOAT);
+    insert_function("act", ";", PROG_FUN_VOID);
+    const struct {
+        const char *token;
+        int result, is_source;
+    } cases[] = {{"sqrt", OP_SQRT, 0}, {"sq", 1, 1}, {"two", 0, 0}, {"act", 0, 0}, {"q", 0, 0}};
+    for (const auto &c : cases) {
+        read(c.token);
+        int is_source = -1;
+        EXPECT_EQ(CompApplyFunction(&is_source), c.result) << c.token;
+        EXPECT_EQ(is_source, c.is_source) << c.token;
+        if (c.result == 0) {
+            EXPECT_STREQ(get_token(), c.token); /* put back */
+        }
+    }
+}
+
 } // namespace
