@@ -22,7 +22,7 @@ extern "C" {
 
 namespace {
 
-constexpr int kFunctionsPerProgram = 12; /* keeps a program well inside the buffer */
+constexpr int kFunctionsPerProgram = 60; /* about 3,000 records; Lua allows 200 locals */
 
 /* One program of the corpus in both languages. */
 struct Program {
