@@ -95,6 +95,25 @@ TEST_F(SourceFunctions, UnknownCallsEndWithOneList) {
               "a4(), a5(), \n a6(),");
 }
 
+TEST_F(SourceFunctions, CutTextsFailWithAMessage) {
+    for (const char *source :
+         {"float", "void f(", "int f(int", "float a[", "float a[] = {", "INP {", "const",
+          "void f(float x) { } f(", "n = strlen(", "void f() {",
+          "float g(float x) { return x; } "
+          "y = g(1,",
+          "static float *q = new(", "INP float *p = {", "public"}) {
+        EXPECT_FALSE(compile(source)) << source;
+        EXPECT_FALSE(message().empty()) << source;
+    }
+}
+
+TEST_F(SourceFunctions, NullForAnArrayParameterIsAnEmptyArray) {
+    ASSERT_TRUE(compile("float d; void f(float *v) { d = dimof(v); } d = 5; f(NULL);"))
+        << error_text();
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    EXPECT_EQ(value("d"), 0);
+}
+
 using ApplyFunctions = comptest::CompTest;
 
 TEST_F(ApplyFunctions, BuiltinsAndSourceFunctionsOfOneScalar) {
