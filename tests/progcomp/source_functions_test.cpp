@@ -93,6 +93,15 @@ TEST_F(SourceFunctions, UnknownCallsEndWithOneList) {
     EXPECT_EQ(message(),
               "*** the following functions and/or classes are unresolved: \n a1(), a2(), a3(), "
               "a4(), a5(), \n a6(),");
+    std::string many = "x = 1;";
+    for (int k = 0; k < 300; ++k) many += " unknown_function_" + std::to_string(k) + "();";
+    EXPECT_FALSE(compile(many.c_str()));
+    /* a list longer than an error message keeps its end */
+    const std::string m = message();
+    const std::string last = " unknown_function_299(),";
+    ASSERT_GE(m.size(), last.size());
+    EXPECT_EQ(m.substr(m.size() - last.size()), last);
+    EXPECT_LT(m.size(), 700u);
 }
 
 TEST_F(SourceFunctions, CutTextsFailWithAMessage) {
