@@ -23,6 +23,8 @@ constexpr int kTokenSlot = 100; /* characters of a token-ring slot */
 char *strToken(char *text);
 int tok_io(int get, char *text);
 int CompToken(const char *token);
+/* The first character of the next token, read nothing; '\0' at the end. */
+char rux_peek_prog_char();
 void removeComments(char *text);
 const char *FindStartOfComment(const char *line);
 char *GetCurrentComment();
@@ -203,6 +205,8 @@ int CompTestInstantiation(prog_instruction **pc);
 int CompConstExpr(prog_instruction **pc, int *type, float *value);
 int CompConstIntExpr(prog_instruction **pc, int *value);
 prog_instruction *GetRhsOfLastLogOp();
+/* The instruction kind of a built-in function of one argument, or -1. */
+int builtin_function_kind(const char *name);
 /* A text argument (string constant or array name) pushed as offset and
  * variable; 1 when one was compiled, the variable in *var. */
 int CompTextArgument(prog_instruction **pc, int *var);
@@ -288,5 +292,37 @@ int CompAnyFunctionCall(prog_instruction **pc);
 int CompLibraryFunction(prog_instruction **pc); /* text and unit functions */
 int CompIsImportedVectorFunction(prog_instruction **pc);
 int CompIsImportedStringFunction(prog_instruction **pc);
+
+/* ---- declarations ---- */
+
+int CompLocalVarDeclaration(prog_instruction **pc);
+
+/* ---- source functions ---- */
+
+extern int giRequestCompilation; /* the function being compiled is "compiled"      */
+extern int giForbidCompilation;  /* an ordinary body was compiled: no "compiled"   */
+int isVarIdent(const char *text);
+int isFuncVarIdent(const char *text);
+int isFuncIdent(const char *text);
+char FindStructArgChar(const char *name);
+/* The function of "apply": a built-in's kind (*is_source_out 0), or a
+ * source function of one scalar parameter returning a value: its index plus
+ * one (*is_source_out 1); 0 with the token put back for anything else. */
+int CompApplyFunction(int *is_source_out);
+/* Empties the list of unresolved calls and the compile-state switches. */
+void reset_unresolved_functions();
+/* At the end of the text: the error naming the unresolved calls, or 1. */
+int CompUnresolvedFunctions();
+
+/* ---- arguments of calls ---- */
+
+/* Compiles one argument and returns its type character (0: none of its
+ * forms, the cursor restored; or an error). */
+int CompFunctionArg(int position, int is_package, int mode, int *has_offset_out, int *revision_out,
+                    int *class_var_out, int *reference_var_out, prog_instruction **pc);
+int CompNullArg(prog_instruction **pc, int with_revision);
+int CompConstOffset0(prog_instruction **pc);
+int CompRevisedDimension(prog_instruction **pc);
+int CompStrFunction(prog_instruction **pc);
 
 #endif

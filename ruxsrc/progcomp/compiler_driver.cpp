@@ -312,6 +312,7 @@ int CompProgram(prog_instruction **pc) {
     if (!CompProgram0(pc)) return 0;
     /* a "}" that closes no block would silently end the program */
     if (!CompEnd()) return CompError("'}' without matching '{'!");
+    if (!CompUnresolvedFunctions()) return 0;
     return giNoErrors;
 }
 
@@ -325,6 +326,7 @@ prog_instruction *CompileInstructions(char *source, char **error_text) {
     rux_get_prog_token(source);
     gpcCurrentSource = source;
     reset_comp_errors();
+    reset_unresolved_functions();
     giErrorPosition = 0;
     giSwitchNestingDepth = 0;
     giNoIntRounding = prog_no_int_rounding();

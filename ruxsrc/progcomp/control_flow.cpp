@@ -97,8 +97,11 @@ int for_part(prog_instruction **pc, const char *malformed) {
 /* The argument of a switch: a text pushed as offset and variable, or a
  * scalar; 1 for a text, 0 for a scalar, -1 when there is none. */
 int switch_argument(prog_instruction **pc) {
-    int v = VAR_NOT_FOUND;
-    if (CompTextArgument(pc, &v)) {
+    int offset = 0, revision = 0, class_var = 0, reference = 0;
+    const int code = CompFunctionArg(0, 0, 1, &offset, &revision, &class_var, &reference, pc);
+    if (giNoErrors == 0) return -1;
+    if (code == '.' || code == ';') return 0;
+    if (code != 0) {
         prog_instruction *text = *pc - 1; /* the record that pushes the text */
         const intptr_t operand = text->b.i;
         *text = prog_instruction{};
@@ -107,8 +110,7 @@ int switch_argument(prog_instruction **pc) {
         text->line = static_cast<uint16_t>(giCurrentProgLine & 0xffff);
         return 1;
     }
-    if (giNoErrors == 0) return -1;
-    return CompDisj(pc) ? 0 : -1;
+    return -1;
 }
 
 } // namespace

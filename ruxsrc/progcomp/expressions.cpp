@@ -92,6 +92,8 @@ int array_argument(bool string_ok) {
 
 prog_instruction *GetRhsOfLastLogOp() { return gpRhsOfLastLogOp; }
 
+int builtin_function_kind(const char *name) { return builtin_kind(name); }
+
 int CompConj(prog_instruction **pc) {
     if (!CompExpr(pc)) return 0;
     while (giNoErrors != 0 && accept_token("&&"))
@@ -281,15 +283,13 @@ int CompExpr1(prog_instruction **pc) {
     int context = 1;
     if (CompFunctionCall(pc, &context)) return giNoErrors;
     if (giNoErrors == 0) return 0;
-    if (CompLibraryFunction(pc) || CompPrintf(pc) || CompIndexLimitQueryFunction(pc) ||
-        CompDimFromMask(pc) || CompExecOpndsFunction(pc) || CompAdaptOpndsFunction(pc) ||
-        CompSyncFunction(pc) || CompOperator(pc))
+    if (CompLibraryFunction(pc) || CompPrintf(pc) || CompStrFunction(pc) ||
+        CompIndexLimitQueryFunction(pc) || CompDimFromMask(pc) || CompExecOpndsFunction(pc) ||
+        CompAdaptOpndsFunction(pc) || CompSyncFunction(pc) || CompOperator(pc))
         return giNoErrors;
-    if (giNoErrors != 0 && giLoadedFunctionUndefined != 0) {
-        giLoadedFunctionUndefined = 0;
-        return CompAnyFunctionCall(pc);
-    }
-    return 0;
+    /* a name no rule knew, followed by "(": a call of an unknown function */
+    giLoadedFunctionUndefined = 0;
+    return giNoErrors != 0 ? CompAnyFunctionCall(pc) : 0;
 }
 
 int CompOperator(prog_instruction **pc) {

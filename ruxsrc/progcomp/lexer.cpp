@@ -237,3 +237,15 @@ int CompToken(const char *token) {
     rux_unget_prog_token();
     return 0;
 }
+
+char rux_peek_prog_char() {
+    if (giUndone > 0) {
+        const int slot = giUndone == 1 ? giPrev0 : giUndone == 2 ? giPrev1 : giPrev2;
+        return gpcUndoBuf[slot][0];
+    }
+    if (gBuf.empty() || pcEnd == nullptr || cRestore == '\0') return '\0';
+    if (!is_space(cRestore)) return cRestore;
+    const char *p = pcEnd + 1;
+    while (is_space(*p)) ++p;
+    return *p;
+}

@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "progcomp/comp_internal.h"
 
@@ -11,6 +13,11 @@ int giNumFunctions = 0;
 namespace {
 
 constexpr int kInitialFrame = 100; /* entries of a new function's frame tables */
+
+/* Index of the compiler's functions by name: names are looked up at almost
+ * every identifier, so the compiler's own table is not searched linearly.
+ * Entries are checked against the table before use. */
+std::unordered_map<std::string, int> gFunctionIndex;
 
 char *copy_text(const char *text) {
     const size_t n = strlen(text) + 1;
@@ -34,6 +41,7 @@ function_t **function_table(int *n) {
 void begin_compiler_functions() {
     for (int i = 0; i < giNumFunctions; ++i) gapFunction[i] = nullptr;
     giNumFunctions = 0;
+    gFunctionIndex.clear();
 }
 
 function_t *insert_function(const char *name, const char *signature, int kind) {
@@ -54,6 +62,7 @@ function_t *insert_function(const char *name, const char *signature, int kind) {
     f->types = static_cast<int *>(calloc(kInitialFrame, sizeof(int)));
     f->storage_capacity = kInitialFrame;
     f->var_capacity = kInitialFrame;
+    gFunctionIndex[f->name] = giNumFunctions;
     gapFunction[giNumFunctions++] = f;
     if (gpProgData != nullptr &&
         (gpProgData->functions == nullptr || gpProgData->functions == gapFunction)) {
@@ -81,6 +90,12 @@ int find_index_of_source_function(const char *name) {
     if (name == nullptr) return -1;
     int n;
     function_t **table = function_table(&n);
+    if (table == gapFunction) {
+        const auto it = gFunctionIndex.find(name);
+        if (it == gFunctionIndex.end()) return -1;
+        const int i = it->second;
+        if (i < n && table[i] != nullptr && strcmp(table[i]->name, name) == 0) return i;
+    }
     for (int i = 0; i < n; ++i)
         if (table[i] != nullptr && strcmp(table[i]->name, name) == 0) return i;
     return -1;

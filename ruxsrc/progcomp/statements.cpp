@@ -118,11 +118,14 @@ int compile_rest_of_lvalue(prog_instruction **pc, prog_instruction *start, prog_
     return 1;
 }
 
-/* A text or scalar argument of printf; its signature character, or 0. */
-char printf_argument(prog_instruction **pc) {
-    if (CompTextArgument(pc, nullptr)) return '$';
-    if (giNoErrors == 0) return 0;
-    if (CompDisj(pc)) return '.';
+/* A text or scalar argument of printf; its signature character ('$' for
+ * any array or text, '.' for any scalar), or 0. */
+char printf_argument(int position, prog_instruction **pc) {
+    int offset = 0, revision = 0, class_var = 0, reference = 0;
+    const int code =
+        CompFunctionArg(position, 0, 1, &offset, &revision, &class_var, &reference, pc);
+    if (code == '.' || code == ';') return '.';
+    if (code != 0 && strchr("*&%$", code) != nullptr) return '$';
     return 0;
 }
 
@@ -249,7 +252,8 @@ int CompStatement(prog_instruction **pc, int *type) {
     if (giNoErrors == 0) return 0;
     if (CompVectorAssignment(pc)) return giNoErrors;
     if (giNoErrors == 0) return 0;
-    int context = 0;
+    /* a function of a value is handed back: it is compiled as an expression */
+    int context = 2;
     if (CompFunctionCall(pc, &context)) return giNoErrors;
     if (giNoErrors == 0) return 0;
     int is_void = 0;
@@ -403,7 +407,7 @@ int CompPrintf(prog_instruction **pc) {
     if (!accept_token("(")) return CompError("missing '(' after '(s)printf'");
     std::string signature;
     if (is_sprintf) {
-        if (!CompTextArgument(pc, nullptr)) {
+        if (printf_argument(0, pc) != '$') {
             if (giNoErrors == 0) return 0;
             return CompError("array argument expected!");
         }
@@ -412,7 +416,7 @@ int CompPrintf(prog_instruction **pc) {
     }
     for (;;) {
         if (static_cast<int>(signature.size()) >= kMaxPrintfArgs) return 0;
-        const char code = printf_argument(pc);
+        const char code = printf_argument(static_cast<int>(signature.size()), pc);
         if (giNoErrors == 0) return 0;
         if (code == 0) return CompError("illegal argument!");
         signature += code;
