@@ -376,8 +376,9 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 continue;
             case OP_POP:
                 HOT_LABEL(OP_POP)
-                if (table == hot && ip[2].kind == OP_JILT &&
-                    (ip[1].kind == OP_LOADS || ip[1].kind == OP_CONST_FLOAT)) {
+                /* ip[2] is read only after a push, which never ends a program */
+                if (table == hot && (ip[1].kind == OP_LOADS || ip[1].kind == OP_CONST_FLOAT) &&
+                    ip[2].kind == OP_JILT) {
                     /* The tail of a counting loop, "pop; loads limit; jilt
                      * counter", as one step while nothing traces: the same
                      * stores, the limit left in its slot as the push left it. */
