@@ -1,13 +1,16 @@
 /* The instruction interpreter: entry and exit of a run, the main loop, control kinds and exceptions.
  *
- * The loop keeps the instruction pointer and the stack top in locals and
- * dispatches with one switch (a jump table): the hot kinds run inline, the
- * kinds of other modules go through gaKindHandler, package calls through the
- * package-call slots. The trace test is one test per instruction while off.
+ * The loop keeps the instruction pointer and the stack top in locals. Hot
+ * kinds are threaded (each jumps on to the next through a label table), the
+ * rest go through one switch at the loop head: the kinds of other modules
+ * through gaKindHandler, package calls through the package-call slots. The
+ * trace test costs nothing per instruction while off: the loop head picks
+ * the label table, and while tracing every kind goes through the head.
  * An exception scans forward for a matching catch of a chain; a ret or end
  * on the way returns from the function and the scan goes on in the caller
  * after the call. The jump buffer of a package call lives in call_package,
  * a frame without objects that have destructors. */
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -103,6 +106,31 @@ void set_thrown(prog_data *prog) {
     if (gpProgData != nullptr) gpProgData->status = RUX_RC_THROWN;
 }
 
+/* Hot kinds are threaded: each ends by jumping straight to the code of the
+ * next kind through a table of label addresses, one predicted jump per kind
+ * instead of one shared one. Every other kind, every package call and every
+ * kind while a trace is on goes through the loop head, which traces and
+ * switches. Hot code calls nothing, so the label table chosen for the trace
+ * switches and the variable tables held in locals stay current; the loop
+ * head reloads them after every slow path. Kinds from OP_KIND_COUNT on (the
+ * package calls) share the table's last slot, the loop head. */
+#define HOT_LABEL(kind)  hot_##kind:
+#define HOT(kind, label) hot[kind] = &&hot_##label;
+#define VAR(v)           ((v) >= 0 ? autos[v] : *statics[v])
+#define NEXT             goto *table[std::min(static_cast<uint32_t>(ip->kind), uint32_t{OP_KIND_COUNT})]
+
+/* The counting jumps of a for loop: step the variable, compare with the
+ * popped limit, jump back to the body's first instruction. */
+#define COUNT_JUMP(kind, step, cmp)                         \
+    case kind:                                              \
+        HOT_LABEL(kind) {                                   \
+            const float limit = *sp--;                      \
+            float *v = VAR(ip->a.i);                        \
+            const float x = *v = *v step 1.0f;              \
+            ip = x cmp limit ? base + ip->b.i + 1 : ip + 1; \
+        }                                                   \
+        NEXT;
+
 #define ELEM(kind, E, S, O)                                   \
     case kind: {                                              \
         float *top = sp; /* sp itself stays in a register */  \
@@ -135,12 +163,70 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
     float *sp = pfStack;
     int depth = 0; /* calls made by this run that have not returned */
     prog_instruction *call;
+    /* label addresses of the hot kinds, the loop head for every other kind
+     * and for kinds from OP_KIND_COUNT on; all loop heads while tracing */
+    static void *hot[OP_KIND_COUNT + 1], *traced[OP_KIND_COUNT + 1];
+    static bool hot_filled = false;
+    if (!hot_filled) [[unlikely]] {
+        for (void *&slot : hot) slot = &&head;
+        for (void *&slot : traced) slot = &&head;
+        HOT(OP_JMP, OP_JMP)
+        HOT(OP_JZ, OP_JZ)
+        HOT(OP_JNZ, OP_JNZ)
+        HOT(OP_LJZ, OP_LJZ)
+        HOT(OP_LJNZ, OP_LJNZ)
+        HOT(OP_STOR, OP_STOR)
+        HOT(OP_POP, OP_POP)
+        HOT(OP_DUP, OP_DUP)
+        HOT(OP_INC, OP_INC)
+        HOT(OP_DEC, OP_DEC)
+        HOT(OP_ADD, OP_ADD)
+        HOT(OP_SUB, OP_SUB)
+        HOT(OP_MUL, OP_MUL)
+        HOT(OP_NEG, OP_NEG)
+        HOT(OP_LADD, OP_LADD)
+        HOT(OP_LSUB, OP_LSUB)
+        HOT(OP_LMUL, OP_LMUL)
+        HOT(OP_ADDE, OP_ADDE)
+        HOT(OP_SUBE, OP_SUBE)
+        HOT(OP_MULE, OP_MULE)
+        HOT(OP_DIVE, OP_DIVE)
+        HOT(OP_LT, OP_LT)
+        HOT(OP_GT, OP_GT)
+        HOT(OP_LE, OP_LE)
+        HOT(OP_GE, OP_GE)
+        HOT(OP_EQ, OP_EQ)
+        HOT(OP_NE, OP_NE)
+        HOT(OP_NOT, OP_NOT)
+        HOT(OP_AND, OP_AND)
+        HOT(OP_OR, OP_OR)
+        HOT(OP_LOAD_INT, OP_LOAD_INT)
+        HOT(OP_JNE, OP_JNE)
+        HOT(OP_JEQ, OP_JEQ)
+        HOT(OP_JILT, OP_JILT)
+        HOT(OP_JILE, OP_JILE)
+        HOT(OP_JDGT, OP_JDGT)
+        HOT(OP_JDGE, OP_JDGE)
+        HOT(OP_CONST_FLOAT, OP_CONST_INT)
+        HOT(OP_CONST_INT, OP_CONST_INT)
+        HOT(OP_LOAD, OP_LOADA)
+        HOT(OP_LOADS, OP_LOADA)
+        HOT(OP_LOADA, OP_LOADA)
+        hot_filled = true;
+    }
+    void *const *table;
+    float **autos;
+    float ***statics;
     if (enter_exception) goto exception;
 
     for (;;) {
+    head:
         if ((iPrtInst | giDebugMode) != 0) [[unlikely]] {
             trace(ip, sp);
         }
+        table = (iPrtInst | giDebugMode) != 0 ? traced : hot;
+        autos = gppfAutoVar;
+        statics = gpppfStaticVar;
         switch (ip->kind) {
             /* ---- control ---- */
             case OP_END:
@@ -157,40 +243,34 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 ++ip;
                 continue;
             case OP_JMP:
+                HOT_LABEL(OP_JMP)
                 ip = base + ip->b.i;
-                continue;
+                NEXT;
             case OP_JZ:
+                HOT_LABEL(OP_JZ)
                 ip = *sp-- == 0 ? base + ip->b.i : ip + 1;
-                continue;
+                NEXT;
             case OP_JNZ:
+                HOT_LABEL(OP_JNZ)
                 ip = *sp-- != 0 ? base + ip->b.i : ip + 1;
-                continue;
+                NEXT;
             case OP_LJZ:
+                HOT_LABEL(OP_LJZ)
                 ip = *sp == 0 ? base + ip->b.i + 1 : ip + 1;
-                continue;
+                NEXT;
             case OP_LJNZ:
+                HOT_LABEL(OP_LJNZ)
                 if (*sp != 0) {
                     *sp = 1;
                     ip = base + ip->b.i + 1;
                 } else {
                     ++ip;
                 }
-                continue;
-            case OP_JILT:
-            case OP_JILE:
-            case OP_JDGT:
-            case OP_JDGE: {
-                const float limit = *sp--;
-                float *v = var_adr(ip->a.i);
-                const bool up = ip->kind == OP_JILT || ip->kind == OP_JILE;
-                const float x = *v = up ? *v + 1.0f : *v - 1.0f;
-                const bool jump = ip->kind == OP_JILT   ? x < limit
-                                  : ip->kind == OP_JILE ? x <= limit
-                                  : ip->kind == OP_JDGT ? x > limit
-                                                        : x >= limit;
-                ip = jump ? base + ip->b.i + 1 : ip + 1;
-                continue;
-            }
+                NEXT;
+                COUNT_JUMP(OP_JILT, +, <)
+                COUNT_JUMP(OP_JILE, +, <=)
+                COUNT_JUMP(OP_JDGT, -, >)
+                COUNT_JUMP(OP_JDGE, -, >=)
             case OP_JILT_INT:
             case OP_JILE_INT:
             case OP_JDGT_INT:
@@ -210,11 +290,13 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 continue;
             }
             case OP_JNE:
+                HOT_LABEL(OP_JNE)
                 ip = *sp != static_cast<float>(ip->a.i) ? base + ip->b.i : ip + 1;
-                continue;
+                NEXT;
             case OP_JEQ:
+                HOT_LABEL(OP_JEQ)
                 ip = *sp == static_cast<float>(ip->a.i) ? base + ip->b.i : ip + 1;
-                continue;
+                NEXT;
             case OP_JNES:
             case OP_JEQS: {
                 const int v = trunc_int(sp[0]);
@@ -267,36 +349,56 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
             /* ---- constants, loads, stores, moves ---- */
             case OP_CONST_FLOAT:
             case OP_CONST_INT:
+                HOT_LABEL(OP_CONST_INT)
                 *++sp = ip->b.f;
                 ++ip;
-                continue;
+                NEXT;
             case OP_LOAD:
             case OP_LOADS:
             case OP_LOADA:
-                *++sp = *var_adr(ip->b.i);
+                HOT_LABEL(OP_LOADA)
+                *++sp = *VAR(ip->b.i);
                 ++ip;
-                continue;
+                NEXT;
             case OP_LOAD_INT:
-                *++sp = static_cast<float>(word_int(var_adr(ip->b.i)));
+                HOT_LABEL(OP_LOAD_INT)
+                *++sp = static_cast<float>(word_int(VAR(ip->b.i)));
                 ++ip;
-                continue;
+                NEXT;
             case OP_STOR:
-                *var_adr(ip->b.i) = *sp;
+                HOT_LABEL(OP_STOR)
+                *VAR(ip->b.i) = *sp;
                 ++ip;
-                continue;
+                NEXT;
             case OP_STOR_INT:
                 set_word_int(var_adr(ip->b.i), trunc_int(*sp));
                 ++ip;
                 continue;
             case OP_POP:
+                HOT_LABEL(OP_POP)
+                /* ip[2] is read only after a push, which never ends a program */
+                if (table == hot && (ip[1].kind == OP_LOADS || ip[1].kind == OP_CONST_FLOAT) &&
+                    ip[2].kind == OP_JILT) {
+                    /* The tail of a counting loop, "pop; loads limit; jilt
+                     * counter", as one step while nothing traces: the same
+                     * stores, the limit left in its slot as the push left it. */
+                    const float limit = ip[1].kind == OP_LOADS ? *VAR(ip[1].b.i) : ip[1].b.f;
+                    *sp-- = limit;
+                    ip += 2;
+                    float *v = VAR(ip->a.i);
+                    const float x = *v += 1.0f;
+                    ip = x < limit ? base + ip->b.i + 1 : ip + 1;
+                    NEXT;
+                }
                 --sp;
                 ++ip;
-                continue;
+                NEXT;
             case OP_DUP:
+                HOT_LABEL(OP_DUP)
                 sp[1] = sp[0];
                 ++sp;
                 ++ip;
-                continue;
+                NEXT;
             case OP_MOVEA:
             case OP_MOVES:
                 *var_adr(ip->a.i) = *var_adr(ip->b.i);
@@ -314,13 +416,15 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 continue;
             }
             case OP_INC:
-                *var_adr(ip->b.i) += 1.0f;
+                HOT_LABEL(OP_INC)
+                *VAR(ip->b.i) += 1.0f;
                 ++ip;
-                continue;
+                NEXT;
             case OP_DEC:
-                *var_adr(ip->b.i) -= 1.0f;
+                HOT_LABEL(OP_DEC)
+                *VAR(ip->b.i) -= 1.0f;
                 ++ip;
-                continue;
+                NEXT;
             case OP_INC_INT:
             case OP_DEC_INT: {
                 float *v = var_adr(ip->b.i);
@@ -332,20 +436,23 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
 
             /* ---- arithmetic on the stack ---- */
             case OP_ADD:
+                HOT_LABEL(OP_ADD)
                 sp[-1] += sp[0];
                 --sp;
                 ++ip;
-                continue;
+                NEXT;
             case OP_SUB:
+                HOT_LABEL(OP_SUB)
                 sp[-1] -= sp[0];
                 --sp;
                 ++ip;
-                continue;
+                NEXT;
             case OP_MUL:
+                HOT_LABEL(OP_MUL)
                 sp[-1] *= sp[0];
                 --sp;
                 ++ip;
-                continue;
+                NEXT;
             case OP_DIV:
                 if (sp[-1] == 0) {
                     RuntimeException(ip, "badop:div0", kDiv0);
@@ -383,9 +490,10 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 ++ip;
                 continue;
             case OP_NEG:
+                HOT_LABEL(OP_NEG)
                 *sp = -*sp;
                 ++ip;
-                continue;
+                NEXT;
             case OP_RECIP:
                 if (*sp == 0) {
                     RuntimeException(ip, "badop:div0", kDiv0);
@@ -397,17 +505,20 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
 
             /* ---- arithmetic with a variable operand ---- */
             case OP_LADD:
-                *sp += *var_adr(ip->b.i);
+                HOT_LABEL(OP_LADD)
+                *sp += *VAR(ip->b.i);
                 ++ip;
-                continue;
+                NEXT;
             case OP_LSUB:
-                *sp -= *var_adr(ip->b.i);
+                HOT_LABEL(OP_LSUB)
+                *sp -= *VAR(ip->b.i);
                 ++ip;
-                continue;
+                NEXT;
             case OP_LMUL:
-                *sp *= *var_adr(ip->b.i);
+                HOT_LABEL(OP_LMUL)
+                *sp *= *VAR(ip->b.i);
                 ++ip;
-                continue;
+                NEXT;
             case OP_LMUL_NEG:
                 *sp *= -*var_adr(ip->b.i);
                 ++ip;
@@ -441,21 +552,25 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
 
             /* ---- compound assignment to a scalar variable ---- */
             case OP_ADDE:
-                *sp = *var_adr(ip->b.i) += *sp;
+                HOT_LABEL(OP_ADDE)
+                *sp = *VAR(ip->b.i) += *sp;
                 ++ip;
-                continue;
+                NEXT;
             case OP_SUBE:
-                *sp = *var_adr(ip->b.i) -= *sp;
+                HOT_LABEL(OP_SUBE)
+                *sp = *VAR(ip->b.i) -= *sp;
                 ++ip;
-                continue;
+                NEXT;
             case OP_MULE:
-                *sp = *var_adr(ip->b.i) *= *sp;
+                HOT_LABEL(OP_MULE)
+                *sp = *VAR(ip->b.i) *= *sp;
                 ++ip;
-                continue;
+                NEXT;
             case OP_DIVE:
-                *sp = *var_adr(ip->b.i) /= *sp;
+                HOT_LABEL(OP_DIVE)
+                *sp = *VAR(ip->b.i) /= *sp;
                 ++ip;
-                continue;
+                NEXT;
             case OP_ADDE_INT:
             case OP_SUBE_INT:
             case OP_MULE_INT:
@@ -482,49 +597,58 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
 
             /* ---- comparisons and logic ---- */
             case OP_LT:
+                HOT_LABEL(OP_LT)
                 sp[-1] = sp[-1] < sp[0];
                 --sp;
                 ++ip;
-                continue;
+                NEXT;
             case OP_GT:
+                HOT_LABEL(OP_GT)
                 sp[-1] = sp[-1] > sp[0];
                 --sp;
                 ++ip;
-                continue;
+                NEXT;
             case OP_LE:
+                HOT_LABEL(OP_LE)
                 sp[-1] = sp[-1] <= sp[0];
                 --sp;
                 ++ip;
-                continue;
+                NEXT;
             case OP_GE:
+                HOT_LABEL(OP_GE)
                 sp[-1] = sp[-1] >= sp[0];
                 --sp;
                 ++ip;
-                continue;
+                NEXT;
             case OP_EQ:
+                HOT_LABEL(OP_EQ)
                 sp[-1] = sp[-1] == sp[0];
                 --sp;
                 ++ip;
-                continue;
+                NEXT;
             case OP_NE:
+                HOT_LABEL(OP_NE)
                 sp[-1] = sp[-1] != sp[0];
                 --sp;
                 ++ip;
-                continue;
+                NEXT;
             case OP_NOT:
+                HOT_LABEL(OP_NOT)
                 *sp = *sp == 0;
                 ++ip;
-                continue;
+                NEXT;
             case OP_AND:
+                HOT_LABEL(OP_AND)
                 sp[-1] = sp[0] != 0 && sp[-1] != 0;
                 --sp;
                 ++ip;
-                continue;
+                NEXT;
             case OP_OR:
+                HOT_LABEL(OP_OR)
                 sp[-1] = sp[0] != 0 || sp[-1] != 0;
                 --sp;
                 ++ip;
-                continue;
+                NEXT;
 
             /* ---- built-in math ---- */
             case OP_ABS:

@@ -123,6 +123,55 @@ TEST_F(Interpreter, LoopKindsStepTheVariableEvenWhenNotJumping) {
     }
 }
 
+/* The tail of a compiled for loop, "pop; loads limit; jilt i" or with a
+ * constant limit, counts as its three records do, leaves the limit in the
+ * slot above the top, and lists each record while the listing is on. */
+TEST_F(Interpreter, CountingLoopTailRunsLikeItsThreeRecords) {
+    struct Case {
+        bool limit_in_variable;
+        bool listed;
+        float start, limit, passes, final_value;
+    } cases[] = {
+        {true, false, 0, 4, 4, 4}, {false, false, 0, 4, 4, 4}, {true, false, 7, 3, 1, 8},
+        {true, true, 0, 2, 2, 2},  {false, true, 0, 2, 2, 2},
+    };
+    for (const Case &c : cases) {
+        Program p;
+        const int i = p.add_static(1, 0, {c.start});
+        const int n = p.add_static(1, 0);
+        const int limit = p.add_static(1, 0, {c.limit});
+        p.label(PROG_LABEL_EXEC);
+        const int body = p.emit(OP_INC, 0, n);
+        p.konst(-1.0f); /* the value of the body's expression */
+        p.emit(OP_POP);
+        if (c.limit_in_variable) {
+            p.emit(OP_LOADS, 0, limit);
+        } else {
+            p.konst(c.limit);
+        }
+        p.emit(OP_JILT, i, body - 1);
+        p.emit(OP_END);
+        prog_data *prog = p.prog();
+        iPrtInst = c.listed ? 1 : 0;
+        testing::internal::CaptureStdout();
+        ExecuteInstructions(PROG_LABEL_EXEC, prog);
+        const std::string listing = testing::internal::GetCapturedStdout();
+        iPrtInst = 0;
+        EXPECT_EQ(p.value(n), c.passes) << c.limit_in_variable << c.listed;
+        EXPECT_EQ(p.value(i), c.final_value);
+        EXPECT_EQ(pfStack - gpfVarStack, 0);
+        EXPECT_EQ(pfStack[1], c.limit);
+        if (c.listed) {
+            int pops = 0, jumps = 0;
+            for (size_t at = 0; (at = listing.find(": pop", at)) != std::string::npos; ++at) ++pops;
+            for (size_t at = 0; (at = listing.find(": jilt", at)) != std::string::npos; ++at)
+                ++jumps;
+            EXPECT_EQ(pops, c.passes) << listing;
+            EXPECT_EQ(jumps, c.passes) << listing;
+        }
+    }
+}
+
 TEST_F(Interpreter, TextSwitchComparesTextsAndKeepsItsOperands) {
     struct Case {
         int kind;
