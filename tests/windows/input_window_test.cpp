@@ -400,6 +400,29 @@ TEST_F(InputWindow, DraggingATextFieldsHandleRewritesItsDirective) {
     screenshot(u, "input_window_resized_text.png");
 }
 
+/* The rubber band follows the real pointer: a button held and moved down
+ * by two line heights (by the XTEST extension, from another process)
+ * grows the field by two lines; the band ends when the button goes up. */
+TEST_F(InputWindow, DraggingTheHandleWithThePointerGrowsTheFieldByWholeLines) {
+    if (run_command("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    unitptr u = make("T 10 300 200 40", " Notes: %n %20:-3t %n %b%lOk");
+    ASSERT_NE(u, nullptr);
+    window_t *r = rec(u);
+    widget_t *t = of_type(u, 't')[0];
+    const int pitch = r->char_height + 2;
+    const std::string display = std::getenv("DISPLAY");
+    run_command("xdotool mousemove 400 400 mousedown 1");
+    const int moved = 2 * pitch + pitch / 2;
+    ASSERT_EQ(std::system(("(sleep 0.4; DISPLAY=" + display + " xdotool mousemove_relative -- 0 " +
+                           std::to_string(moved) + "; sleep 0.4; DISPLAY=" + display +
+                           " xdotool mouseup 1) >/dev/null 2>&1 &")
+                              .c_str()),
+              0);
+    ASSERT_TRUE(resize_text_widget(t, 0, r, u));
+    EXPECT_NE(std::string(r->format).find("%20:-5:0:-2t"), std::string::npos) << r->format;
+    EXPECT_EQ(t->textstate->vrows, 5);
+}
+
 TEST_F(InputWindow, ResizedAreasKeepTheirSignsAndLaterFields) {
     unitptr u = make("R 10 10 200 40", "%-60:40:1P %n %60:-40:0:2P %n %30P");
     ASSERT_NE(u, nullptr);
