@@ -20,6 +20,7 @@ case "$job" in
       xvfb xfonts-base xfonts-75dpi libgl1-mesa-dri # X tests: own server, fonts, software GL
       x11-utils                                  # xwininfo, xprop: placement and titles
       libxtst-dev                                # keys and pointer driven in the X tests
+      xdotool                                    # the pointer dragged from another process
       ghostscript                                # renders the PostScript the tests write
       libxpm4                                    # window icons
       locales-all                                # a decimal-comma locale for the number tests
