@@ -271,18 +271,19 @@ bool Loop::typed(bool first) {
         }
     }
     if (!(first || key_)) return true;
-    x_ = focus_->x1 + 1;
-    y_ = focus_->y1 + 1;
+    if (first && is_text_bearing(focus_->type) && focus_->state == 0) {
+        /* the focus widget takes the keys from the start, its cursor kept */
+        focus_->state = 1;
+        focus_->flags = (focus_->flags | RUX_WF_FOCUSED) & ~RUX_WF_FOCUS_LEFT;
+        focus_->edited = -1;
+        focus_->redraw = 1;
+    }
     const int key = static_cast<unsigned char>(key_);
     const bool editable = !is_list_or_view(focus_->type) && rux_text_input_is_enabled();
     if (key && !first && (editable || is_noedit(key)) &&
         (valid_ || (key != kTab && key != kReturn))) {
         widget_t *next = accept_char_in_field(key, focus_, r_, u_);
-        if (next && next != focus_) {
-            focus_ = next;
-            x_ = focus_->x1 + 1;
-            y_ = focus_->y1 + 1;
-        }
+        if (next && next != focus_) focus_ = next;
     }
     char message[RUX_FIELD_MESSAGE_LEN] = "";
     valid_ = EnsureLegalFieldContent(focus_, message) != 0;
