@@ -1456,6 +1456,11 @@ RUX_API int read_output_values(FILE *fp, int patchlevel, int expected, int value
 RUX_API void fprintf_zoom_status(FILE *fp, int width, window_t *window);
 RUX_API const char *sscanf_zoom_status(const char *line, int patchlevel, window_t *window);
 RUX_API int *used_input_window_connectors(window_t *window);
+/* the variable list: "name = value" lines closed by dashes, the same
+ * with variable references, and the reader (line: one already read) */
+RUX_API void rux_fprintf_input_window(FILE *fp, unitptr unit);
+RUX_API void rux_fprintf_input_window_var(FILE *fp, unitptr unit);
+RUX_API int rux_fscanf_input_window(FILE *fp, const char *line, unitptr unit);
 
 #ifdef __cplusplus
 }

@@ -137,3 +137,75 @@ TEST_F(SavedState, ABadHeaderTokenIsAnErrorAndKeepsThePosition) {
 }
 
 } // namespace
+
+namespace {
+
+std::string listed(unitptr u, bool variables = false) {
+    char *buffer = nullptr;
+    size_t size = 0;
+    FILE *fp = open_memstream(&buffer, &size);
+    if (variables)
+        rux_fprintf_input_window_var(fp, u);
+    else
+        rux_fprintf_input_window(fp, u);
+    std::fclose(fp);
+    std::string out(buffer, size);
+    std::free(buffer);
+    return out;
+}
+
+int read_list(const std::string &text, unitptr u) {
+    FILE *fp = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+    const int rc = rux_fscanf_input_window(fp, nullptr, u);
+    std::fclose(fp);
+    return rc;
+}
+
+constexpr const char *kListFormat =
+    "%1' %b%lOn%_flag %n %30:3t%_note %n %0:100:0:6j%_count %n %0:5:0:6b%lA|B|C|D|E|F %h";
+
+TEST_F(SavedState, VariableListGoldenTextAndReadBack) {
+    unitptr u = make(kListFormat);
+    std::vector<widget_t *> w = in_order(u);
+    ASSERT_EQ(w.size(), 4u);
+    value_of(w[0], u) = 1;
+    RuxPinStrCpy(text_pins(w[1], u, false).text, "say \"hi\"\nback\\slash");
+    RuxPinStrCpy(text_pins(w[2], u, false).text, "");
+    value_of(w[3], u) = 3;
+    rux_set_widgets(u);
+    const std::string list = listed(u);
+    EXPECT_EQ(list,
+              "@PLEV =  1\n"
+              "flag  =  1\n"
+              "note  =  \"say \\\"hi\\\"\"\n"
+              "         \"back\\\\slash\"\n"
+              "@3    =  3\n"
+              "------\n")
+        << list;
+    EXPECT_EQ(listed(u, true), "@PLEV =  1\nflag  = @0\nnote  = @1\n@3    = @3\n------\n");
+
+    unitptr fresh = make(kListFormat);
+    std::vector<widget_t *> f = in_order(fresh);
+    ASSERT_EQ(read_list(list + "after\n", fresh), 0);
+    EXPECT_EQ(value_of(f[0], fresh), 1.0f);
+    EXPECT_EQ(text_of(f[1], fresh), "say \"hi\"\nback\\slash");
+    EXPECT_EQ(value_of(f[3], fresh), 3.0f);
+    EXPECT_EQ(listed(fresh), list);
+}
+
+TEST_F(SavedState, VariableListWarnsClipsAndTakesADashForEmpty) {
+    unitptr u = make("%b%lOn%_flag %20t%_note %0:5:0:6b%lA|B|C|D|E|F%_pick %h");
+    std::vector<widget_t *> w = in_order(u);
+    RuxPinStrCpy(text_pins(w[1], u, false).text, "old");
+    ASSERT_EQ(read_list("note = -\npick = 7\nflag = x\nnobody = 1\n@9 = 1\n-----\n", u), 0);
+    EXPECT_EQ(text_of(w[1], u), "");
+    EXPECT_EQ(value_of(w[2], u), 5.0f);
+    EXPECT_EQ(value_of(w[0], u), 0.0f);
+    for (const char *message :
+         {"variable \"pick\": value (7) is not in legal range [0,5]!\n    (clipped to range)\n",
+          "variable \"flag\": number expected (got \"x\")!\n",
+          "variable \"nobody\": could find no matching widget!\n", "illegal variable: \"@9\" \n"})
+        EXPECT_NE(diag().find(message), std::string::npos) << message << diag();
+}
+
+} // namespace
