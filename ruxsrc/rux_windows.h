@@ -1461,6 +1461,14 @@ RUX_API int *used_input_window_connectors(window_t *window);
 RUX_API void rux_fprintf_input_window(FILE *fp, unitptr unit);
 RUX_API void rux_fprintf_input_window_var(FILE *fp, unitptr unit);
 RUX_API int rux_fscanf_input_window(FILE *fp, const char *line, unitptr unit);
+/* copies: a dialog unit shifted by dx, dy in host, fold states between
+ * dialogs; a button's type "b" or "d" (the old letter, 0 none), the
+ * format, the stored window name replaced (the window is not retitled) */
+RUX_API unitptr copy_of_input_window(unitptr unit, int dx, int dy, unitptr host);
+RUX_API void rux_copy_zoom_status(unitptr destination, unitptr source);
+RUX_API int rux_change_button_type(int letter, int field, int pin, unitptr unit);
+RUX_API const char *input_wdw_fmt(unitptr unit);
+RUX_API void rux_set_input_wdw_title(const char *title, unitptr unit);
 
 #ifdef __cplusplus
 }

@@ -209,3 +209,32 @@ TEST_F(SavedState, VariableListWarnsClipsAndTakesADashForEmpty) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SavedState, CopiesCarryValuesTextsFoldsAndShiftTheWindow) {
+    unitptr u = make(kFormat);
+    std::vector<widget_t *> w = in_order(u);
+    RuxPinStrCpy(text_pins(w[1], u, false).text, "copied\ntext");
+    value_of(w[3], u) = 1;
+    value_of(w[4], u) = 0.75f;
+    rux_set_widgets(u);
+    w[0]->state = 0;
+    unitptr copy = copy_of_input_window(u, 5, 7, host_);
+    ASSERT_NE(copy, nullptr);
+    std::vector<widget_t *> c = in_order(copy);
+    EXPECT_EQ(text_of(c[1], copy), "copied\ntext");
+    EXPECT_EQ(value_of(c[3], copy), 1.0f);
+    EXPECT_EQ(value_of(c[4], copy), 0.75f);
+    EXPECT_EQ(c[0]->state, 0);
+    EXPECT_EQ(rec(copy)->x, rec(u)->x + 5);
+    EXPECT_EQ(rec(copy)->y, rec(u)->y + 7);
+    EXPECT_STREQ(input_wdw_fmt(copy), input_wdw_fmt(u));
+    EXPECT_EQ(rec(copy)->open, 0);
+    EXPECT_EQ(copy_of_input_window(nullptr, 0, 0, host_), nullptr);
+    EXPECT_EQ(rux_change_button_type('d', w[3]->connector, -2, u), 'b');
+    EXPECT_EQ(w[3]->type, 'd');
+    EXPECT_EQ(rux_change_button_type('x', w[3]->connector, w[3]->pin, u), 0);
+}
+
+} // namespace
