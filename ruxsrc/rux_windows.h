@@ -1435,6 +1435,40 @@ RUX_API int ctrl_window_unit(int mode, unitptr unit);
 RUX_API int load_input_window(FILE *fp, unitptr unit);
 RUX_API int save_input_window(FILE *fp, unitptr unit);
 RUX_API int remove_window_unit(unitptr unit);
+/* the third-button action of dialog loops (a zero result uninstalls it),
+ * a window unit's window information (NULL for other units), the open
+ * flag, widgets loaded from the pins and drawn, buttons set from their
+ * pins, and an embedded dialog's host area cleared */
+typedef int (*RuxBut3Action)(void *argument);
+RUX_API void rux_but3_action_for_input_window(RuxBut3Action action, void *argument);
+RUX_API struct winfo *rux_winfo_of_window_unit(unitptr unit);
+RUX_API int rux_input_window_is_open(unitptr unit);
+RUX_API void rux_set_widgets(unitptr unit);
+RUX_API void initialize_buttons(unitptr unit);
+RUX_API void clear_subwindow(struct winfo *info);
+/* the unit data section: header (items up to the values), values and
+ * texts, the fold line (the reader: NULL when it was one, else the line),
+ * the value fields written by value widgets (a malloc'ed array or NULL) */
+RUX_API int write_input_window_header(FILE *fp, const char *format, int patchlevel, unitptr unit);
+RUX_API int read_input_window_header(FILE *fp, int value_fields, unitptr unit);
+RUX_API int read_output_values(FILE *fp, int patchlevel, int expected, int value_fields,
+                               unitptr unit);
+RUX_API void fprintf_zoom_status(FILE *fp, int width, window_t *window);
+RUX_API const char *sscanf_zoom_status(const char *line, int patchlevel, window_t *window);
+RUX_API int *used_input_window_connectors(window_t *window);
+/* the variable list: "name = value" lines closed by dashes, the same
+ * with variable references, and the reader (line: one already read) */
+RUX_API void rux_fprintf_input_window(FILE *fp, unitptr unit);
+RUX_API void rux_fprintf_input_window_var(FILE *fp, unitptr unit);
+RUX_API int rux_fscanf_input_window(FILE *fp, const char *line, unitptr unit);
+/* copies: a dialog unit shifted by dx, dy in host, fold states between
+ * dialogs; a button's type "b" or "d" (the old letter, 0 none), the
+ * format, the stored window name replaced (the window is not retitled) */
+RUX_API unitptr copy_of_input_window(unitptr unit, int dx, int dy, unitptr host);
+RUX_API void rux_copy_zoom_status(unitptr destination, unitptr source);
+RUX_API int rux_change_button_type(int letter, int field, int pin, unitptr unit);
+RUX_API const char *input_wdw_fmt(unitptr unit);
+RUX_API void rux_set_input_wdw_title(const char *title, unitptr unit);
 
 #ifdef __cplusplus
 }

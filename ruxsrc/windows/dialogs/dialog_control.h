@@ -2,6 +2,7 @@
 #ifndef RUX_WINDOWS_DIALOG_CONTROL_H
 #define RUX_WINDOWS_DIALOG_CONTROL_H
 
+#include <atomic>
 #include <functional>
 
 #include "dialogs_internal.h"
@@ -78,6 +79,11 @@ void wait_for_buttons_released();
 /* Whether the event loop resets push, exit and help buttons when a run
  * starts. */
 bool button_reset_enabled();
+
+/* Called at the start of every pass of a dialog's event loop (tests
+ * count passes with it); null when nobody listens. */
+using LoopPassProbe = void (*)(unitptr unit);
+extern std::atomic<LoopPassProbe> gLoopPassProbe;
 
 } // namespace rux::dialogs
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_control.h"
 #include "dialog_layout_internal.h"
 #include "windows/windows_internal.h"
 
@@ -157,6 +158,24 @@ int open_dialog_window(window_t *r) {
         rux_setfont(giRuxWidgetFont);
     }
     return id;
+}
+
+/* A dialog of its own has window information of its own, describing its
+ * window, so that the window queue treats it as the window's unit. */
+struct winfo *own_window_information(const window_t *r, unitptr u) {
+    struct winfo *info = rux_make_winfo(r->name, u);
+    if (info == nullptr) return nullptr;
+    info->type = RUX_CMAP_WINDOW;
+    info->is_main_client = 1;
+    info->window_unit = u;
+    info->window = r->window;
+    info->open = r->open;
+    info->x = r->x;
+    info->y = r->y;
+    info->width = r->width;
+    info->height = r->height;
+    info->background = kBackground;
+    return info;
 }
 
 } // namespace
@@ -307,10 +326,13 @@ unitptr input_window(int reserved, const char *spec, const char *format, unitptr
     if (embedded) {
         r->winfo = rux_host_for_subwindow(r->name, u);
         rux_set_main_window_client(r->window, u);
-    } else if (r->open) {
-        rux_register_window(r->window, 1, r->width, r->height, r->name, u);
-    } else if (has_areas) {
-        rux_define_window(r->window, r->x, r->y, r->width, r->height, r->name, u);
+    } else {
+        if (r->open) {
+            rux_register_window(r->window, 1, r->width, r->height, r->name, u);
+        } else if (has_areas) {
+            rux_define_window(r->window, r->x, r->y, r->width, r->height, r->name, u);
+        }
+        r->winfo = own_window_information(r, u);
     }
     if (has_areas) {
         u->flags |= UNIT_OWNS_WINDOW;
@@ -352,36 +374,14 @@ unitptr input_window(int reserved, const char *spec, const char *format, unitptr
     return u;
 }
 
-/* The unit's run, ctrl modes and saved state belong to the dialog event
- * loop; until it is built a dialog unit runs and answers as a plain unit. */
-int exec_input_window(unitptr unit) {
-    (void)unit;
-    return 0;
-}
-
-int ctrl_window_unit(int mode, unitptr unit) {
-    (void)mode;
-    (void)unit;
-    return 0;
-}
-
-int load_input_window(FILE *fp, unitptr unit) {
-    (void)fp;
-    (void)unit;
-    return 0;
-}
-
-int save_input_window(FILE *fp, unitptr unit) {
-    (void)fp;
-    (void)unit;
-    return 0;
-}
-
 int remove_window_unit(unitptr unit) {
     window_t *r = rux_window_record(unit);
     if (r) {
-        *static_cast<window_t **>(unit->vq->data) = nullptr;
+        if (r->input_mode && rux::dialogs::window2_unit() == unit) rux_register_window2(nullptr);
+        rux_unparent_subwindows_of(unit);
         const bool embedded = r->is_subwindow;
+        if (embedded) clear_subwindow(r->winfo);
+        *static_cast<window_t **>(unit->vq->data) = nullptr;
         struct winfo *info = r->winfo;
         r->winfo = nullptr;
         if (info) rux_free_winfo(info);

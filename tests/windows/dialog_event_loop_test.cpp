@@ -1,0 +1,289 @@
+/* The dialog unit's exec and ctrl on a real server: the dialog runs on the test's main thread while a helper thread types and clicks through XTest. */
+#include "events_fixture.h" /* GoogleTest before Xlib */
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kernel/graphics_lock.h"
+#include "windows/dialogs/dialog_control.h"
+
+namespace {
+
+using namespace rux::dialogs;
+
+std::atomic<int> gPasses{0};
+void count_pass(unitptr) { ++gPasses; }
+int gCallbackResult = 0;
+int callback_exec(unitptr) { return gCallbackResult; }
+
+class DialogLoop : public ruxtest::EventsTest {
+protected:
+    void SetUp() override {
+        EventsTest::SetUp();
+        gPasses = 0;
+        gLoopPassProbe = count_pass;
+        host_ = void_unit3(0, nullptr, 0, nullptr, ROOT);
+    }
+    void TearDown() override {
+        gLoopPassProbe = nullptr;
+        rux_clear_exit_request();
+        if (host_ && host_->self == host_) remove_unit(host_);
+        EventsTest::TearDown();
+    }
+    unitptr make(const char *spec, const char *format) {
+        unitptr u = input_window(0, spec, format, host_);
+        EXPECT_NE(u, nullptr);
+        return u;
+    }
+    static window_t *rec(unitptr u) { return rux_window_record(u); }
+    static void set_in(unitptr u, int field, float v) {
+        *static_cast<float *>(get_adr(u->inp[field]->p[0])) = v;
+    }
+    static std::string out_text(unitptr u, int f) {
+        return static_cast<const char *>(get_adr(u->out[f]->p[0]));
+    }
+    bool mapped(unitptr u) {
+        rux_XSync0();
+        XWindowAttributes a;
+        const Window xw = rux_XWindow_of(rec(u)->window);
+        return xw && XGetWindowAttributes(probe(), xw, &a) && a.map_state == IsViewable;
+    }
+    /* A point of the dialog window (x right, y up) on the screen. */
+    void screen_point(unitptr u, int x, int y_up, int *sx, int *sy) {
+        rux_XSync0();
+        const Window xw = rux_XWindow_of(rec(u)->window);
+        XWindowAttributes a;
+        XGetWindowAttributes(probe(), xw, &a);
+        Window child = 0;
+        XTranslateCoordinates(probe(), xw, DefaultRootWindow(probe()), x, a.height - 1 - y_up, sx,
+                              sy, &child);
+    }
+    void pointer_into(unitptr u) {
+        int sx = 0, sy = 0;
+        screen_point(u, 5, 5, &sx, &sy);
+        move_pointer(sx, sy);
+    }
+    /* Waits until the loop has made `passes` passes and sits in its wait. */
+    static void until_waiting(int passes = 1) {
+        for (int i = 0; i < 400 && gPasses.load() < passes; ++i) sleep_ms(10);
+        sleep_ms(150);
+    }
+    void tap(KeySym sym) {
+        const KeyCode c = code(sym);
+        XTestFakeKeyEvent(probe(), c, True, 0);
+        XTestFakeKeyEvent(probe(), c, False, 0);
+        XSync(probe(), False);
+    }
+    /* Accelerators are read from the keys held when the press arrives. */
+    void alt_return() {
+        hold(XK_Alt_L);
+        hold(XK_Return);
+        sleep_ms(300);
+        release_all();
+    }
+    void press_held(KeySym sym) {
+        hold(sym);
+        sleep_ms(300);
+        release_all();
+    }
+    /* exec, with returned_ set once it has returned */
+    int run(unitptr u) {
+        returned_ = false;
+        const int rc = exec_input_window(u);
+        returned_ = true;
+        return rc;
+    }
+    std::atomic<bool> returned_{false};
+    unitptr host_ = nullptr;
+};
+
+TEST_F(DialogLoop, ModeMinusOneAndControlZeroNeverMapAndControlMinusOneDrawsAndReturns) {
+    unitptr u = make("Hidden 10 10 300 80", "%20t %H %h");
+    ASSERT_EQ(rec(u)->open, 0);
+    set_in(u, 0, -1);
+    EXPECT_EQ(exec_input_window(u), 0);
+    set_in(u, 0, 1);
+    set_in(u, 1, 0);
+    EXPECT_EQ(exec_input_window(u), 0);
+    EXPECT_FALSE(mapped(u));
+    EXPECT_EQ(gPasses.load(), 0);
+
+    set_in(u, 1, -1);
+    EXPECT_EQ(exec_input_window(u), 0); /* opens ("%H"), draws, returns at once */
+    EXPECT_TRUE(mapped(u));
+    EXPECT_EQ(gPasses.load(), 0);
+    EXPECT_EQ(ctrl_window_unit(-50, u), rec(u)->window);
+}
+
+TEST_F(DialogLoop, TypedTextAndReturnReachThePinWithoutAnOkButton) {
+    unitptr u = make("Type 10 10 300 80", "%20t");
+    ASSERT_TRUE(mapped(u));
+    pointer_into(u);
+    auto typist = start([&] {
+        until_waiting();
+        tap(XK_h);
+        tap(XK_i);
+        sleep_ms(100);
+        alt_return();
+        return 0;
+    });
+    EXPECT_EQ(exec_input_window(u), 0);
+    await(typist, "typist");
+    EXPECT_EQ(out_text(u, 1), "hi");
+}
+
+TEST_F(DialogLoop, IdleLoopBlocksAndMakesOnePassPerEvent) {
+    unitptr u = make("Idle 10 10 300 80", "%20t");
+    pointer_into(u);
+    std::atomic<int> idle_passes{-1}, after_key{-1};
+    auto driver = start([&] {
+        until_waiting();
+        const int before = gPasses.load();
+        sleep_ms(500);
+        idle_passes = gPasses.load() - before;
+        tap(XK_a);
+        sleep_ms(300);
+        after_key = gPasses.load() - before;
+        alt_return();
+        return 0;
+    });
+    EXPECT_EQ(exec_input_window(u), 0);
+    await(driver, "driver");
+    EXPECT_EQ(idle_passes.load(), 0);
+    EXPECT_EQ(after_key.load(), 1);
+    EXPECT_EQ(out_text(u, 1), "a");
+}
+
+TEST_F(DialogLoop, ModeFourEndsOnlyWhenThePointerLeaves) {
+    unitptr u = make("Leave 10 10 300 80", "%b%lYes");
+    set_in(u, 0, 4);
+    pointer_into(u);
+    std::atomic<bool> still_running{false};
+    auto driver = start([&] {
+        until_waiting();
+        still_running = !returned_;
+        move_pointer(600, 500);
+        return 0;
+    });
+    EXPECT_EQ(run(u), 0);
+    await(driver, "driver");
+    EXPECT_TRUE(still_running.load());
+}
+
+TEST_F(DialogLoop, EscapeInALargeChangedTextAsksAndOnlyYDiscards) {
+    unitptr u = make("Notes 10 10 500 200", "%50:5t");
+    pointer_into(u);
+    std::atomic<bool> kept{false};
+    auto driver = start([&] {
+        until_waiting();
+        tap(XK_x);
+        sleep_ms(150);
+        press_held(XK_Escape);
+        sleep_ms(200);
+        tap(XK_n); /* keeps the dialog */
+        sleep_ms(200);
+        kept = !returned_;
+        press_held(XK_Escape);
+        sleep_ms(200);
+        tap(XK_y);
+        return 0;
+    });
+    EXPECT_EQ(run(u), 0);
+    await(driver, "driver");
+    EXPECT_TRUE(kept.load());
+}
+
+TEST_F(DialogLoop, ExitRequestReturnsMinus253WithTheOutputsWritten) {
+    unitptr u = make("Quit 10 10 300 80", "%20t");
+    pointer_into(u);
+    auto driver = start([&] {
+        until_waiting();
+        tap(XK_q);
+        sleep_ms(150);
+        rux_set_exit_request();
+        tap(XK_Shift_L);
+        return 0;
+    });
+    EXPECT_EQ(exec_input_window(u), -253);
+    await(driver, "driver");
+    EXPECT_EQ(out_text(u, 1), "q");
+}
+
+TEST_F(DialogLoop, CallbackThatThrowsEndsTheDialogWithItsCode) {
+    unitptr u = make("Cb 10 10 300 80", "%b%lGo%!cb %20t");
+    unitptr cb = primitive_unit3(0, nullptr, 0, nullptr, host_);
+    cb->exec = callback_exec;
+    name_unit(cb, "cb");
+    gCallbackResult = -252;
+    const widget_t *button = find_end(rec(u)->widgets);
+    ASSERT_EQ(button->type, 'b');
+    int sx = 0, sy = 0;
+    screen_point(u, button->x2 - 2, (button->y1 + button->y2) / 2, &sx, &sy);
+    move_pointer(sx, sy);
+    auto clicker = start([&] {
+        until_waiting();
+        XTestFakeButtonEvent(probe(), 1, True, 0);
+        XSync(probe(), False);
+        sleep_ms(300);
+        XTestFakeButtonEvent(probe(), 1, False, 0);
+        XSync(probe(), False);
+        return 0;
+    });
+    EXPECT_EQ(exec_input_window(u), -252);
+    await(clicker, "clicker");
+    EXPECT_EQ(*static_cast<float *>(get_adr(value_pin(button, u))), 1.0f); /* the press */
+}
+
+TEST_F(DialogLoop, LoopOnASecondThreadKeepsTheGraphicsLock) {
+    unitptr u = make("Thread 10 10 300 80", "%20t");
+    pointer_into(u);
+    std::atomic<int> nesting_in_wait{-1};
+    auto runner = std::async(std::launch::async, [&] {
+        rux_get_graphics();
+        const int rc = exec_input_window(u);
+        nesting_in_wait = rux::graphics_lock_nesting_of_caller();
+        rux_release_graphics();
+        return rc;
+    });
+    until_waiting();
+    EXPECT_EQ(rux::graphics_lock_waiters(), 0);
+    tap(XK_z);
+    sleep_ms(150);
+    alt_return();
+    EXPECT_EQ(await(runner, "runner"), 0);
+    EXPECT_EQ(nesting_in_wait.load(), 1);
+    EXPECT_EQ(out_text(u, 1), "z");
+}
+
+TEST_F(DialogLoop, PinsAndWidgetsExchangeTextsByCtrl) {
+    unitptr u = make("Pins 10 10 300 80", "%20t %1:100:10:6i %b%lOff|On %h");
+    window_t *r = rec(u);
+    RuxOutStrCpy(u, 1, 0, "from pin");
+    EXPECT_EQ(ctrl_window_unit(T_GET_PINS, u), 0);
+    std::vector<char> text(64);
+    widget_t *field = find_end(r->widgets);
+    mktext(text.data(), 64, field->textstate);
+    EXPECT_STREQ(text.data(), "from pin");
+    std::string typed = "to pin";
+    mktextwinstate(typed.data(), field->textstate);
+    EXPECT_EQ(ctrl_window_unit(T_SET_PINS, u), 0);
+    EXPECT_EQ(out_text(u, 1), "to pin");
+
+    /* a two-setting button midway between off and on starts off */
+    widget_t *button = r->widgets->type == 'b' ? r->widgets : r->widgets->older;
+    ASSERT_EQ(button->type, 'b');
+    float *value = static_cast<float *>(get_adr(value_pin(button, u)));
+    *value = 0.5f;
+    initialize_buttons(u);
+    EXPECT_EQ(*value, 0.0f);
+    *value = 0.75f;
+    initialize_buttons(u);
+    EXPECT_EQ(*value, 1.0f);
+    EXPECT_EQ(rux_winfo_of_window_unit(u), r->winfo);
+    EXPECT_EQ(rux_winfo_of_window_unit(host_), nullptr);
+}
+
+} // namespace
