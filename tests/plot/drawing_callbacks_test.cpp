@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plot/drawing_callbacks_internal.h"
+#include "rux_prog.h"
 #include "rux_x11.h"
 
 namespace {
@@ -335,6 +336,38 @@ TEST_F(Callbacks, EllipseOutlinesSmallInTheStaticBufferLargeInTheirOwn) {
         EXPECT_NEAR(lines.front().y0, lines.back().y1, 1.0);
         remove(fresh);
     }
+}
+
+/* The class context current during the last mouse call. */
+void *gContextSeen = nullptr;
+int mouse_seeing_context(int, int, int *, void *) {
+    gContextSeen = rux_get_current_classvar();
+    return 0;
+}
+unitptr gProgHost = nullptr;
+
+TEST_F(Callbacks, MouseCallsRunInTheClassContextAndHostOfTheirRegistration) {
+    int registering = 0, other = 0;
+    unitptr container = void_unit3(0, nullptr, 0, nullptr, ROOT);
+    gProgHost = container;
+    rux::plot::gCallbackScripts.prog_host = [] { return gProgHost; };
+    void *before = rux_set_current_classvar(&registering);
+    Object o;
+    rux_add_cb("target", redraw_of, mouse_seeing_context, &o);
+    rux::plot::gCallbackScripts.prog_host = nullptr;
+    rux_set_current_classvar(&other);
+    int buttons[3] = {1, 0, 0};
+    rux_do_cb(window_, 10, 10, buttons);
+    EXPECT_EQ(gContextSeen, &registering);
+    EXPECT_EQ(rux_get_current_classvar(), &other) << "the caller's context is back";
+    rux_set_current_classvar(before);
+
+    /* the hidden unit lives in the scripted unit's host; the callback host is one up */
+    EXPECT_EQ(rux::plot::guDrawUnit->host, container);
+    EXPECT_EQ(rux_get_cb_host(), ROOT);
+    rux_rm_cb(&o);
+    EXPECT_EQ(container->first, nullptr);
+    remove_unit(container);
 }
 
 Object gAddedInside;
