@@ -82,6 +82,10 @@ TEST_F(MouseXY, DefaultOptionsGiveThePixelPositionAndButtonsAfterAClick) {
     EXPECT_EQ(m->ctrl, ctrl_mouse_xy);
     EXPECT_EQ(diag(), "");
 
+    /* no such window: the step does nothing */
+    unitptr lost = made(mouse_xy("nowhere", "", ROOT));
+    EXPECT_EQ(guarded([lost] { return exec_mouse_xy(lost); }, "a step without window"), 0);
+
     /* switched off: no step */
     *m->ctl = 0;
     EXPECT_EQ(exec_mouse_xy(m), 0);
