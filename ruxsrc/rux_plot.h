@@ -591,6 +591,92 @@ RUX_API void draw_sym_connect_across_groups(int flag, unitptr u);
 /* while set, the first point of a group joins the last point drawn */
 RUX_API extern int giConnectPreviousSymbol;
 
+/* ===================================================================== */
+/* Drawing callbacks and the C drawing interface                         */
+/* ===================================================================== */
+
+/* Objects that redraw themselves in a named window and can be dragged
+ * with the pointer. Positions handed to the mouse function are window
+ * pixels counted from the lower-left corner; buttons holds the states of
+ * buttons 1 to 3. The mouse function returns non-zero while the object
+ * holds on to the pointer. */
+typedef void (*RuxCbRedrawFn)(void *object);
+typedef int (*RuxCbMouseFn)(int x, int y, int *buttons, void *object);
+
+/* One drawing callback. */
+typedef struct cb_entry {
+    void *object;           /* the drawn object, the key of the entry         */
+    RuxCbRedrawFn redraw;   /* draws it through the C drawing interface       */
+    RuxCbMouseFn mouse;     /* offered the pointer presses of its window      */
+    char *window;           /* window title without the title prefix (owned)  */
+    unitptr draw_unit;      /* the hidden draw_sym unit drawn into            */
+    void *class_context;    /* scripted class instance current at register    */
+    int window_id;          /* -999 until drawn or served in a window         */
+    struct cb_entry *next;  /* list link, newest first                        */
+} cb_entry;
+
+/* registration, removal (the newest entry of the object first) and redraws */
+RUX_API void rux_add_cb(const char *window, RuxCbRedrawFn redraw, RuxCbMouseFn mouse,
+                        void *object);
+RUX_API void rux_rm_cb(void *object);
+RUX_API void rux_redraw_obj(void *object);
+RUX_API void rux_redraw_cb(int window_id);
+RUX_API void rux_redraw_cb_for(const char *name); /* with or without the title prefix */
+/* a pointer press offered to the window's callbacks: 1 when one took it */
+RUX_API int rux_do_cb(int window_id, int x, int y, int *buttons);
+RUX_API int rux_has_callbacks(void);
+RUX_API int rux_cb_attached_to_window(int window_id);
+/* the container of the scripted unit that registered the current callback */
+RUX_API unitptr rux_get_cb_host(void);
+RUX_API void rux_print_cb(int line);
+
+/* The drawing interface: valid inside a redraw or mouse function, where it
+ * acts on that callback's hidden unit; data coordinates of the window. */
+RUX_API void ruxColor(int colour);
+RUX_API void ruxSymbol(int symbol);
+RUX_API void ruxSize(float size);
+RUX_API void ruxLinewidth(float width);
+RUX_API void ruxMark2(float x, float y);
+RUX_API void ruxDraw2(float x, float y);
+/* the outline of the ellipse of centre (cx, cy), first semi-axis (ax, ay)
+ * and second semi-axis of length b perpendicular to it */
+RUX_API void ruxEllipse2(float cx, float cy, float ax, float ay, float b);
+
+/* ===================================================================== */
+/* The mouse_xy unit                                                     */
+/* ===================================================================== */
+
+/* The record of a mouse_xy unit and one of its callbacks (opaque). */
+typedef struct mouse_info mouse_info;
+typedef struct mouse_cb mouse_cb;
+
+/* Pointer input in the named window (mouse_xy1: a window id): position in
+ * pixels or data, screen position and buttons, marks, a rubber frame and
+ * units run by name when buttons go down, are held or come up */
+RUX_API unitptr mouse_xy(const char *window, const char *options, unitptr host);
+RUX_API unitptr mouse_xy1(int id, const char *options, unitptr host);
+/* its slots; load and save read and write the input values only */
+RUX_API int exec_mouse_xy(unitptr u);
+RUX_API int adapt_mouse_xy(unitptr u);
+RUX_API int ctrl_mouse_xy(int mode, unitptr u);
+RUX_API int remove_mouse_xy(unitptr u);
+RUX_API int load_mouse_xy(FILE *fp, unitptr u);
+RUX_API int save_mouse_xy(FILE *fp, unitptr u);
+/* one callback token ("name,name", "!name" held, "!!name" released) with
+ * count numbers a, b appended to the record; name holds 100 characters of
+ * the previous token's names for "*": the position after the token */
+RUX_API const char *process_callback_token(const char *text, int count, float a, float b,
+                                           char *name, mouse_info *record);
+RUX_API int exec_mouse_callback_entry(mouse_cb *entry, unitptr u);
+RUX_API void free_cb_entries(mouse_cb *first);
+/* the rubber frame moved to a pixel position */
+RUX_API void do_mouse_frame(int px, int py, mouse_info *record);
+/* whether the text after the last '.' is suffix; the text cut at its last
+ * '+' (that position, or NULL); a call that does nothing */
+RUX_API int test_suffix(const char *text, const char *suffix);
+RUX_API char *remove_last_plus(char *text);
+RUX_API void rux_wd(void);
+
 #ifdef __cplusplus
 }
 #endif
