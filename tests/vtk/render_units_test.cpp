@@ -668,6 +668,8 @@ TEST_F(PostScriptPages, ARedrawAppendsAPageAfterTheStreamsTextAndLeavesNoFile) {
     const std::string ps = contents();
     EXPECT_EQ(ps.rfind("%% text before the page\n%!PS-Adobe", 0), 0u) << ps.substr(0, 200);
     EXPECT_NE(ps.find("%%EOF"), std::string::npos);
+    EXPECT_NE(ps.find("ff0000ff0000ff0000"), std::string::npos)
+        << "the red background is on the page";
     const std::string line = "temporarily rendering to file: '" + tmp_ + "/gl2ps";
     EXPECT_EQ(gOut.rfind(line, 0), 0u) << gOut;
     EXPECT_EQ(entries_in(tmp_), 0) << "file and directory removed";
