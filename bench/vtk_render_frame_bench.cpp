@@ -139,6 +139,27 @@ struct Scene {
         renderer->GetActiveCamera()->DeepCopy(engine->GetCamera());
         window->Render();
     }
+    /* The share of pixels of each side that show the surface, not the
+     * background: both sides must draw the same picture. */
+    double unit_shown() {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        unsigned char *px = engine->GetImage(x0, y0, x1, y1, -1);
+        const double share = shown(px, (x1 - x0 + 1) * (y1 - y0 + 1));
+        std::free(px);
+        return share;
+    }
+    double vtk_shown() {
+        unsigned char *px = window->GetPixelData(0, 0, kSize - 1, kSize - 1, 0);
+        const double share = shown(px, kSize * kSize);
+        delete[] px;
+        return share;
+    }
+    static double shown(const unsigned char *px, int n) {
+        if (!px || n <= 0) return 0.0;
+        int lit = 0;
+        for (int i = 0; i < n; ++i) lit += !(px[3 * i] == 128 && px[3 * i + 1] == 128);
+        return static_cast<double>(lit) / n;
+    }
     ~Scene() {
         surf.reset();
         remove_unit(unit);
@@ -155,6 +176,13 @@ Scene &scene(long triangles) {
 
 void BM_RenderFrame(benchmark::State &state) {
     Scene &s = scene(state.range(0));
+    exec_unit(s.update);
+    s.window->Render();
+    const double unit_share = s.unit_shown(), vtk_share = s.vtk_shown();
+    if (unit_share < 0.1 || std::fabs(unit_share - vtk_share) > 0.02) {
+        state.SkipWithError("the two sides do not show the same surface");
+        return;
+    }
     const bench::Turns t = bench::in_turn(
         state,
         [&s] {
@@ -172,6 +200,7 @@ void BM_RenderFrame(benchmark::State &state) {
     state.counters["vtk_ms"] = t.total_b() / frames / 1e6;
     state.counters["ratio"] = bench::ratio(t.total_a(), t.total_b());
     state.counters["triangles"] = static_cast<double>(s.triangles);
+    state.counters["shown"] = unit_share;
 }
 BENCHMARK(BM_RenderFrame)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -197,7 +226,12 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
-    if (!bench::start_private_xvfb() || rux_init_X11() != 1) {
+    if (!bench::start_private_xvfb()) {
+        std::fprintf(stderr, "no private Xvfb for the frames\n");
+        return 1;
+    }
+    rux_init();
+    if (rux_init_X11() != 1) {
         std::fprintf(stderr, "no private Xvfb for the frames\n");
         return 1;
     }
