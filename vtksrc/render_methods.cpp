@@ -74,6 +74,19 @@ Motion current_motion(vtkInteractorStyleRux *s) {
     return s && s->IsAJoystickStyle() ? Motion::kJoystick : Motion::kTrackball;
 }
 
+/* A point of the input field through the engine's transform into the
+ * output field; what the transform leaves alone (a point at infinity) the
+ * outputs keep. */
+int transform(unitptr u, void (CRender::*f)(float *, float *)) {
+    CRender *e = render_engine_of(u);
+    if (!e) return 0;
+    float from[3], to[3];
+    for (int k = 0; k < 3; ++k) from[k] = in(u, 0, k), to[k] = out(u, 0, k);
+    (e->*f)(from, to);
+    for (int k = 0; k < 3; ++k) out(u, 0, k) = to[k];
+    return 0;
+}
+
 /* The engine of a key or mouse slot: the head of the Event container. */
 CRender *slot_engine(unitptr slot) {
     return is_not_unit(slot) ? nullptr : render_engine_of(slot->host);
@@ -208,29 +221,9 @@ int Camera_exec_GetTM(unitptr u) {
     return 0;
 }
 
-int exec_RenderWorld2Win(unitptr u) {
-    CRender *e = render_engine_of(u);
-    if (!e) return 0;
-    float wx, wy, wz;
-    e->World2Win(in(u, 0, 0), in(u, 0, 1), in(u, 0, 2), wx, wy, wz);
-    out(u, 0, 0) = wx;
-    out(u, 0, 1) = wy;
-    out(u, 0, 2) = wz;
-    return 0;
-}
+int exec_RenderWorld2Win(unitptr u) { return transform(u, &CRender::World2Win); }
 
-/* The engine leaves its outputs alone for a point at infinity: so do the
- * output pins. */
-int exec_RenderWin2World(unitptr u) {
-    CRender *e = render_engine_of(u);
-    if (!e) return 0;
-    float wx = out(u, 0, 0), wy = out(u, 0, 1), wz = out(u, 0, 2);
-    e->Win2World(in(u, 0, 0), in(u, 0, 1), in(u, 0, 2), wx, wy, wz);
-    out(u, 0, 0) = wx;
-    out(u, 0, 1) = wy;
-    out(u, 0, 2) = wz;
-    return 0;
-}
+int exec_RenderWin2World(unitptr u) { return transform(u, &CRender::Win2World); }
 
 /* The whole window from the front buffer, as RGB triples, rows from the
  * bottom; the output takes the block. */

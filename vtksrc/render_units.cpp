@@ -137,6 +137,17 @@ void event_slot(unitptr events, const char *name, int n_in, const char **in_type
 
 constexpr int S1 = 1, S3 = 3, S6 = 6, TM = 16; /* pin counts of the method fields */
 
+/* The pinless unit holding the engine inside host; without one the
+ * engine goes, after the warning under the routine's name. */
+unitptr engine_unit(CRender *engine, const char *routine, unitptr host) {
+    unitptr u = object_unit(engine, host);
+    if (!u) {
+        rux_warning("%S: failed to create unit!", routine);
+        delete engine;
+    }
+    return u;
+}
+
 /* Host is a unit, or the warning. */
 bool host_is_valid(unitptr host) {
     if (!is_not_unit(host)) return true;
@@ -206,12 +217,8 @@ unitptr render(const char *window, const char *options, unitptr host) {
     const RenderOptions o = read_options(options);
     if (o.has_callbacks) engine->pickCallbacks = strdup(o.callbacks.c_str());
 
-    unitptr u = object_unit(engine, host);
-    if (!u) {
-        rux_warning("%S: failed to create unit!", "render");
-        delete engine;
-        return nullptr;
-    }
+    unitptr u = engine_unit(engine, "render", host);
+    if (!u) return nullptr;
     engine->renderUnit = u;
     u->remove = remove_render;
     create_render_method_units(u);
@@ -233,12 +240,8 @@ unitptr renderOS(int width, int height, unitptr host) {
     /* A picture needs pixels: a size below 1 takes the window default. */
     auto *engine = new COSRender(width < 1 ? RUX_RENDER_DEFAULT_WIDTH : width,
                                  height < 1 ? RUX_RENDER_DEFAULT_HEIGHT : height);
-    unitptr u = object_unit(engine, host);
-    if (!u) {
-        rux_warning("%S: failed to create unit!", "renderOS");
-        delete engine;
-        return nullptr;
-    }
+    unitptr u = engine_unit(engine, "render", host);
+    if (!u) return nullptr;
     u->remove = remove_renderOS;
     create_render_method_units(u);
     unitptr ppm = method_in(u, "WritePPM", exec_renderOS_WritePPM, RUX_INP, RUX_STRING, 1);

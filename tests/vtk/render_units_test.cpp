@@ -352,6 +352,23 @@ TEST_F(RenderUnits, CameraMethodsSetAndReadTheView) {
     EXPECT_FALSE(engine(u)->GetRenderer()->GetLightFollowCamera());
 }
 
+TEST_F(RenderUnits, WorldAndWindowCoordinatesGoThereAndBack) {
+    unitptr u = make("V 0 0 64 48");
+    run(u, "Camera:Set:View", {{0, 0, 10}, {0, 0, 0}, {0, 1, 0}});
+    run(u, "Update");
+    unitptr to_win = method(u, "World2Win");
+    run(u, "World2Win", {{0, 0, 0}});
+    EXPECT_NEAR(out(to_win, 0, 0), 32.0f, 0.01f) << "the focal point lies in the middle";
+    EXPECT_NEAR(out(to_win, 0, 1), 24.0f, 0.01f);
+    const float depth = out(to_win, 0, 2);
+    unitptr to_world = method(u, "Win2World");
+    run(u, "Win2World", {{42, 30, depth}});
+    run(u, "World2Win", {{out(to_world, 0, 0), out(to_world, 0, 1), out(to_world, 0, 2)}});
+    EXPECT_NEAR(out(to_win, 0, 0), 42.0f, 0.01f);
+    EXPECT_NEAR(out(to_win, 0, 1), 30.0f, 0.01f);
+    EXPECT_NEAR(out(to_world, 0, 2), 0.0f, 1e-3f) << "on the focal plane";
+}
+
 TEST_F(RenderUnits, TheBackgroundShowsAfterTheNextUpdate) {
     unitptr u = make();
     run(u, "Update");
