@@ -1,9 +1,12 @@
 /* Tests of the render units: the method tree, window specification and options, camera, styles, image grab, key and mouse slots, window control, saved view, PostScript pages, the off-screen unit and removal. */
 #include "render_fixture.h" /* GoogleTest before Xlib */
 
+#include <vtkActor.h>
 #include <vtkCamera.h>
 #include <vtkMatrix4x4.h>
+#include <vtkPropCollection.h>
 #include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 
 #include <X11/keysym.h>
 #include <dirent.h>
@@ -367,6 +370,21 @@ TEST_F(RenderUnits, WorldAndWindowCoordinatesGoThereAndBack) {
     EXPECT_NEAR(out(to_win, 0, 0), 42.0f, 0.01f);
     EXPECT_NEAR(out(to_win, 0, 1), 30.0f, 0.01f);
     EXPECT_NEAR(out(to_world, 0, 2), 0.0f, 1e-3f) << "on the focal plane";
+}
+
+TEST_F(RenderUnits, UpdateTakesInQueuedPropsAndTheCameraResetsDoNot) {
+    unitptr u = make();
+    CRuxRender *e = engine(u);
+    auto prop = vtkSmartPointer<vtkActor>::New();
+    e->AddProp(prop);
+    run(u, "Reset_Camera");
+    run(u, "Camera:Reset");
+    EXPECT_EQ(e->GetRenderer()->GetViewProps()->GetNumberOfItems(), 0);
+    run(u, "Update");
+    EXPECT_EQ(e->GetRenderer()->GetViewProps()->GetNumberOfItems(), 1);
+    e->RemoveProp(prop);
+    run(u, "Update");
+    EXPECT_EQ(e->GetRenderer()->GetViewProps()->GetNumberOfItems(), 0);
 }
 
 TEST_F(RenderUnits, TheBackgroundShowsAfterTheNextUpdate) {
