@@ -36,8 +36,15 @@ inline bool start_private_xvfb() {
         _exit(127);
     }
     close(fds[1]);
+    /* The server writes the number and the line end apart: the pipe stays
+     * open until the line is whole, or the server dies of a broken pipe. */
     char number[32] = {0};
-    const ssize_t n = read(fds[0], number, sizeof number - 1);
+    ssize_t n = 0;
+    while (n < static_cast<ssize_t>(sizeof number) - 1 && !std::strchr(number, '\n')) {
+        const ssize_t got = read(fds[0], number + n, sizeof number - 1 - n);
+        if (got <= 0) break;
+        n += got;
+    }
     close(fds[0]);
     if (n <= 0) return false;
     setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);

@@ -36,6 +36,7 @@ case "$job" in
       liblua5.4-dev                              # the expression interpreter's reference side
       libqhull-dev                               # the Voronoi search's reference side
       rpcbind                                    # port mapper of the remote-unit benchmark
+      libvtk9-dev                                # a render unit's frames beside plain VTK
     ) ;;
   *) echo "usage: tools/deps.sh run|test|bench [log file]" >&2; exit 2 ;;
 esac
