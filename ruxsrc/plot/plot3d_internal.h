@@ -31,9 +31,6 @@ struct plot3d_data {
 /* The unit's record, or null when it is no plot3d_unit. */
 plot3d_data *plot3d_record(unitptr u);
 
-/* Colours from a "C" option field (shared with plot_xy). */
-void set_plot_ground(int *fg, int *bg, int count, float f, float b);
-
 } // namespace rux::plot
 
 #endif

@@ -15,6 +15,7 @@
 
 #include "draw_units_internal.h"
 #include "plot3d_internal.h"
+#include "plot_units_internal.h"
 #include "rux_plot.h"
 #include "windows/context/context_internal.h"
 
@@ -27,14 +28,6 @@ constexpr int kFields[9] = {3, 3, 3, 3, 3, 3, 3, 1, 3};
 constexpr int kControlField = 8;
 constexpr float kFactorScale = 1.85f; /* distance factor of a view at control 1 */
 constexpr float kZeroSizeScale = 100000.0f;
-
-/* Holds the graphics lock for a scope. */
-struct GraphicsHold {
-    GraphicsHold() { rux_get_graphics(); }
-    ~GraphicsHold() { rux_release_graphics(); }
-    GraphicsHold(const GraphicsHold &) = delete;
-    GraphicsHold &operator=(const GraphicsHold &) = delete;
-};
 
 float &in_value(unitptr u, int f, int i) { return *static_cast<float *>(get_adr(u->inp[f]->p[i])); }
 
@@ -74,13 +67,8 @@ void read_options(plot3d_data *d, const char *options, bool *hidden) {
                 break;
             case 'F':
                 if (std::strncmp(p, "Font=", 5) == 0) {
-                    const char *q = p + 5;
-                    size_t len = 0;
-                    while (q[len] && q[len] != '%' &&
-                           !std::isspace(static_cast<unsigned char>(q[len])))
-                        ++len;
                     std::free(d->font);
-                    d->font = copy_text(std::string(q, len).c_str());
+                    d->font = copy_text(option_font(p).c_str());
                 } else if (count == 0) {
                     d->frame = 1;
                 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plot3d_internal.h"
+#include "plot_units_internal.h"
 #include "plot_xy_internal.h"
 #include "rux_plot.h"
 #include "windows/context/context_internal.h"
@@ -145,14 +145,7 @@ Options read_options(const char *options, int n, const float limits[4]) {
                 }
                 break;
             case 'F':
-                if (std::strncmp(p, "Font=", 5) == 0) {
-                    const char *q = p + 5;
-                    size_t len = 0;
-                    while (q[len] && q[len] != '%' &&
-                           !std::isspace(static_cast<unsigned char>(q[len])))
-                        ++len;
-                    o.font.assign(q, len);
-                }
+                if (std::strncmp(p, "Font=", 5) == 0) o.font = option_font(p);
                 break;
             case 'C':
                 set_plot_ground(&o.foreground, &o.background, count, a, b);
@@ -305,8 +298,14 @@ bool store_head_blocks(unitptr u, plot_xy_data *d, const char *title, const int 
 
 } // namespace
 
-/* Foreground and background colour indices from the plot colour numbers of
- * a "C" option field. */
+std::string option_font(const char *field) {
+    if (std::strncmp(field, "Font=", 5) != 0) return {};
+    const char *q = field + 5;
+    size_t len = 0;
+    while (q[len] && q[len] != '%' && !std::isspace(static_cast<unsigned char>(q[len]))) ++len;
+    return std::string(q, len);
+}
+
 void set_plot_ground(int *fg, int *bg, int count, float f, float b) {
     if (count == 0) {
         *bg = 10;

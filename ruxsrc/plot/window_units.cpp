@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "plot_units_internal.h"
 #include "rux_plot.h"
 #include "window_units_internal.h"
 
@@ -18,14 +19,6 @@ namespace rux::plot {
 namespace {
 
 constexpr const char *kNoWindow = "warning: no appropriate window found!\n";
-
-/* Holds the graphics lock for a scope. */
-struct GraphicsHold {
-    GraphicsHold() { rux_get_graphics(); }
-    ~GraphicsHold() { rux_release_graphics(); }
-    GraphicsHold(const GraphicsHold &) = delete;
-    GraphicsHold &operator=(const GraphicsHold &) = delete;
-};
 
 float &in_value(unitptr u, int f, int i) { return *static_cast<float *>(get_adr(u->inp[f]->p[i])); }
 
