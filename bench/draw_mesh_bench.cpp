@@ -3,7 +3,8 @@
  * The mesh reads its table in place through one pointer and stride per
  * column letter; the loop knows the layout and reads the two columns
  * directly. Both convert each point once per line end through the plot's
- * scaling, draw with the window layer's move and draw, and end with a sync
+ * scaling, draw with the window layer's move and draw in line width 1 (the
+ * mesh's control value), and end with a sync
  * of the X connection. The ratio is the cost of the unit's generality
  * (column masks, defaults, modes) over the bare drawing. */
 #include <benchmark/benchmark.h>
@@ -56,6 +57,8 @@ std::vector<float> grid_table(int n) {
 void hand_loop(const std::vector<float> &t, int n, struct winfo *info, unitptr client) {
     if (!rux_begin_draw2(info, client)) return;
     rux_color(rux_to_gl_color(1));
+    const int width = rux_getlwidth();
+    rux_linewidth(1); /* the mesh's width: its control value 1 */
     const auto at = [&](int i, int j, float *px, float *py) {
         const float *row = &t[(static_cast<size_t>(j) * n + i) * kCols];
         rux_dat_to_pix2f(row[0], row[2], px, py);
@@ -75,6 +78,7 @@ void hand_loop(const std::vector<float> &t, int n, struct winfo *info, unitptr c
             rux_move2(x0, y0);
             rux_draw2(x1, y1);
         }
+    rux_linewidth(width);
     rux_end_draw(info);
 }
 

@@ -93,6 +93,14 @@ struct MeshDrawer {
     const MeshRecord *r;
     const Source &src;
     bool three_d;
+    mutable int colour_set = INT_MIN; /* the colour last selected */
+
+    /* Selects a colour; a mesh mostly keeps one, so this is seldom a request. */
+    void colour(int c) const {
+        if (c == colour_set) return;
+        rux_color(c);
+        colour_set = c;
+    }
 
     void to_pixels(float x, float y, float z, float *px, float *py) const {
         if (three_d)
@@ -111,7 +119,7 @@ struct MeshDrawer {
     }
 
     void mark(const Point &p) const {
-        rux_color(p.colour);
+        colour(p.colour);
         rux_mark(p.px, p.py, p.size, p.symbol, -1, nullptr);
     }
     void mark_unless_zero(const Point &p) const {
@@ -144,7 +152,7 @@ struct MeshDrawer {
                 break;
             case 'V':
                 mark_unless_zero(p);
-                rux_color(p.colour);
+                colour(p.colour);
                 if (three_d) {
                     line3(p.x, p.y, p.z, p.x + p.u, p.y + p.v, p.z + p.w);
                 } else {
@@ -158,12 +166,12 @@ struct MeshDrawer {
                 break;
             case 'D':
                 if (three_d) {
-                    rux_color(p.colour);
+                    colour(p.colour);
                     line3(p.x - p.u / 2, p.y - p.v / 2, p.z - p.w / 2, p.x + p.u / 2,
                           p.y + p.v / 2, p.z + p.w / 2);
                 } else {
                     mark_unless_zero(p);
-                    rux_color(p.colour);
+                    colour(p.colour);
                     float du = 0, dv = 0;
                     vector_pixels(p.u, p.v, &du, &dv);
                     const float sx = p.px - du / 2, sy = p.py - dv / 2;
@@ -175,13 +183,13 @@ struct MeshDrawer {
                 break;
             case 'E':
                 if (three_d) {
-                    rux_color(p.colour);
+                    colour(p.colour);
                     line3(p.x - p.u, p.y, p.z, p.x + p.u, p.y, p.z);
                     line3(p.x, p.y - p.v, p.z, p.x, p.y + p.v, p.z);
                     line3(p.x, p.y, p.z - p.w, p.x, p.y, p.z + p.w);
                 } else {
                     mark_unless_zero(p);
-                    rux_color(p.colour);
+                    colour(p.colour);
                     float du = 0, dv = 0;
                     vector_pixels(p.u, p.v, &du, &dv);
                     line(p.px - du, p.py, p.px + du, p.py);
@@ -204,7 +212,7 @@ struct MeshDrawer {
             }
             const Point &p = pts[k];
             if (prev) {
-                rux_color(prev->colour);
+                colour(prev->colour);
                 line(prev->px, prev->py, p.px, p.py);
             }
             if (marks) mark_unless_zero(p);
