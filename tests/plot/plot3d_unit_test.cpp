@@ -97,6 +97,14 @@ TEST_F(Plot3d, FrameOnlyWithOptionF) {
     ASSERT_NE(framed, nullptr);
     EXPECT_EQ(rec(framed)->frame, 1);
     EXPECT_EQ(rec(framed)->foreground, rux_to_gl_color(2));
+    unitptr hidden = view("Hidden 10 10 200 200", "%H %Font=fixed");
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(rec(hidden)->window, RUX_NO_WINDOW);
+    EXPECT_EQ(rec(hidden)->window_open, 0);
+    ASSERT_NE(rec(hidden)->font, nullptr);
+    EXPECT_STREQ(rec(hidden)->font, "fixed");
+    EXPECT_EQ(rec(hidden)->frame, 0);
+    EXPECT_EQ(exec_unit(hidden), 0);
     exec_unit(plain);
     exec_unit(framed);
     EXPECT_EQ(lit(window_of(plain)), 0);

@@ -69,6 +69,13 @@ TEST_F(WindowUnits, AreaScalingZeroDrawsNothingAndTwoDoubles) {
     EXPECT_TRUE(red_at(1.5f, 1.5f));
     EXPECT_TRUE(red_at(-1.5f, -1.5f));
     EXPECT_FALSE(red_at(2.5f, 2.5f));
+    /* "C": the outline only */
+    unitptr outline = area(4, "%C", square, 0, 0, 2);
+    ASSERT_NE(outline, nullptr);
+    ctrl_unit(W_CLEAR, target_);
+    exec_unit(outline);
+    EXPECT_FALSE(red_at(1.5f, 1.5f));
+    EXPECT_TRUE(red_at(2, 1.5f));
 }
 
 TEST_F(WindowUnits, RegularPolygonAndRectanglePresets) {
