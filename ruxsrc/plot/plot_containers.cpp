@@ -25,6 +25,10 @@ namespace {
 
 constexpr int kDynamicStart = 10; /* starting length of dynamic arrays */
 constexpr int kValueDivisions = 5;
+/* Most steps a series keeps and longest vector a plot_vec takes: beyond
+ * them a step count or a pin count would leave the int range. */
+constexpr double kMaxKeep = 1e9;
+constexpr int kMaxLength = 1 << 28;
 
 float &pin_value(unitptr u, int f, int i) {
     return *static_cast<float *>(get_adr(u->inp[f]->p[i]));
@@ -135,7 +139,7 @@ unitptr plot_series(int n, const char *spec, const char *options, float length, 
     const float shift = step > 0 ? step : 1.0f;
     const float L = std::fabs(length);
     const double keep_d = std::floor(static_cast<double>(L) / shift + 1);
-    const int keep = keep_d > 1e9 ? 1000000000 : static_cast<int>(keep_d);
+    const int keep = !(keep_d <= kMaxKeep) ? static_cast<int>(kMaxKeep) : static_cast<int>(keep_d);
     const std::string opts =
         formatted("%s %%%g:%dS", options ? options : "", static_cast<double>(shift), keep);
     unitptr plot = plot_xy(n, spec, opts.c_str(), -L, 0, ymin, ymax, host);
@@ -164,6 +168,10 @@ int exec_plot_series(unitptr) { return 0; }
 unitptr plot_vec(int n, const char *spec, const char *options, float vmin, float vmax,
                  unitptr host) {
     if (is_not_unit(host)) {
+        error_msg(2, "plot_vec", 1, nullptr);
+        return nullptr;
+    }
+    if (n < -kMaxLength || n > kMaxLength) {
         error_msg(2, "plot_vec", 1, nullptr);
         return nullptr;
     }

@@ -1,6 +1,7 @@
 /* The plot_series and plot_vec containers: how they build their inner plot_xy, feed it and adapt it to dynamic lengths. */
 #include "plot_xy_fixture.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -243,6 +244,11 @@ TEST_F(PlotContainers, RefusedHostAndSavedInputs) {
     clear_diag();
     EXPECT_EQ(plot_vec(3, nullptr, nullptr, 0, 1, nullptr), nullptr);
     EXPECT_NE(diag().find("plot_vec"), std::string::npos) << diag();
+    EXPECT_EQ(plot_vec(INT_MIN, nullptr, nullptr, 0, 1, ROOT), nullptr);
+    /* a series of no finite length keeps a bounded number of steps */
+    unitptr s = series(1, "%2:1:3m", NAN, 0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(data(s->last)->keep, 1000000000);
     unitptr u = vec(2, nullptr);
     ASSERT_NE(u, nullptr);
     pin_of(u, 0, 0) = 4.5f;
