@@ -111,12 +111,16 @@ void BM_MeshOverHandLoop(benchmark::State &state) {
             hand_loop(t, n, info, client);
             rux_XSync0();
         });
-    bench::count_per_item(state, turns, "mesh_ns_per_line", "loop_ns_per_line",
-                          2.0 * n * (n - 1));
+    bench::count_per_item(state, turns, "mesh_ns_per_line", "loop_ns_per_line", 2.0 * n * (n - 1));
     rux_free_winfo(info);
     remove_unit(client);
     remove_unit(mesh);
 }
-BENCHMARK(BM_MeshOverHandLoop)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MeshOverHandLoop)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -17,17 +17,17 @@ enum Field { kOrigin = 0, kCorners = 1, kColour = 2, kAngle = 3, kScale = 4 };
 
 struct AreaRecord {
     struct winfo *winfo = nullptr;
-    int mode = 0;                /* 1 "B", 2 "I"                              */
-    int n = 0;                   /* corner count as made (0: dynamic array)   */
-    int last_count = 0;          /* corners drawn last                        */
-    int last_colour = 0;         /* colour drawn last                         */
-    int inverting = 0;           /* the previous area is erased first         */
-    std::vector<float> outline;  /* last outline in pixels (inverting mode)   */
-    int regular = 0;             /* "R": corners of a regular polygon         */
-    int rectangle = 0;           /* "R w:h": rectangle mode                   */
-    int contour = 0;             /* "C": outline only                         */
+    int mode = 0;               /* 1 "B", 2 "I"                              */
+    int n = 0;                  /* corner count as made (0: dynamic array)   */
+    int last_count = 0;         /* corners drawn last                        */
+    int last_colour = 0;        /* colour drawn last                         */
+    int inverting = 0;          /* the previous area is erased first         */
+    std::vector<float> outline; /* last outline in pixels (inverting mode)   */
+    int regular = 0;            /* "R": corners of a regular polygon         */
+    int rectangle = 0;          /* "R w:h": rectangle mode                   */
+    int contour = 0;            /* "C": outline only                         */
     float rect_w = 0, rect_h = 0;
-    float angle_unit = 1.0f;     /* radians, or degrees with "D"              */
+    float angle_unit = 1.0f; /* radians, or degrees with "D"              */
 };
 
 float &in_value(unitptr u, int f, int i) { return *static_cast<float *>(get_adr(u->inp[f]->p[i])); }
@@ -40,8 +40,7 @@ AreaRecord *record_of(unitptr u) {
 void read_options(AreaRecord *r, const char *options) {
     int count = 0;
     float a = 0, b = 0, c = 0, d = 0;
-    for (const char *p = options; p && (p = rux_options(p, "BCDIR", &count, &a, &b, &c, &d));
-         ++p) {
+    for (const char *p = options; p && (p = rux_options(p, "BCDIR", &count, &a, &b, &c, &d)); ++p) {
         switch (*p) {
             case 'B':
                 r->mode = 1;
@@ -131,7 +130,8 @@ int exec_area(unitptr u, AreaRecord *r) {
     const float cx = in_value(u, kOrigin, 0), cy = in_value(u, kOrigin, 1);
     const float A = in_value(u, kAngle, 0) * r->angle_unit;
     const float cpin = in_value(u, kColour, 0);
-    const int colour = rux_to_gl_color(std::isfinite(cpin) ? static_cast<int>(std::fmax(std::fmin(cpin, 1e6f), -1e6f)) : 0);
+    const int colour = rux_to_gl_color(
+        std::isfinite(cpin) ? static_cast<int>(std::fmax(std::fmin(cpin, 1e6f), -1e6f)) : 0);
     const bool open = rux_window_is_open() != 0;
     if (open) {
         if (r->inverting) {

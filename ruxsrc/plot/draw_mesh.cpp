@@ -39,8 +39,8 @@ float &in_value(unitptr u, int f, int i) { return *static_cast<float *>(get_adr(
 long long truncated(float v, long long limit) {
     if (!(v == v)) return 0;
     const double t = std::trunc(static_cast<double>(v));
-    return static_cast<long long>(std::fmax(std::fmin(t, static_cast<double>(limit)),
-                                            -static_cast<double>(limit)));
+    return static_cast<long long>(
+        std::fmax(std::fmin(t, static_cast<double>(limit)), -static_cast<double>(limit)));
 }
 
 /* A float array: the values and their count. */
@@ -82,9 +82,9 @@ Columns columns_for(const MeshRecord *r, const float *base) {
 
 /* One point of a mesh, ready to draw. */
 struct Point {
-    float px, py;   /* pixels */
-    float x, y, z;  /* data   */
-    float u, v, w;  /* vector (data) */
+    float px, py;  /* pixels */
+    float x, y, z; /* data   */
+    float u, v, w; /* vector (data) */
     int colour, symbol;
     float size;
 };
@@ -167,8 +167,8 @@ struct MeshDrawer {
             case 'D':
                 if (three_d) {
                     colour(p.colour);
-                    line3(p.x - p.u / 2, p.y - p.v / 2, p.z - p.w / 2, p.x + p.u / 2,
-                          p.y + p.v / 2, p.z + p.w / 2);
+                    line3(p.x - p.u / 2, p.y - p.v / 2, p.z - p.w / 2, p.x + p.u / 2, p.y + p.v / 2,
+                          p.z + p.w / 2);
                 } else {
                     mark_unless_zero(p);
                     colour(p.colour);
@@ -273,8 +273,10 @@ struct MeshDrawer {
                 p.u = c.value(U, row, d[2]);
                 p.v = c.value(V, row, d[3]);
                 p.w = c.value(W, row, 0);
-                p.colour = rux_to_gl_color(static_cast<int>(truncated(c.value(C, row, d[4]), 1 << 20)));
-                p.symbol = static_cast<int>(std::llabs(truncated(c.value(M, row, d[5]), 1 << 20)) % 9);
+                p.colour =
+                    rux_to_gl_color(static_cast<int>(truncated(c.value(C, row, d[4]), 1 << 20)));
+                p.symbol =
+                    static_cast<int>(std::llabs(truncated(c.value(M, row, d[5]), 1 << 20)) % 9);
                 p.size = c.value(S, row, d[6]);
                 to_pixels(p.x, p.y, p.z, &p.px, &p.py);
                 if (per_point)
@@ -311,7 +313,8 @@ struct MeshDrawer {
         if (N <= 0) return;
         if (!r->dynamic) {
             const long long nx = std::abs(r->nx), ny = std::abs(r->ny);
-            if (nx * ny <= N && nx > 0 && ny > 0) mesh(0, static_cast<int>(nx), static_cast<int>(ny));
+            if (nx * ny <= N && nx > 0 && ny > 0)
+                mesh(0, static_cast<int>(nx), static_cast<int>(ny));
             return;
         }
         const float *L = src.structure.data;
@@ -350,8 +353,9 @@ struct MeshDrawer {
     }
 
     static void not_enough() {
-        rux_warning(" draw_mesh: pin 0 of inp_0 provides not enough data \n to draw all points as "
-                    "specified by pin 0 of inp_2! \n (drawing may be incomplete) \n");
+        rux_warning(
+            " draw_mesh: pin 0 of inp_0 provides not enough data \n to draw all points as "
+            "specified by pin 0 of inp_2! \n (drawing may be incomplete) \n");
     }
 };
 
@@ -392,8 +396,10 @@ bool read_format(MeshRecord *r, const char *format) {
     std::vector<char> collected(static_cast<size_t>(n) + 2, '\0');
     const int needed = parse_fmt(n, format ? format : "", collected.data(), kFormatLetters);
     if (needed > n + 1) {
-        const std::string msg = "specified dimension (arg 3 of draw_mesh) too small: format would "
-                                "require dim=" + std::to_string(needed);
+        const std::string msg =
+            "specified dimension (arg 3 of draw_mesh) too small: format would "
+            "require dim=" +
+            std::to_string(needed);
         error_msg(0, kName, 0, msg.c_str());
         return false;
     }
@@ -424,8 +430,7 @@ MeshRecord *draw_mesh_record(unitptr u) {
 
 extern "C" {
 
-unitptr draw_mesh(const char *window, int nx, int ny, int ncols, const char *format,
-                  unitptr host) {
+unitptr draw_mesh(const char *window, int nx, int ny, int ncols, const char *format, unitptr host) {
     if (is_not_unit(host)) {
         error_msg(2, kName, 1, nullptr);
         return nullptr;
@@ -504,7 +509,8 @@ int exec_draw_mesh(unitptr u) {
             MeshDrawer{r, last, three_d}.all();
         }
         const auto keep = [](std::vector<float> &to, const Values &from) {
-            if (to.capacity() < static_cast<size_t>(from.n)) to.reserve(static_cast<size_t>(from.n));
+            if (to.capacity() < static_cast<size_t>(from.n))
+                to.reserve(static_cast<size_t>(from.n));
             to.assign(from.data, from.data + (from.data ? from.n : 0));
         };
         keep(r->last_table, present.table);

@@ -163,7 +163,8 @@ unitptr plot3d_unit(const char *spec, const char *options, unitptr host) {
     if (spec) {
         char word[256] = "";
         long g[4] = {0, 0, 0, 0};
-        const int got = std::sscanf(spec, "%255s %ld %ld %ld %ld", word, &g[0], &g[1], &g[2], &g[3]);
+        const int got =
+            std::sscanf(spec, "%255s %ld %ld %ld %ld", word, &g[0], &g[1], &g[2], &g[3]);
         if (got >= 1) {
             title = word;
             for (int i = 0; i < 4; ++i)

@@ -115,9 +115,9 @@ int good_range(int n, int *divisions) {
     };
     /* n below `below`: rounded up to `multiple`, divisions range / per */
     static const Row rows[] = {
-        {50, 2, 2},         {100, 5, 5},         {200, 10, 10},   {500, 20, 20},
-        {1000, 100, 100},   {2000, 200, 200},    {5000, 500, 500}, {10000, 1000, 1000},
-        {std::numeric_limits<int>::max(), 2000, 2000},
+        {50, 2, 2},       {100, 5, 5},         {200, 10, 10},
+        {500, 20, 20},    {1000, 100, 100},    {2000, 200, 200},
+        {5000, 500, 500}, {10000, 1000, 1000}, {std::numeric_limits<int>::max(), 2000, 2000},
     };
     if (n < 20) {
         if (divisions) *divisions = n;
@@ -185,9 +185,8 @@ unitptr plot_vec(int n, const char *spec, const char *options, float vmin, float
         char title[256] = "";
         int x = 0, y = 0, w = 450; /* plot_xy's width without a spec */
         if (spec) std::sscanf(spec, "%255s %d %d %d", title, &x, &y, &w);
-        opts = formatted("%%2:10:%dm %%%dd %%%dR %%%d:%dt\n",
-                         static_cast<int>(w * 0.7) / range, length, length, divisions,
-                         kValueDivisions);
+        opts = formatted("%%2:10:%dm %%%dd %%%dR %%%d:%dt\n", static_cast<int>(w * 0.7) / range,
+                         length, length, divisions, kValueDivisions);
     } else {
         int count = 0;
         float a = 0, b = 0;
@@ -230,11 +229,12 @@ unitptr plot_vec(int n, const char *spec, const char *options, float vmin, float
     int *lengths = static_cast<int *>(std::calloc(static_cast<size_t>(curves) + 1, sizeof(int)));
     const int dynamic_length = n == 0 ? kDynamicStart : 0;
     bool stored = lengths && v_put(u, sizeof lengths, &lengths);
-    if (stored) u->vcur->own = -1;
-    else std::free(lengths);
+    if (stored)
+        u->vcur->own = -1;
+    else
+        std::free(lengths);
     stored = stored && v_put(u, sizeof plot, &plot) && v_put(u, sizeof curves, &curves) &&
-             v_put(u, sizeof swapped, &swapped) &&
-             v_put(u, sizeof dynamic_length, &dynamic_length);
+             v_put(u, sizeof swapped, &swapped) && v_put(u, sizeof dynamic_length, &dynamic_length);
     u->vcur = u->vq;
     if (!stored) {
         remove_unit(u);
@@ -309,8 +309,7 @@ int exec_plot_vec(unitptr u) {
         for (int i = 0; i < longest; ++i) {
             for (int c = 0; c < curves; ++c) {
                 pin_value(plot, c, index_pin) = static_cast<float>(i + 1);
-                pin_value(plot, c, value_pin) =
-                    i < lengths[c] && arrays[c] ? arrays[c][i] : nan;
+                pin_value(plot, c, value_pin) = i < lengths[c] && arrays[c] ? arrays[c][i] : nan;
             }
             exec_unit(plot);
         }

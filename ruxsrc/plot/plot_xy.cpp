@@ -663,9 +663,10 @@ int remove_plot_xy(unitptr u) {
 static unitptr inner_plot(unitptr u) {
     if (is_not_unit(u) || (u->exec != exec_plot_series && u->exec != exec_plot_vec)) return u;
     if (!rux_is_plot_unit(u->last) || u->last->exec != exec_plot_xy) {
-        rux_error("rux_plot line %d: [implementation error]:\ncannot find plot_xy inside "
-                  "plot_series/plot_vec!\n",
-                  __LINE__);
+        rux_error(
+            "rux_plot line %d: [implementation error]:\ncannot find plot_xy inside "
+            "plot_series/plot_vec!\n",
+            __LINE__);
         return nullptr;
     }
     return u->last;

@@ -36,9 +36,9 @@ unitptr make_named(const char *routine, std::initializer_list<const char *> in,
                    std::initializer_list<const char *> out, const char *window, unitptr host,
                    int failure_message) {
     std::vector<const char *> ins(in), outs(out);
-    unitptr u = primitive_unit3(static_cast<int>(ins.size()), ins.data(),
-                                static_cast<int>(outs.size()), outs.empty() ? nullptr : outs.data(),
-                                host);
+    unitptr u =
+        primitive_unit3(static_cast<int>(ins.size()), ins.data(), static_cast<int>(outs.size()),
+                        outs.empty() ? nullptr : outs.data(), host);
     if (!u) {
         error_msg(failure_message, routine, failure_message == 2 ? 1 : 0, nullptr);
         return nullptr;

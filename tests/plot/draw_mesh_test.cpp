@@ -57,8 +57,8 @@ TEST_F(DrawMesh, FormatColumnsAndTheDimensionCheck) {
         const char *columns;
         char mode;
     } cases[] = {
-        {4, "xy*c", "xy#c", 'P'},   {6, "xy*c", "xy###c", 'P'}, {2, "xyu", "xy", 'P'},
-        {3, "xyxV", "xy#", 'V'},    {5, "x#m%aG", "x#m##", 'G'}, {3, "yL", "y##", 'L'},
+        {4, "xy*c", "xy#c", 'P'}, {6, "xy*c", "xy###c", 'P'},  {2, "xyu", "xy", 'P'},
+        {3, "xyxV", "xy#", 'V'},  {5, "x#m%aG", "x#m##", 'G'}, {3, "yL", "y##", 'L'},
         {2, "xyT", "xy", 'T'},
     };
     for (const auto &c : cases) {

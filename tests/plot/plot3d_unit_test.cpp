@@ -205,6 +205,32 @@ TEST_F(Plot3d, MeshDrawsThroughThePerspective) {
     EXPECT_NEAR(s[0].y1, y1, 0.01);
 }
 
+TEST_F(Plot3d, AttachingToANamedSubwindowDrawsThere) {
+    unitptr v = view("cube 10 10 200 200", "%F");
+    ASSERT_NE(v, nullptr);
+    const int own = window_of(v);
+    ctrl_unit(RUX_CTRL_ATTACH_WINDOW, v); /* no such subwindow yet: no effect */
+    EXPECT_EQ(window_of(v), own);
+    EXPECT_EQ(rec(v)->is_subwindow, 0);
+    unitptr dialog = primitive_unit3(0, nullptr, 0, nullptr, ROOT);
+    const int host = open_window(300, 10, 240, 240, "dialog");
+    ASSERT_GE(host, 0);
+    rux_register_window(host, 1, 240, 240, "dialog", dialog);
+    const int sub = rux_open_subwindow(RUX_CMAP_WINDOW, 20, 20, 200, 200, host);
+    ASSERT_GE(sub, 0);
+    rux_register_subwindow(sub, 1, RUX_CMAP_WINDOW, 20, 20, 200, 200, "cube", dialog);
+    ctrl_unit(RUX_CTRL_ATTACH_WINDOW, v);
+    EXPECT_EQ(rec(v)->is_subwindow, 1);
+    EXPECT_EQ(window_of(v), sub);
+    EXPECT_GT(lit(sub), 100) << "the cube is drawn in the subwindow";
+    /* a turn redraws there */
+    const std::vector<unsigned long> before = image(sub);
+    pin_of(v, 8, 1) = 45;
+    exec_unit(v);
+    EXPECT_NE(image(sub), before);
+    remove_unit(dialog);
+}
+
 TEST_F(Plot3d, SaveAndLoadRestoreInputsAndOpenState) {
     unitptr v = view();
     ASSERT_NE(v, nullptr);

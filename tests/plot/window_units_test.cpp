@@ -26,8 +26,8 @@ protected:
         return rgb_at(xwindow(target_), px, kH - 1 - py) == 0xff0000;
     }
     /* A red area of n corners at the origin (ox, oy), scaled by s. */
-    unitptr area(int n, const char *options, std::vector<float> corners, float ox = 0,
-                 float oy = 0, float s = 1, float angle = 0) {
+    unitptr area(int n, const char *options, std::vector<float> corners, float ox = 0, float oy = 0,
+                 float s = 1, float angle = 0) {
         unitptr u = made(draw_area(n, "target", (std::string("%a ") + options).c_str(), ROOT));
         if (!u) return nullptr;
         for (size_t i = 0; i < corners.size(); ++i) pin_of(u, 1, static_cast<int>(i)) = corners[i];
@@ -201,9 +201,8 @@ TEST_F(WindowUnits, BufferUnitsSwitchTheWindow) {
 /* The bounding box of an EPS file, in points. */
 bool bounding_box(const std::string &eps, int box[4]) {
     const size_t at = eps.find("%%BoundingBox:");
-    return at != std::string::npos &&
-           std::sscanf(eps.c_str() + at, "%%%%BoundingBox: %d %d %d %d", &box[0], &box[1],
-                       &box[2], &box[3]) == 4;
+    return at != std::string::npos && std::sscanf(eps.c_str() + at, "%%%%BoundingBox: %d %d %d %d",
+                                                  &box[0], &box[1], &box[2], &box[3]) == 4;
 }
 
 TEST_F(WindowUnits, EpsBoundingBoxFromTheWindowShape) {
@@ -321,8 +320,8 @@ TEST_F(WindowUnits, EpsFrameLinesLieWhereTheScreenShowsThem) {
     ASSERT_NE(u, nullptr);
     exec_unit(u);
     const std::string said = ruxtest::run_command(
-        "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pgmraw -r254 -dEPSCrop -sOutputFile=" + pgm + " " +
-        eps + " 2>&1");
+        "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pgmraw -r254 -dEPSCrop -sOutputFile=" + pgm +
+        " " + eps + " 2>&1");
     std::vector<int> paper;
     int pw = 0, ph = 0;
     ASSERT_TRUE(read_pgm(pgm, paper, pw, ph)) << said;
