@@ -677,6 +677,91 @@ RUX_API int test_suffix(const char *text, const char *suffix);
 RUX_API char *remove_last_plus(char *text);
 RUX_API void rux_wd(void);
 
+/* ===================================================================== */
+/* The plot_series and plot_vec containers                               */
+/* ===================================================================== */
+
+/* A strip chart of n scalar curves over the last |length| of x, moving
+ * left by step (1 when not positive) each step; a container around a
+ * plot_xy. */
+RUX_API unitptr plot_series(int n, const char *spec, const char *options, float length,
+                            float step, float ymin, float ymax, unitptr host);
+RUX_API int exec_plot_series(unitptr u);
+/* Whole vectors against their index: n scalar pins, -n packed floats or
+ * (n = 0) a dynamic float array per curve; value limits vmin .. vmax. */
+RUX_API unitptr plot_vec(int n, const char *spec, const char *options, float vmin, float vmax,
+                         unitptr host);
+RUX_API int exec_plot_vec(unitptr u);
+RUX_API int load_plot_vec(FILE *fp, unitptr u);
+RUX_API int save_plot_vec(FILE *fp, unitptr u);
+/* an element count rounded up to a range that divides well, and its
+ * number of major divisions */
+RUX_API int good_range(int n, int *divisions);
+/* the array length of each curve, the longest last; adapts the plot's x
+ * range to a changed longest length */
+RUX_API const int *update_for_dyn_input(int curves, int previous, unitptr u, unitptr plot);
+
+/* ===================================================================== */
+/* The plot3d_unit                                                       */
+/* ===================================================================== */
+
+/* A 3D view of a data cube: inputs centre, size, eye, display size, three
+ * axis tick fields, an unused field and (factor and control, turn, tilt);
+ * spec "title x y width height"; options "C" colours, "F" cube and axes
+ * ("Font=name" the font), "H" hidden, "I" attached units cleared first */
+RUX_API unitptr plot3d_unit(const char *spec, const char *options, unitptr host);
+RUX_API int exec_plot3d_unit(unitptr u);
+RUX_API int adapt_plot3d_unit(unitptr u);
+RUX_API int ctrl_plot3d_unit(int mode, unitptr u);
+RUX_API int load_plot3d_unit(FILE *fp, unitptr u);
+RUX_API int save_plot3d_unit(FILE *fp, unitptr u);
+RUX_API int remove_plot3d_unit(unitptr u);
+/* installs the unit's perspective from the watched inputs (centre, size,
+ * eye, display size, factor, turn, tilt) and draws the frame when asked */
+RUX_API void do_plot3d(unitptr u, const float *inputs);
+RUX_API int rux_is_plot3d_unit(unitptr u);
+RUX_API void rux_set_plot3d_perspective(unitptr u);
+
+/* ===================================================================== */
+/* Window utility units                                                  */
+/* ===================================================================== */
+
+/* A filled (or, with "C", outlined) polygon of |n| corners (n = 0: a
+ * dynamic array), or with "R w:h" a rectangle, moved, turned ("D"
+ * degrees) and scaled from pins; "I" erases the previous area */
+RUX_API unitptr draw_area(int n, const char *window, const char *options, unitptr host);
+RUX_API int exec_draw_area(unitptr u);
+RUX_API int ctrl_draw_area(int mode, unitptr u);
+RUX_API int remove_draw_area(unitptr u);
+/* a 3D point as pixels of a plot3d window */
+RUX_API unitptr trf3d_to_2d(const char *window, unitptr host);
+RUX_API int exec_trf3d_to_2d(unitptr u);
+/* clears the named window when the trigger equals the reference value */
+RUX_API unitptr clear_window(const char *window, float value, unitptr host);
+/* clears the named window on every execution */
+RUX_API unitptr window_ctrl(const char *window, float value, unitptr host);
+/* writes the named window's picture as EPS, width x height cm (0: from
+ * the other, both 0: 100 pixels per cm) */
+RUX_API unitptr window_to_eps(const char *window, const char *file, float width, float height,
+                              const char *psoptions, unitptr host);
+/* back-buffer modes of the named window */
+RUX_API unitptr use_backbuffer(const char *window, int mode, unitptr host);
+RUX_API unitptr use_frontbuffer(const char *window, int mode, unitptr host);
+
+/* ===================================================================== */
+/* The draw_mesh unit                                                    */
+/* ===================================================================== */
+
+/* Tables of points (ncols columns named by the format's "xyuvcmszw", "#"
+ * and "*") drawn as nx x ny meshes (nx = ny = 0: meshes from a structure
+ * pin) in the mode of the format's last letter "MPSDVELTG"; options "a",
+ * "A" arrows, "I" inverting */
+RUX_API unitptr draw_mesh(const char *window, int nx, int ny, int ncols, const char *format,
+                          unitptr host);
+RUX_API int exec_draw_mesh(unitptr u);
+RUX_API int ctrl_draw_mesh(int mode, unitptr u);
+RUX_API int remove_draw_mesh(unitptr u);
+
 #ifdef __cplusplus
 }
 #endif

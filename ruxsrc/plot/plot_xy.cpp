@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "plot_units_internal.h"
 #include "plot_xy_internal.h"
 #include "rux_plot.h"
 #include "windows/context/context_internal.h"
@@ -71,28 +72,6 @@ int count_curve_fields(const char *options) {
     for (const char *p = options; (p = rux_options(p, kLetters, &count, &a, &b, &c, &d)); ++p)
         n += *p == 'm' || *p == 'a';
     return n;
-}
-
-void set_plot_ground(int *fg, int *bg, int count, float f, float b) {
-    if (count == 0) {
-        *bg = 10;
-        *fg = 11;
-        return;
-    }
-    const int fi = static_cast<int>(f);
-    if (fi == 0) {
-        *fg = 0;
-        if (*bg != 10) *bg = 7;
-    } else if (fi == 1) {
-        *fg = 7;
-    } else {
-        *fg = rux_to_gl_color(fi);
-    }
-    if (count >= 2) {
-        const int bi = static_cast<int>(b);
-        *bg = bi == 0 ? 0 : bi == 1 ? 7 : rux_to_gl_color(bi);
-    }
-    if (*fg == *bg) *fg = 7;
 }
 
 void add_label(Options &o, char letter, const char *after, int count, float a, float b, float c) {
@@ -166,14 +145,7 @@ Options read_options(const char *options, int n, const float limits[4]) {
                 }
                 break;
             case 'F':
-                if (std::strncmp(p, "Font=", 5) == 0) {
-                    const char *q = p + 5;
-                    size_t len = 0;
-                    while (q[len] && q[len] != '%' &&
-                           !std::isspace(static_cast<unsigned char>(q[len])))
-                        ++len;
-                    o.font.assign(q, len);
-                }
+                if (std::strncmp(p, "Font=", 5) == 0) o.font = option_font(p);
                 break;
             case 'C':
                 set_plot_ground(&o.foreground, &o.background, count, a, b);
@@ -325,6 +297,36 @@ bool store_head_blocks(unitptr u, plot_xy_data *d, const char *title, const int 
 }
 
 } // namespace
+
+std::string option_font(const char *field) {
+    if (std::strncmp(field, "Font=", 5) != 0) return {};
+    const char *q = field + 5;
+    size_t len = 0;
+    while (q[len] && q[len] != '%' && !std::isspace(static_cast<unsigned char>(q[len]))) ++len;
+    return std::string(q, len);
+}
+
+void set_plot_ground(int *fg, int *bg, int count, float f, float b) {
+    if (count == 0) {
+        *bg = 10;
+        *fg = 11;
+        return;
+    }
+    const int fi = static_cast<int>(f);
+    if (fi == 0) {
+        *fg = 0;
+        if (*bg != 10) *bg = 7;
+    } else if (fi == 1) {
+        *fg = 7;
+    } else {
+        *fg = rux_to_gl_color(fi);
+    }
+    if (count >= 2) {
+        const int bi = static_cast<int>(b);
+        *bg = bi == 0 ? 0 : bi == 1 ? 7 : rux_to_gl_color(bi);
+    }
+    if (*fg == *bg) *fg = 7;
+}
 
 plot_xy_data *plot_xy_record(unitptr u) {
     plot_head h;
@@ -656,8 +658,22 @@ int remove_plot_xy(unitptr u) {
     return rux_remove0(u);
 }
 
+/* The plot_xy inside a plot_series or plot_vec (its last subunit), or the
+ * unit itself. */
+static unitptr inner_plot(unitptr u) {
+    if (is_not_unit(u) || (u->exec != exec_plot_series && u->exec != exec_plot_vec)) return u;
+    if (!rux_is_plot_unit(u->last) || u->last->exec != exec_plot_xy) {
+        rux_error(
+            "rux_plot line %d: [implementation error]:\ncannot find plot_xy inside "
+            "plot_series/plot_vec!\n",
+            __LINE__);
+        return nullptr;
+    }
+    return u->last;
+}
+
 void rux_set_plot_labels(const char *xlabel, const char *ylabel, unitptr u) {
-    plot_xy_data *d = plot_xy_record(u);
+    plot_xy_data *d = plot_xy_record(inner_plot(u));
     if (!d) return;
     auto replace = [](char **slot, const char *text) {
         std::free(*slot);
@@ -669,11 +685,12 @@ void rux_set_plot_labels(const char *xlabel, const char *ylabel, unitptr u) {
 
 int rux_is_plot_unit(unitptr u) {
     if (is_not_unit(u)) return 0;
-    return u->exec == exec_plot_xy;
+    return u->exec == exec_plot_xy || u->exec == exec_plot_series || u->exec == exec_plot_vec;
 }
 
 int rux_scaling_for_plot_unit(float *xscale, float *yscale, float *xoffset, float *yoffset,
                               int *xmode, int *ymode, unitptr u) {
+    u = inner_plot(u);
     plot_xy_data *d = plot_xy_record(u);
     if (!d) return 0;
     if (plot_xy_scaling_has_changed(u, d)) {
