@@ -1170,6 +1170,10 @@ RUX_API widget_t *selected(int x, int y, int dragging, widget_t *widget, int *mo
                            widget_t *list);
 RUX_API widget_t *accept_char_in_field(int key, widget_t *widget, struct window_t *window,
                                        unitptr requestor);
+/* the goto dialog that answers Ctrl-G in a dialog's text: a search text
+ * (the caller frees it) with *direction -1 back or 1 on (else unchanged),
+ * or NULL with *direction a line number, or 0 once Done closed it */
+RUX_API char *gpGotoFunction(int *direction);
 RUX_API void add_to_entry(widget_t *widget, float delta);
 
 /* the look under the pointer (disabled widgets are never highlighted) and

@@ -1,5 +1,5 @@
 /* The dialog unit's exec and ctrl on a real server: the dialog runs on the test's main thread while a helper thread types and clicks through XTest. */
-#include "events_fixture.h" /* GoogleTest before Xlib */
+#include "dialog_loop_fixture.h" /* GoogleTest before Xlib */
 
 #include <atomic>
 #include <cstring>
@@ -13,92 +13,11 @@
 namespace {
 
 using namespace rux::dialogs;
+using ruxtest::DialogLoop;
+using ruxtest::gPasses;
 
-std::atomic<int> gPasses{0};
-void count_pass(unitptr) { ++gPasses; }
 int gCallbackResult = 0;
 int callback_exec(unitptr) { return gCallbackResult; }
-
-class DialogLoop : public ruxtest::EventsTest {
-protected:
-    void SetUp() override {
-        EventsTest::SetUp();
-        gPasses = 0;
-        gLoopPassProbe = count_pass;
-        host_ = void_unit3(0, nullptr, 0, nullptr, ROOT);
-    }
-    void TearDown() override {
-        gLoopPassProbe = nullptr;
-        rux_clear_exit_request();
-        if (host_ && host_->self == host_) remove_unit(host_);
-        EventsTest::TearDown();
-    }
-    unitptr make(const char *spec, const char *format) {
-        unitptr u = input_window(0, spec, format, host_);
-        EXPECT_NE(u, nullptr);
-        return u;
-    }
-    static window_t *rec(unitptr u) { return rux_window_record(u); }
-    static void set_in(unitptr u, int field, float v) {
-        *static_cast<float *>(get_adr(u->inp[field]->p[0])) = v;
-    }
-    static std::string out_text(unitptr u, int f) {
-        return static_cast<const char *>(get_adr(u->out[f]->p[0]));
-    }
-    bool mapped(unitptr u) {
-        rux_XSync0();
-        XWindowAttributes a;
-        const Window xw = rux_XWindow_of(rec(u)->window);
-        return xw && XGetWindowAttributes(probe(), xw, &a) && a.map_state == IsViewable;
-    }
-    /* A point of the dialog window (x right, y up) on the screen. */
-    void screen_point(unitptr u, int x, int y_up, int *sx, int *sy) {
-        rux_XSync0();
-        const Window xw = rux_XWindow_of(rec(u)->window);
-        XWindowAttributes a;
-        XGetWindowAttributes(probe(), xw, &a);
-        Window child = 0;
-        XTranslateCoordinates(probe(), xw, DefaultRootWindow(probe()), x, a.height - 1 - y_up, sx,
-                              sy, &child);
-    }
-    void pointer_into(unitptr u) {
-        int sx = 0, sy = 0;
-        screen_point(u, 5, 5, &sx, &sy);
-        move_pointer(sx, sy);
-    }
-    /* Waits until the loop has made `passes` passes and sits in its wait. */
-    static void until_waiting(int passes = 1) {
-        for (int i = 0; i < 400 && gPasses.load() < passes; ++i) sleep_ms(10);
-        sleep_ms(150);
-    }
-    void tap(KeySym sym) {
-        const KeyCode c = code(sym);
-        XTestFakeKeyEvent(probe(), c, True, 0);
-        XTestFakeKeyEvent(probe(), c, False, 0);
-        XSync(probe(), False);
-    }
-    /* Accelerators are read from the keys held when the press arrives. */
-    void alt_return() {
-        hold(XK_Alt_L);
-        hold(XK_Return);
-        sleep_ms(300);
-        release_all();
-    }
-    void press_held(KeySym sym) {
-        hold(sym);
-        sleep_ms(300);
-        release_all();
-    }
-    /* exec, with returned_ set once it has returned */
-    int run(unitptr u) {
-        returned_ = false;
-        const int rc = exec_input_window(u);
-        returned_ = true;
-        return rc;
-    }
-    std::atomic<bool> returned_{false};
-    unitptr host_ = nullptr;
-};
 
 TEST_F(DialogLoop, ModeMinusOneAndControlZeroNeverMapAndControlMinusOneDrawsAndReturns) {
     unitptr u = make("Hidden 10 10 300 80", "%20t %H %h");
@@ -194,6 +113,55 @@ TEST_F(DialogLoop, EscapeInALargeChangedTextAsksAndOnlyYDiscards) {
     EXPECT_EQ(run(u), 0);
     await(driver, "driver");
     EXPECT_TRUE(kept.load());
+}
+
+/* Escape asks only in a large text whose text differs from its pin; the
+ * answer "y" presses Cancel, any other key leaves it alone. */
+TEST_F(DialogLoop, EscapeQuestionPressesCancelOnlyOnY) {
+    struct Case {
+        const char *format;
+        bool type_first; /* change the text before Escape */
+        bool asks;
+    };
+    const Case cases[] = {
+        {"%50:5t %n %d%lCancel", true, true},   /* large and changed */
+        {"%50:5t %n %d%lCancel", false, false}, /* large, unchanged */
+        {"%20t %n %d%lCancel", true, false},    /* one line */
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.format) + (c.type_first ? " typed" : " untouched"));
+        unitptr u = make("Esc 10 10 500 200", c.format);
+        pointer_into(u);
+        const widget_t *cancel = find_end(rec(u)->widgets)->newer;
+        ASSERT_EQ(cancel->type, 'd');
+        float *pressed = static_cast<float *>(get_adr(value_pin(cancel, u)));
+        std::atomic<bool> kept{false};
+        std::atomic<float> cancel_while_asking{-1};
+        auto driver = start([&] {
+            until_waiting();
+            if (c.type_first) tap(XK_x);
+            sleep_ms(150);
+            press_held(XK_Escape);
+            sleep_ms(200);
+            if (!c.asks) return 0;
+            tap(XK_n);
+            sleep_ms(200);
+            kept = !returned_;
+            cancel_while_asking = *pressed;
+            press_held(XK_Escape);
+            sleep_ms(200);
+            tap(XK_y);
+            return 0;
+        });
+        EXPECT_EQ(run(u), 0);
+        await(driver, "driver");
+        EXPECT_EQ(kept.load(), c.asks);
+        if (c.asks) {
+            EXPECT_EQ(cancel_while_asking.load(), 0.0f);
+        }
+        EXPECT_EQ(*pressed, 1.0f); /* Cancel pressed when the dialog ended */
+        remove_unit(u);
+    }
 }
 
 TEST_F(DialogLoop, ExitRequestReturnsMinus253WithTheOutputsWritten) {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "dialog_control.h"
+#include "goto_dialog.h"
 #include "kernel/graphics_lock.h"
 #include "windows/events/events_internal.h"
 
@@ -466,6 +467,11 @@ bool Loop::wait_for_input() {
             if (second && second != u_ && second->exec) {
                 second->exec(second);
                 current();
+                if (goto_dialog_left(second, u_)) {
+                    restore_ = false;
+                    finished_ = true;
+                    return false;
+                }
             }
         }
 

@@ -13,6 +13,7 @@
 
 #include "dialog_control.h"
 #include "dialog_layout_internal.h"
+#include "goto_dialog.h"
 #include "windows/windows_internal.h"
 
 int GRANDTOTAL = 0;
@@ -378,6 +379,7 @@ int remove_window_unit(unitptr unit) {
     window_t *r = rux_window_record(unit);
     if (r) {
         if (r->input_mode && rux::dialogs::window2_unit() == unit) rux_register_window2(nullptr);
+        rux::dialogs::forget_goto_dialog(unit);
         rux_unparent_subwindows_of(unit);
         const bool embedded = r->is_subwindow;
         if (embedded) clear_subwindow(r->winfo);

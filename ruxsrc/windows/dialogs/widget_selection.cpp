@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dialogs_internal.h"
+#include "goto_dialog.h"
 
 using namespace rux::dialogs;
 
@@ -233,8 +234,6 @@ widget_t *selected(int x, int y, int dragging, widget_t *widget, int *moved, wid
 
 widget_t *accept_char_in_field(int key, widget_t *widget, struct window_t *window,
                                unitptr requestor) {
-    (void)window;
-    (void)requestor;
     widget_t *w = find_selected_text_widget(widget);
     if (w == nullptr) return nullptr;
     textwinstate *ts = w->textstate;
@@ -256,11 +255,8 @@ widget_t *accept_char_in_field(int key, widget_t *widget, struct window_t *windo
         ts->redraw = -4; /* the external-editing notice over the field */
     }
     const int first_line = ts->cyt - ts->cyw;
-    if (read_only) rux_disable_substitute();
-    if (key == kCtrlG || (!read_only && rux_text_input_is_enabled()))
-        insert_char(key, ts);
-    else
-        move_text_window(key, ts);
+    text_key_with_goto(key, w, window, requestor,
+                       key == kCtrlG || (!read_only && rux_text_input_is_enabled()), read_only);
     rux_enable_substitute();
     widget_t *bar = attached_scrollbar(w);
     if (bar && ts->cyt - ts->cyw != first_line) bar->redraw = 1;

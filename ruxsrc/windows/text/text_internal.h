@@ -69,7 +69,7 @@ extern int giBellCount;
 extern int giMatchToggle;
 
 /* The goto and query hooks. */
-extern RuxGotoFunction gpGotoFunction;
+extern RuxGotoFunction gGotoHook;
 extern RuxQueryFunction gpQueryFunction;
 
 } // namespace rux::text

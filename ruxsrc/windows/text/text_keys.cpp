@@ -107,9 +107,9 @@ int search_token(textwinstate *s, bool forward) {
 
 /* Ctrl-G: the goto hook gives a text to search or a line to go to. */
 int go_to(textwinstate *s) {
-    if (gpGotoFunction == nullptr) return 0;
+    if (gGotoHook == nullptr) return 0;
     int value = 0;
-    char *text = gpGotoFunction(&value);
+    char *text = gGotoHook(&value);
     if (text) {
         int found = 0;
         if (value >= 1)

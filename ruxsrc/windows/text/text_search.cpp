@@ -20,7 +20,7 @@ int giAllowSubstitute = 1;
 }
 
 namespace rux::text {
-RuxGotoFunction gpGotoFunction = nullptr;
+RuxGotoFunction gGotoHook = nullptr;
 RuxQueryFunction gpQueryFunction = nullptr;
 } // namespace rux::text
 
@@ -311,6 +311,6 @@ void rux_disable_substitute(void) { giAllowSubstitute = 0; }
 
 void rux_set_query_function(RuxQueryFunction function) { gpQueryFunction = function; }
 
-void rux_set_goto_function(RuxGotoFunction function) { gpGotoFunction = function; }
+void rux_set_goto_function(RuxGotoFunction function) { gGotoHook = function; }
 
 } // extern "C"
