@@ -273,10 +273,10 @@ int CompExpr1(prog_instruction **pc) {
         emit_instruction(pc, OP_ABS_VEC);
         return 1;
     }
-    int is_void = 0;
-    if (CompOverloadedFunctionCall(pc, &is_void)) {
+    int requested = 4; /* an operand: a scalar or void result */
+    if (CompOverloadedFunctionCall(pc, &requested)) {
         CompThrowInstruction(pc);
-        if (is_void != 0) return CompError("non-void return value expected!");
+        if (requested == 2) return CompError("non-void return value expected!");
         return giNoErrors;
     }
     if (giNoErrors == 0) return 0;
