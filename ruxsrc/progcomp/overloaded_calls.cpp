@@ -256,8 +256,10 @@ int CompOverloadedFunctionArgs(const char *name, prog_instruction **pc, int *has
         if (!make_scalars_array_conforming(call, static_cast<int>(L) - 1, call_start, pc)) return 0;
         call.fast = 0;
     }
-    /* the simple path can express neither a conversion nor a null array */
-    if (NeedsArrayTypeConversion(codes, call.actual.c_str()) ||
+    /* the simple path knows neither the chosen overload's other codes, nor
+     * conversions, nor a null array */
+    if (ArgsRuleOutSimpleContext(codes) != 0 ||
+        NeedsArrayTypeConversion(codes, call.actual.c_str()) ||
         call.actual.find('0') != std::string::npos || array_result(def) || def->kind > 1)
         call.fast = 0;
     const int n = static_cast<int>(call.args.size());

@@ -25,6 +25,10 @@ RUX_API const char *FUNCTIONS_test[] = {"a1_:",
                                         "f4<.>",
                                         "b4_:",
                                         "f4<->", /* equal costs     */
+                                        "a5_:",
+                                        "f5<.>",
+                                        "b5_:",
+                                        "f5<;|>", /* a double code   */
                                         ":",
                                         "lgamma<1>", /* digit form      */
                                         "t_:",
@@ -67,6 +71,10 @@ RUX_API float a3_f3(int *d, void **a) { return result_of_args(d, a) + 10; }
 RUX_API float b3_f3(int *d, void **a) { return result_of_args(d, a) + 20; }
 RUX_API float a4_f4(int *d, void **a) { return result_of_args(d, a); }
 RUX_API float b4_f4(int n, int *d, void **a) { return static_cast<float>(n + d[0] + (a != 0)); }
+RUX_API float a5_f5(int *d, void **a) { return result_of_args(d, a); }
+RUX_API float b5_f5(int *, void **a) {
+    return static_cast<float>(*static_cast<int *>(a[0]) + *static_cast<double *>(a[1]));
+}
 RUX_API float t_withdef(int *, void **a) {
     return static_cast<float>(*static_cast<int *>(a[0])) * *static_cast<float *>(a[1]);
 }
@@ -217,6 +225,12 @@ TEST_F(OverloadedCalls, FastFlagByResultAndArguments) {
     EXPECT_EQ(call_record(1)->fast, 0) << "an element conversion";
     ASSERT_EQ(outcome("float a[4]; r = on_floats(a);"), "ok");
     EXPECT_EQ(call_record(1)->fast, 1);
+    /* the first definition of the name is simple, the chosen one is not */
+    ASSERT_EQ(outcome("i = 2; j = 3; r = f5(i, j);"), "ok") << diag();
+    EXPECT_EQ(symbol_called(2), "b5_f5");
+    EXPECT_EQ(call_record(2)->fast, 0);
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    EXPECT_EQ(value("r"), 5);
 }
 
 TEST_F(OverloadedCalls, ArrayResultAsStatementIsPopped) {
@@ -307,6 +321,26 @@ TEST_F(OverloadedCalls, CallsRefusedInTheirContext) {
     std::string many = "r = sumi(i";
     for (int k = 0; k < 50; ++k) many += ", i";
     EXPECT_EQ(outcome(many + ");"), "too many arguments (at most 50)!");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ArgumentKinds, ScalarCodesAndArrayConversions) {
+    for (const char c : std::string(".;|\xB0\xDF\xE4\xF6")) EXPECT_TRUE(IsScalarArg(c)) << c;
+    for (const char c : std::string("*&$%0^@")) EXPECT_FALSE(IsScalarArg(c)) << c;
+    const struct {
+        const char *formal, *actual;
+        bool converts;
+    } cases[] = {
+        {"*", "*", false},    {"*", "%", true},   {"*", "0", true},  {"$", "%", false},
+        {"%", "$", false},    {"$", "*", true},   {"&", "&", false}, {";*", ";*", false},
+        {";+", ";**", false}, {".*", ".&", true}, {"", "", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NeedsArrayTypeConversion(c.formal, c.actual) != 0, c.converts)
+            << c.formal << " <- " << c.actual;
 }
 
 } // namespace
