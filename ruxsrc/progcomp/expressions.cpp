@@ -287,7 +287,9 @@ int CompExpr1(prog_instruction **pc) {
         CompIndexLimitQueryFunction(pc) || CompDimFromMask(pc) || CompExecOpndsFunction(pc) ||
         CompAdaptOpndsFunction(pc) || CompSyncFunction(pc) || CompOperator(pc))
         return giNoErrors;
-    /* a name no rule knew, followed by "(": a call of an unknown function */
+    /* a name no rule knew, followed by "(": a call of an unknown function;
+     * a package function refused in this place is no unknown one */
+    if (giLoadedFunctionUndefined == 0) return 0;
     giLoadedFunctionUndefined = 0;
     return giNoErrors != 0 ? CompAnyFunctionCall(pc) : 0;
 }

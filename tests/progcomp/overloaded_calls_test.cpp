@@ -313,6 +313,8 @@ TEST_F(OverloadedCalls, ThrowWithFormattedTextEndsTheRun) {
 TEST_F(OverloadedCalls, CallsRefusedInTheirContext) {
     EXPECT_EQ(outcome("r = put42(i);"), "non-void scalar value expected!");
     EXPECT_EQ(outcome("r = 1 + put42(i);"), "non-void return value expected!");
+    /* an array result is no operand, and no unknown function either */
+    EXPECT_EQ(outcome("r = 1 + vec3(x);"), "Factor 0 expected!");
     EXPECT_EQ(outcome("r = twice(x, x, x);")
                   .rfind("improper argument types:\n   twice(float, "
                          "float, float)",
