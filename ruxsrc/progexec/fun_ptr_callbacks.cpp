@@ -183,41 +183,25 @@ float proto_v() {
     return V ? 0 : r;
 }
 
-template <int N, bool V>
-float proto_i(int first, ...) {
-    Callee c;
-    float *top = nullptr;
-    if (!enter(N, c, &top)) return 0;
+/* The first C argument in its script form. */
+void push_first(float *&top, const Callee &c, int first) {
     if (is_array_code(static_cast<uchar>(c.codes[0])))
         push_word(top, first); /* an array's element count */
     else
         push_float(top, static_cast<float>(first));
-    va_list rest;
-    va_start(rest, first);
-    const float r = finish(N, c, top, &rest);
-    va_end(rest);
-    return V ? 0 : r;
 }
-
-template <int N, bool V>
-float proto_f(double first, ...) {
-    Callee c;
-    float *top = nullptr;
-    if (!enter(N, c, &top)) return 0;
+void push_first(float *&top, const Callee &, double first) {
     push_float(top, static_cast<float>(first));
-    va_list rest;
-    va_start(rest, first);
-    const float r = finish(N, c, top, &rest);
-    va_end(rest);
-    return V ? 0 : r;
 }
+void push_first(float *&top, const Callee &, void *first) { push_address(top, first); }
 
-template <int N, bool V>
-float proto_p(void *first, ...) {
+/* The trampolines of slot N with a first argument of type First. */
+template <int N, bool V, typename First>
+float proto(First first, ...) {
     Callee c;
     float *top = nullptr;
     if (!enter(N, c, &top)) return 0;
-    push_address(top, first);
+    push_first(top, c, first);
     va_list rest;
     va_start(rest, first);
     const float r = finish(N, c, top, &rest);
@@ -229,28 +213,20 @@ template <bool V, size_t... N>
 std::array<prog_callback_v, PROG_FUN_PTR_SLOTS> family_v(std::index_sequence<N...>) {
     return {&proto_v<N, V>...};
 }
-template <bool V, size_t... N>
-std::array<prog_callback_i, PROG_FUN_PTR_SLOTS> family_i(std::index_sequence<N...>) {
-    return {&proto_i<N, V>...};
-}
-template <bool V, size_t... N>
-std::array<prog_callback_f, PROG_FUN_PTR_SLOTS> family_f(std::index_sequence<N...>) {
-    return {&proto_f<N, V>...};
-}
-template <bool V, size_t... N>
-std::array<prog_callback_p, PROG_FUN_PTR_SLOTS> family_p(std::index_sequence<N...>) {
-    return {&proto_p<N, V>...};
+template <typename Callback, typename First, bool V, size_t... N>
+std::array<Callback, PROG_FUN_PTR_SLOTS> family(std::index_sequence<N...>) {
+    return {&proto<N, V, First>...};
 }
 
 using Slots = std::make_index_sequence<PROG_FUN_PTR_SLOTS>;
 const auto apPrototype_v = family_v<false>(Slots{});
-const auto apPrototype_i = family_i<false>(Slots{});
-const auto apPrototype_f = family_f<false>(Slots{});
-const auto apPrototype_p = family_p<false>(Slots{});
+const auto apPrototype_i = family<prog_callback_i, int, false>(Slots{});
+const auto apPrototype_f = family<prog_callback_f, double, false>(Slots{});
+const auto apPrototype_p = family<prog_callback_p, void *, false>(Slots{});
 const auto apVPrototype_v = family_v<true>(Slots{});
-const auto apVPrototype_i = family_i<true>(Slots{});
-const auto apVPrototype_f = family_f<true>(Slots{});
-const auto apVPrototype_p = family_p<true>(Slots{});
+const auto apVPrototype_i = family<prog_callback_i, int, true>(Slots{});
+const auto apVPrototype_f = family<prog_callback_f, double, true>(Slots{});
+const auto apVPrototype_p = family<prog_callback_p, void *, true>(Slots{});
 
 /* Calls a package entry by its declared result; the result as a float. */
 float call_entry(const function_def_t *def, int *dims, void **args, void *self, bool method) {
