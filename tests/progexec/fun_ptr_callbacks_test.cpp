@@ -85,6 +85,17 @@ TEST_F(Callbacks, ScriptBuiltinAndPackageFunctionsAreCalledBack) {
     }
 }
 
+TEST_F(Callbacks, CallbackInsideAFunctionKeepsItsLocals) {
+    ASSERT_TRUE(
+        run("float h(float y) { float t; t = y * 4; return t + 1; } "
+            "float outer(float a) { float loc; loc = a * 2; r = callf(h); return loc + r; } "
+            "s = outer(3);"))
+        << error_text();
+    EXPECT_EQ(prog->status, 0) << rux_prog_errtext();
+    EXPECT_EQ(value("r"), 3);
+    EXPECT_EQ(value("s"), 9);
+}
+
 TEST_F(Callbacks, VoidCallbackBindsTwoArrays) {
     ASSERT_TRUE(
         run("void g(float *p, float *q) { s = p[1] + q[2] + dimof(p) * 100 + dimof(q) * "
