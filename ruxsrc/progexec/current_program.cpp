@@ -58,15 +58,15 @@ void init_fun_ptr_access(void) {
     giNumFunPtrsUsed = 0;
 }
 
+/* A name keeps its slot for the same function; the overloads of a package
+ * name, given with their type lists, take a slot each (one slot for both
+ * would call the last one for every use). */
 int new_fun_ptr_id(const char *name, int function_id, int class_index) {
     (void)class_index; /* stored when the pointer is handed over */
     if (name == nullptr || gpiFunctionForFunPtrId == nullptr) return -1;
-    for (int i = 0; i < giNumFunPtrsUsed; ++i) {
-        if (strcmp(gpcFunPtrIdent[i], name) == 0) {
-            gpiFunctionForFunPtrId[i] = function_id;
+    for (int i = 0; i < giNumFunPtrsUsed; ++i)
+        if (strcmp(gpcFunPtrIdent[i], name) == 0 && gpiFunctionForFunPtrId[i] == function_id)
             return i;
-        }
-    }
     if (giNumFunPtrsUsed >= PROG_FUN_PTR_SLOTS) return -1;
     char *copy = rux_strdup(name);
     if (copy == nullptr) return -1;

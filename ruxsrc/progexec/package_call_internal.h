@@ -74,7 +74,7 @@ void export_stack_ptr(float **top);
 /* ---- function-pointer slots and the callbacks of packages ---- */
 
 /* The slot of a function name in the program being compiled (a name keeps
- * its slot; its function id is replaced), or -1 when all ten are taken.
+ * its slot for the same function), or -1 when all ten are taken.
  * Function ids: >= 30 source function id - 30, 0..29 built-in function,
  * < 0 the imported definition -id - 1. */
 int new_fun_ptr_id(const char *name, int function_id, int class_index);

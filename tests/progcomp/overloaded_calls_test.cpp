@@ -45,6 +45,7 @@ RUX_API const char *FUNCTIONS_test[] = {"a1_:",
                                         "float twice(float x)",
                                         "float apply(float (*f)(float), float x)",
                                         "float apply2(float (*f)(float, float))",
+                                        "float apply_int(float (*f)(int), int x)",
                                         ":",
                                         "KV",
                                         "t_:",
@@ -99,6 +100,9 @@ RUX_API float *t_vec3(int *d, void **a) {
 RUX_API float t_twice(int *, void **a) { return 2 * *static_cast<float *>(a[0]); }
 RUX_API float t_apply(int *, void **a) {
     return reinterpret_cast<prog_callback_f>(a[0])(*static_cast<float *>(a[1]));
+}
+RUX_API float t_apply_int(int *, void **a) {
+    return reinterpret_cast<prog_callback_i>(a[0])(*static_cast<int *>(a[1]));
 }
 RUX_API float t_apply2(int *, void **a) {
     return reinterpret_cast<prog_callback_f>(a[0])(1.0, 2.0);
@@ -289,6 +293,11 @@ TEST_F(OverloadedCalls, FunctionPointerTypeListsAndMismatches) {
               "ok");
     EXPECT_EQ(outcome("float g(float y) { return y; } r = apply(g(int), 1);"),
               "no function of that parameter type list!");
+    /* two overloads of one name take a slot each and are called apart */
+    ASSERT_EQ(outcome("r = apply(f2(float), 1) + apply_int(f2(int), 1);"), "ok");
+    EXPECT_EQ(prog->fun_ptr_function[0], prog->fun_ptr_function[1] + 1);
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    EXPECT_EQ(value("r"), 11 + 21);
     /* an overloaded package function needs a type list: its ambiguity is the cause */
     const std::string cause = outcome("r = apply2(f2);");
     const std::string tail =
