@@ -332,6 +332,9 @@ TEST_F(OverloadedCalls, CallsRefusedInTheirContext) {
     std::string many = "r = sumi(i";
     for (int k = 0; k < 50; ++k) many += ", i";
     EXPECT_EQ(outcome(many + ");"), "too many arguments (at most 50)!");
+    std::string types = "float";
+    for (int k = 0; k < 100; ++k) types += ", float";
+    EXPECT_EQ(outcome("r = apply(sin(" + types + "), 1);"), "parameter type list too long!");
 }
 
 } // namespace
