@@ -746,6 +746,19 @@ RUX_API int rux_realloc_ok(void);
  * *result; NULL when none was called. */
 RUX_API const char *rux_signature_of_currently_called_function(char *result);
 
+/* The function pointers a package receives for its "^" arguments, by the
+ * kind of the callee's first argument: none, an int or an array's element
+ * count, a float, or a text or instance address. A package calls them
+ * through these types with the callee's arguments in source order: a float
+ * as a double, an int as an int, an array as its element count and then its
+ * address, a text or instance as its address. The result is the callee's,
+ * 0 for a callee without one. A pointer is valid only while the package
+ * call that received it runs; a later call is refused with a warning. */
+typedef float (*prog_callback_v)(void);
+typedef float (*prog_callback_i)(int first, ...);
+typedef float (*prog_callback_f)(double first, ...);
+typedef float (*prog_callback_p)(void *first, ...);
+
 /* ======================================================================
  * Script structs as classes
  * ====================================================================== */

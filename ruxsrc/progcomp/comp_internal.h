@@ -3,6 +3,7 @@
 #define RUX_PROGCOMP_INTERNAL_H
 
 #include <string>
+#include <vector>
 
 #include "progexec/prog_kinds.h"
 #include "rux_prog.h"
@@ -287,7 +288,7 @@ int CompSubVectorAssignment(int target, prog_instruction **pc);
 int CompVecToScalarAssignment(int target, prog_instruction **pc);
 int CompVectorExpr0(prog_instruction **pc);
 int CompFunctionCall(prog_instruction **pc, int *context);
-int CompOverloadedFunctionCall(prog_instruction **pc, int *is_void_out);
+int CompOverloadedFunctionCall(prog_instruction **pc, int *requested);
 int CompAnyFunctionCall(prog_instruction **pc);
 int CompLibraryFunction(prog_instruction **pc); /* text and unit functions */
 int CompIsImportedVectorFunction(prog_instruction **pc);
@@ -324,5 +325,51 @@ int CompNullArg(prog_instruction **pc, int with_revision);
 int CompConstOffset0(prog_instruction **pc);
 int CompRevisedDimension(prog_instruction **pc);
 int CompStrFunction(prog_instruction **pc);
+
+/* ---- overload resolution and calls of package functions ---- */
+
+constexpr int kMaxCallArgs = PROG_MAX_PACKAGE_ARGS; /* arguments of one package call     */
+constexpr int kMaxSignature = 100;                  /* characters of a function-pointer signature */
+/* Why a function-pointer argument was not resolved; the next bad-call report shows it. */
+extern char *gpcAmbiguousFunctionArg;
+void compare_init(const char *actual);
+/* PROG_NO_MATCH (cannot take the call), 1 (better than all so far), 0 (a tie), -1 (not better). */
+int compare_signatures(const char *actual, const arg_info_t *actual_args, const char *formal,
+                       const arg_info_t *formal_args);
+int compare_function_args(const arg_info_t *a, const arg_info_t *f);
+/* The best definition of the name for the actual signature (NULL: no argument
+ * list), or null after the report. */
+function_def_t *FindLoadedFunctionDef1(const char *name, const char *actual,
+                                       const arg_info_t *args, int *package_out);
+function_def_t *FindClassFunctionDef1(const char *name, const char *actual, const arg_info_t *args,
+                                      const class_def_t *c);
+/* A method of an instance (its variable in *var_out) or a package function
+ * (its package index in *var_out). */
+function_def_t *FindFunctionDefAndInstance1(const char *name, const char *actual,
+                                            const arg_info_t *args, int *var_out);
+const class_def_t *ClassDefOfFunction(const char *name);
+void CompErrorForBadFunctionCall(const char *name, const char *actual, const arg_info_t *args,
+                                 int last, int count,
+                                 const std::vector<function_def_t *> &candidates);
+int has_template_parameters(const function_def_t *def);
+
+/* Requests of a call's result: 1 scalar, 2 void, 3 array, 2048 instance; 4 an
+ * operand (scalar or void), 5 a statement (array or void). In: the request;
+ * out: the kind the definition gives (or the refused one). */
+int IsRequestedReturnType(const function_def_t *def, int *requested);
+int CompOverloadedFunctionArgs(const char *name, prog_instruction **pc, int *has_result);
+int is_reserved_symbol(const char *text);
+int IsScalarArg(int c);
+int NeedsArrayTypeConversion(const char *formal, const char *actual);
+/* A function name as argument: "pass fun" written, the signature and class
+ * list in the record; 0 when the tokens are no function name. */
+int CompFunctionParameter(const char *called, int position, arg_info_t *record,
+                          prog_instruction **pc);
+int CompArgType(std::string &types, std::vector<class_def_t *> &classes);
+int CompFunctionArgTypeList(std::string &types, std::vector<class_def_t *> &classes);
+std::vector<class_def_t *> FunctionClassArgDefForSrcFunction(const char *signature);
+function_def_t *find_index_of_imported_function0(const char *name, const char *signature,
+                                                 int *index_out, int *object_out,
+                                                 int *overloaded_out);
 
 #endif

@@ -273,10 +273,10 @@ int CompExpr1(prog_instruction **pc) {
         emit_instruction(pc, OP_ABS_VEC);
         return 1;
     }
-    int is_void = 0;
-    if (CompOverloadedFunctionCall(pc, &is_void)) {
+    int requested = 4; /* an operand: a scalar or void result */
+    if (CompOverloadedFunctionCall(pc, &requested)) {
         CompThrowInstruction(pc);
-        if (is_void != 0) return CompError("non-void return value expected!");
+        if (requested == 2) return CompError("non-void return value expected!");
         return giNoErrors;
     }
     if (giNoErrors == 0) return 0;
@@ -287,7 +287,9 @@ int CompExpr1(prog_instruction **pc) {
         CompIndexLimitQueryFunction(pc) || CompDimFromMask(pc) || CompExecOpndsFunction(pc) ||
         CompAdaptOpndsFunction(pc) || CompSyncFunction(pc) || CompOperator(pc))
         return giNoErrors;
-    /* a name no rule knew, followed by "(": a call of an unknown function */
+    /* a name no rule knew, followed by "(": a call of an unknown function;
+     * a package function refused in this place is no unknown one */
+    if (giLoadedFunctionUndefined == 0) return 0;
     giLoadedFunctionUndefined = 0;
     return giNoErrors != 0 ? CompAnyFunctionCall(pc) : 0;
 }

@@ -1,4 +1,4 @@
-/* Grammar rules of forms this compiler does not translate yet: classes, whole arrays and package calls.
+/* Grammar rules of forms this compiler does not translate yet: classes, whole arrays, text and unit functions.
  *
  * The statement and expression rules try them in their place; each reads
  * nothing and answers that the tokens are not of its form, so the next rule
@@ -14,7 +14,6 @@ int CompRestOfVectorAssignment(int, prog_instruction **) { return 0; }
 int CompSubVectorAssignment(int, prog_instruction **) { return 0; }
 int CompVecToScalarAssignment(int, prog_instruction **) { return 0; }
 int CompVectorExpr0(prog_instruction **) { return 0; }
-int CompOverloadedFunctionCall(prog_instruction **, int *) { return 0; }
 int CompLibraryFunction(prog_instruction **) { return 0; }
 int CompIsImportedVectorFunction(prog_instruction **) { return 0; }
 int CompIsImportedStringFunction(prog_instruction **) { return 0; }

@@ -256,10 +256,11 @@ int CompStatement(prog_instruction **pc, int *type) {
     int context = 2;
     if (CompFunctionCall(pc, &context)) return giNoErrors;
     if (giNoErrors == 0) return 0;
-    int is_void = 0;
-    if (CompOverloadedFunctionCall(pc, &is_void)) {
+    int requested = 5; /* a statement takes a void or an array result */
+    if (CompOverloadedFunctionCall(pc, &requested)) {
         CompThrowInstruction(pc);
-        *type = 5;
+        /* an array result is a vector on the stack: the statement pops it */
+        *type = requested == 3 ? 3 : 5;
         return giNoErrors;
     }
     if (giNoErrors == 0) return 0;

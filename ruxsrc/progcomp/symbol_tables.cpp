@@ -636,7 +636,8 @@ int is_reserved_word(const char *name) {
 }
 
 int is_reserved_word_or_function(const char *name) {
-    return is_reserved_word(name) || isDeclaredFunction(name);
+    return is_reserved_word(name) || isDeclaredFunction(name) ||
+           FindLoadedFunctionDef(name) != nullptr;
 }
 
 void print_symbols() {

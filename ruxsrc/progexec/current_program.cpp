@@ -1,7 +1,7 @@
 /* The current program: its variable tables, function, function-pointer slots and error variables. */
 #include <cstdlib>
 
-#include "progexec/exec_internal.h"
+#include "progexec/package_call_internal.h"
 
 prog_data *gpProgData = nullptr;
 prog_instruction *gpInstructionBase = nullptr;
@@ -56,6 +56,39 @@ void init_fun_ptr_access(void) {
         gpcFunPtrIdent[i] = nullptr;
     }
     giNumFunPtrsUsed = 0;
+}
+
+/* A name keeps its slot for the same function; the overloads of a package
+ * name, given with their type lists, take a slot each (one slot for both
+ * would call the last one for every use). */
+int new_fun_ptr_id(const char *name, int function_id, int class_index) {
+    (void)class_index; /* stored when the pointer is handed over */
+    if (name == nullptr || gpiFunctionForFunPtrId == nullptr) return -1;
+    for (int i = 0; i < giNumFunPtrsUsed; ++i)
+        if (strcmp(gpcFunPtrIdent[i], name) == 0 && gpiFunctionForFunPtrId[i] == function_id)
+            return i;
+    if (giNumFunPtrsUsed >= PROG_FUN_PTR_SLOTS) return -1;
+    char *copy = rux_strdup(name);
+    if (copy == nullptr) return -1;
+    const int slot = giNumFunPtrsUsed++;
+    gpcFunPtrIdent[slot] = copy;
+    gpiFunctionForFunPtrId[slot] = function_id;
+    return slot;
+}
+
+void SetFunPtrClassIndex(int slot, int class_index) {
+    if (gpiClassIndexForFunPtrId != nullptr && slot >= 0 && slot < PROG_FUN_PTR_SLOTS)
+        gpiClassIndexForFunPtrId[slot] = class_index;
+}
+
+int FunctionIdFromFunPtrId(int slot) {
+    if (gpiFunctionForFunPtrId == nullptr || slot < 0 || slot >= PROG_FUN_PTR_SLOTS) return 0;
+    return gpiFunctionForFunPtrId[slot];
+}
+
+int ClassIndexFromFunPtrId(int slot) {
+    if (gpiClassIndexForFunPtrId == nullptr || slot < 0 || slot >= PROG_FUN_PTR_SLOTS) return 0;
+    return gpiClassIndexForFunPtrId[slot];
 }
 
 /* ---- the error variables errtype and errtext ---- */

@@ -45,6 +45,7 @@ struct ProgPackageCallState {
     ProgConversion conversions[PROG_MAX_PACKAGE_ARGS];
     int n_resizable; /* giNumResizeableArgs             */
     ProgResizableArg resizable[PROG_MAX_PACKAGE_ARGS];
+    int fun_ptr_slots; /* bit per function-pointer slot handed over */
 };
 
 /* The innermost package call in progress, or null. */
@@ -69,5 +70,21 @@ prog_instruction *do_backstore_instructions(void **args, const char *codes,
 prog_instruction *do_backstore_instructions1(void **args, int ncodes, const char *codes,
                                              prog_instruction *first);
 void export_stack_ptr(float **top);
+
+/* ---- function-pointer slots and the callbacks of packages ---- */
+
+/* The slot of a function name in the program being compiled (a name keeps
+ * its slot for the same function), or -1 when all ten are taken.
+ * Function ids: >= 30 source function id - 30, 0..29 built-in function,
+ * < 0 the imported definition -id - 1. */
+int new_fun_ptr_id(const char *name, int function_id, int class_index);
+void SetFunPtrClassIndex(int slot, int class_index);
+int FunctionIdFromFunPtrId(int slot);
+int ClassIndexFromFunPtrId(int slot);
+/* The trampoline handed to a package for a "^" argument, or null. */
+void *SelectPrototype(int slot, int class_index);
+/* Calls a package function or method with the arguments that a trampoline
+ * pushed above *top_place; takes them off again. */
+float CallImportedFunction1(function_def_t *def, float **top_place, int class_index);
 
 #endif

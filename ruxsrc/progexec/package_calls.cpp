@@ -627,6 +627,7 @@ Saved enter(ProgPackageCallState &st) {
     st.outer = gpPackageCall;
     st.n_conversions = 0;
     st.n_resizable = 0;
+    st.fun_ptr_slots = 0;
     gpPackageCall = &st;
     return s;
 }

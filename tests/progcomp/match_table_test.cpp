@@ -58,11 +58,10 @@ TEST_F(MatchTable, FillingRegistersTheBuiltInPackageTest) {
     init_match_table(); /* later calls leave the table alone */
     EXPECT_EQ(gaiMatchTable[0][0], 7);
     gaiMatchTable[0][0] = 0;
-    /* opened as the program itself, which defines no tables for it */
-    EXPECT_EQ(RequestLoadlib("test"), nullptr);
-    EXPECT_NE(diag().find("loadlib \"test\" contained no useable definitions!\n"),
-              std::string::npos)
-        << diag();
+    /* opened as the program itself, whose tables this test program defines */
+    const loadlib_t *lib = RequestLoadlib("test");
+    ASSERT_NE(lib, nullptr) << diag();
+    EXPECT_STREQ(lib->file, "");
 }
 
 } // namespace
