@@ -80,6 +80,19 @@ void wait_for_buttons_released();
  * starts. */
 bool button_reset_enabled();
 
+/* The graphics lock let go for a blocking call on the main thread and
+ * taken again as often as it was held (another thread keeps it). */
+class LockLetGo {
+public:
+    LockLetGo();
+    ~LockLetGo();
+    LockLetGo(const LockLetGo &) = delete;
+    LockLetGo &operator=(const LockLetGo &) = delete;
+
+private:
+    int held_;
+};
+
 /* Called at the start of every pass of a dialog's event loop (tests
  * count passes with it); null when nobody listens. */
 using LoopPassProbe = void (*)(unitptr unit);

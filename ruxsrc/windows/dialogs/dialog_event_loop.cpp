@@ -23,6 +23,15 @@ using namespace rux::dialogs;
 
 namespace rux::dialogs {
 std::atomic<LoopPassProbe> gLoopPassProbe{nullptr};
+
+LockLetGo::LockLetGo()
+    : held_(rux_is_main_thread() ? rux::graphics_lock_nesting_of_caller() : 0) {
+    for (int i = 0; i < held_; ++i) rux_release_graphics();
+}
+
+LockLetGo::~LockLetGo() {
+    for (int i = 0; i < held_; ++i) rux_get_graphics();
+}
 } // namespace rux::dialogs
 
 namespace {
@@ -41,23 +50,6 @@ bool is_list_or_view(int type) { return type && std::strchr("mMA", type); }
 bool is_any_button(int type) { return type && std::strchr("bBcCdD", type); }
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-/* The graphics lock let go for a blocking call on the main thread and
- * taken again as often as it was held. */
-class LockLetGo {
-public:
-    LockLetGo() : held_(rux_is_main_thread() ? rux::graphics_lock_nesting_of_caller() : 0) {
-        for (int i = 0; i < held_; ++i) rux_release_graphics();
-    }
-    ~LockLetGo() {
-        for (int i = 0; i < held_; ++i) rux_get_graphics();
-    }
-    LockLetGo(const LockLetGo &) = delete;
-    LockLetGo &operator=(const LockLetGo &) = delete;
-
-private:
-    int held_;
-};
 
 float read_pin(pin *p) {
     const float *v = p ? static_cast<const float *>(get_adr(p)) : nullptr;
