@@ -130,6 +130,8 @@ TEST_F(Boxes, BoxesUseAtMost995CharactersOfTheirText) {
     const std::string format = rec(choice)->format;
     EXPECT_EQ(format.find(std::string(996, 'a')), std::string::npos);
     EXPECT_EQ(format.rfind(std::string(995, 'a') + " %["), 0u);
+    EXPECT_STREQ(rec(choice)->name, "Choose:");
+    EXPECT_EQ(rec(choice)->y, std::max(0, giRuxScreenDy - (2 * line_height() + 200)));
 }
 
 TEST_F(Boxes, AlertBoxBeepsWaitsForOkAndIsRemoved) {
@@ -165,7 +167,6 @@ TEST_F(Boxes, ChoiceBoxIsOpenedAndReportsTheButtonClicked) {
         ASSERT_NE(u, nullptr);
         window_t *r = rec(u);
         EXPECT_STREQ(r->name, "Choose:");
-        EXPECT_EQ(r->y, std::max(0, giRuxScreenDy - (r->height + 200)));
         EXPECT_TRUE(mapped(rux_XWindow_of(r->window))); /* opened at once, "%H" or not */
         auto answer = start([&] {
             Window w = 0;

@@ -24,8 +24,7 @@ using namespace rux::dialogs;
 namespace rux::dialogs {
 std::atomic<LoopPassProbe> gLoopPassProbe{nullptr};
 
-LockLetGo::LockLetGo()
-    : held_(rux_is_main_thread() ? rux::graphics_lock_nesting_of_caller() : 0) {
+LockLetGo::LockLetGo() : held_(rux_is_main_thread() ? rux::graphics_lock_nesting_of_caller() : 0) {
     for (int i = 0; i < held_; ++i) rux_release_graphics();
 }
 

@@ -358,7 +358,7 @@ unitptr make_dialog_unit(const DialogKind &kind, const char *spec, const char *f
         update_area_info(r);
     }
 
-    rux_init_ctlpin(u, 1, 0);
+    rux_init_ctlpin(u, -1, 0); /* the last input field */
     label(u, kind.label);
     if (!kind.input) bind_text_displays(widgets, r->connectors, u);
     for (const widget_t *w : kind.input ? widgets : std::vector<widget_t *>{}) {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "rux_windows.h"
+#include "dialog_units.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ unitptr printstr_unit(const char *name, int width, int rows, int extra, int mode
         error_msg(30, "printstr_unit", 0, nullptr);
         return nullptr;
     }
-    unitptr dialog = input_window(0, name, format, u);
+    unitptr dialog = rux::dialogs::input_window_without_connectors(name, format, u);
     if (dialog == nullptr) {
         error_msg(30, "printstr_unit-1", 0, nullptr);
         remove_unit(u);

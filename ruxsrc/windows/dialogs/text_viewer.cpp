@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "rux_windows.h"
+#include "dialog_units.h"
 
 namespace {
 
@@ -178,7 +178,7 @@ unitptr view_text(char *text, int ignored, int columns, int rows, const char *na
     }
     viewer->remove = remove_view_text;
     label(viewer, "view_file");
-    unitptr dialog = input_window(0, name, format, viewer);
+    unitptr dialog = rux::dialogs::input_window_without_connectors(name, format, viewer);
     if (dialog == nullptr) {
         remove_unit(viewer);
         return nullptr;
