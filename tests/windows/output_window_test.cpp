@@ -2,6 +2,7 @@
 #include "events_fixture.h" /* GoogleTest before Xlib */
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,6 +84,27 @@ protected:
         XTestFakeButtonEvent(probe(), 1, False, 0);
         XSync(probe(), False);
     }
+    /* The dialog window as a PPM picture, when RUX_SCREENSHOT_DIR is set. */
+    void screenshot(unitptr u, const std::string &file) {
+        const char *dir = std::getenv("RUX_SCREENSHOT_DIR");
+        if (dir == nullptr) return;
+        rux_XSync0();
+        const Window xw = rux_XWindow_of(rec(u)->window);
+        XWindowAttributes a;
+        XGetWindowAttributes(probe(), xw, &a);
+        FILE *fp = std::fopen((std::string(dir) + "/" + file).c_str(), "wb");
+        if (fp == nullptr) return;
+        std::fprintf(fp, "P6 %d %d 255\n", a.width, a.height);
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                const unsigned long c = rgb_at(xw, x, y);
+                const unsigned char rgb[3] = {static_cast<unsigned char>(c >> 16),
+                                              static_cast<unsigned char>(c >> 8),
+                                              static_cast<unsigned char>(c)};
+                std::fwrite(rgb, 1, 3, fp);
+            }
+        std::fclose(fp);
+    }
     std::vector<unitptr> made_;
 };
 
@@ -136,6 +158,7 @@ TEST_F(OutputWindow, ExecRefreshesTheDisplaysAndReturnsWithoutExitButton) {
     exec_output_window(u);
     EXPECT_EQ(shown(texts[0]), "second");   /* replaced */
     EXPECT_EQ(shown(texts[1]), "one\ntwo"); /* a scrollbar after it: appended */
+    screenshot(u, "output_window_refresh.ppm");
 }
 
 TEST_F(OutputWindow, ControlZeroAndAClosedWindowInAPositiveModeDoNothing) {

@@ -226,7 +226,7 @@ private:
 
     /* Reads and acts on the directive at s_[i] == '%'; the position after it. */
     size_t directive(size_t i, size_t end) {
-        if (s_.compare(i, 6, "%Font=") == 0) {
+        if (input_ && s_.compare(i, 6, "%Font=") == 0) {
             size_t j = i + 6;
             const size_t start = j;
             while (j < end && !std::strchr("% \n\t", s_[j])) ++j;

@@ -342,6 +342,7 @@ unitptr make_dialog_unit(const DialogKind &kind, const char *spec, const char *f
     if (embedded) {
         r->winfo = rux_host_for_subwindow(r->name, u);
         rux_set_main_window_client(r->window, u);
+        if (!kind.input) clear_subwindow(r->winfo); /* the host's drawing gives way */
     } else {
         if (r->open) {
             rux_register_window(r->window, 1, r->width, r->height, r->name, u);

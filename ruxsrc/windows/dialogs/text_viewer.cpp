@@ -192,7 +192,8 @@ unitptr view_text(char *text, int ignored, int columns, int rows, const char *na
 unitptr view_file(FILE *stream, int lines, int columns, int rows, const char *name,
                   const char *prefix, const char *suffix, unitptr host) {
     /* strfile counts lines when given a negative number */
-    const int most = lines == INT_MIN ? INT_MIN : -std::abs(lines);
+    const long long asked = lines < 0 ? -static_cast<long long>(lines) : lines;
+    const int most = -static_cast<int>(std::min<long long>(asked, INT_MAX));
     char *text = strfile(stream, most);
     unitptr viewer = view_text(text, 0, columns, rows, name, prefix, suffix, host);
     if (viewer) label(viewer, "view_file");
