@@ -224,6 +224,27 @@ TEST_F(OutputWindow, AnExitButtonMakesExecWaitAndXClosesTheWindow) {
     }
 }
 
+TEST_F(OutputWindow, ModeTwoReturnsAtOnceWithThePointerOutside) {
+    unitptr u = make("Away 20 400 250 80", "value %v %n %X");
+    ASSERT_NE(u, nullptr);
+    move_pointer(1000, 10); /* far from the window */
+    set_value(u, 0, 0, 5);
+    set_mode(u, 2);
+    EXPECT_EQ(exec_output_window(u), 0);
+    EXPECT_EQ(of_type(u, 'V')[0]->value, 5.0f); /* refreshed first */
+    EXPECT_TRUE(mapped(u));                     /* not closed by the "X" */
+    EXPECT_EQ(gPasses.load(), 1);
+}
+
+TEST_F(OutputWindow, SourcePositionIsRecordedBeforeMaking) {
+    unitptr u = E_output_window(77, "panel.c", 0, "Cited", "%v", ROOT);
+    ASSERT_NE(u, nullptr);
+    made_.push_back(u);
+    EXPECT_EQ(ERROR_LINE, 77);
+    EXPECT_STREQ(ERROR_FILE, "panel.c");
+    EXPECT_STREQ(rec(u)->name, "Cited");
+}
+
 TEST_F(OutputWindow, ADialogWithoutButtonsIsDrawnIntoANamedArea) {
     const int top = open_window(10, 300, 300, 200, "host");
     ASSERT_GE(top, 0);
