@@ -76,6 +76,15 @@ void unmask_buttons(const char *label, widget_t *list);
 /* Returns once no mouse button is held (at once without a display). */
 void wait_for_buttons_released();
 
+/* The dialog's own window closed once no button is held, its origin kept
+ * for the next opening. */
+void close_keeping_origin(window_t *record, unitptr unit);
+
+/* A saved position record applied to a dialog: origin and size taken,
+ * the window opened or closed (keeping the origin read) to match the
+ * open state read, the size raised to at least the laid-out one. */
+void apply_saved_position(FILE *fp, window_t *record, unitptr unit);
+
 /* Whether the event loop resets push, exit and help buttons when a run
  * starts. */
 bool button_reset_enabled();

@@ -348,14 +348,7 @@ bool Loop::after_drawing(bool first, bool wait_release) {
         set_output_values(r_, 0, u_);
     r_->outputs_written = 0;
     if (closing) {
-        int x = r_->x, y = r_->y, w = 0, h = 0;
-        if (r_->open && rux_get_geometry(r_->window, &x, &y, &w, &h) >= 0) {
-            r_->x = x;
-            r_->y = y;
-        }
-        wait_for_buttons_released();
-        rux_close_windows_of(u_);
-        r_->open = 0;
+        close_keeping_origin(r_, u_);
         finished_ = true;
         return false;
     }
@@ -554,16 +547,7 @@ void Loop::follow_pointer() {
 
 int Loop::finish() {
     set_output_values(r_, 0, u_);
-    if (!embedded_ && r_->open && wdw_close_option(r_->format)) {
-        int x = r_->x, y = r_->y, w = 0, h = 0;
-        if (rux_get_geometry(r_->window, &x, &y, &w, &h) >= 0) {
-            r_->x = x;
-            r_->y = y;
-        }
-        wait_for_buttons_released();
-        rux_close_windows_of(u_);
-        r_->open = 0;
-    }
+    if (!embedded_ && r_->open && wdw_close_option(r_->format)) close_keeping_origin(r_, u_);
     if (r_->open) no_highlights(r_);
     end_drawing();
     return result_;

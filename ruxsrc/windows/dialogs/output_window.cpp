@@ -170,16 +170,8 @@ bool DisplayRun::wait_and_serve() {
 }
 
 int DisplayRun::finish(int result) {
-    if (r_->open && !embedded_ && (wdw_close_option(r_->format) || close_at_end_)) {
-        int x = r_->x, y = r_->y, w = 0, h = 0;
-        if (rux_get_geometry(r_->window, &x, &y, &w, &h) >= 0) {
-            r_->x = x;
-            r_->y = y;
-        }
-        wait_for_buttons_released();
-        rux_close_windows_of(u_);
-        r_->open = 0;
-    }
+    if (r_->open && !embedded_ && (wdw_close_option(r_->format) || close_at_end_))
+        close_keeping_origin(r_, u_);
     if (r_->open) no_highlights(r_);
     end_drawing();
     return result;
@@ -296,25 +288,7 @@ int load_output_window(FILE *fp, unitptr unit) {
     if (fp == nullptr || r == nullptr) return 0;
     const int read = ivread(fp, FFMT, unit);
     if (read < 0) return read;
-    long x = r->x, y = r->y, w = r->width, h = r->height;
-    int open = r->open;
-    if (posinfo *p = rux_read_posinfo(fp, &x, &y, &w, &h, &open)) {
-        std::free(r->positions);
-        r->positions = p;
-    }
-    r->x = static_cast<int>(x);
-    r->y = static_cast<int>(y);
-    r->width = static_cast<int>(w);
-    r->height = static_cast<int>(h);
-    if ((open != 0) != (r->open != 0) && !r->is_subwindow) {
-        ctrl_window_unit(open ? W_OPEN : W_CLOSE, unit);
-        if (!open) { /* the origin read stays */
-            r->x = static_cast<int>(x);
-            r->y = static_cast<int>(y);
-        }
-    }
-    r->width = std::max(r->width, r->layout_width * r->char_width);
-    r->height = std::max(r->height, r->layout_height);
+    apply_saved_position(fp, r, unit);
     rux_set_widgets(unit);
     return 0;
 }
