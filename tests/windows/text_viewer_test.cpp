@@ -105,6 +105,19 @@ TEST_F(Viewer, PrefixAndSuffixSurroundTheDisplay) {
     remove_unit(v);
 }
 
+TEST_F(Viewer, TheViewersFieldsAreTheDialogsFields) {
+    unitptr v = view_text(owned("a\n"), 0, 0, 1, "View", nullptr, nullptr, ROOT);
+    ASSERT_NE(v, nullptr);
+    unitptr dialog = v->first;
+    ASSERT_EQ(v->ninp, 1);
+    ASSERT_EQ(v->nout, 1);
+    /* the dialog's mode pin reads the viewer's input, the viewer's output
+     * is the dialog's first output */
+    EXPECT_EQ(get_adr(dialog->inp[0]->p[0]), get_adr(v->inp[0]->p[0]));
+    EXPECT_EQ(get_adr(v->out[0]->p[0]), get_adr(dialog->out[0]->p[0]));
+    remove_unit(v);
+}
+
 TEST_F(Viewer, FileViewerReadsAtMostTheLinesAsked) {
     FILE *fp = std::tmpfile();
     ASSERT_NE(fp, nullptr);
