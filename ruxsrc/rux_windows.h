@@ -1474,6 +1474,67 @@ RUX_API int rux_change_button_type(int letter, int field, int pin, unitptr unit)
 RUX_API const char *input_wdw_fmt(unitptr unit);
 RUX_API void rux_set_input_wdw_title(const char *title, unitptr unit);
 
+/* ------------------------------------------------------------------ */
+/* Message boxes and small display units                               */
+/* ------------------------------------------------------------------ */
+
+/* The box texts are dialog formats (at most 995 characters are used):
+ * outside data put into them has every "%" doubled. The lines of a
+ * format: 0 for NULL or "", else 1 plus its "%n" breaks. An info box is
+ * made (not run); an alert box beeps, waits for its OK button and is
+ * removed (the removal's result, -1 when it could not be made); a choice
+ * box is made and opened, hidden until exec, and its caller runs it and
+ * reads Cancel (pin 0) or Ok (pin 1) from output field 0; choice box 2 is
+ * shown at once and opened only when open is nonzero. */
+RUX_API int CountLinesInFmt(const char *format);
+RUX_API unitptr rux_info_box(const char *text);
+RUX_API int rux_alert_box(const char *text);
+RUX_API unitptr rux_choice_box(const char *text);
+RUX_API unitptr rux_choice_box2(const char *text, int open);
+/* a unit without fields in host that catches exceptions: its exec says
+ * so on standard error and returns 0 */
+RUX_API unitptr rux_exception_handler(unitptr host);
+RUX_API int exec_exception_handler(unitptr unit);
+/* the text viewer: a text prepared in place for a dialog's multi-line
+ * display (bold runs of overstrike marked with 21 and 20, one blank line
+ * between paragraphs, "%" doubled, newlines as backslashes; the result
+ * replaces the argument; *lines gets the newlines, *longest the longest
+ * line with its newline), a viewer unit showing a text it takes over
+ * (columns and rows: -k is k but at most the whole, columns 0 the longest
+ * line; prefix and suffix: format text around the display), and the
+ * same for at most |lines| lines of a stream (all for 0) */
+RUX_API char *prepare_fmt(char *text, int *lines, int *longest);
+RUX_API unitptr view_text(char *text, int ignored, int columns, int rows, const char *name,
+                          const char *prefix, const char *suffix, unitptr host);
+RUX_API unitptr view_file(FILE *stream, int lines, int columns, int rows, const char *name,
+                          const char *prefix, const char *suffix, unitptr host);
+/* the display dialog unit: input fields per connector ("s<n>"), per text
+ * display ("t<width>"), then the mode (EPS_in) and the control field; the
+ * same citing a source position; its behaviour slots (ctrl and remove are
+ * those of dialog units) */
+RUX_API unitptr output_window(int ignored, const char *name, const char *format, unitptr host);
+RUX_API unitptr E_output_window(int line, const char *file, int ignored, const char *name,
+                                const char *format, unitptr host);
+RUX_API int exec_output_window(unitptr unit);
+RUX_API int load_output_window(FILE *fp, unitptr unit);
+RUX_API int save_output_window(FILE *fp, unitptr unit);
+/* a vector of columns x rows values shown row by row, one cell format
+ * (such as "%v") per element; NULL above 40 rows or 30 columns */
+RUX_API unitptr print_mat(int columns, int rows, const char *name, const char *cell_format,
+                          unitptr host);
+/* the string printer: its input string shown in a text widget of width x
+ * rows with extra scrolled rows, mode 0 replacing it in double quotes,
+ * 1 appending it, 2 appending it on a new line, 3 on a new line in double
+ * quotes, the oldest lines dropped; INIT empties it */
+RUX_API unitptr printstr_unit(const char *name, int width, int rows, int extra, int mode,
+                              unitptr host);
+RUX_API int exec_printstr_unit(unitptr unit);
+RUX_API int ctrl_printstr_unit(int mode, unitptr unit);
+/* text copied into the text pin of a dialog's text or number field whose
+ * text output has that index, the field and pin grown to hold it; the
+ * pin's text, NULL without such a field */
+RUX_API char *rux_input_wdw_strcpy(unitptr unit, int index, const char *text);
+
 #ifdef __cplusplus
 }
 #endif

@@ -145,16 +145,8 @@ void finish_after_button_press(widget_t *widget, unitptr unit) {
         draw_widgets(record, 0);
     }
     do_callbacks(record, unit, 1);
-    if (widget->type == 'c' || widget->type == 'C' || widget->type == 'X') {
-        int x = record->x, y = record->y, w = 0, h = 0;
-        if (record->open && rux_get_geometry(record->window, &x, &y, &w, &h) >= 0) {
-            record->x = x;
-            record->y = y;
-        }
-        wait_for_buttons_released();
-        rux_close_windows_of(unit);
-        record->open = 0;
-    }
+    if (widget->type == 'c' || widget->type == 'C' || widget->type == 'X')
+        close_keeping_origin(record, unit);
 }
 
 void rux_mask_button(const char *label, unitptr unit) {

@@ -76,9 +76,31 @@ void unmask_buttons(const char *label, widget_t *list);
 /* Returns once no mouse button is held (at once without a display). */
 void wait_for_buttons_released();
 
+/* The dialog's own window closed once no button is held, its origin kept
+ * for the next opening. */
+void close_keeping_origin(window_t *record, unitptr unit);
+
+/* A saved position record applied to a dialog: origin and size taken,
+ * the window opened or closed (keeping the origin read) to match the
+ * open state read, the size raised to at least the laid-out one. */
+void apply_saved_position(FILE *fp, window_t *record, unitptr unit);
+
 /* Whether the event loop resets push, exit and help buttons when a run
  * starts. */
 bool button_reset_enabled();
+
+/* The graphics lock let go for a blocking call on the main thread and
+ * taken again as often as it was held (another thread keeps it). */
+class LockLetGo {
+public:
+    LockLetGo();
+    ~LockLetGo();
+    LockLetGo(const LockLetGo &) = delete;
+    LockLetGo &operator=(const LockLetGo &) = delete;
+
+private:
+    int held_;
+};
 
 /* Called at the start of every pass of a dialog's event loop (tests
  * count passes with it); null when nobody listens. */

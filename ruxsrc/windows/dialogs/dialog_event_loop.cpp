@@ -24,6 +24,14 @@ using namespace rux::dialogs;
 
 namespace rux::dialogs {
 std::atomic<LoopPassProbe> gLoopPassProbe{nullptr};
+
+LockLetGo::LockLetGo() : held_(rux_is_main_thread() ? rux::graphics_lock_nesting_of_caller() : 0) {
+    for (int i = 0; i < held_; ++i) rux_release_graphics();
+}
+
+LockLetGo::~LockLetGo() {
+    for (int i = 0; i < held_; ++i) rux_get_graphics();
+}
 } // namespace rux::dialogs
 
 namespace {
@@ -42,23 +50,6 @@ bool is_list_or_view(int type) { return type && std::strchr("mMA", type); }
 bool is_any_button(int type) { return type && std::strchr("bBcCdD", type); }
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-/* The graphics lock let go for a blocking call on the main thread and
- * taken again as often as it was held. */
-class LockLetGo {
-public:
-    LockLetGo() : held_(rux_is_main_thread() ? rux::graphics_lock_nesting_of_caller() : 0) {
-        for (int i = 0; i < held_; ++i) rux_release_graphics();
-    }
-    ~LockLetGo() {
-        for (int i = 0; i < held_; ++i) rux_get_graphics();
-    }
-    LockLetGo(const LockLetGo &) = delete;
-    LockLetGo &operator=(const LockLetGo &) = delete;
-
-private:
-    int held_;
-};
 
 float read_pin(pin *p) {
     const float *v = p ? static_cast<const float *>(get_adr(p)) : nullptr;
@@ -358,14 +349,7 @@ bool Loop::after_drawing(bool first, bool wait_release) {
         set_output_values(r_, 0, u_);
     r_->outputs_written = 0;
     if (closing) {
-        int x = r_->x, y = r_->y, w = 0, h = 0;
-        if (r_->open && rux_get_geometry(r_->window, &x, &y, &w, &h) >= 0) {
-            r_->x = x;
-            r_->y = y;
-        }
-        wait_for_buttons_released();
-        rux_close_windows_of(u_);
-        r_->open = 0;
+        close_keeping_origin(r_, u_);
         finished_ = true;
         return false;
     }
@@ -569,16 +553,7 @@ void Loop::follow_pointer() {
 
 int Loop::finish() {
     set_output_values(r_, 0, u_);
-    if (!embedded_ && r_->open && wdw_close_option(r_->format)) {
-        int x = r_->x, y = r_->y, w = 0, h = 0;
-        if (rux_get_geometry(r_->window, &x, &y, &w, &h) >= 0) {
-            r_->x = x;
-            r_->y = y;
-        }
-        wait_for_buttons_released();
-        rux_close_windows_of(u_);
-        r_->open = 0;
-    }
+    if (!embedded_ && r_->open && wdw_close_option(r_->format)) close_keeping_origin(r_, u_);
     if (r_->open) no_highlights(r_);
     end_drawing();
     return result_;

@@ -159,6 +159,33 @@ bool read_text_into(FILE *fp, long n, const widget_t *w, pin *text) {
 
 } // namespace
 
+namespace rux::dialogs {
+
+void apply_saved_position(FILE *fp, window_t *r, unitptr unit) {
+    long x = r->x, y = r->y, w = r->width, h = r->height;
+    int open = r->open;
+    if (posinfo *p = rux_read_posinfo(fp, &x, &y, &w, &h, &open)) {
+        std::free(r->positions);
+        r->positions = p;
+    }
+    r->x = static_cast<int>(x);
+    r->y = static_cast<int>(y);
+    r->width = static_cast<int>(w);
+    r->height = static_cast<int>(h);
+    if ((open != 0) != (r->open != 0) && !r->is_subwindow) {
+        const int ox = r->x, oy = r->y;
+        ctrl_window_unit(open ? W_OPEN : W_CLOSE, unit);
+        if (!open) {
+            r->x = ox;
+            r->y = oy;
+        }
+    }
+    r->width = std::max(r->width, natural_width(r));
+    r->height = std::max(r->height, natural_height(r));
+}
+
+} // namespace rux::dialogs
+
 extern "C" {
 
 int *used_input_window_connectors(window_t *window) {
@@ -421,27 +448,8 @@ int load_input_window(FILE *fp, unitptr unit) {
     const int window = r->window;
     const int read = read_input_window_header(fp, r->connectors, unit);
     if (read < 0) return read;
-    long x = r->x, y = r->y, w = r->width, h = r->height;
-    int open = r->open;
-    if (posinfo *p = rux_read_posinfo(fp, &x, &y, &w, &h, &open)) {
-        std::free(r->positions);
-        r->positions = p;
-    }
-    r->x = static_cast<int>(x);
-    r->y = static_cast<int>(y);
-    r->width = static_cast<int>(w);
-    r->height = static_cast<int>(h);
-    if ((open != 0) != (r->open != 0) && !r->is_subwindow) {
-        const int ox = r->x, oy = r->y;
-        ctrl_window_unit(open ? W_OPEN : W_CLOSE, unit);
-        if (!open) {
-            r->x = ox;
-            r->y = oy;
-        }
-    }
+    apply_saved_position(fp, r, unit);
     if (!r->open) r->window = window;
-    r->width = std::max(r->width, natural_width(r));
-    r->height = std::max(r->height, natural_height(r));
     if (r->open && r->zoom_pending) update_zoom_status(0, r, unit);
     rux_set_widgets(unit);
     return 0;

@@ -1,4 +1,4 @@
-/* The input_window constructor: a dialog unit made from a window specification and a dialog format, with its window opened, reserved or embedded in a named subwindow, its widgets laid out and its output fields and pins made per connector and per text-bearing widget.
+/* The dialog unit constructors: a dialog unit made from a window specification and a dialog format, with its window opened, reserved or embedded in a named subwindow and its widgets laid out; an input window gets output fields per connector and per text-bearing widget, a display window input fields per connector and per text display.
  *
  * The format is cleaned and expanded, read once to measure the window and
  * count the pins (the option fields parsed then are kept in the parse
@@ -13,6 +13,7 @@
 
 #include "dialog_control.h"
 #include "dialog_layout_internal.h"
+#include "dialog_units.h"
 #include "goto_dialog.h"
 #include "windows/windows_internal.h"
 
@@ -29,14 +30,16 @@ constexpr int kSpecLimit = RUX_DIALOG_NAME_LEN - 1;
 int g_constructions = 0;
 
 struct Spec {
-    std::string name = "Input";
+    std::string name;
     int x = 50, y = 750, w = 200, h = 200;
 };
 
 /* "name x y w h": missing values keep their defaults; "." is no name; a
  * longer name is cut to the room the record gives it. */
-Spec read_spec(const char *text) {
+Spec read_spec(const char *text, const DialogKind &kind) {
     Spec s;
+    s.name = kind.name;
+    s.y = kind.y;
     if (text == nullptr) return s;
     const char *p = text;
     auto skip = [&] {
@@ -144,14 +147,44 @@ void free_record(window_t *r) {
     std::free(r);
 }
 
+/* The input fields of a display window: one "s<n>" per connector (at
+ * least one pin each), one "t<width>" per text display, then the mode and
+ * the control field. */
+std::vector<std::string> display_input_fields(const std::vector<int> &pins,
+                                              const std::vector<widget_t *> &widgets) {
+    std::vector<std::string> in;
+    for (int n : pins) in.push_back("s" + std::to_string(std::max(1, n)));
+    for (const widget_t *w : widgets)
+        if (w->type == '@')
+            in.push_back("t" +
+                         std::to_string(std::max(1, w->textstate ? w->textstate->vcols : 10)));
+    in.push_back("s1");
+    in.push_back("s1");
+    return in;
+}
+
+/* A display window's text displays read input fields after the value
+ * fields, in format order; each shows the text its field holds. */
+void bind_text_displays(const std::vector<widget_t *> &widgets, int connectors, unitptr u) {
+    int k = connectors;
+    for (widget_t *w : widgets) {
+        if (w->type != '@') continue;
+        w->text_index = k++;
+        if (w->textstate == nullptr || w->text_index >= u->ninp || u->inp[w->text_index] == nullptr)
+            continue;
+        const char *text = static_cast<const char *>(get_adr(u->inp[w->text_index]->p[0]));
+        std::string copy = text ? text : "";
+        mktextwinstate(copy.data(), w->textstate);
+    }
+}
+
 /* Opens the dialog's own window with colour 10 behind it, in its window
  * font or the widget font. */
-int open_dialog_window(window_t *r) {
+int open_dialog_window(window_t *r, const char *kind) {
     const int background = rux::win::giRuxBackground;
     rux::win::giRuxBackground = kBackground;
-    const int id =
-        rux_create_window(RUX_CMAP_WINDOW, "input_window", r->name[0] ? r->name : nullptr, r->x,
-                          r->y, r->width, r->height, -1, -1);
+    const int id = rux_create_window(RUX_CMAP_WINDOW, kind, r->name[0] ? r->name : nullptr, r->x,
+                                     r->y, r->width, r->height, -1, -1);
     rux::win::giRuxBackground = background;
     if (id < 0) return -1;
     if (!(r->font_name && rux_set_window_font(id, r->font_name))) {
@@ -179,53 +212,28 @@ struct winfo *own_window_information(const window_t *r, unitptr u) {
     return info;
 }
 
+const DialogKind kInputKind = {
+    true, "Input", 750, "input_window", exec_input_window, load_input_window, save_input_window,
+    true};
+
 } // namespace
 
-extern "C" {
+namespace rux::dialogs {
 
-window_t *rux_window_record(unitptr unit) {
-    if (!rux_is_window_unit(unit) || unit->vq == nullptr || unit->vq->data == nullptr)
-        return nullptr;
-    return *static_cast<window_t **>(unit->vq->data);
-}
-
-void rux_free_window_t(window_t *record) { free_record(record); }
-
-int rux_is_input_window_unit(unitptr unit) {
-    return unit && unit->self == unit && unit->exec == exec_input_window;
-}
-
-/* Display windows are made by their own constructor; a unit is one when
- * its exec slot is theirs, which this layer does not know yet. */
-int rux_is_output_window_unit(unitptr unit) {
-    (void)unit;
-    return 0;
-}
-
-int rux_is_window_unit(unitptr unit) {
-    return rux_is_input_window_unit(unit) || rux_is_output_window_unit(unit);
-}
-
-unitptr E_input_window(int line, const char *file, int reserved, const char *spec,
-                       const char *format, unitptr host) {
-    ERROR_LINE = line;
-    ERROR_FILE = file;
-    return input_window(reserved, spec, format, host);
-}
-
-unitptr input_window(int reserved, const char *spec, const char *format, unitptr host) {
-    (void)reserved;
+unitptr make_dialog_unit(const DialogKind &kind, const char *spec, const char *format,
+                         unitptr host) {
+    const char *routine = kind.input ? "input_window" : "output_window";
     int cw = 0, ch = 0;
     if (!get_font_size(&cw, &ch, giRuxWidgetFont) && rux_init_X11()) rux_setfont(giRuxWidgetFont);
     if (!get_font_size(&cw, &ch, giRuxWidgetFont) || cw <= 0 || ch <= 0) {
-        std::fprintf(stderr, "input_window(): nothing known about widget font #%d!\n",
+        std::fprintf(stderr, "%s(): nothing known about widget font #%d!\n", routine,
                      giRuxWidgetFont);
         return nullptr;
     }
     auto *r = static_cast<window_t *>(std::calloc(1, sizeof(window_t)));
     if (r == nullptr) return nullptr;
     r->positions = rux_make_posinfo();
-    const Spec s = read_spec(spec);
+    const Spec s = read_spec(spec, kind);
     r->name = owned(s.name);
     r->x = s.x;
     r->y = s.y;
@@ -233,7 +241,7 @@ unitptr input_window(int reserved, const char *spec, const char *format, unitptr
     r->height = s.h;
     r->window = -1;
     r->stay_closed = 1;
-    r->input_mode = 1;
+    r->input_mode = kind.input ? 1 : 0;
     r->char_width = cw;
     r->char_height = ch;
     reset_global_widths();
@@ -246,8 +254,8 @@ unitptr input_window(int reserved, const char *spec, const char *format, unitptr
     /* pre-scan: sizes, pins, settings; the option fields go to the cache */
     const bool cached = g_constructions == 0;
     ++g_constructions;
-    Reading pre =
-        read_format(r->format, true, metrics_of(r), cached ? Cache::store : Cache::none, false);
+    Reading pre = read_format(r->format, kind.input, metrics_of(r),
+                              cached ? Cache::store : Cache::none, false);
     Layout measured{r->format, pre.directives};
     bool closed_folds = false;
     {
@@ -255,8 +263,12 @@ unitptr input_window(int reserved, const char *spec, const char *format, unitptr
         p.run();
         store_geometry(r, p);
     }
-    for (widget_t *w = pre.newest; w; w = w->older)
+    /* a display window with buttons is never drawn into another's area */
+    bool has_buttons = false;
+    for (widget_t *w = pre.newest; w; w = w->older) {
         if (is_fold(w->type) && w->state == 0) closed_folds = true;
+        if (w->type == 'R' || w->type == 'X' || w->type == '?') has_buttons = true;
+    }
     free_widgets(pre.newest);
     pre.newest = nullptr;
     const std::vector<int> pins = pre.pins;
@@ -281,7 +293,8 @@ unitptr input_window(int reserved, const char *spec, const char *format, unitptr
 
     /* the window: embedded in a named subwindow, opened, or reserved */
     const int host_window = r->name[0] ? rux_find_window_from_str(r->name, host) : -1;
-    const bool embedded = host_window >= 0 && rux_is_subwindow(host_window);
+    const bool embedded =
+        host_window >= 0 && rux_is_subwindow(host_window) && (kind.input || !has_buttons);
     if (embedded) {
         r->is_subwindow = 1;
         r->window = host_window;
@@ -292,7 +305,7 @@ unitptr input_window(int reserved, const char *spec, const char *format, unitptr
         if (gh > r->layout_height) r->extra_height = gh - r->layout_height;
         r->height = r->layout_height;
     } else if (open_now) {
-        r->window = open_dialog_window(r);
+        r->window = open_dialog_window(r, routine);
         r->open = r->window >= 0;
     }
     if (r->window < 0) {
@@ -304,22 +317,25 @@ unitptr input_window(int reserved, const char *spec, const char *format, unitptr
     --g_constructions;
     const std::vector<widget_t *> widgets = oldest_first(r->widgets);
 
-    const std::vector<std::string> outs = output_fields(r, pins, widgets);
-    std::vector<const char *> out_specs;
+    const std::vector<std::string> ins =
+        kind.input ? std::vector<std::string>{"s1", "s1"} : display_input_fields(pins, widgets);
+    const std::vector<std::string> outs =
+        kind.input ? output_fields(r, pins, widgets) : std::vector<std::string>{};
+    std::vector<const char *> in_specs, out_specs;
+    for (const std::string &i : ins) in_specs.push_back(i.c_str());
     for (const std::string &o : outs) out_specs.push_back(o.c_str());
-    const char *in_specs[2] = {"s1", "s1"};
-    unitptr u =
-        primitive_unit3(2, in_specs, static_cast<int>(out_specs.size()), out_specs.data(), host);
+    unitptr u = primitive_unit3(static_cast<int>(in_specs.size()), in_specs.data(),
+                                static_cast<int>(out_specs.size()), out_specs.data(), host);
     if (u == nullptr || v_put(u, static_cast<int>(sizeof r), &r) == nullptr) {
         if (u) rux_remove0(u);
         if (!embedded && r->open) close_window(r->window);
         free_record(r);
         return nullptr;
     }
-    u->exec = exec_input_window;
+    u->exec = kind.exec;
     u->ctrl = ctrl_window_unit;
-    u->load = load_input_window;
-    u->save = save_input_window;
+    u->load = kind.load;
+    u->save = kind.save;
     u->remove = remove_window_unit;
 
     bool has_areas = false;
@@ -327,6 +343,7 @@ unitptr input_window(int reserved, const char *spec, const char *format, unitptr
     if (embedded) {
         r->winfo = rux_host_for_subwindow(r->name, u);
         rux_set_main_window_client(r->window, u);
+        if (!kind.input) clear_subwindow(r->winfo); /* the host's drawing gives way */
     } else {
         if (r->open) {
             rux_register_window(r->window, 1, r->width, r->height, r->name, u);
@@ -343,9 +360,10 @@ unitptr input_window(int reserved, const char *spec, const char *format, unitptr
         update_area_info(r);
     }
 
-    rux_init_ctlpin(u, 1, 0);
-    label(u, "input_window");
-    for (const widget_t *w : widgets) {
+    rux_init_ctlpin(u, -1, 0); /* the last input field */
+    label(u, kind.label);
+    if (!kind.input) bind_text_displays(widgets, r->connectors, u);
+    for (const widget_t *w : kind.input ? widgets : std::vector<widget_t *>{}) {
         if (is_button(w->type) || is_slider(w->type) || is_number(w->type))
             write_pin(u, w->connector, w->pin, w->value);
         if (is_text_bearing(w->type) && w->textstate)
@@ -355,7 +373,7 @@ unitptr input_window(int reserved, const char *spec, const char *format, unitptr
     std::string unused;
     for (size_t c = 0; c < pins.size(); ++c)
         if (pins[c] == 0) unused += "out_" + std::to_string(c) + ",";
-    if (!unused.empty()) {
+    if (kind.warn_unused && !unused.empty()) {
         char head[RUX_NAME_LEN + 80];
         std::snprintf(head, sizeof head,
                       "%s: there are unused connectors!\nno widgets for: ", u->name);
@@ -373,6 +391,48 @@ unitptr input_window(int reserved, const char *spec, const char *format, unitptr
     }
     if (rux_XFlush) rux_XFlush();
     return u;
+}
+
+unitptr input_window_without_connectors(const char *spec, const char *format, unitptr host) {
+    DialogKind quiet = kInputKind;
+    quiet.warn_unused = false;
+    return make_dialog_unit(quiet, spec, format, host);
+}
+
+} // namespace rux::dialogs
+
+extern "C" {
+
+window_t *rux_window_record(unitptr unit) {
+    if (!rux_is_window_unit(unit) || unit->vq == nullptr || unit->vq->data == nullptr)
+        return nullptr;
+    return *static_cast<window_t **>(unit->vq->data);
+}
+
+void rux_free_window_t(window_t *record) { free_record(record); }
+
+int rux_is_input_window_unit(unitptr unit) {
+    return unit && unit->self == unit && unit->exec == exec_input_window;
+}
+
+int rux_is_output_window_unit(unitptr unit) {
+    return unit && unit->self == unit && unit->exec == exec_output_window;
+}
+
+int rux_is_window_unit(unitptr unit) {
+    return rux_is_input_window_unit(unit) || rux_is_output_window_unit(unit);
+}
+
+unitptr input_window(int reserved, const char *spec, const char *format, unitptr host) {
+    (void)reserved;
+    return make_dialog_unit(kInputKind, spec, format, host);
+}
+
+unitptr E_input_window(int line, const char *file, int reserved, const char *spec,
+                       const char *format, unitptr host) {
+    ERROR_LINE = line;
+    ERROR_FILE = file;
+    return input_window(reserved, spec, format, host);
 }
 
 int remove_window_unit(unitptr unit) {

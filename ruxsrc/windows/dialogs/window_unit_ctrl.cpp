@@ -210,6 +210,21 @@ bool converted_value(const widget_t *w, float *value) {
 
 } // namespace
 
+namespace rux::dialogs {
+
+void close_keeping_origin(window_t *r, unitptr u) {
+    int x = r->x, y = r->y, w = 0, h = 0;
+    if (r->open && rux_get_geometry(r->window, &x, &y, &w, &h) >= 0) {
+        r->x = x;
+        r->y = y;
+    }
+    wait_for_buttons_released();
+    rux_close_windows_of(u);
+    r->open = 0;
+}
+
+} // namespace rux::dialogs
+
 extern "C" {
 
 struct winfo *rux_winfo_of_window_unit(unitptr unit) {
