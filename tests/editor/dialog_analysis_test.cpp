@@ -18,21 +18,25 @@ protected:
         EXPECT_NE(u, nullptr);
         return u;
     }
-    static float &value(unitptr u, int v) { return *static_cast<float *>(get_adr(u->out[0]->p[v])); }
+    static float &value(unitptr u, int v) {
+        return *static_cast<float *>(get_adr(u->out[0]->p[v]));
+    }
     static std::string text(unitptr u, int t) {
         return static_cast<const char *>(get_adr(u->out[t]->p[0]));
     }
     static void set_text(unitptr u, int t, const char *s) { RuxPinStrCpy(u->out[t]->p[0], s); }
 };
 
-constexpr const char *kToggleIntText = " %b%lOff|On %n %5i %n %20t %n %[%0:1:0:10d%l`Cancel%d%l`Ok%]";
+constexpr const char *kToggleIntText =
+    " %b%lOff|On %n %5i %n %20t %n %[%0:1:0:10d%l`Cancel%d%l`Ok%]";
 
 TEST_F(DialogAnalysis, EntriesOfAToggleAnIntegerFieldAndATextField) {
     unitptr u = make(kToggleIntText);
     struct Item {
         int letter, text_field, value;
     };
-    const Item items[] = {{'b', 0, 0}, {'i', 1, 1}, {'t', 2, -1}, {'d', 0, 2}, {'d', 0, 3}, {0, -1, 0}};
+    const Item items[] = {{'b', 0, 0}, {'i', 1, 1}, {'t', 2, -1},
+                          {'d', 0, 2}, {'d', 0, 3}, {0, -1, 0}};
     for (int i = 0; i < 6; ++i) {
         int t = 99, v = 99;
         EXPECT_EQ(find_input_win_item_at(i, u, &t, &v), items[i].letter) << i;
@@ -53,7 +57,8 @@ TEST_F(DialogAnalysis, EntriesOfAToggleAnIntegerFieldAndATextField) {
 }
 
 TEST_F(DialogAnalysis, CopyBetweenEqualFormatsTakesEveryValueButListTexts) {
-    const char *format = " %b%lOff|On %n %5i %n %20t %n %3:2m %n %0:1:0.5s %n %[%0:1:0:10d%l`Cancel%d%l`Ok%]";
+    const char *format =
+        " %b%lOff|On %n %5i %n %20t %n %3:2m %n %0:1:0.5s %n %[%0:1:0:10d%l`Cancel%d%l`Ok%]";
     unitptr a = make(format), b = make(format);
     value(a, 0) = 1;
     set_text(a, 1, "42");

@@ -98,10 +98,11 @@ TEST_F(FileAccess, FailuresAlertOrStaySilentByMode) {
     EXPECT_EQ(OpenFile("missing", nullptr, "q"), nullptr);
     EXPECT_EQ(OpenFile("no/such/dir/f", nullptr, "W"), nullptr);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "  Error - unable to read file  \n  missing \n       \n"
-                   "  Error - unable to read file  \n  missing or compressed version \n       \n"
-                   "Open File: illegal mode 'q'\n"
-                   "  Error - unable to create (or write) \n  file \"no/such/dir/f\" \n       \n");
+    EXPECT_EQ(err,
+              "  Error - unable to read file  \n  missing \n       \n"
+              "  Error - unable to read file  \n  missing or compressed version \n       \n"
+              "Open File: illegal mode 'q'\n"
+              "  Error - unable to create (or write) \n  file \"no/such/dir/f\" \n       \n");
 }
 
 TEST_F(FileAccess, CompressedWriteIsCompleteWhenClosed) {

@@ -14,9 +14,9 @@ struct NameCase {
 
 TEST(FileNames, CircuitAndDataNamesFromAName) {
     const NameCase cases[] = {
-        {"a/b", "a/b.RUX", "a/b.rux"},   {"b.rux", "b.RUX", "b.rux"},
-        {"b.RUX", "b.RUX", "b.RUX"},     {"b.", "b", "b"},
-        {"b.2", "b.2.RUX", "b.2.rux"},   {"b.2.3", "b.2.3.RUX", "b.2.3.rux"},
+        {"a/b", "a/b.RUX", "a/b.rux"},       {"b.rux", "b.RUX", "b.rux"},
+        {"b.RUX", "b.RUX", "b.RUX"},         {"b.", "b", "b"},
+        {"b.2", "b.2.RUX", "b.2.rux"},       {"b.2.3", "b.2.3.RUX", "b.2.3.rux"},
         {"d.x/b", "d.x/b.RUX", "d.x/b.rux"}, {"c.Rux", "c.RUX", "c.Rux"},
     };
     for (const NameCase &c : cases) {
@@ -33,8 +33,9 @@ TEST(FileNames, CircuitAndDataNamesFromAName) {
 }
 
 TEST(FileNames, BaseNamesAndDirectoryParts) {
-    const std::pair<const char *, const char *> bases[] = {
-        {"../x", "../x"}, {"c.rux", "c"}, {"a.b/c", "a.b/c"}, {"a/c.d.e", "a/c.d"}, {"./x", "./x"}, {"c./d", "c./d"}};
+    const std::pair<const char *, const char *> bases[] = {{"../x", "../x"},   {"c.rux", "c"},
+                                                           {"a.b/c", "a.b/c"}, {"a/c.d.e", "a/c.d"},
+                                                           {"./x", "./x"},     {"c./d", "c./d"}};
     for (const auto &[name, base] : bases) {
         char buffer[VYR_NAME_MAX];
         EXPECT_STREQ(mkBaseName(buffer, name), base) << name;

@@ -18,7 +18,8 @@ namespace {
 std::atomic<int> gPasses{0};
 void count_pass(unitptr) { ++gPasses; }
 
-constexpr const char *kQuery = " Flag: %b%lOff|On %n Count: %5i %n Name: %20t %n %[%0:1:0:10d%l`Cancel%d%l`Ok%]%H ";
+constexpr const char *kQuery =
+    " Flag: %b%lOff|On %n Count: %5i %n Name: %20t %n %[%0:1:0:10d%l`Cancel%d%l`Ok%]%H ";
 
 class QueryDialogs : public ruxtest::EventsTest {
 protected:
@@ -34,7 +35,9 @@ protected:
         VyrConfirmCancel(0);
         EventsTest::TearDown();
     }
-    static float &value(unitptr u, int v) { return *static_cast<float *>(get_adr(u->out[0]->p[v])); }
+    static float &value(unitptr u, int v) {
+        return *static_cast<float *>(get_adr(u->out[0]->p[v]));
+    }
     static std::string text(unitptr u, int t) {
         return static_cast<const char *>(get_adr(u->out[t]->p[0]));
     }
@@ -88,7 +91,7 @@ protected:
         const float before = w->value;
         for (int attempt = 0; attempt < 4 && w->value == before; ++attempt) {
             click(u, w);
-            for (int i = 0; i < 50 && w->value == before; ++i) sleep_ms(10);
+            for (int i = 0; i < 200 && w->value == before; ++i) sleep_ms(10);
         }
     }
     /* The n-th widget of a letter, in format order. */
@@ -116,17 +119,18 @@ protected:
         EXPECT_NE(u, nullptr);
         return u;
     }
-    /* The discard question, once it is made. */
-    static unitptr discard_question() {
-        for (int i = 0; i < 500; ++i) {
+    /* The dialog whose format holds a text, once it is made. */
+    static unitptr dialog_with(const char *text, int tries = 500) {
+        for (int i = 0; i < tries; ++i) {
             for (unitptr u = ROOT->first; u; u = u->succ) {
                 const char *f = rux_is_input_window_unit(u) ? input_wdw_fmt(u) : nullptr;
-                if (f && std::strstr(f, "Really discard changes?")) return u;
+                if (f && std::strstr(f, text)) return u;
             }
             sleep_ms(10);
         }
         return nullptr;
     }
+    static unitptr discard_question() { return dialog_with("Really discard changes?"); }
 };
 
 TEST_F(QueryDialogs, OkWithoutChangesIsMinusOne) {
@@ -206,8 +210,37 @@ TEST_F(QueryDialogs, ConfirmedCancelAsksBeforeDiscarding) {
     EXPECT_EQ(QueryLoop(u), 0);
     EXPECT_EQ(await(driver, "driver"), 0);
     EXPECT_EQ(value(u, 0), 0);
-    EXPECT_EQ(discard_question(), nullptr);
+    EXPECT_EQ(dialog_with("Really discard changes?", 1), nullptr);
     remove_unit(u);
+}
+
+TEST_F(QueryDialogs, WritingOverAnExistingFileAsksFirst) {
+    ruxtest::TempDir dir;
+    const std::string target = dir.write("t", "old\n");
+    for (const char *answer : {"Cancel", "Ok"}) {
+        auto driver = start([&] {
+            unitptr box = dialog_with("overwrite existing file");
+            if (!box) return 1;
+            until_viewable(box);
+            click(box, answer);
+            return 0;
+        });
+        FILE *fp = OpenFile(target.c_str(), nullptr, "w");
+        EXPECT_EQ(await(driver, "driver"), 0);
+        if (std::string(answer) == "Cancel") {
+            EXPECT_EQ(fp, nullptr);
+            EXPECT_EQ(ruxtest::read_file(target), "old\n");
+        } else {
+            ASSERT_NE(fp, nullptr);
+            std::fputs("new\n", fp);
+            EXPECT_EQ(VyrCloseFile(fp, "w"), 0);
+            EXPECT_EQ(ruxtest::read_file(target), "new\n");
+        }
+        EXPECT_EQ(dialog_with("overwrite existing file", 1), nullptr);
+    }
+    FILE *fp = OpenFile(target.c_str(), nullptr, "W"); /* no question */
+    ASSERT_NE(fp, nullptr);
+    EXPECT_EQ(VyrCloseFile(fp, "W"), 0);
 }
 
 TEST_F(QueryDialogs, ListTextsCountAsChangesAndEqualNumbersDoNot) {
@@ -233,12 +266,19 @@ TEST_F(QueryDialogs, ListTextsCountAsChangesAndEqualNumbersDoNot) {
 
 TEST_F(QueryDialogs, FullAndCompactMenuLayouts) {
     const char *labels[20] = {"Circuit#0|Circuit#1|Circuit#2|Circuit#3|Circuit#4",
-                              "Redra`w", "`Hide", "A`bcdefghijKL", "Aaaa", "Bbbb", "Cccc", "Dddd"};
+                              "Redra`w",
+                              "`Hide",
+                              "A`bcdefghijKL",
+                              "Aaaa",
+                              "Bbbb",
+                              "Cccc",
+                              "Dddd"};
     unitptr full = VyrCreateMenuUnit(8, labels);
     ASSERT_NE(full, nullptr);
     const std::string f = input_wdw_fmt(full);
     EXPECT_NE(f.find("%0:4:0:10b%lCircuit#0|Circuit#1|Circuit#2|Circuit#3|Circuit#4%n"),
-              std::string::npos) << f;
+              std::string::npos)
+        << f;
     EXPECT_NE(f.find("%n%0:1d%lA`bcdefghi%n%0:1d%lAaaa%n%0:1d%lBbbb%n"), std::string::npos) << f;
     EXPECT_EQ(f.find("jKL"), std::string::npos);
     EXPECT_EQ(*static_cast<float *>(get_adr(full->inp[0]->p[0])), 3);

@@ -13,8 +13,8 @@
 namespace {
 
 using ruxtest::TempDir;
-using vyrtest::VyrRun;
 using vyrtest::run_vyr;
+using vyrtest::VyrRun;
 
 std::string display() { return ruxtest::XvfbServer::of_process(24).display(); }
 
@@ -27,13 +27,15 @@ TEST(VyrOptions, HelpListsEveryOptionWithItsValueLetterInColumn23) {
               std::string::npos);
     EXPECT_NE(r.err.find("\n -a                      if given together with -x, exec & adapt\n"),
               std::string::npos);
-    EXPECT_NE(r.err.find("\n -CircuitScaleX       f  horizontal scale factor for circuit diagram\n"),
-              std::string::npos);
+    EXPECT_NE(
+        r.err.find("\n -CircuitScaleX       f  horizontal scale factor for circuit diagram\n"),
+        std::string::npos);
     EXPECT_NE(r.err.find("\n @3=                 >s  generic cmd line var 3\n"), std::string::npos);
     EXPECT_NE(r.err.find("\n -@                  >s  init file to set option values\n"),
               std::string::npos);
-    const std::string closing = "(f=float d=int s=string c=char indicate values,\n > don't leave "
-                                "space between flag and this value)\n";
+    const std::string closing =
+        "(f=float d=int s=string c=char indicate values,\n > don't leave "
+        "space between flag and this value)\n";
     EXPECT_EQ(r.err.substr(r.err.size() - closing.size()), closing);
     EXPECT_EQ(r.out, "");
 }
@@ -56,7 +58,8 @@ TEST(VyrOptions, VersionReportFollowsTheUnrecognisedWordWarning) {
     TempDir dir;
     const VyrRun r = run_vyr({"-V", "-bogus"}, dir.path(), "");
     EXPECT_EQ(r.status, 0);
-    const size_t warning = r.err.find("\a: Warning - unrecognized command line arguments:\n   -bogus\n");
+    const size_t warning =
+        r.err.find("\a: Warning - unrecognized command line arguments:\n   -bogus\n");
     const size_t versions = r.err.find("VERSIONS:\n");
     ASSERT_NE(warning, std::string::npos) << r.err;
     ASSERT_NE(versions, std::string::npos);
@@ -66,10 +69,11 @@ TEST(VyrOptions, VersionReportFollowsTheUnrecognisedWordWarning) {
 
 TEST(VyrOptions, ManualPageGoesToTheViewerTheSettingNames) {
     TempDir dir;
-    const std::string viewer = dir.write("viewer", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.args\"\n");
+    const std::string viewer =
+        dir.write("viewer", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.args\"\n");
     std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
     VyrRun r = run_vyr({"-m", "-HtmlManPage", "/doc/a;b.html"}, dir.path(), "",
-                    {"VYR_HTML_VIEWER=" + viewer});
+                       {"VYR_HTML_VIEWER=" + viewer});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ruxtest::read_file(viewer + ".args"), "-home|/doc/a;b.html|");
     r = run_vyr({"-m"}, dir.path(), "", {"VYR_HTML_VIEWER="});
@@ -115,7 +119,8 @@ TEST(VyrInitFile, LongWordsAndManyWordsKeepTheirWholeText) {
 }
 
 /* Counts the windows that were mapped on the server while body ran. */
-template <typename F> int windows_mapped_during(F body) {
+template <typename F>
+int windows_mapped_during(F body) {
     Display *d = XOpenDisplay(display().c_str());
     if (!d) return -1;
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
@@ -135,7 +140,9 @@ template <typename F> int windows_mapped_during(F body) {
 TEST(VyrBatch, HiddenRunOfThreeStepsMapsNoWindow) {
     TempDir dir;
     VyrRun r;
-    const int mapped = windows_mapped_during([&] { r = run_vyr({"-hide", "-x", "3"}, dir.path(), display()); });
+    const int mapped = windows_mapped_during([&] {
+        r = run_vyr({"-hide", "-x", "3"}, dir.path(), display());
+    });
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("3 steps completed.\n"), std::string::npos) << r.err;
     EXPECT_EQ(mapped, 0);
@@ -145,7 +152,8 @@ TEST(VyrBatch, InitFileStepsRunHidden) {
     TempDir dir;
     dir.write("init", "-x 5\n# hidden\n-hide\nEND\n-x 7\n");
     VyrRun r;
-    const int mapped = windows_mapped_during([&] { r = run_vyr({"-@init"}, dir.path(), display()); });
+    const int mapped =
+        windows_mapped_during([&] { r = run_vyr({"-@init"}, dir.path(), display()); });
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("5 steps completed.\n"), std::string::npos) << r.err;
     EXPECT_EQ(mapped, 0);
@@ -170,7 +178,9 @@ TEST(VyrBatch, TestModeWritesItsSummaryLineAndMapsNoWindow) {
     TempDir dir;
     dir.write("out", "- Ok ----------------- earlier\n");
     VyrRun r;
-    const int mapped = windows_mapped_during([&] { r = run_vyr({"-hide", "-test", "out"}, dir.path(), display()); });
+    const int mapped = windows_mapped_during([&] {
+        r = run_vyr({"-hide", "-test", "out"}, dir.path(), display());
+    });
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(mapped, 0);
     EXPECT_EQ(ruxtest::read_file(dir / "out"),

@@ -19,13 +19,16 @@ protected:
         unitptr u[5];
     };
     static Five make() {
-        const char *formats[5] = {gpcPrefs, pcQueryLoadWdwFmt, pcQuerySaveWdwFmt,
-                                  pcQueryCodeWdwFmt, pcQueryPrintWdwFmt};
+        const char *formats[5] = {gpcPrefs, pcQueryLoadWdwFmt, pcQuerySaveWdwFmt, pcQueryCodeWdwFmt,
+                                  pcQueryPrintWdwFmt};
         Five f{};
-        for (int k = 0; k < 5; ++k) f.u[k] = input_window(0, "Enter: 10 10 300 100", formats[k], ROOT);
+        for (int k = 0; k < 5; ++k)
+            f.u[k] = input_window(0, "Enter: 10 10 300 100", formats[k], ROOT);
         return f;
     }
-    static float &value(unitptr u, int v) { return *static_cast<float *>(get_adr(u->out[0]->p[v])); }
+    static float &value(unitptr u, int v) {
+        return *static_cast<float *>(get_adr(u->out[0]->p[v]));
+    }
     static std::string text(unitptr u, int t) {
         return static_cast<const char *>(get_adr(u->out[t]->p[0]));
     }

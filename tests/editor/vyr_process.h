@@ -21,7 +21,7 @@ struct VyrRun {
 /* Runs vyr with the arguments in dir; display empty: DISPLAY unset.
  * Standard input is /dev/null; the run is killed after 60 seconds. */
 inline VyrRun run_vyr(const std::vector<std::string> &args, const std::string &dir,
-                   const std::string &display, const std::vector<std::string> &env = {}) {
+                      const std::string &display, const std::vector<std::string> &env = {}) {
     VyrRun r;
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return r;

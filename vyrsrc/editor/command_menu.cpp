@@ -8,23 +8,11 @@
 
 #include "dialog_fields.h"
 #include "editor.h"
+#include "text_format.h"
 
 using namespace vyr;
 
 namespace {
-
-std::string printf_text(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string printf_text(const char *fmt, ...) {
-    va_list ap, copy;
-    va_start(ap, fmt);
-    va_copy(copy, ap);
-    const int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
-    std::vsnprintf(out.data(), out.size() + 1, fmt, ap);
-    va_end(ap);
-    return out;
-}
 
 constexpr int kMaxLabel = 10; /* characters of a command label shown */
 
@@ -37,15 +25,46 @@ int giCompactMenu = 0;
 
 /* The command labels: a backquote marks the Alt letter, "~" a shown blank,
  * "|" the choices of the circuit selector. */
-const char *gapcCommands[20] = {
-    "Circuit#0|Circuit#1|Circuit#2|Circuit#3|Circuit#4",
-    "Redra`w", "`Hide", "`Info", "`Find", "`Pref's", "S`tep", "`Run", "Control", "Ma`keCode",
-    "`Name", "`Define", "`Add~Note", "Mo`ve", "`Load", "`Copy", "`Save_As", "Cl`ear", "Ht`ml",
-    "`Quit"};
-const char *gapcShortCommands[20] = {
-    "Circuit#0|Circuit#1|Circuit#2|Circuit#3|Circuit#4",
-    "~Redra`w~~", "`Hide", "`Info", "`Find", "`Pref", "S`tep", "`Run", "Ctrl", "Ma`ke", "`Name",
-    "`Defn", "`Addn", "Mo`ve", "`Load", "`Copy", "`Save", "Cl`ea", "Ht`ml", "`Quit"};
+const char *gapcCommands[20] = {"Circuit#0|Circuit#1|Circuit#2|Circuit#3|Circuit#4",
+                                "Redra`w",
+                                "`Hide",
+                                "`Info",
+                                "`Find",
+                                "`Pref's",
+                                "S`tep",
+                                "`Run",
+                                "Control",
+                                "Ma`keCode",
+                                "`Name",
+                                "`Define",
+                                "`Add~Note",
+                                "Mo`ve",
+                                "`Load",
+                                "`Copy",
+                                "`Save_As",
+                                "Cl`ear",
+                                "Ht`ml",
+                                "`Quit"};
+const char *gapcShortCommands[20] = {"Circuit#0|Circuit#1|Circuit#2|Circuit#3|Circuit#4",
+                                     "~Redra`w~~",
+                                     "`Hide",
+                                     "`Info",
+                                     "`Find",
+                                     "`Pref",
+                                     "S`tep",
+                                     "`Run",
+                                     "Ctrl",
+                                     "Ma`ke",
+                                     "`Name",
+                                     "`Defn",
+                                     "`Addn",
+                                     "Mo`ve",
+                                     "`Load",
+                                     "`Copy",
+                                     "`Save",
+                                     "Cl`ea",
+                                     "Ht`ml",
+                                     "`Quit"};
 const char **gppcCommands = gapcCommands;
 
 void VyrEnableCompactMenu(void) { giCompactMenu = 1; }
@@ -70,9 +89,9 @@ unitptr VyrCreateMenuUnit(int n, const char **labels) {
         row.x = 1;
         row.y = -1;
     }
-    std::string format = printf_text("%%!<%s>%%H%%0:%d:0:%db%%l%s%%n%%0:1%c%%l%s%%n%%%c%%l%s%%[",
-                                      VyrCmdLabelColor(), 4, giCompactMenu ? 5 : 10, labels[0],
-                                      'd', labels[1], 'b', labels[2]);
+    std::string format =
+        printf_text("%%!<%s>%%H%%0:%d:0:%db%%l%s%%n%%0:1%c%%l%s%%n%%%c%%l%s%%[", VyrCmdLabelColor(),
+                    4, giCompactMenu ? 5 : 10, labels[0], 'd', labels[1], 'b', labels[2]);
     int width = strlen1(labels[2]);
     for (int i = 3; i < n; ++i) {
         std::string label = labels[i];
@@ -109,9 +128,8 @@ void VyrRemoveMenuUnit(unitptr unit) {
 
 unitptr ButtonColumn(const char **labels, unitptr host) {
     if (!labels || !labels[0]) return nullptr;
-    const int width = static_cast<int>(gfRuxCurrentFontDx > 0
-                                           ? gfRuxCurrentFontDx * 10 / gfRuxCurrentFontDx
-                                           : 10);
+    const int width = static_cast<int>(
+        gfRuxCurrentFontDx > 0 ? gfRuxCurrentFontDx * 10 / gfRuxCurrentFontDx : 10);
     std::string format = printf_text("%%[%%0:1:0:%d%c%%l%s%%n", width, 'b', labels[0]);
     for (const char **l = labels + 1; *l; ++l) format += printf_text("%%%c%%l%s%%n", 'b', *l);
     format += "%]";

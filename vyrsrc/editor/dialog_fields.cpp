@@ -7,7 +7,8 @@ namespace vyr {
 
 bool letter_in(char letter, const char *set) { return letter && std::strchr(set, letter); }
 
-std::vector<Directive> directives_of(const char *format, const char *letters, bool stop_at_unknown) {
+std::vector<Directive> directives_of(const char *format, const char *letters,
+                                     bool stop_at_unknown) {
     std::vector<Directive> out;
     const char *text = format;
     while (text && *text) {

@@ -26,10 +26,8 @@ const char *gpcControl =
     " %n Targets:"
     " %n%[   %b%lSelctdUnit %0:1:1b%lCircuitWdw %b%lAllUnits%n   %]             %d%l`"
     "Ok %H ";
-const char *gpcExit =
-    "  Quit Vyr: Are you sure? %n %[%0:1:0:10d %l`Cancel%d%l`Ok%]%H ";
-const char *gpcHideWindow =
-    "%H%X%l~Unhide~Vyr~";
+const char *gpcExit = "  Quit Vyr: Are you sure? %n %[%0:1:0:10d %l`Cancel%d%l`Ok%]%H ";
+const char *gpcHideWindow = "%H%X%l~Unhide~Vyr~";
 const char *pcQueryLoadWdwFmt =
     " Load file from directory:"
     " %n %1'%78:-32:2:1A%2^%n Filter with : %2'%{*.RUX*%}%66t"

@@ -48,8 +48,8 @@ extern int gaiIconWindows[VYR_NROWS];
 extern int giEmbedMode, giDoHide, giNetscape, giLoadWhichVersion, giIgnoreData, giTraceLoading;
 extern float gfVyrXScale, gfVyrYScale;
 extern int giModuleWdwOn, giCircuitWdwOn, giWireEditWdwOn;
-extern char *gpcTestOutput;            /* test output file, "" without test mode  */
-extern char *gpcVyrAlternateHomePath;  /* -HOME, NULL when not given             */
+extern char *gpcTestOutput;           /* test output file, "" without test mode  */
+extern char *gpcVyrAlternateHomePath; /* -HOME, NULL when not given             */
 extern char gacVyrHome[RUX_FILENAME_MAX];
 extern int giPrefSteps, giPrefAdapt, giPrefHide, giPrefTrace, giPrefConfirm, giPrefSnap;
 extern int giPrefSaveLoadableIconsWithData;
@@ -147,7 +147,7 @@ void VyrRestorePointer(void);
 /* File access                                                         */
 /* ------------------------------------------------------------------ */
 
-#define VYR_NAME_MAX 500 /* expanded names of OpenFile, with ".gz": 499 characters */
+#define VYR_NAME_MAX   500 /* expanded names of OpenFile, with ".gz": 499 characters */
 #define VYR_PIPE_SLOTS 256
 
 FILE *OpenFile(const char *name, char **found, const char *mode);

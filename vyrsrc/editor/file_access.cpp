@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "editor.h"
+#include "text_format.h"
 
 namespace {
 
@@ -57,9 +58,7 @@ void unrecord_pipe(FILE *stream) {
 
 std::string formatted(const char *fmt, const std::string &name) {
     char *escaped = VyrEscapePercent(name.c_str());
-    const int n = std::snprintf(nullptr, 0, fmt, escaped);
-    std::string out(static_cast<size_t>(n), '\0');
-    std::snprintf(out.data(), out.size() + 1, fmt, escaped);
+    std::string out = vyr::printf_text(fmt, escaped);
     std::free(escaped);
     return out;
 }
@@ -68,7 +67,8 @@ void alert(const char *fmt, const std::string &name) { AlertBox(formatted(fmt, n
 
 /* The overwrite question of "w" and "wgz": true to go on. */
 bool may_overwrite(const std::string &name) {
-    const std::string text = formatted("  Warning - overwrite existing file  %%n  %s? %%n       ", name);
+    const std::string text =
+        formatted("  Warning - overwrite existing file  %%n  %s? %%n       ", name);
     if (rux_batchmode()) {
         /* A batch run never waits: it was asked to write this file. */
         rux_fprintf(stderr, "%s\n", text.c_str());
@@ -226,8 +226,9 @@ struct UnclosedCheck {
     ~UnclosedCheck() {
         for (OpenStream &s : g_streams)
             if (!s.temp.empty()) {
-                std::fprintf(stderr, "VyrCloseFile: \"%s\" was opened for writing and never "
-                                     "closed through VyrCloseFile; it was not written\n",
+                std::fprintf(stderr,
+                             "VyrCloseFile: \"%s\" was opened for writing and never "
+                             "closed through VyrCloseFile; it was not written\n",
                              s.target.c_str());
                 ::unlink(s.temp.c_str());
             }

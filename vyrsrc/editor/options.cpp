@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "rux_all.h"
+#include "text_format.h"
 
 namespace vyr {
 
@@ -79,8 +80,7 @@ const OptionDef kOptions[] = {
     integer("-WarpDialogs", &Options::warp_dialogs, "warp window/pointer for standard dialogs"),
     text("-gensrc", &Options::gensrc, "name for generated source files"),
     integer("-debug", &Options::debug, "temporary debug option"),
-    flag("-netscape", &Options::netscape,
-         "display html man pages in netscape viewer (if running)"),
+    flag("-netscape", &Options::netscape, "display html man pages in netscape viewer (if running)"),
     text("-VyrHome", &Options::vyr_home, "default Vyr home directory. If empty, $VYRHOME "),
     text("-SrcTemplate", &Options::src_template, "default c-template file. Path rel to VyrHome"),
     text("-MakTemplate", &Options::mak_template, "Path rel to VyrHome"),
@@ -134,11 +134,16 @@ const OptionDef kOptions[] = {
 
 std::string spec_of(const OptionDef &o) {
     switch (o.kind) {
-    case Kind::Flag: return std::string(o.name) + " ";
-    case Kind::Int: return std::string(o.name) + " %d";
-    case Kind::Float: return std::string(o.name) + " %f";
-    case Kind::Text: return std::string(o.name) + " %s";
-    case Kind::SameWord: break;
+        case Kind::Flag:
+            return std::string(o.name) + " ";
+        case Kind::Int:
+            return std::string(o.name) + " %d";
+        case Kind::Float:
+            return std::string(o.name) + " %f";
+        case Kind::Text:
+            return std::string(o.name) + " %s";
+        case Kind::SameWord:
+            break;
     }
     return std::string(o.name) + "%s";
 }
@@ -153,46 +158,40 @@ void scan_one(const OptionDef &o, int argc, char *const *argv, std::vector<char>
               Options &opts) {
     const std::string spec = spec_of(o);
     switch (o.kind) {
-    case Kind::Flag: {
-        const int at = ascanf(argc, argv, spec.c_str(), nullptr);
-        if (at) opts.*(o.ival) = at;
-        break;
+        case Kind::Flag: {
+            const int at = ascanf(argc, argv, spec.c_str(), nullptr);
+            if (at) opts.*(o.ival) = at;
+            break;
+        }
+        case Kind::Int:
+            ascanf(argc, argv, spec.c_str(), &(opts.*(o.ival)));
+            break;
+        case Kind::Float:
+            ascanf(argc, argv, spec.c_str(), &(opts.*(o.fval)));
+            break;
+        case Kind::Text:
+        case Kind::SameWord:
+            buffer[0] = '\0';
+            if (rux_ascanf_n(argc, argv, spec.c_str(), buffer.data(), buffer.size()))
+                text_of(o, opts) = buffer.data();
+            break;
     }
-    case Kind::Int: ascanf(argc, argv, spec.c_str(), &(opts.*(o.ival))); break;
-    case Kind::Float: ascanf(argc, argv, spec.c_str(), &(opts.*(o.fval))); break;
-    case Kind::Text:
-    case Kind::SameWord:
-        buffer[0] = '\0';
-        if (rux_ascanf_n(argc, argv, spec.c_str(), buffer.data(), buffer.size()))
-            text_of(o, opts) = buffer.data();
-        break;
-    }
-}
-
-std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char *fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    va_list copy;
-    va_copy(copy, ap);
-    const int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    std::vsnprintf(out.data(), out.size() + 1, fmt, ap);
-    va_end(ap);
-    return out;
 }
 
 /* The line of one option in the -H report. */
 std::string echo_line(const OptionDef &o, Options &opts) {
     switch (o.kind) {
-    case Kind::Flag: return format("\n %-21s%s", o.name, opts.*(o.ival) ? "TRUE" : "FALSE");
-    case Kind::Int: return format("\n %-21s%-8d", o.name, opts.*(o.ival));
-    case Kind::Float: return format("\n %-21s%-8.3f", o.name, static_cast<double>(opts.*(o.fval)));
-    case Kind::Text:
-    case Kind::SameWord: break;
+        case Kind::Flag:
+            return printf_text("\n %-21s%s", o.name, opts.*(o.ival) ? "TRUE" : "FALSE");
+        case Kind::Int:
+            return printf_text("\n %-21s%-8d", o.name, opts.*(o.ival));
+        case Kind::Float:
+            return printf_text("\n %-21s%-8.3f", o.name, static_cast<double>(opts.*(o.fval)));
+        case Kind::Text:
+        case Kind::SameWord:
+            break;
     }
-    return format("\n %-21s%s", o.name, text_of(o, opts).c_str());
+    return printf_text("\n %-21s%s", o.name, text_of(o, opts).c_str());
 }
 
 size_t longest_word(int argc, char *const *argv) {
@@ -291,18 +290,28 @@ std::string help_text() {
     for (const OptionDef &o : kOptions) {
         const char *letter = " ";
         switch (o.kind) {
-        case Kind::Flag: break;
-        case Kind::Int: letter = "d"; break;
-        case Kind::Float: letter = "f"; break;
-        case Kind::Text: letter = "s"; break;
-        case Kind::SameWord: letter = ">s"; break;
+            case Kind::Flag:
+                break;
+            case Kind::Int:
+                letter = "d";
+                break;
+            case Kind::Float:
+                letter = "f";
+                break;
+            case Kind::Text:
+                letter = "s";
+                break;
+            case Kind::SameWord:
+                letter = ">s";
+                break;
         }
         const int width = o.kind == Kind::SameWord ? 20 : 21;
-        out += format(" %-*s%s  %s\n", width, o.name, letter, o.help);
+        out += printf_text(" %-*s%s  %s\n", width, o.name, letter, o.help);
     }
-    out += format(" %-20s>s  %s\n", "-@", "init file to set option values");
-    out += "(f=float d=int s=string c=char indicate values,\n > don't leave space between flag "
-           "and this value)\n";
+    out += printf_text(" %-20s>s  %s\n", "-@", "init file to set option values");
+    out +=
+        "(f=float d=int s=string c=char indicate values,\n > don't leave space between flag "
+        "and this value)\n";
     return out;
 }
 
@@ -315,8 +324,8 @@ int scan_options(int argc, char **argv, WordList &init, Options &opts) {
             init_argc = k;
             break;
         }
-    std::vector<char> buffer(std::max(longest_word(init_argc, init.argv.data()),
-                                      longest_word(argc, argv)) + 1);
+    std::vector<char> buffer(
+        std::max(longest_word(init_argc, init.argv.data()), longest_word(argc, argv)) + 1);
     for (const OptionDef &o : kOptions) scan_one(o, init_argc, init.argv.data(), buffer, opts);
     const bool help = ascanf(argc, argv, "-h ", nullptr) != 0;
     const bool values = ascanf(argc, argv, "-H ", nullptr) != 0;
@@ -330,7 +339,7 @@ int scan_options(int argc, char **argv, WordList &init, Options &opts) {
         if (!(o.kind == Kind::Flag && opts.*(o.ival))) scan_one(o, argc, argv, buffer, opts);
         opts.echo += echo_line(o, opts);
     }
-    opts.echo += format("\n -@     %s", opts.init_file.c_str());
+    opts.echo += printf_text("\n -@     %s", opts.init_file.c_str());
     rux_ascanf_n(argc, argv, "-@%s", buffer.data(), buffer.size());
     if (values) {
         std::printf("\nValues are:\n%s\n\n", opts.echo.c_str());

@@ -19,8 +19,8 @@ struct Options {
     int x = 0, warp_window = 1, warp_pointer = 0, warp_modify = 1, warp_dialogs = 0, debug = 0;
     int run_pref_steps = 10, do_adapt = 1, trace_on = 0, hide_on_run = 0, font = 3;
     int border_width = 5, titlebar_width = 15;
-    int circuit_x = 430, circuit_y = 10, circuit_on = 1, module_x = 115, module_y = 10, module_on = 1,
-        wire_x = 1155, wire_y = 10, wire_on = 1;
+    int circuit_x = 430, circuit_y = 10, circuit_on = 1, module_x = 115, module_y = 10,
+        module_on = 1, wire_x = 1155, wire_y = 10, wire_on = 1;
     float scale_x = 1.0f, scale_y = 1.0f;
     int a = 0, r = 0, hide = 0, embed = 0, silent = 0, m = 0, V = 0, TL = 0, exactversion = 0,
         closestversion = 0, ignoredata = 0, compactgui = 0, oldplacement = 0, okplacement = 0,

@@ -10,14 +10,14 @@ namespace {
 
 /* Pins of the preferences dialog's value field. */
 enum PrefPin {
-    kStepsOfBuffer0 = 0,  /* 0 to 4: Run # Steps of buffers 0 to 4      */
-    kAdaptOfBuffer0 = 5,  /* 5 to 9: Do adapt? of buffers 0 to 4        */
-    kHideOnRun = 10,      /* hide windows while running                 */
-    kTrace = 11,          /* trace output during runs                   */
-    kConfirm = 13,        /* confirm major deletes                      */
-    kUserInterrupt = 14,  /* install the user-break poll                */
-    kPinInfoMode = 15,    /* nothing, info or data on connectors        */
-    kGridSnap = 16,       /* grid snap                                  */
+    kStepsOfBuffer0 = 0, /* 0 to 4: Run # Steps of buffers 0 to 4      */
+    kAdaptOfBuffer0 = 5, /* 5 to 9: Do adapt? of buffers 0 to 4        */
+    kHideOnRun = 10,     /* hide windows while running                 */
+    kTrace = 11,         /* trace output during runs                   */
+    kConfirm = 13,       /* confirm major deletes                      */
+    kUserInterrupt = 14, /* install the user-break poll                */
+    kPinInfoMode = 15,   /* nothing, info or data on connectors        */
+    kGridSnap = 16,      /* grid snap                                  */
 };
 
 float pref(int k) {

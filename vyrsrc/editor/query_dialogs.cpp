@@ -138,7 +138,8 @@ int QueryLoop2(unitptr dialog, int close_mode, int creation) {
         result = 0;
         if (close_mode < 0) break;
         if (giConfirmCancel && VyrQueryWdwValuesDiffer(dialog, snapshot, 2)) {
-            unitptr ask = makeQueryWdw("Query", "%n Really discard changes? %n%![   %b%lNo  %b%lYes%] %n");
+            unitptr ask =
+                makeQueryWdw("Query", "%n Really discard changes? %n%![   %b%lNo  %b%lYes%] %n");
             bool keep_going = false;
             if (ask) {
                 exec_unit(ask);

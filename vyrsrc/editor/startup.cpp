@@ -58,8 +58,8 @@ const char *const kRuxVersion = "@(#)librux interface 7.9";
 /* What the command line asked for beyond the globals. */
 struct StartUp {
     Options opts;
-    int steps = 0;          /* the start-up step count, used once             */
-    bool remake = false;    /* a bare -x or test mode: remake instead of run   */
+    int steps = 0;       /* the start-up step count, used once             */
+    bool remake = false; /* a bare -x or test mode: remake instead of run   */
     bool batch = false;
     unitptr control = nullptr, exit_dialog = nullptr, save = nullptr, code = nullptr,
             print = nullptr;
@@ -69,9 +69,7 @@ StartUp g_start;
 
 std::string g_cmd_label_color, g_folder_label_color, g_container_label_color;
 
-int is_blank(const std::string &s) {
-    return s.find_first_not_of(" \t\n") == std::string::npos;
-}
+int is_blank(const std::string &s) { return s.find_first_not_of(" \t\n") == std::string::npos; }
 
 /* -m: the HTML manual page in the viewer that the setting VYR_HTML_VIEWER
  * names, started without a shell and waited for. */
@@ -101,9 +99,9 @@ int is_blank(const std::string &s) {
 
 void apply_colors(const Options &o) {
     const std::pair<int, const std::string *> colors[] = {
-        {10, &o.window_background}, {11, &o.text_color},       {12, &o.button_inactive},
-        {14, &o.text_area},         {15, &o.button_active},    {18, &o.inactive_highlight},
-        {19, &o.active_highlight},  {16, &o.bright_rim},       {17, &o.dark_rim},
+        {10, &o.window_background}, {11, &o.text_color},    {12, &o.button_inactive},
+        {14, &o.text_area},         {15, &o.button_active}, {18, &o.inactive_highlight},
+        {19, &o.active_highlight},  {16, &o.bright_rim},    {17, &o.dark_rim},
         {13, &o.circuit_background}};
     for (const auto &[index, value] : colors) {
         std::string v = *value;
@@ -218,7 +216,7 @@ void set_value(unitptr dialog, int v, float value) {
         set_text_of_field(code, 1, base);
     }
     const std::pair<int, const std::string *> templates[] = {{2, &o.src_template},
-                                                            {3, &o.mak_template}};
+                                                             {3, &o.mak_template}};
     for (const auto &[t, value] : templates) {
         const char *entry = text_of_field(code, t);
         if ((entry && !isBlankField(entry)) || value->empty()) continue;
@@ -562,8 +560,10 @@ void vyr_main(int argc, char **argv) {
         }
     }
     if (!o.gensrc.empty()) make_code_and_exit();
-    if (s.steps != 0 && (have_circuit || s.batch)) run_block();
-    else if (giEmbedMode && have_circuit) run_block();
+    if (s.steps != 0 && (have_circuit || s.batch))
+        run_block();
+    else if (giEmbedMode && have_circuit)
+        run_block();
     rux_set_expose_event_handler(VyrExposeEventHandler);
     VyrMainLoop();
 }

@@ -30,9 +30,10 @@ int VyrReadStatus(const char *path, unitptr prefs, unitptr load, unitptr save, u
     }
     std::fclose(fp);
     if (ERRORS_FOUND > 0 || WARNINGS_FOUND > 0) {
-        std::fprintf(stderr, "%c************** Version mismatch! ****************\n"
-                             " remove old .vyr_exitstatus file and start again!\n"
-                             "**************************************************\n",
+        std::fprintf(stderr,
+                     "%c************** Version mismatch! ****************\n"
+                     " remove old .vyr_exitstatus file and start again!\n"
+                     "**************************************************\n",
                      '\a');
         return -1;
     }

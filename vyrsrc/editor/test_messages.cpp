@@ -7,9 +7,9 @@
 
 namespace {
 
-std::string g_test_file;     /* the circuit under test */
-FILE *fpTestLog = nullptr;   /* the test output file   */
-long giPosInTestFile = 0;    /* where this run's line begins */
+std::string g_test_file;   /* the circuit under test */
+FILE *fpTestLog = nullptr; /* the test output file   */
+long giPosInTestFile = 0;  /* where this run's line begins */
 
 } // namespace
 
@@ -43,12 +43,18 @@ int TestMessage(int phase) {
     std::fseek(fpTestLog, giPosInTestFile, SEEK_SET);
     const char *name = g_test_file.c_str();
     switch (phase) {
-    case 0: return std::fprintf(fpTestLog, "- Fatal Folder Load -- %s\n", name);
-    case 1: return std::fprintf(fpTestLog, "- Fatal Circuit Load - %s\n", name);
-    case 3: return std::fprintf(fpTestLog, "- Fatal Remake1 ------ %s\n", name);
-    case 4: return std::fprintf(fpTestLog, "- Fatal Remake2 ------ %s\n", name);
-    case 5: return std::fprintf(fpTestLog, "- Fatal Clear -------- %s\n", name);
-    default: break;
+        case 0:
+            return std::fprintf(fpTestLog, "- Fatal Folder Load -- %s\n", name);
+        case 1:
+            return std::fprintf(fpTestLog, "- Fatal Circuit Load - %s\n", name);
+        case 3:
+            return std::fprintf(fpTestLog, "- Fatal Remake1 ------ %s\n", name);
+        case 4:
+            return std::fprintf(fpTestLog, "- Fatal Remake2 ------ %s\n", name);
+        case 5:
+            return std::fprintf(fpTestLog, "- Fatal Clear -------- %s\n", name);
+        default:
+            break;
     }
     const int errors = ERRORS_FOUND > 0 ? ERRORS_FOUND : 0, warnings = WARNINGS_FOUND;
     if (errors && warnings)
