@@ -178,6 +178,41 @@ TEST_F(FileAccess, AWriteCutByTheSizeLimitKeepsTheOldFile) {
     }
 }
 
+#ifndef NDEBUG
+/* A write stream closed with fclose never replaces its target, and a debug
+ * build names it when the program ends. */
+TEST_F(FileAccess, AStreamClosedAroundVyrCloseFileIsNamedAtExit) {
+    dir_.write("kept", "old\n");
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(err[1], 2);
+        FILE *fp = OpenFile("kept", nullptr, "W");
+        if (!fp) _exit(2);
+        std::fputs("new\n", fp);
+        std::fclose(fp);
+        std::exit(0);
+    }
+    close(err[1]);
+    std::string text;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(err[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(n));
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(text.find("\"kept\" was opened for writing and never closed through VyrCloseFile"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(read_file(dir_ / "kept"), "old\n");
+    EXPECT_EQ(hidden_files(), 0);
+}
+#endif
+
 TEST_F(FileAccess, PipesPastTheTableAreReportedAndStillWaitedFor) {
     gzip_to(dir_ / "p.gz", "p\n");
     std::vector<FILE *> streams;
