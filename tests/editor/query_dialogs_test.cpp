@@ -27,14 +27,18 @@ protected:
         EventsTest::SetUp();
         gPasses = 0;
         rux::dialogs::gLoopPassProbe = count_pass;
+        /* Dialogs stay where they open: no window follows the pointer. */
+        warping_ = rux_del_warping(1 | 2 | 4 | 8);
         alarm(90); /* a dialog that never ends fails the test instead of hanging it */
     }
     void TearDown() override {
         alarm(0);
         rux::dialogs::gLoopPassProbe = nullptr;
+        rux_add_warping(warping_);
         VyrConfirmCancel(0);
         EventsTest::TearDown();
     }
+    int warping_ = 0;
     static float &value(unitptr u, int v) {
         return *static_cast<float *>(get_adr(u->out[0]->p[v]));
     }
@@ -77,7 +81,7 @@ protected:
         sleep_ms(100);
         XTestFakeButtonEvent(probe(), 1, True, 0);
         XSync(probe(), False);
-        sleep_ms(80);
+        sleep_ms(120);
         XTestFakeButtonEvent(probe(), 1, False, 0);
         XSync(probe(), False);
         sleep_ms(200);
@@ -89,7 +93,7 @@ protected:
         const widget_t *w = widget(u, 'b');
         ASSERT_NE(w, nullptr);
         const float before = w->value;
-        for (int attempt = 0; attempt < 4 && w->value == before; ++attempt) {
+        for (int attempt = 0; attempt < 8 && w->value == before; ++attempt) {
             click(u, w);
             for (int i = 0; i < 200 && w->value == before; ++i) sleep_ms(10);
         }
