@@ -12,7 +12,10 @@ mkdir -p "$(dirname "$log")"
 # building librux and the examples
 packages=(cmake g++ gcc make pkg-config gzip libx11-dev libgl-dev libtirpc-dev rpcsvc-proto)
 case "$job" in
-  run) ;;
+  run)
+    packages+=(
+      xvfb xfonts-base                           # the editor's batch run on its own server
+    ) ;;
   test)
     packages+=(
       googletest libgtest-dev libgmock-dev       # the test programs

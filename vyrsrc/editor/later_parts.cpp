@@ -1,0 +1,151 @@
+/* First forms of routines that later parts of the editor build in full: circuit buffers, icons, folders, error dialogs, loading, code generation and the main loop.
+ *
+ * Each does the least that start-up, the batch run and Quit need, and says
+ * so where it cannot do its job yet; the parts that build a routine in full
+ * remove it from here. */
+#include "rux_x11.h" /* Xlib first: its macros must not meet the C++ headers */
+
+#include <cstring>
+#include <map>
+
+#include "dialog_fields.h"
+#include "editor.h"
+
+namespace {
+
+/* An icon stands for a unit; until the icon unit exists, a void unit in
+ * the icon's host holds its place. */
+std::map<unitptr, unitptr> g_icon_units;
+
+struct CircuitBuffer {
+    unitptr root = nullptr; /* the circuit root unit      */
+    unitptr icon = nullptr; /* its root icon              */
+};
+CircuitBuffer g_buffers[VYR_CIRCUITS];
+
+int g_pin_info_mode = 0;
+
+} // namespace
+
+extern "C" {
+
+void VyrInitFunctions(void) { VyrOpenFile = OpenFile; }
+
+unitptr icon_unit(unitptr unit, const char *, unitptr host) {
+    unitptr icon = void_unit(0, 0, host ? host : guIconRoot);
+    if (icon) g_icon_units[icon] = unit;
+    return icon;
+}
+
+unitptr VyrUnitOfIcon(unitptr icon) {
+    auto it = g_icon_units.find(icon);
+    return it == g_icon_units.end() ? nullptr : it->second;
+}
+
+void VyrMakeCircuitBuffer(int n) {
+    g_buffers[n].root = void_unit(0, 0, ROOT);
+    g_buffers[n].icon = icon_unit(g_buffers[n].root, "Circuit", guIconRoot);
+}
+
+void VyrSelectCircuitBuffer(int n) {
+    if (n < 0 || n >= VYR_CIRCUITS) return;
+    giCurrentCircuit = n;
+    guRootIcon = g_buffers[n].icon;
+    guCircuitRoot = g_buffers[n].root;
+    gasIconWdw[VYR_CIRCUIT_ROW].icon = guRootIcon;
+}
+
+void VyrSetCurrentCircuit(int n) { VyrSelectCircuitBuffer(n); }
+
+void VyrInitializeCompiledFolders(void) {}
+void VyrInitErrorReporting(void) {}
+void VyrErrorPrinter(const char *text) {
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+}
+void VyrErrorHandler(int, int) {}
+int VyrAddFoldersFromFile(const char *, const char *, int) { return 0; }
+void VyrRegisterManpages(const char *) {}
+void VyrRegisterExamples(const char *) {}
+void VyrSetIconColors(const char *) {}
+void VyrInitializeWindowPlacement(void) {}
+void VyrRemoveHiddenIcons(void) {}
+void VyrArrangeIcons(void) {}
+void VyrRegisterFunctionKeys(void) {}
+void VyrPrintPathInfo(FILE *) {}
+char *VyrAppendMenuFmt(char *format, const char *, const char *, const char *) { return format; }
+void VyrDefaultRedraw(int) {}
+void VyrRedrawBottomMenu(void) {}
+void VyrRedrawIconWdw(VyrIconWdw_ *) {}
+int vyr_input_filter(const char *text, int letter, float *value) {
+    return rux_default_filter(text, letter, value);
+}
+void vyr_signal_handler(void) {}
+void VyrEnableErrorReport(void) {}
+
+int IndicatesFifoInput(const char *name) {
+    const char *slash = name ? std::strrchr(name, '/') : nullptr;
+    const char *last = slash ? slash + 1 : name;
+    return last && last[0] == ':';
+}
+
+int VyrOpenFifo(const char *name) {
+    rux_error("input FIFO \"%s\": FIFO input is not available in this editor yet\n", name);
+    return 0;
+}
+
+int VyrCmdLoad(char **arguments, int) {
+    rux_error("Load \"%s\": circuit files cannot be read by this editor yet\n",
+              arguments && arguments[0] ? arguments[0] : "");
+    return 0;
+}
+
+/* Without icons there is no unit to rebuild from its dialogs. */
+int VyrCmdRemake(char **) { return 0; }
+
+int VyrCmdClear(int) {
+    if (!guCircuitRoot) return 0;
+    for (unitptr u = guCircuitRoot->first; u;) {
+        unitptr next = u->succ;
+        remove_unit(u);
+        u = next;
+    }
+    return 1;
+}
+
+int VyrMakeCode(FILE *, FILE *, FILE *, const char *base, unitptr) {
+    rux_warning("MakeCode \"%s\": code generation is not available in this editor yet\n", base);
+    return 0;
+}
+
+int VyrMakeMakeFile(FILE *, const char *, const char *base, unitptr) {
+    rux_warning("MakeCode \"%s\": makefiles are not written by this editor yet\n", base);
+    return 0;
+}
+
+int VyrExposeEventHandler(int) { return 0; }
+
+/* Waits for events and hands those of the command menu to it; Quit is the
+ * one command carried out. */
+void VyrMainLoop(void) {
+    for (;;) {
+        XEvent event;
+        rux_wait_for_event(&event);
+        if (!guMenue) continue;
+        const int menu = rux_find_window_from_u(guMenue);
+        if (menu <= 0 || rux_XWindow_of(menu) != event.xany.window) continue;
+        rux_put_back_event(&event);
+        exec_unit(guMenue);
+        const float *quit = vyr::value_cell(guMenue, 0, 19);
+        if (quit && *quit > 0) VyrQuit();
+    }
+}
+
+void VyrSetBusyCursor(void) {}
+void VyrSetNormalCursor(void) {}
+void VyrDisableUndo(void) {}
+void vyr_rpc_cleanup(unitptr) {}
+void VyrSetPinInfoMode(int mode) { g_pin_info_mode = mode; }
+int VyrUserBreak(void) { return 0; }
+
+} // extern "C"

@@ -1,0 +1,57 @@
+/* The editor's information, alert and choice boxes over the library's, and the pointer kept around dialogs. */
+#include <cstdio>
+#include <string>
+
+#include "editor.h"
+
+namespace {
+
+/* A box text as plain lines: dialog line breaks become newlines and a
+ * doubled "%" one. */
+std::string plain_text(const char *text) {
+    std::string out;
+    for (const char *p = text ? text : ""; *p; ++p) {
+        if (p[0] == '%' && p[1] == 'n') {
+            out += '\n';
+            ++p;
+        } else if (p[0] == '%' && p[1] == '%') {
+            out += '%';
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" {
+
+unitptr InfoBox(const char *text) {
+    unitptr box = rux_info_box(text);
+    if (box && rux_get_warping(4)) rux_warp_to_button("OK|Done", box);
+    return box;
+}
+
+int AlertBox(const char *text) {
+    if (VyrTestMode()) return 1;
+    if (rux_batchmode()) {
+        /* A batch run has no one to wait for: the text goes to standard error. */
+        std::fprintf(stderr, "%s\n", plain_text(text).c_str());
+        return 1;
+    }
+    return rux_alert_box(text);
+}
+
+unitptr ChooseBox(const char *text) { return rux_choice_box(text); }
+
+void VyrStorePointer(void) {
+    if (rux_get_warping(2)) rux_store_pointer();
+}
+
+void VyrRestorePointer(void) {
+    if (rux_get_warping(2)) rux_restore_pointer();
+}
+
+} // extern "C"
