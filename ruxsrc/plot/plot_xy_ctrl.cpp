@@ -256,12 +256,14 @@ extern "C" {
 
 int ctrl_plot_xy(int mode, unitptr u) {
     if (mode == -60) return 0;
+    /* the head is read under the lock: a step on another thread moves the
+     * newest step, and a stale head would walk the steps out of line */
+    GraphicsHold hold;
     plot_head h;
     if (!plot_xy_head(u, &h)) {
         error_msg(2, "ctrl_plot_xy", 2, nullptr);
         return 0;
     }
-    GraphicsHold hold;
     plot_xy_data *d = h.data;
     if (mode == RUX_CTRL_WINDOW_ID) return static_cast<int>(d->params[6]);
     if (mode == W_PENUP || mode == W_PENDOWN) {

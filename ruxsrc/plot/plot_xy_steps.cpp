@@ -262,13 +262,19 @@ int giInverseColor = 0;
 int ctrl_unit_without_mutex(int mode, unitptr u) { return ctrl_unit(mode, u); }
 
 int exec_plot_xy(unitptr u) {
+    /* the head is read under the lock, so a control on another thread
+     * cannot clear or redraw the steps between reading and storing */
+    rux_get_graphics();
     plot_head h;
     if (!plot_xy_head(u, &h)) {
+        rux_release_graphics();
         error_msg(2, "exec_plot_xy", 1, nullptr);
         return -1;
     }
-    if (last_field_is_zero(u)) return 0;
-    rux_get_graphics();
+    if (last_field_is_zero(u)) {
+        rux_release_graphics();
+        return 0;
+    }
     plot_xy_data *d = h.data;
     for (int c = 0; c < d->curves; ++c) d->prev_symbol[c] = 0;
     const int changes = d->mode == 'S' ? 1 : plot_xy_input_has_changed(u, d);
