@@ -238,3 +238,59 @@ TEST_F(ProgUnits, RemovingAUnitWhosePointerOutputIsReadFreesEachBlockOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgUnits, AdaptOpndsRunsBackwardAndExecOpndsStopsAtAFailure) {
+    unitptr c = box();
+    unitptr u = make("ADAPT: adapt_opnds(); return; EXEC: exec_opnds();", c);
+    ASSERT_NE(u, nullptr) << diag();
+    u->nops = 3;
+    std::string order;
+    unitptr o[3];
+    for (int i = 0; i < 3; ++i) {
+        o[i] = operand_unit(i, c, [&order, i](unitptr) {
+            order += static_cast<char>('0' + i);
+            return i == 1 ? -7 : 0; /* the middle one fails */
+        });
+        o[i]->adapt = o[i]->exec;
+    }
+    adapt_unit(u);
+    EXPECT_EQ(order, "21"); /* from the last back, up to the failure */
+    order.clear();
+    exec_unit(u);
+    EXPECT_EQ(order, "01");
+    for (unitptr x : o) EXPECT_TRUE(x->flags & UNIT_SKIP_EXEC); /* the queue skips all three */
+}
+
+TEST(ProgUnitTexts, TailsVectorsAndStreamSearch) {
+    char *tail = rux_tail_of_str("a\nb\nc\nd", "...", 3);
+    EXPECT_STREQ(tail, "...\nc\nd");
+    free(tail);
+    tail = rux_tail_of_str("a\nb", "...", 5);
+    EXPECT_STREQ(tail, "a\nb");
+    free(tail);
+    char dst[6] = "xxxxx";
+    rux_str_to_strvec("abcdefgh", dst, 5);
+    EXPECT_EQ(std::string(dst, 5), std::string("abcd") + 'x');
+    float v[4] = {9, 9, 9, 9};
+    rux_str_to_strvec2("ab", v, 4);
+    EXPECT_EQ(v[0], 'a');
+    EXPECT_EQ(v[2], 0.0f);
+    EXPECT_EQ(v[3], 9.0f);
+    FILE *f = tmpfile();
+    fputs("xxaab\nend dat\nend data rest", f);
+    rewind(f);
+    EXPECT_EQ(fstrstr0(f, "\nend data"), 22);
+    char rest[8] = "";
+    EXPECT_EQ(fscanf(f, "%7s", rest), 1);
+    EXPECT_STREQ(rest, "rest");
+    fclose(f);
+    char source[] = "void f(void) { /* first\nline */ } g ( void ) /* second */";
+    char *cursor = source;
+    char *comment = rux_prog_comment_of("g", &cursor);
+    EXPECT_STREQ(comment, " second ");
+    free(comment);
+}
+
+} // namespace
