@@ -366,7 +366,7 @@ void rux_init_prog_interface0(unitptr u, int method, prog_data *prog) {
 
 void rux_begin_prog(int method, prog_data *prog) {
     prog_method_t *m = method_of(prog, method);
-    if (m == nullptr) return;
+    if (m == nullptr || m->unit == nullptr) return; /* a method without a subunit is never used */
     guCurrentProgMethod = m->unit;
     prog_method_t *main = method_of(prog, 0);
     guCurrentProgHost = main != nullptr && main->unit != nullptr ? main->unit->first : nullptr;
@@ -378,7 +378,7 @@ void rux_begin_prog(int method, prog_data *prog) {
 
 void rux_end_prog(int method, prog_data *prog) {
     prog_method_t *m = method_of(prog, method);
-    if (m == nullptr) return;
+    if (m == nullptr || m->unit == nullptr) return;
     set_static_var_pointers(prog);
     bind_inputs(m, When::End);
     bind_outputs(m, When::End);
