@@ -183,3 +183,31 @@ TEST_F(SavedVariables, AUnitSavesItsVariablesAfterItsDataAndLoadsThem) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SavedVariables, FunctionStaticsHaveSectionsOfTheirOwn) {
+    const char *source =
+        "float f(float a) { static float s[2]; s[1] = s[1] + a; return s[1]; }\n"
+        "static int g; EXEC: g = f(2);";
+    unitptr u = make(source);
+    ASSERT_NE(u, nullptr) << diag();
+    exec_unit(u);
+    exec_unit(u);
+    prog_data *prog = rux_get_prog_data(u);
+    const std::string text = written([&](FILE *f) { prog_save_variables(f, prog); });
+    EXPECT_NE(text.find("global program\n  int g[1]        4\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("function f\n  float s[2]   0.00000000e+00  4.00000000e+00\nend data\n"),
+              std::string::npos)
+        << text;
+
+    unitptr v = make(source);
+    FILE *f = reading("function nosuch\n  float s[2] 7 7\n  char t[9] \"a b c\"\n" + text);
+    EXPECT_EQ(prog_load_variables(f, rux_get_prog_data(v)), 1) << diag();
+    fclose(f);
+    exec_unit(v);
+    EXPECT_EQ(*var<int32_t>(v, "g"), 6); /* s[1] came back as 4 */
+    EXPECT_EQ(diag(), "");
+}
+
+} // namespace
