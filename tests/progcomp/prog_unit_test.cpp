@@ -294,3 +294,54 @@ TEST(ProgUnitTexts, TailsVectorsAndStreamSearch) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgUnits, AMethodUnitCallsAPublicFunctionWithItsOwnPins) {
+    unitptr c = box();
+    unitptr p = make("float k; public scale() { INP float a; OUT float b; b = 2 * a + k; } EXEC: k = 100;", c);
+    ASSERT_NE(p, nullptr) << diag();
+    rux_name_unit("P", p);
+    unitptr s = find_unit_by_name("scale", p, -1);
+    ASSERT_NE(s, nullptr);
+    for (const char *options : {"", "%o", "%O"}) {
+        SCOPED_TRACE(options);
+        unitptr m = use_method("P:scale", 0, nullptr, 0, nullptr, options, c);
+        ASSERT_NE(m, nullptr);
+        ASSERT_TRUE(rux_method_is_bound(m)) << diag();
+        ASSERT_EQ(m->ninp, 1);
+        in_val(m, 0) = 3;
+        in_val(s, 0) = 50;
+        EXPECT_EQ(exec_unit(m), 0);
+        EXPECT_EQ(floats(out(m, 0))[0], 6.0f) << diag();
+        exec_unit(s); /* the subunit itself is bound to its own pins again */
+        EXPECT_EQ(out_val(s, 0), 100.0f);
+        remove_unit(m);
+    }
+    exec_unit(p);
+    exec_unit(s);
+    EXPECT_EQ(out_val(s, 0), 200.0f);
+}
+
+TEST_F(ProgUnits, RedrawReachesTheHiddenOperandContainerAndContainerOperandsMakeAVirtualOperator) {
+    unitptr u = make("EXEC: exec_container_opnds();");
+    ASSERT_NE(u, nullptr) << diag();
+    EXPECT_TRUE(rux_is_virtual_prog_op(u));
+    unitptr hidden = u->first;
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_TRUE(hidden->flags & UNIT_DISABLED);
+    int redraws = 0;
+    unitptr probe = operand_unit(0, hidden, [](unitptr) { return 0; });
+    static int *counter = nullptr;
+    counter = &redraws;
+    probe->ctrl = [](int mode, unitptr) {
+        if (mode == W_REDRAW) ++*counter;
+        return 0;
+    };
+    EXPECT_EQ(ctrl_unit(W_REDRAW, u), 0);
+    EXPECT_EQ(redraws, 1);
+    EXPECT_TRUE(hidden->flags & UNIT_DISABLED);
+    EXPECT_FALSE(rux_is_virtual_prog_op(make("EXEC: exec_opnds();")));
+}
+
+} // namespace
