@@ -277,9 +277,54 @@ void bind_outputs(prog_method_t *m, When when) {
     }
 }
 
+
+/* After a call exchanged or lent pins: the outputs address their pins'
+ * data again. After a call a dynamic array gives its whole element count
+ * and an object output shows the object's data; when the unit's fields were
+ * exchanged (finish), an array gives its first dimension and the object
+ * takes the pin's data. */
+void repoint_outputs(prog_method_t *m, unitptr u, bool finish) {
+    const std::vector<Place> out = places_of(m->output_pin, m->n_outputs);
+    for (int k = 0; k < m->n_outputs; ++k) {
+        const char *t = m->output_type[k];
+        pin *p = pin_at(u, false, out[k]);
+        float **slot = m->output_data[k];
+        if (t == nullptr || p == nullptr || slot == nullptr) continue;
+        if (strcmp(t, "f") == 0 || strcmp(t, "i") == 0 || strcmp(t, "c") == 0) {
+            *slot = static_cast<float *>(p->adr);
+        } else if (is_dynarray_type(t)) {
+            auto *a = static_cast<dynarray_t *>(p->adr);
+            if (a == nullptr) continue;
+            *slot = static_cast<float *>(a->data);
+            int *d = dim_slot(m->output_var[k]);
+            if (finish) {
+                if (d != nullptr) *d = a->dims != nullptr && a->ndims > 0 ? a->dims[0] : 0;
+            } else {
+                m->output_size[k] = product_of_dims(a);
+                if (d != nullptr) *d = m->output_size[k];
+            }
+        } else if (t[0] == '<') {
+            class_var_t *h = holder_of(slot);
+            if (h == nullptr) continue;
+            if (finish)
+                h->data = p->adr;
+            else
+                p->adr = h->data;
+        }
+    }
+}
+
 } // namespace
 
 namespace progunit {
+
+pin *pin_of_entry(prog_method_t *m, bool input, int k) {
+    if (m == nullptr || m->unit == nullptr) return nullptr;
+    const int n = input ? m->n_inputs : m->n_outputs;
+    if (k < 0 || k >= n) return nullptr;
+    const std::vector<Place> places = places_of(input ? m->input_pin : m->output_pin, n);
+    return pin_at(m->unit, input, places[k]);
+}
 
 void create_input_buffers(prog_data *prog) {
     for (int i = 0; prog != nullptr && i < prog->n_methods; ++i) {
@@ -345,23 +390,7 @@ void rux_init_prog_interface0(unitptr u, int method, prog_data *prog) {
         else if (t[0] == '<')
             rux_adjust_element_vars_of(m, k, p->adr);
     }
-    const std::vector<Place> out = places_of(m->output_pin, m->n_outputs);
-    for (int k = 0; k < m->n_outputs; ++k) {
-        const char *t = m->output_type[k];
-        pin *p = pin_at(u, false, out[k]);
-        float **slot = m->output_data[k];
-        if (t == nullptr || p == nullptr || slot == nullptr) continue;
-        if (strcmp(t, "f") == 0 || strcmp(t, "i") == 0 || strcmp(t, "c") == 0) {
-            *slot = static_cast<float *>(p->adr);
-        } else if (is_dynarray_type(t)) {
-            auto *a = static_cast<dynarray_t *>(p->adr);
-            *slot = a != nullptr ? static_cast<float *>(a->data) : nullptr;
-            m->output_size[k] = product_of_dims(a);
-            if (int *d = dim_slot(m->output_var[k])) *d = m->output_size[k];
-        } else if (t[0] == '<') {
-            if (class_var_t *h = holder_of(slot)) p->adr = h->data;
-        }
-    }
+    repoint_outputs(m, u, false);
 }
 
 void rux_begin_prog(int method, prog_data *prog) {
@@ -398,24 +427,7 @@ void rux_finish_prog(unitptr u) {
     const bool locked = !this_thread_runs();
     if (locked) lock_runs();
     set_static_var_pointers(prog);
-    const std::vector<Place> out = places_of(m->output_pin, m->n_outputs);
-    for (int k = 0; k < m->n_outputs; ++k) {
-        const char *t = m->output_type[k];
-        pin *p = pin_at(u, false, out[k]);
-        float **slot = m->output_data[k];
-        if (t == nullptr || p == nullptr || slot == nullptr) continue;
-        if (strcmp(t, "f") == 0 || strcmp(t, "i") == 0 || strcmp(t, "c") == 0) {
-            *slot = static_cast<float *>(p->adr);
-        } else if (is_dynarray_type(t)) {
-            auto *a = static_cast<dynarray_t *>(p->adr);
-            if (a == nullptr) continue;
-            if (int *d = dim_slot(m->output_var[k]))
-                *d = a->dims != nullptr && a->ndims > 0 ? a->dims[0] : 0;
-            *slot = static_cast<float *>(a->data);
-        } else if (t[0] == '<') {
-            if (class_var_t *h = holder_of(slot)) h->data = p->adr;
-        }
-    }
+    repoint_outputs(m, u, true);
     if (locked) unlock_runs();
 }
 

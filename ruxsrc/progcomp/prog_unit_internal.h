@@ -51,6 +51,8 @@ extern int giProgErrors;
 
 void create_input_buffers(prog_data *prog);
 void protect_operands_of(prog_method_t *m);
+/* The pin of a method's input or output entry k in its current unit. */
+pin *pin_of_entry(prog_method_t *m, bool input, int k);
 
 /* ---- behaviours (prog_unit_runs.cpp) ---- */
 

@@ -41,22 +41,6 @@ bool default_data_then_mark(FILE *stream, unitptr u, int *result) {
     return true;
 }
 
-pin *output_pin(unitptr u, const prog_method_t *m, int k) {
-    int f = -1;
-    for (int j = 0; j <= k; ++j)
-        if (j == 0 || m->output_pin[j] == 0) ++f;
-    if (u == nullptr || f >= u->nout || u->out[f] == nullptr) return nullptr;
-    return m->output_pin[k] < u->out[f]->np ? u->out[f]->p[m->output_pin[k]] : nullptr;
-}
-
-pin *input_pin(unitptr u, const prog_method_t *m, int k) {
-    int f = -1;
-    for (int j = 0; j <= k; ++j)
-        if (j == 0 || m->input_pin[j] == 0) ++f;
-    if (u == nullptr || f >= u->ninp || u->inp[f] == nullptr) return nullptr;
-    return m->input_pin[k] < u->inp[f]->np ? u->inp[f]->p[m->input_pin[k]] : nullptr;
-}
-
 bool is_dynarray_type(const char *t) {
     return strcmp(t, "<F>") == 0 || strcmp(t, "<I>") == 0 || strcmp(t, "<C>") == 0;
 }
@@ -100,7 +84,7 @@ void withdraw_extern_references(prog_data *prog) {
         if (m == nullptr || m->unit == nullptr || m->unit->self != m->unit) continue;
         for (int k = 0; k < m->n_outputs; ++k) {
             const char *t = m->output_type[k];
-            pin *p = output_pin(m->unit, m, k);
+            pin *p = pin_of_entry(m, false, k);
             if (t == nullptr || p == nullptr || m->output_data[k] == nullptr) continue;
             const int v = m->output_var[k];
             const int type = v < 0 && gpiStaticType != nullptr ? gpiStaticType[v] : 0;
@@ -117,7 +101,7 @@ void withdraw_extern_references(prog_data *prog) {
         for (int k = 0; k < m->n_inputs; ++k) {
             const char *t = m->input_type[k];
             if (t == nullptr || t[0] != '<' || is_dynarray_type(t)) continue;
-            pin *p = input_pin(m->unit, m, k);
+            pin *p = pin_of_entry(m, true, k);
             if (p == nullptr) continue;
             rux_adjust_element_vars_of(m, k, p->adr);
             if (w_of(p) == nullptr) protect_pindata_from_free(p);
