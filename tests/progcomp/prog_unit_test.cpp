@@ -345,3 +345,30 @@ TEST_F(ProgUnits, RedrawReachesTheHiddenOperandContainerAndContainerOperandsMake
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgUnits, APublicFunctionThatRunsOperandsMakesAnOperatorSubunit) {
+    unitptr c = box();
+    unitptr p = make("public each() { exec_opnds(); } EXEC: x = 1;", c);
+    ASSERT_NE(p, nullptr) << diag();
+    rux_name_unit("P", p);
+    unitptr s = find_unit_by_name("each", p, -1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->nops, 1);
+    unitptr m = use_method("P:each", 0, nullptr, 0, nullptr, "", c);
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(rux_method_is_bound(m)) << diag();
+    int runs = 0;
+    operand_unit(0, c, [&](unitptr) { return ++runs, 0; });
+    EXPECT_EQ(exec_unit(m), 0) << diag();
+    EXPECT_EQ(runs, 1); /* run by the public function through the method unit */
+}
+
+TEST_F(ProgUnits, AnInvalidHostIsRefused) {
+    std::string text = "EXEC: x = 1;";
+    EXPECT_EQ(prog_unit(0, 0, 0, 0, "....", &text[0], nullptr), nullptr);
+    EXPECT_NE(diag().find("prog_unit"), std::string::npos) << diag();
+}
+
+} // namespace
