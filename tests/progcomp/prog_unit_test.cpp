@@ -372,3 +372,22 @@ TEST_F(ProgUnits, AnInvalidHostIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgUnits, ContainerOperandsFollowTheUnitsHost) {
+    unitptr outer = box();
+    unitptr inner = container({}, {}, outer);
+    unitptr u = make("EXEC: exec_container_opnds();", inner);
+    ASSERT_NE(u, nullptr) << diag();
+    u->nops2 = 1;
+    int runs = 0;
+    operand_unit(0, outer, [&](unitptr) { return ++runs, 0; });
+    EXPECT_EQ(exec_unit(outer), 0);
+    EXPECT_EQ(runs, 1); /* by the program; the queue skips it */
+    exec_unit(outer);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(diag(), "");
+}
+
+} // namespace
