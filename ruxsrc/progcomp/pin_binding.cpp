@@ -160,18 +160,19 @@ void bind_scalar_inputs(prog_method_t *m, int k, Place at, When when, int offset
 }
 
 void bind_inputs(prog_method_t *m, When when) {
-    const std::vector<Place> places = places_of(m->input_pin, m->n_inputs);
     int offsets[3] = {0, 0, 0};
-    for (int k = 0; k < m->n_inputs; ++k) {
+    for (int k = 0, field = -1; k < m->n_inputs; ++k) {
+        if (k == 0 || m->input_pin[k] == 0) ++field;
+        const Place at{field, m->input_pin[k]};
         const char *t = m->input_type[k];
         float **slot = m->input_data[k];
         if (t == nullptr || slot == nullptr) continue;
         if (strcmp(t, "s") == 0) {
-            bind_scalar_inputs(m, k, places[k], when, offsets);
+            bind_scalar_inputs(m, k, at, when, offsets);
             continue;
         }
         if (when == When::End) continue; /* only scalar runs are written back */
-        pin *p = pin_at(m->unit, true, places[k]);
+        pin *p = pin_at(m->unit, true, at);
         if (p == nullptr) continue;
         const int v = m->input_var[k];
         const int size = m->input_size[k];
@@ -210,8 +211,9 @@ void bind_inputs(prog_method_t *m, When when) {
 }
 
 void bind_outputs(prog_method_t *m, When when) {
-    const std::vector<Place> places = places_of(m->output_pin, m->n_outputs);
-    for (int k = 0; k < m->n_outputs; ++k) {
+    for (int k = 0, field = -1; k < m->n_outputs; ++k) {
+        if (k == 0 || m->output_pin[k] == 0) ++field;
+        const Place at{field, m->output_pin[k]};
         const char *t = m->output_type[k];
         float **slot = m->output_data[k];
         if (t == nullptr || slot == nullptr) continue;
@@ -222,16 +224,16 @@ void bind_outputs(prog_method_t *m, When when) {
         if (strcmp(t, "s") == 0) {
             if (when == When::Begin || *slot == nullptr) continue;
             if (is_float_kind(elem))
-                rux_float_vec_to_scalar_out(size, *slot, m->unit, places[k].field, places[k].pin);
+                rux_float_vec_to_scalar_out(size, *slot, m->unit, at.field, at.pin);
             else if (elem == VK_INT)
                 rux_int_vec_to_scalar_out(size, reinterpret_cast<int *>(*slot), m->unit,
-                                          places[k].field, places[k].pin);
+                                          at.field, at.pin);
             else if (elem == VK_BYTE)
                 rux_byte_vec_to_scalar_out(size, reinterpret_cast<unsigned char *>(*slot), m->unit,
-                                           places[k].field, places[k].pin);
+                                           at.field, at.pin);
             continue;
         }
-        pin *p = pin_at(m->unit, false, places[k]);
+        pin *p = pin_at(m->unit, false, at);
         if (p == nullptr) continue;
         if (strcmp(t, "f") == 0 || strcmp(t, "i") == 0 || strcmp(t, "c") == 0) {
             if (when == When::End && t[0] == 'c') continue;
