@@ -391,3 +391,54 @@ TEST_F(ProgUnits, ContainerOperandsFollowTheUnitsHost) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgUnits, InterfaceCodesAreFormedFromCodeAndSizes) {
+    const struct {
+        const char *code;
+        int sizes[4];
+        const char *kept; /* the program record's code */
+        int ninp, nout;
+    } cases[] = {
+        {"i..o", {3, 0, 0, -5}, "i--O", 1, 1},
+        {"oI", {2, 0, 1, 0}, "o-.-", 0, 1}, /* padded with '.', no pin for '.' */
+        {"iiii", {-2, 0, 0, 0}, "I---", 1, 0},
+        {"[]..", {10, 10, 0, 0}, "[]--", 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        unitptr u = make("EXEC: y = 1;", nullptr, c.code, c.sizes[0], c.sizes[1], c.sizes[2],
+                         c.sizes[3]);
+        ASSERT_NE(u, nullptr) << diag();
+        EXPECT_STREQ(rux_get_prog_data(u)->interface, c.kept);
+        EXPECT_EQ(u->ninp, c.ninp);
+        EXPECT_EQ(u->nout, c.nout);
+    }
+}
+
+TEST_F(ProgUnits, VectorTextAndPointerPinsReachTheProgram) {
+    unitptr u = make(
+        "INP int v[3]; INP byte b[2]; INP char *p; OUT float s, n; OUT char t[8];\n"
+        "EXEC: s = v[0] + v[2] + b[1]; n = strlen(p); t[0] = 72; t[1] = 105; t[2] = 0;");
+    ASSERT_NE(u, nullptr) << diag();
+    ASSERT_EQ(u->ninp, 3);
+    EXPECT_EQ(t_of_p(in(u, 0)), 'i');
+    EXPECT_EQ(t_of_p(in(u, 1)), 'c');
+    ints(in(u, 0))[0] = 40;
+    ints(in(u, 0))[2] = 2;
+    bytes(in(u, 1))[1] = 200;
+    ASSERT_NE(RuxPinStrCpy(in(u, 2), "hello"), nullptr);
+    exec_unit(u);
+    EXPECT_EQ(out_val(u, 0, 0), 242.0f);
+    EXPECT_EQ(out_val(u, 0, 1), 5.0f);
+    EXPECT_STREQ(static_cast<const char *>(out(u, 1)->adr), "Hi");
+
+    unitptr x = make("EXEC: Y[0] = X[1]; Y[1] = 0;", nullptr, "[]..", 10, 10, 0, 0);
+    ASSERT_NE(x, nullptr) << diag();
+    ASSERT_NE(RuxPinStrCpy(in(x, 0), "AB"), nullptr);
+    exec_unit(x);
+    EXPECT_STREQ(static_cast<const char *>(out(x, 0)->adr), "B");
+}
+
+} // namespace
