@@ -442,3 +442,26 @@ TEST_F(ProgUnits, VectorTextAndPointerPinsReachTheProgram) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgUnits, ADynamicArrayPassesBetweenTwoProgramsAndGrows) {
+    unitptr c = box();
+    unitptr a = make("INP float k; OUT float *p; EXEC: p = new(k); p[k - 1] = k;", c);
+    unitptr b = make("INP float *q; OUT float n, last; EXEC: n = dimof(q); last = q[n - 1];", c);
+    ASSERT_NE(a, nullptr) << diag();
+    ASSERT_NE(b, nullptr) << diag();
+    ASSERT_GT(join(a, b, out_0, in_0, 0, 0), 0) << diag();
+    for (float k : {3.0f, 5.0f, 2.0f}) {
+        in_val(a, 0) = k;
+        exec_unit(a);
+        exec_unit(b);
+        EXPECT_EQ(out_val(b, 0, 0), k);
+        EXPECT_EQ(out_val(b, 0, 1), k);
+    }
+    EXPECT_EQ(diag(), "");
+    EXPECT_EQ(remove_unit(a), 0); /* the reader keeps a valid pin; the sanitizer checks the blocks */
+    exec_unit(b);
+}
+
+} // namespace
