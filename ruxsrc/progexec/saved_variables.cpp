@@ -130,7 +130,7 @@ int fscanf_fltvec_to_byte(FILE *f, int n, unsigned char *block) {
         const double x = strtod(word, &end);
         const bool special = strcmp(word, "NaN") == 0 || strcmp(word, "Inf") == 0 || strcmp(word, "-Inf") == 0;
         if (!special && (end == word || *end != '\0')) break;
-        const int value = special || !std::isfinite(x) ? 0 : static_cast<int>(x);
+        const int value = special || !std::isfinite(x) ? 0 : trunc_int(x); /* saturated */
         if (block != nullptr) block[count] = static_cast<unsigned char>(value);
         ++count;
     }
