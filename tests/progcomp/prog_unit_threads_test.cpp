@@ -152,3 +152,21 @@ TEST_F(ProgUnitThreads, ARunningScriptCannotMakeAUnitAndItsCtrlCallsAreDropped) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgUnitThreads, AProgUnitAmongTheOperandsRunsWhileTheMutexIsLetGo) {
+    unitptr c = container({}, {});
+    made_.push_back(c);
+    unitptr a = make("OUT float r; EXEC: exec_opnd(1); r = 1;", c);
+    unitptr b = make("OUT float r; EXEC: r = r + 1;", c);
+    ASSERT_NE(a, nullptr) << diag();
+    ASSERT_NE(b, nullptr) << diag();
+    a->nops = 1;
+    EXPECT_TRUE(runs_within(a));
+    EXPECT_EQ(out_val(a, 0), 1.0f);
+    EXPECT_EQ(out_val(b, 0), 1.0f);
+    EXPECT_EQ(diag(), "");
+}
+
+} // namespace
