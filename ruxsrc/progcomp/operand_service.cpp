@@ -72,7 +72,8 @@ int run_all(unitptr first, int count, bool adapt) {
         o->flags |= skip;
         if (status < 0) {
             unitptr rest = adapt ? o->pred : o->succ;
-            for (int j = k + 1; j < n && rest != nullptr; ++j, rest = adapt ? rest->pred : rest->succ)
+            for (int j = k + 1; j < n && rest != nullptr;
+                 ++j, rest = adapt ? rest->pred : rest->succ)
                 rest->flags |= skip;
             break;
         }

@@ -226,8 +226,8 @@ void bind_outputs(prog_method_t *m, When when) {
             if (is_float_kind(elem))
                 rux_float_vec_to_scalar_out(size, *slot, m->unit, at.field, at.pin);
             else if (elem == VK_INT)
-                rux_int_vec_to_scalar_out(size, reinterpret_cast<int *>(*slot), m->unit,
-                                          at.field, at.pin);
+                rux_int_vec_to_scalar_out(size, reinterpret_cast<int *>(*slot), m->unit, at.field,
+                                          at.pin);
             else if (elem == VK_BYTE)
                 rux_byte_vec_to_scalar_out(size, reinterpret_cast<unsigned char *>(*slot), m->unit,
                                            at.field, at.pin);
@@ -278,7 +278,6 @@ void bind_outputs(prog_method_t *m, When when) {
         }
     }
 }
-
 
 /* After a call exchanged or lent pins: the outputs address their pins'
  * data again. After a call a dynamic array gives its whole element count

@@ -33,8 +33,8 @@ inline prog_method_t *method_of(prog_data *prog, int i) {
 
 /* ---- the scripted-unit mutex ---- */
 
-void lock_runs();   /* takes sThreadProgAccess and marks this thread */
-void unlock_runs(); /* the reverse                                    */
+void lock_runs();        /* takes sThreadProgAccess and marks this thread */
+void unlock_runs();      /* the reverse                                    */
 bool this_thread_runs(); /* this thread holds the mutex              */
 /* Cancellation cleanup of exec and public calls: ends method 0's binding
  * and releases the mutex. */

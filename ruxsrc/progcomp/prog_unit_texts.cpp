@@ -42,8 +42,7 @@ char *rux_tail_of_str(const char *text, const char *marker, int n) {
 }
 
 char *rux_prog_comment_of(const char *name, char **cursor) {
-    if (name == nullptr || cursor == nullptr || *cursor == nullptr || *name == '\0')
-        return nullptr;
+    if (name == nullptr || cursor == nullptr || *cursor == nullptr || *name == '\0') return nullptr;
     for (;;) {
         const char *at = strstr(*cursor, name);
         if (at == nullptr) return nullptr;

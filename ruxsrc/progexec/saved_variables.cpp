@@ -21,14 +21,15 @@ using namespace progexec;
 
 namespace {
 
-constexpr int kTextIndent = 5;   /* blanks before a continued quoted line */
-constexpr int kWordMax = 255;    /* characters of a skipped word          */
+constexpr int kTextIndent = 5;       /* blanks before a continued quoted line */
+constexpr int kWordMax = 255;        /* characters of a skipped word          */
 constexpr long kDimLimit = 1L << 30; /* larger claimed dimensions are cut */
 
 const char *const kFormatError =
     "prog_load_variables: error in file format!\n(was reading data for function \"%s\")\n";
-const char *const kCountWarning = "prog_load_variables (var %s in function %s):\nread # of values "
-                                  "(%d) differs from expected nr (%d)!\n";
+const char *const kCountWarning =
+    "prog_load_variables (var %s in function %s):\nread # of values "
+    "(%d) differs from expected nr (%d)!\n";
 
 bool is_saved(int type) {
     if ((type & VAR_NOSAVE) != 0) return false;
@@ -43,17 +44,31 @@ int write_text_lines(FILE *f, const unsigned char *text, int n) {
     for (int k = 0; k < n && text[k] != '\0'; ++k) {
         const int c = text[k];
         switch (c) {
-            case 7: r = fputs("\\a", f); break;
-            case 8: r = fputs("\\b", f); break;
-            case 9: r = fputs("\\t", f); break;
-            case '"': r = fputs("\\\"", f); break;
-            case '\\': r = fputs("\\\\", f); break;
+            case 7:
+                r = fputs("\\a", f);
+                break;
+            case 8:
+                r = fputs("\\b", f);
+                break;
+            case 9:
+                r = fputs("\\t", f);
+                break;
+            case '"':
+                r = fputs("\\\"", f);
+                break;
+            case '\\':
+                r = fputs("\\\\", f);
+                break;
             case '\n':
                 r = fputs("\\n\"\n", f);
-                if (k + 1 < n && text[k + 1] != '\0') r = fprintf(f, "%*s\"", kTextIndent, "");
-                else return r;
+                if (k + 1 < n && text[k + 1] != '\0')
+                    r = fprintf(f, "%*s\"", kTextIndent, "");
+                else
+                    return r;
                 break;
-            default: r = fputc(c, f); break;
+            default:
+                r = fputc(c, f);
+                break;
         }
     }
     return fputs("\"\n", f);
@@ -66,17 +81,22 @@ int write_entry(FILE *f, const char *name, int v) {
     if (type_name == nullptr || n <= 0 || data == nullptr) return 0;
     fprintf(f, "  %s %s[%d] ", type_name, name, n);
     switch (type & VK_MASK) {
-        case VK_INT: return rux_fprintf_intvec(f, n, reinterpret_cast<const int32_t *>(data));
-        case VK_BYTE: return rux_fprintf_bytevec(f, n, reinterpret_cast<const unsigned char *>(data));
-        case VK_CHAR: return write_text_lines(f, reinterpret_cast<const unsigned char *>(data), n);
-        default: return rux_fprintf_fltvec(f, n, data);
+        case VK_INT:
+            return rux_fprintf_intvec(f, n, reinterpret_cast<const int32_t *>(data));
+        case VK_BYTE:
+            return rux_fprintf_bytevec(f, n, reinterpret_cast<const unsigned char *>(data));
+        case VK_CHAR:
+            return write_text_lines(f, reinterpret_cast<const unsigned char *>(data), n);
+        default:
+            return rux_fprintf_fltvec(f, n, data);
     }
 }
 
 int write_section(FILE *f, const symbol_t *names) {
     int r = 0;
     for (int i = 0; names != nullptr && i < names->n; ++i)
-        if (is_saved(var_type(names->values[i]))) r = write_entry(f, names->names[i], names->values[i]);
+        if (is_saved(var_type(names->values[i])))
+            r = write_entry(f, names->names[i], names->values[i]);
     return r;
 }
 
@@ -107,18 +127,22 @@ void read_text_lines(FILE *f, int capacity, unsigned char *block, const char *na
         std::string line;
         for (int c; (c = fgetc(f)) != EOF && c != '\n';) line += static_cast<char>(c);
         const size_t close = line.rfind('"');
-        std::string inner = close != std::string::npos && close > 0 ? line.substr(1, close - 1) : "";
+        std::string inner =
+            close != std::string::npos && close > 0 ? line.substr(1, close - 1) : "";
         rux_process_quoted_chars_of(inner.data());
         const size_t length = strlen(inner.c_str());
         if (length == 0) break; /* an empty quoted line ends the text */
         for (size_t k = 0; k < length; ++k, ++read)
-            if (block != nullptr && stored < capacity - 1) block[stored++] = static_cast<unsigned char>(inner[k]);
+            if (block != nullptr && stored < capacity - 1)
+                block[stored++] = static_cast<unsigned char>(inner[k]);
         if (inner[length - 1] != '\n') break; /* the text goes on only after a line break */
     }
     if (block != nullptr && capacity > 0) block[stored < capacity ? stored : capacity - 1] = 0;
     if (block != nullptr && read > capacity - 1)
-        rux_warning("prog_load_variables: unexpected trailing data (%d bytes) \nfor variable char *%s! [ignored]\n",
-                    read - capacity + 1, name);
+        rux_warning(
+            "prog_load_variables: unexpected trailing data (%d bytes) \nfor variable char *%s! "
+            "[ignored]\n",
+            read - capacity + 1, name);
 }
 
 /* Up to n numbers into bytes, truncated; "NaN", "Inf" and "-Inf" give 0. */
@@ -128,7 +152,8 @@ int fscanf_fltvec_to_byte(FILE *f, int n, unsigned char *block) {
     while (count < n && fscanf(f, "%255s", word) == 1) {
         char *end = nullptr;
         const double x = strtod(word, &end);
-        const bool special = strcmp(word, "NaN") == 0 || strcmp(word, "Inf") == 0 || strcmp(word, "-Inf") == 0;
+        const bool special =
+            strcmp(word, "NaN") == 0 || strcmp(word, "Inf") == 0 || strcmp(word, "-Inf") == 0;
         if (!special && (end == word || *end != '\0')) break;
         const int value = special || !std::isfinite(x) ? 0 : trunc_int(x); /* saturated */
         if (block != nullptr) block[count] = static_cast<unsigned char>(value);
@@ -156,10 +181,14 @@ void skip_to_end_of_class_data(FILE *f, const std::string &end_line) {
 /* Up to n values of the element type into data (null: skipped). */
 int read_values(FILE *f, int kind, int n, float *data) {
     switch (kind) {
-        case VK_INT: return rux_fscanf_intvec(f, n, reinterpret_cast<int32_t *>(data));
-        case VK_BYTE: return rux_fscanf_bytevec(f, n, reinterpret_cast<unsigned char *>(data));
-        case VK_CHAR: return fscanf_fltvec_to_byte(f, n, reinterpret_cast<unsigned char *>(data));
-        default: return rux_fscanf_fltvec(f, n, data);
+        case VK_INT:
+            return rux_fscanf_intvec(f, n, reinterpret_cast<int32_t *>(data));
+        case VK_BYTE:
+            return rux_fscanf_bytevec(f, n, reinterpret_cast<unsigned char *>(data));
+        case VK_CHAR:
+            return fscanf_fltvec_to_byte(f, n, reinterpret_cast<unsigned char *>(data));
+        default:
+            return rux_fscanf_fltvec(f, n, data);
     }
 }
 
@@ -173,7 +202,8 @@ int read_pointer(FILE *f, int v, int kind, long dim, const char *name) {
         count = static_cast<int>(strlen(reinterpret_cast<char *>(text.data()))) + 1;
         if (count > dim) count = static_cast<int>(dim);
         allocate_pointer(v, count);
-        if (count > 0 && var_adr(v) != nullptr) memcpy(var_adr(v), text.data(), static_cast<size_t>(count));
+        if (count > 0 && var_adr(v) != nullptr)
+            memcpy(var_adr(v), text.data(), static_cast<size_t>(count));
         return static_cast<int>(dim); /* a text counts as complete */
     }
     const size_t width = kind == VK_BYTE || kind == VK_CHAR ? 1 : 4;
@@ -220,13 +250,20 @@ extern "C" {
 
 const char *rux_name_of_var_type(int type) {
     switch (type) {
-        case VK_FLOAT: return "float";
-        case VK_SCALAR: return "scalar";
-        case VK_INT: return "int";
-        case VK_CHAR: return "char";
-        case VK_BYTE: return "byte";
-        case VK_CONST_TEXT: return "const";
-        default: return nullptr;
+        case VK_FLOAT:
+            return "float";
+        case VK_SCALAR:
+            return "scalar";
+        case VK_INT:
+            return "int";
+        case VK_CHAR:
+            return "char";
+        case VK_BYTE:
+            return "byte";
+        case VK_CONST_TEXT:
+            return "const";
+        default:
+            return nullptr;
     }
 }
 
@@ -276,8 +313,9 @@ int prog_load_variables(FILE *f, prog_data *prog) {
             section = fn != nullptr ? fn->name : "???";
         } else if (first == "instance" || first == "class_array") {
             char class_name[100];
-            const int got = first == "instance" ? fscanf(f, " %*s %99s %*s", class_name)
-                                                : fscanf(f, "[%*d] %*s %99[_a-zA-Z0-9] %*s", class_name);
+            const int got = first == "instance"
+                                ? fscanf(f, " %*s %99s %*s", class_name)
+                                : fscanf(f, "[%*d] %*s %99[_a-zA-Z0-9] %*s", class_name);
             if (got != 1) {
                 rux_error(kFormatError, section.c_str());
                 return 0;

@@ -20,8 +20,8 @@ protected:
         UnitTest::TearDown();
     }
     /* A prog unit in host (ROOT when null) made from source. */
-    unitptr make(const char *source, unitptr host = nullptr, const char *code = "....",
-                 int nx = 0, int ny = 0, int nz = 0, int nt = 0) {
+    unitptr make(const char *source, unitptr host = nullptr, const char *code = "....", int nx = 0,
+                 int ny = 0, int nz = 0, int nt = 0) {
         std::string text = source;
         unitptr u = prog_unit(nx, ny, nz, nt, code, &text[0], host != nullptr ? host : ROOT);
         if (u != nullptr && host == nullptr) made_.push_back(u);
@@ -171,10 +171,11 @@ TEST_F(ProgUnits, OperandCallsRunTheUnitsThatFollow) {
 
 TEST_F(ProgUnits, OperandsByNameAndTheirRefusals) {
     unitptr c = box();
-    unitptr u = make("INP float k; OUT float r;\n"
-                     "EXEC: if (k == 0) exec_opnd(\"cnt\"); if (k == 1) exec_opnd(2);\n"
-                     "if (k == 2) exec_opnd(\"me\"); if (k == 3) ctrl_opnd(INIT, 1); r = 1;",
-                     c);
+    unitptr u = make(
+        "INP float k; OUT float r;\n"
+        "EXEC: if (k == 0) exec_opnd(\"cnt\"); if (k == 1) exec_opnd(2);\n"
+        "if (k == 2) exec_opnd(\"me\"); if (k == 3) ctrl_opnd(INIT, 1); r = 1;",
+        c);
     ASSERT_NE(u, nullptr) << diag();
     rux_name_unit("me", u);
     int runs = 0;
@@ -299,7 +300,8 @@ namespace {
 
 TEST_F(ProgUnits, AMethodUnitCallsAPublicFunctionWithItsOwnPins) {
     unitptr c = box();
-    unitptr p = make("float k; public scale() { INP float a; OUT float b; b = 2 * a + k; } EXEC: k = 100;", c);
+    unitptr p = make(
+        "float k; public scale() { INP float a; OUT float b; b = 2 * a + k; } EXEC: k = 100;", c);
     ASSERT_NE(p, nullptr) << diag();
     rux_name_unit("P", p);
     unitptr s = find_unit_by_name("scale", p, -1);
@@ -408,8 +410,8 @@ TEST_F(ProgUnits, InterfaceCodesAreFormedFromCodeAndSizes) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
-        unitptr u = make("EXEC: y = 1;", nullptr, c.code, c.sizes[0], c.sizes[1], c.sizes[2],
-                         c.sizes[3]);
+        unitptr u =
+            make("EXEC: y = 1;", nullptr, c.code, c.sizes[0], c.sizes[1], c.sizes[2], c.sizes[3]);
         ASSERT_NE(u, nullptr) << diag();
         EXPECT_STREQ(rux_get_prog_data(u)->interface, c.kept);
         EXPECT_EQ(u->ninp, c.ninp);
@@ -460,7 +462,8 @@ TEST_F(ProgUnits, ADynamicArrayPassesBetweenTwoProgramsAndGrows) {
         EXPECT_EQ(out_val(b, 0, 1), k);
     }
     EXPECT_EQ(diag(), "");
-    EXPECT_EQ(remove_unit(a), 0); /* the reader keeps a valid pin; the sanitizer checks the blocks */
+    EXPECT_EQ(remove_unit(a),
+              0); /* the reader keeps a valid pin; the sanitizer checks the blocks */
     exec_unit(b);
 }
 

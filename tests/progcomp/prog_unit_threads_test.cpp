@@ -57,7 +57,8 @@ protected:
 };
 
 constexpr const char *kSum =
-    "INP float a; OUT float r; float acc; EXEC: acc = 0; for (i = 0; i < 100; i++) acc += a; r = acc;";
+    "INP float a; OUT float r; float acc; EXEC: acc = 0; for (i = 0; i < 100; i++) acc += a; r = "
+    "acc;";
 
 TEST_F(ProgUnitThreads, TwoThreadsRunningTwoUnitsGetTheirOwnResults) {
     unitptr u[2] = {make(kSum), make(kSum)};
@@ -107,7 +108,9 @@ TEST_F(ProgUnitThreads, CancellingAThreadBoxInsideARunLeavesTheMutexFree) {
 
 TEST_F(ProgUnitThreads, AUnitBuiltWhileABoxRunsAScriptLeavesBothRight) {
     unitptr b = box();
-    unitptr u = make("OUT float r; float acc; EXEC: acc = 0; for (i = 0; i < 300000; i++) acc += 1; r = acc;", b);
+    unitptr u = make(
+        "OUT float r; float acc; EXEC: acc = 0; for (i = 0; i < 300000; i++) acc += 1; r = acc;",
+        b);
     ASSERT_NE(u, nullptr) << diag();
     exec_unit(b);
     unitptr later = nullptr;
