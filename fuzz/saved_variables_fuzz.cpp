@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (fp == nullptr) return 0;
     std::string source =
         "static float a[3]; static int b[4]; static byte c[5]; static char t[8]; static float *p;\n"
+        "static char *q; static int *r;\n"
         "float f(float x) { static float s[2]; s[0] = x; return s[1]; }\nEXEC: a[0] = f(1);";
     unitptr u = prog_unit(0, 0, 0, 0, "....", &source[0], ROOT);
     if (prog_data *prog = rux_get_prog_data(u)) prog_load_variables(fp, prog);

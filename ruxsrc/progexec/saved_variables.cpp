@@ -7,7 +7,9 @@
  * the reader allocate more than the file holds. Class instances are written
  * and read by their classes; their entries are skipped up to their end
  * lines here. */
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -120,8 +122,11 @@ bool new_char_format(FILE *f) { return next_non_blank(f) == '"'; }
 
 /* The quoted lines of a text into block (capacity bytes, always ended by a
  * zero); a null block only skips them. */
-void read_text_lines(FILE *f, int capacity, unsigned char *block, const char *name) {
-    int stored = 0, read = 0;
+/* The quoted lines of a text, at most limit characters kept; *read counts
+ * all the text held. */
+std::string read_quoted_text(FILE *f, size_t limit, long *read) {
+    std::string text;
+    *read = 0;
     for (;;) {
         if (next_non_blank(f) != '"') break;
         std::string line;
@@ -132,17 +137,30 @@ void read_text_lines(FILE *f, int capacity, unsigned char *block, const char *na
         rux_process_quoted_chars_of(inner.data());
         const size_t length = strlen(inner.c_str());
         if (length == 0) break; /* an empty quoted line ends the text */
-        for (size_t k = 0; k < length; ++k, ++read)
-            if (block != nullptr && stored < capacity - 1)
-                block[stored++] = static_cast<unsigned char>(inner[k]);
+        *read += static_cast<long>(length);
+        if (text.size() < limit) text.append(inner, 0, std::min(length, limit - text.size()));
         if (inner[length - 1] != '\n') break; /* the text goes on only after a line break */
     }
-    if (block != nullptr && capacity > 0) block[stored < capacity ? stored : capacity - 1] = 0;
-    if (block != nullptr && read > capacity - 1)
-        rux_warning(
-            "prog_load_variables: unexpected trailing data (%d bytes) \nfor variable char *%s! "
-            "[ignored]\n",
-            read - capacity + 1, name);
+    return text;
+}
+
+void warn_trailing(long read, long capacity, const char *name) {
+    if (read <= capacity - 1) return;
+    rux_warning(
+        "prog_load_variables: unexpected trailing data (%d bytes) \nfor variable char *%s! "
+        "[ignored]\n",
+        static_cast<int>(std::min(read - capacity + 1, long{INT32_MAX})), name);
+}
+
+/* The text into block (capacity bytes, always ended by a zero); a null
+ * block only skips it. */
+void read_text_lines(FILE *f, int capacity, unsigned char *block, const char *name) {
+    long read = 0;
+    const std::string text = read_quoted_text(f, capacity > 0 ? capacity - 1 : 0, &read);
+    if (block == nullptr || capacity <= 0) return;
+    memcpy(block, text.data(), text.size());
+    block[text.size()] = 0;
+    warn_trailing(read, capacity, name);
 }
 
 /* Up to n numbers into bytes, truncated; "NaN", "Inf" and "-Inf" give 0. */
@@ -197,13 +215,15 @@ int read_pointer(FILE *f, int v, int kind, long dim, const char *name) {
     std::vector<unsigned char> bytes;
     int count = 0;
     if (kind == VK_CHAR && new_char_format(f)) {
-        std::vector<unsigned char> text(static_cast<size_t>(dim > 0 ? dim : 1));
-        read_text_lines(f, static_cast<int>(text.size()), text.data(), name);
-        count = static_cast<int>(strlen(reinterpret_cast<char *>(text.data()))) + 1;
-        if (count > dim) count = static_cast<int>(dim);
+        /* the block holds the text present and its zero, at most dim bytes */
+        long read = 0;
+        const std::string text =
+            read_quoted_text(f, dim > 0 ? static_cast<size_t>(dim - 1) : 0, &read);
+        count = dim > 0 ? static_cast<int>(text.size()) + 1 : 0;
         allocate_pointer(v, count);
         if (count > 0 && var_adr(v) != nullptr)
-            memcpy(var_adr(v), text.data(), static_cast<size_t>(count));
+            memcpy(var_adr(v), text.c_str(), static_cast<size_t>(count));
+        warn_trailing(read, dim, name);
         return static_cast<int>(dim); /* a text counts as complete */
     }
     const size_t width = kind == VK_BYTE || kind == VK_CHAR ? 1 : 4;

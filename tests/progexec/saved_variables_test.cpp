@@ -138,11 +138,13 @@ TEST_F(SavedVariables, ABadHeaderIsAFormatError) {
 }
 
 TEST_F(SavedVariables, APointerIsSizedByTheValuesPresent) {
-    unitptr u = make("static float *p; EXEC: x = 1;");
+    unitptr u = make("static float *p; static char *s; EXEC: x = 1;");
     ASSERT_NE(u, nullptr) << diag();
-    FILE *f = reading("global program\n  float p[100000000] 1 2 3\n");
+    FILE *f = reading("global program\n  char s[1000000000] \"abc\"\n  float p[100000000] 1 2 3\n");
     prog_load_variables(f, rux_get_prog_data(u));
     fclose(f);
+    EXPECT_EQ(dim(u, "s"), 4); /* the text and its zero */
+    EXPECT_STREQ(var<char>(u, "s"), "abc");
     EXPECT_EQ(dim(u, "p"), 3);
     EXPECT_EQ(var<float>(u, "p")[2], 3.0f);
     EXPECT_NE(diag().find("read # of values (3) differs from expected nr (100000000)!"),
