@@ -1034,6 +1034,81 @@ RUX_API int match_type_index(int type);
 /* The cost of passing actual type as formal type, or PROG_NO_MATCH. */
 RUX_API int match_cost(int actual, int formal);
 
+
+/* ======================================================================
+ * The scripted unit prog_unit
+ * ====================================================================== */
+
+/* The record that a prog unit and its method subunits hold in their vqueue
+ * head slot; owned by the prog unit. */
+typedef struct prog_unit_rec {
+    prog_data *prog;   /* the program; NULL when it did not translate      */
+    char *diagnostics; /* owned text shown when it did not translate       */
+} prog_unit_rec;
+
+/* Makes a prog unit in host from the program text source; nx..nt are the
+ * sizes of the interface variables X, Y, Z, T and code their four pin
+ * characters ("i" "I" "o" "O" "[" "]", "." none). NULL on failure. */
+RUX_API unitptr prog_unit(int nx, int ny, int nz, int nt, const char *code, char *source,
+                          unitptr host);
+
+/* Queries. */
+RUX_API int rux_is_prog_unit(unitptr u);
+RUX_API int checkmem3(int unused, unitptr u);
+RUX_API int rux_is_virtual_prog_op(unitptr u);
+RUX_API prog_data *rux_get_prog_data(unitptr u); /* 0 for a NULL unit          */
+RUX_API prog_data *rux_prog_data_of(unitptr u);
+RUX_API int rux_prog_errors(void);               /* the last unit did not translate */
+RUX_API unitptr rux_currently_created_prog_unit(void);
+RUX_API unitptr rux_prog_host(void);             /* hidden operand container   */
+RUX_API unitptr rux_current_method_unit(void);
+RUX_API unitptr rux_my_prog_unit(void);
+RUX_API int num_prog_methods_of(prog_data *prog);
+RUX_API int num_inputs_of(int method, prog_data *prog);
+RUX_API int num_outputs_of(int method, prog_data *prog);
+RUX_API const char *name_of_prog_method(int method, prog_data *prog);
+
+/* Binding of pins and program variables. */
+RUX_API void rux_init_prog_interface(unitptr u, int method, prog_data *prog);
+RUX_API void rux_init_prog_interface0(unitptr u, int method, prog_data *prog);
+RUX_API void rux_begin_prog(int method, prog_data *prog);
+RUX_API void rux_end_prog(int method, prog_data *prog);
+RUX_API void rux_finish_prog(unitptr u);
+RUX_API void rux_adjust_element_vars_of(prog_method_t *method, int entry, void *data);
+
+/* Behaviour slots. */
+RUX_API int exec_prog_unit(unitptr u);
+RUX_API int adapt_prog_unit(unitptr u);
+RUX_API int ctrl_prog_unit(int mode, unitptr u);
+RUX_API int exec_dummy_prog_unit(unitptr u);
+RUX_API int save_prog_unit(FILE *stream, unitptr u);
+RUX_API int load_prog_unit(FILE *stream, unitptr u);
+RUX_API int skip_prog_data(FILE *stream, unitptr u);
+RUX_API int remove_prog_unit(unitptr u);
+
+/* Texts: an owned copy of the last n lines of text (marker in front when
+ * text was cut); the comment of a parameterless function; text and char or
+ * float vectors (at most n - 1 elements, the rest of them zero). */
+RUX_API char *rux_tail_of_str(const char *text, const char *marker, int n);
+RUX_API char *rux_prog_comment_of(const char *name, char **cursor);
+RUX_API void rux_str_to_strvec(const char *text, char *dst, int n);
+RUX_API void rux_str_to_strvec2(const char *text, float *dst, int n);
+RUX_API void rux_strvec_to_str2(const float *src, char *dst, int n);
+/* Reads stream past the next occurrence of pattern; the characters read. */
+RUX_API long fstrstr0(FILE *stream, const char *pattern);
+
+/* ======================================================================
+ * Saved script variables (after "@VARIABLES" in a unit's data)
+ * ====================================================================== */
+
+RUX_API int prog_save_variables(FILE *stream, prog_data *prog);
+RUX_API int prog_load_variables(FILE *stream, prog_data *prog); /* 1 ok, 0 format error */
+RUX_API int prog_variables_to_save(prog_data *prog);
+RUX_API const char *rux_name_of_var_type(int type);
+RUX_API void clear_save_mark_of(class_var_t *holder);
+/* Passes a ctrl mode to the CTRL_ function of every global class object. */
+RUX_API void ctrl_prog_objects(int mode, prog_data *prog);
+
 #ifdef __cplusplus
 }
 #endif

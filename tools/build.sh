@@ -79,9 +79,9 @@ case "$job" in
     # The fuzz targets run once, in the sanitizer build.
     build plain build/plain -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUX_TESTS=ON -DRUX_FUZZ_TESTS=OFF
     # The tests of threads and locks once more under ThreadSanitizer: the
-    # kernel's, and the standard units' thread boxes, idle tasks and
-    # operators, and variables shared between threads.
-    build threads build/tsan kernel_tests units_tests -- -DCMAKE_BUILD_TYPE=Debug -DRUX_TSAN=ON -DRUX_TESTS=ON
+    # kernel's, the standard units' thread boxes, idle tasks and operators,
+    # variables shared between threads, and scripted units.
+    build threads build/tsan kernel_tests units_tests progcomp_tests -- -DCMAKE_BUILD_TYPE=Debug -DRUX_TSAN=ON -DRUX_TESTS=ON
     failed=0
     stage "tests (threads)"
     : >"$logs/test-threads.log"
@@ -96,6 +96,9 @@ case "$job" in
     threads kernel_tests \
       'GraphicsLock.*:Exceptions.ThrowHook*:Exceptions.UnsafeUnit*:ThreadSafety.*:ThreadIndicators.*:MainThread.*'
     threads units_tests 'ThreadBoxes.*:IdleTasks.*:Loops.*:Switches.*:FlowUnits.*:VariablesTest.TwoThreads*:VariablesTest.AUserInAThreadBox*'
+    # Scripted units under their run mutex; not the cancellation case, which
+    # ThreadSanitizer reports falsely.
+    threads progcomp_tests 'ProgUnitThreads.*-ProgUnitThreads.CancellingAThreadBox*'
     grep -E '^\[  (PASSED|FAILED) ' "$logs/test-threads.log" || true
     suite sanitizers build/test || failed=1
     suite plain build/plain || failed=1

@@ -198,6 +198,8 @@ int CompExpr0(prog_instruction **pc);
 int CompExpr1(prog_instruction **pc);
 int CompOperator(prog_instruction **pc);
 int CompExecOpndsFunction(prog_instruction **pc);
+/* exec_opnd, adapt_opnd, init_opnd, reset_opnd and ctrl_opnd; 0: none of them. */
+int CompRuxFunction(prog_instruction **pc);
 int CompAdaptOpndsFunction(prog_instruction **pc);
 int CompSyncFunction(prog_instruction **pc);
 int CompIndexLimitQueryFunction(prog_instruction **pc);

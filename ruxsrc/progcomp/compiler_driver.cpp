@@ -381,6 +381,7 @@ prog_data *CompileProgram(char *source, const char *code, int nx, int ny, int nz
         prog = static_cast<prog_data *>(calloc(1, sizeof(prog_data)));
         if (prog == nullptr) return nullptr;
         prog->statics = init_static_var(106, 106);
+        prog->unit = rux_currently_created_prog_unit();
         prog->n_methods = 1;
         prog->methods =
             static_cast<prog_method_t **>(calloc(PROG_MAX_METHODS, sizeof(prog_method_t *)));

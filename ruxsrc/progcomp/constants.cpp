@@ -113,7 +113,7 @@ int CompConstSymbol(prog_instruction **cursor) {
         const float *data = *gpppfStaticVar[v];
         float value = 0;
         if (data != nullptr) {
-            if ((type & (VK_INT | VAR_INT)) != 0) {
+            if ((type & (VK_INT | VAR_INT | VK_CONST_INT)) != 0) {
                 int32_t i;
                 memcpy(&i, data, sizeof i);
                 value = static_cast<float>(i);

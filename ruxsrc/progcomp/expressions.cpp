@@ -284,7 +284,8 @@ int CompExpr1(prog_instruction **pc) {
     if (CompFunctionCall(pc, &context)) return giNoErrors;
     if (giNoErrors == 0) return 0;
     if (CompLibraryFunction(pc) || CompPrintf(pc) || CompStrFunction(pc) ||
-        CompIndexLimitQueryFunction(pc) || CompDimFromMask(pc) || CompExecOpndsFunction(pc) ||
+        CompIndexLimitQueryFunction(pc) || CompDimFromMask(pc) || CompRuxFunction(pc) ||
+        CompExecOpndsFunction(pc) ||
         CompAdaptOpndsFunction(pc) || CompSyncFunction(pc) || CompOperator(pc))
         return giNoErrors;
     /* a name no rule knew, followed by "(": a call of an unknown function;
