@@ -12,6 +12,7 @@
 #include <string>
 
 #include "render_unit_internal.h"
+#include "rux_prog.h"
 #include "rux_units.h"
 #include "rux_windows.h"
 
@@ -155,6 +156,14 @@ bool host_is_valid(unitptr host) {
     return false;
 }
 
+/* A render engine a script makes is driven by the script's own calls, so it
+ * gets no method subunits: its host is the running or building scripted
+ * unit's hidden container, or a container inside it. */
+bool made_by_a_script(unitptr host) {
+    unitptr scripted = rux_prog_host();
+    return scripted != nullptr && (host == scripted || host->host == scripted);
+}
+
 } // namespace
 
 extern "C" {
@@ -221,7 +230,7 @@ unitptr render(const char *window, const char *options, unitptr host) {
     if (!u) return nullptr;
     engine->renderUnit = u;
     u->remove = remove_render;
-    create_render_method_units(u);
+    if (!made_by_a_script(host)) create_render_method_units(u);
     u->ctrl = ctrl_render;
     u->load = load_render;
     u->save = save_render;
@@ -243,9 +252,11 @@ unitptr renderOS(int width, int height, unitptr host) {
     unitptr u = engine_unit(engine, "render", host);
     if (!u) return nullptr;
     u->remove = remove_renderOS;
-    create_render_method_units(u);
-    unitptr ppm = method_in(u, "WritePPM", exec_renderOS_WritePPM, RUX_INP, RUX_STRING, 1);
-    if (ppm) RuxInpStrCpy(ppm, 0, 0, "render.ppm");
+    if (!made_by_a_script(host)) {
+        create_render_method_units(u);
+        unitptr ppm = method_in(u, "WritePPM", exec_renderOS_WritePPM, RUX_INP, RUX_STRING, 1);
+        if (ppm) RuxInpStrCpy(ppm, 0, 0, "render.ppm");
+    }
     u->load = load_renderOS;
     u->save = save_renderOS;
     label(u, "Render");

@@ -24,6 +24,7 @@
 #include "interactor_style_rux.h"
 #include "render_units.h"
 #include "rux_interactor.h"
+#include "rux_prog.h"
 #include "rux_units.h"
 #include "stream_capture.h"
 #include "unit_objects.h"
@@ -800,6 +801,54 @@ TEST_F(RenderUnits, ARemovedUnitsWindowReachesNothingAndANewUnitOfItsNameWorks) 
     ev.xkey.same_screen = True;
     static_cast<vtkRuxRenderWindowInteractor *>(e->GetInteractor())->HandleEvent(&ev);
     EXPECT_EQ(gSeen, std::vector<std::vector<float>>{{'r'}});
+}
+
+} // namespace
+
+/* A built-in package of this program whose function makes render engines
+ * while a script runs, as the scripted 3D classes do. */
+namespace {
+struct ScriptMade {
+    unitptr in_host = nullptr, in_inner = nullptr, os_in_host = nullptr;
+};
+ScriptMade gScriptMade;
+} // namespace
+
+extern "C" {
+RUX_API const char *FUNCTIONS_rendertest[] = {"rt_:", "float make_engines()", nullptr};
+RUX_API float rt_make_engines(int *, void **) {
+    unitptr host = rux_prog_host();
+    if (host == nullptr) return 0;
+    gScriptMade.in_host = render("S 0 0 40 30", "%H", host);
+    unitptr inner = void_unit3(0, nullptr, 0, nullptr, host);
+    gScriptMade.in_inner = render("T 0 0 40 30", "%H", inner);
+    gScriptMade.os_in_host = renderOS(20, 10, host);
+    return 1;
+}
+}
+
+namespace {
+
+TEST_F(RenderUnits, EnginesMadeInsideARunningScriptedUnitHaveNoMethodSubunits) {
+    gScriptMade = {};
+    rux_prog_def_builtin_lib("rendertest");
+    std::string text = "#import rendertest\nOUT float r; EXEC: r = make_engines();";
+    unitptr prog = prog_unit(0, 0, 0, 0, "....", &text[0], ROOT);
+    ASSERT_NE(prog, nullptr) << diag();
+    EXPECT_EQ(exec_unit(prog), 0) << diag();
+    EXPECT_EQ(*static_cast<float *>(prog->out[0]->p[0]->adr), 1.0f);
+    ASSERT_NE(gScriptMade.in_host, nullptr) << diag();
+    ASSERT_NE(gScriptMade.in_inner, nullptr);
+    ASSERT_NE(gScriptMade.os_in_host, nullptr);
+    for (unitptr r : {gScriptMade.in_host, gScriptMade.in_inner, gScriptMade.os_in_host}) {
+        EXPECT_EQ(r->first, nullptr);
+        EXPECT_EQ(find_unit_by_name("Update", r, 0), nullptr);
+    }
+    EXPECT_EQ(find_unit_by_name("WritePPM", gScriptMade.os_in_host, 0), nullptr);
+    /* the same constructor outside a run builds the whole tree */
+    unitptr outside = make("U 0 0 40 30", "%H");
+    EXPECT_NE(find_unit_by_name("Update", outside, 0), nullptr);
+    remove_unit(prog);
 }
 
 } // namespace
