@@ -174,9 +174,28 @@ struct RowSides {
     unsigned char start, end;
 };
 
+/* The number of values above the level, four at a time: most rows lie
+ * wholly on one side, and reading them is most of the work. */
+int count_above(const int *row, int nx, int level) {
+    typedef int Four __attribute__((vector_size(16)));
+    const Four lv = {level, level, level, level};
+    Four a = {0, 0, 0, 0}, b = {0, 0, 0, 0};
+    int i = 0;
+    for (; i + 8 <= nx; i += 8) {
+        Four x, y;
+        std::memcpy(&x, row + i, sizeof x);
+        std::memcpy(&y, row + i + 4, sizeof y);
+        a += x > lv; /* -1 where above */
+        b += y > lv;
+    }
+    a += b;
+    int above = -(a[0] + a[1] + a[2] + a[3]);
+    for (; i < nx; ++i) above += row[i] > level;
+    return above;
+}
+
 RowSides sides_of_row(const int *row, int nx, int level) {
-    int above = 0;
-    for (int i = 0; i < nx; ++i) above += row[i] > level;
+    const int above = count_above(row, nx, level);
     if (above == 0 || above == nx) {
         const unsigned char side = above != 0;
         return {nx, -1, side, side};
