@@ -223,7 +223,8 @@ int exec_rux_iso(unitptr u) {
     if (r->operands >= 0) {
         if (r->winfo != nullptr) {
             const int saved = rux_get_color();
-            rux_color(rux_to_gl_color(*static_cast<int *>(get_adr(u->inp[2]->p[0]))));
+            const int *colour = static_cast<int *>(get_adr(u->inp[2]->p[0]));
+            rux_color(rux_to_gl_color(colour != nullptr && dim_of_p(u->inp[2]->p[0]) > 0 ? *colour : 1));
             draw_isosurface(r, u);
             rux_color(saved);
         } else if (r->routine != nullptr) {
@@ -302,7 +303,8 @@ int operate_isosurface(iso_surface_data *r, unitptr u) {
     int triangles = 0;
     Strip s;
     for (const float *at = r->surface; *at != 0.0f;) {
-        at = read_strip(at, 3, &s);
+        /* an upper-case surface is walked by its positions all the same */
+        at = read_strip(at, std::isupper(static_cast<unsigned char>(r->mode)) ? 6 : 3, &s);
         for (int t = 0; t + 2 < s.n && t < 4; ++t, ++triangles) {
             float *P = s.points.data();
             iterate_for_current_triangle(P + 3 * order[t][0], P + 3 * order[t][1], P + 3 * order[t][2],

@@ -239,3 +239,28 @@ TEST_F(IsoSurface, CreationErrors) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IsoSurface, RedrawExecsOnceAndSavedInputsComeBack) {
+    unitptr u = iso(0, 2, "", take_surface);
+    ASSERT_NE(u, nullptr);
+    one_cell(u, 3);
+    EXPECT_EQ(ctrl_rux_iso(W_REDRAW, u), 0);
+    EXPECT_EQ(gHanded.size(), 1u);
+    EXPECT_EQ(ctrl_rux_iso(RESET, u), 0);
+    EXPECT_EQ(gHanded.size(), 1u) << "other modes do nothing";
+    FILE *fp = std::tmpfile();
+    ASSERT_NE(fp, nullptr);
+    ASSERT_EQ(save_rux_iso(fp, u), 0) << diag();
+    pin_of(u, 0, 0) = 0;
+    pin_of(u, 3, 0) = 7;
+    std::rewind(fp);
+    ASSERT_EQ(load_rux_iso(fp, u), 0) << diag();
+    std::fclose(fp);
+    /* the kernel's data section holds the scalar inputs: level and control */
+    EXPECT_EQ(pin_of(u, 0, 0), 5.0f);
+    EXPECT_EQ(pin_of(u, 3, 0), 1.0f);
+}
+
+} // namespace
