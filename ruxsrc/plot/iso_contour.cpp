@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "draw_units_internal.h"
+#include "operands_internal.h"
 #include "rux_plot.h"
 
 namespace {
@@ -48,12 +49,6 @@ void write_pair(unitptr u, int index, const float *v) {
     if (index >= u->nout || u->out[index]->np < 2) return;
     *static_cast<float *>(get_adr(u->out[index]->p[0])) = v[0];
     *static_cast<float *>(get_adr(u->out[index]->p[1])) = v[1];
-}
-
-/* The operands run only for segments: the queue walk passes them over. */
-void keep_operands_for_the_unit(unitptr u) {
-    unitptr s = u->succ;
-    for (int i = 0; i < u->nops && s != nullptr; ++i, s = s->succ) s->flags |= UNIT_SKIP_EXEC;
 }
 
 } // namespace
@@ -130,7 +125,7 @@ int exec_rux_iso_contour(unitptr u) {
         r->contour = make_iso_contour(r->nx, r->ny, xmin, ymin, r->dx, r->dy, grid, level);
         if (r->contour == nullptr) {
             rux_error("out of memory");
-            keep_operands_for_the_unit(u);
+            rux::plot::keep_operands_for_the_unit(u);
             return 0;
         }
         if (u->nops != 0) iterate_zero_2d(u);
@@ -139,7 +134,7 @@ int exec_rux_iso_contour(unitptr u) {
         std::free(r->contour);
         r->contour = nullptr;
     }
-    keep_operands_for_the_unit(u);
+    rux::plot::keep_operands_for_the_unit(u);
     return 0;
 }
 
@@ -194,12 +189,7 @@ void iterate_for_current_line(float *start, float *end, float *normal, unitptr u
     write_pair(u, 0, start);
     write_pair(u, 1, end);
     write_pair(u, 2, normal);
-    unitptr s = u->succ;
-    for (int i = 0; i < u->nops && s != nullptr; ++i, s = s->succ) {
-        s->flags &= ~UNIT_SKIP_EXEC;
-        exec_unit(s);
-        s->flags |= UNIT_SKIP_EXEC;
-    }
+    rux::plot::run_operands(u);
 }
 
 int remove_rux_iso_contour(unitptr u) {

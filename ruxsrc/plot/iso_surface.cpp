@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "draw_units_internal.h"
+#include "operands_internal.h"
 #include "rux_plot.h"
 
 namespace {
@@ -103,12 +104,6 @@ int level_of(float value) {
 void write_triple(unitptr u, int index, const float *v) {
     if (index >= u->nout || u->out[index]->np < 3) return;
     for (int i = 0; i < 3; ++i) *static_cast<float *>(get_adr(u->out[index]->p[i])) = v[i];
-}
-
-/* The operands run only for triangles: the queue walk passes them over. */
-void keep_operands_for_the_unit(unitptr u) {
-    unitptr s = u->succ;
-    for (int i = 0; i < u->nops && s != nullptr; ++i, s = s->succ) s->flags |= UNIT_SKIP_EXEC;
 }
 
 /* One strip read out of a surface: its vertices' x, y, z and its normals. */
@@ -215,7 +210,7 @@ int exec_rux_iso(unitptr u) {
                                      r->mode, r->scales, level);
         if (r->surface == nullptr) {
             rux_error("out of memory");
-            keep_operands_for_the_unit(u);
+            rux::plot::keep_operands_for_the_unit(u);
             return 0;
         }
     }
@@ -233,7 +228,7 @@ int exec_rux_iso(unitptr u) {
             rux_warning("%S: no suitable window to use!\n", "iso_surface");
         }
     }
-    keep_operands_for_the_unit(u);
+    rux::plot::keep_operands_for_the_unit(u);
     return 0;
 }
 
@@ -311,7 +306,7 @@ int operate_isosurface(iso_surface_data *r, unitptr u) {
                                          &s.normals[3 * t], u);
         }
     }
-    keep_operands_for_the_unit(u);
+    rux::plot::keep_operands_for_the_unit(u);
     return triangles;
 }
 
@@ -325,12 +320,7 @@ void iterate_for_current_triangle(float *a, float *b, float *c, float *normal, u
     write_triple(u, 1, b);
     write_triple(u, 2, c);
     write_triple(u, 3, normal);
-    unitptr s = u->succ;
-    for (int i = 0; i < u->nops && s != nullptr; ++i, s = s->succ) {
-        s->flags &= ~UNIT_SKIP_EXEC;
-        exec_unit(s);
-        s->flags |= UNIT_SKIP_EXEC;
-    }
+    rux::plot::run_operands(u);
 }
 
 int remove_rux_iso(unitptr u) {
