@@ -264,3 +264,32 @@ TEST_F(IsoSurface, RedrawExecsOnceAndSavedInputsComeBack) {
 }
 
 } // namespace
+
+namespace {
+
+/* A closed surface shows about half its triangles to the eye. */
+TEST_F(IsoSurface, ClosedSurfaceDrawsItsFrontHalf) {
+    unitptr v = view("Ball 10 10 300 300", "");
+    ASSERT_NE(v, nullptr);
+    pin_of(v, 8, 1) = 30;
+    pin_of(v, 8, 2) = 20;
+    exec_unit(v);
+    const int n = 12;
+    const std::vector<int> g = ruxtest::sphere_grid(n, 0.35);
+    size_t drawn[2] = {0, 0};
+    const char *options[2] = {"Ball", "Ball %b"};
+    for (int i = 0; i < 2; ++i) {
+        unitptr u = iso(0, n, options[i]);
+        ASSERT_NE(u, nullptr);
+        std::memcpy(grid_of(u), g.data(), g.size() * sizeof(int));
+        pin_of(u, 0, 0) = 1000;
+        drawn[i] = lines(v, u).size();
+        if (i == 0) exec_unit(u); /* on the screen too */
+    }
+    EXPECT_GT(drawn[1], 500u);
+    EXPECT_GT(drawn[0], drawn[1] / 4);
+    EXPECT_LT(drawn[0], drawn[1] * 3 / 4);
+    EXPECT_GT(lit(window_of(v)), 200);
+}
+
+} // namespace
