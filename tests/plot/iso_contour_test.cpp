@@ -162,3 +162,21 @@ TEST_F(IsoContour, MissingWindowMakesNoUnit) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IsoContour, PlotRedrawDrawsTheContourAgain) {
+    exec_plot_xy(target_);
+    unitptr u = contour(0, 1);
+    ASSERT_NE(u, nullptr);
+    exec_unit(u); /* drawing once attaches the unit to the plot's window */
+    /* the plot's own strokes, then with the contour unit's (ctrl -48) */
+    pin_of(u, 1, 0) = 100;
+    const size_t plot_only = strokes([&] { ctrl_plot_xy(W_REDRAW, target_); }).size();
+    pin_of(u, 1, 0) = 3;
+    const size_t redrawn = strokes([&] { ctrl_plot_xy(W_REDRAW, target_); }).size();
+    EXPECT_EQ(redrawn - plot_only, static_cast<size_t>(segments_at(3)));
+    EXPECT_EQ(ctrl_rux_iso_contour(RESET, u), 0);
+}
+
+} // namespace
