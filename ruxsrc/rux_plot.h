@@ -286,6 +286,134 @@ RUX_API extern RuxVoronoiCallback gpVoronoiFunct; /* writes the outputs, runs op
 RUX_API extern __thread unitptr guVoronoiUnit;    /* the unit executing on this thread */
 
 /* ===================================================================== */
+/* Iso-contours and iso-surfaces                                         */
+/* ===================================================================== */
+
+/* Contours (float arrays) are groups {2, x0, y0, x1, y1} in data
+ * coordinates, cells x fastest, ended by a count of 0. Surfaces are groups
+ * of one triangle strip of n vertices: n, the normal of the first triangle,
+ * P0, P1, P2, then per further vertex Pk the normal of triangle k-2 and Pk;
+ * a vertex is x, y, z, after three colour values in upper-case modes; the
+ * array ends with a count of 0. Normals are unnormalised; |normal| is twice
+ * the triangle's area. Both are allocated with malloc, the caller frees. */
+
+/* The record of an iso_contour unit, held through the unit's vqueue. */
+typedef struct iso_contour_data {
+    int nx, ny;           /* grid size                                    */
+    int levels;           /* level count; -m: one packed pin of m levels  */
+    float dx, dy;         /* grid steps, recomputed at each exec          */
+    float control;        /* the last input's value at the latest exec    */
+    float *contour;       /* the contour of the level being drawn, or NULL */
+    int operands;         /* operand count as passed (negative: no drawing) */
+    struct winfo *winfo;  /* the plot window's information (owned)        */
+} iso_contour_data;
+
+/* A surface handed to the creator's routine: mode letter, colour scales,
+ * the surface and the unit. */
+typedef void (*RuxIsoSurfaceFn)(int mode, float *scales, float *surface, unitptr unit);
+
+/* The record of an iso_surface unit, held through the unit's vqueue. */
+typedef struct iso_surface_data {
+    int nx, ny, nz;          /* grid size                                  */
+    int level;               /* level of the current surface               */
+    float sx, sy, sz;        /* steps 1/(n-1)                              */
+    float control;           /* last input's value when last computed      */
+    float scales[3];         /* colour scales (1/255 by default)           */
+    float *surface;          /* the current surface (owned), or NULL       */
+    char mode;               /* one of "cCiIrRhH"                          */
+    int both_sides;          /* 1: no culling ("%b")                       */
+    int operands;            /* operand count as passed (negative: compute only) */
+    struct winfo *winfo;     /* the 3D window's information (owned), or NULL */
+    RuxIsoSurfaceFn routine; /* the creator's routine without a window, or NULL */
+} iso_surface_data;
+
+/* Marching squares: the contour of grid (nx x ny floats, x fastest) at
+ * level with point (i, j) at (xmin + i dx, ymin + j dy), or NULL when out
+ * of memory; the cell cases (bit c: corner c strictly above, 15 stored as
+ * 0) into buffer, or into a new array of nx*ny bytes when buffer is NULL. */
+RUX_API float *make_iso_contour(int nx, int ny, float xmin, float ymin, float dx, float dy,
+                                float *grid, float level);
+RUX_API unsigned char *preprocess_data_2d(int nx, int ny, float *grid, float level,
+                                          unsigned char *buffer);
+
+/* The iso_contour unit: iso-lines of a float grid at |levels| levels into
+ * the named plot window; with operands three output fields (start, end,
+ * normal) of 2 scalars and the next |operands| units run per segment. */
+RUX_API unitptr iso_contour(int operands, int nx, int ny, int levels, float xmin, float xmax,
+                            float ymin, float ymax, char *window, char *options, unitptr host);
+RUX_API int exec_rux_iso_contour(unitptr u);
+RUX_API int remove_rux_iso_contour(unitptr u);
+RUX_API int adapt_rux_iso_contour(unitptr u);
+RUX_API int ctrl_rux_iso_contour(int mode, unitptr u);
+RUX_API int load_rux_iso_contour(FILE *fp, unitptr u);
+RUX_API int save_rux_iso_contour(FILE *fp, unitptr u);
+RUX_API void draw_iso_contour(iso_contour_data *record, int colour, unitptr u);
+RUX_API void iterate_zero_2d(unitptr u);
+RUX_API void iterate_for_current_line(float *start, float *end, float *normal, unitptr u);
+
+/* The basis cases of marching cubes: {corner mask, n, n corner pairs, ...,
+ * 0}; gapiCase points to them in order. gapiGeoTable holds the 256 cell
+ * cases {n, n (corner, direction) pairs, ..., 0}, made from the basis on
+ * the first surface computation (giGeoTableNeedsInitialization is 1 until
+ * then). Corners 0 .. 3 go around the face x = i from (i, j, k) over
+ * (i, j+1, k), (i, j+1, k+1) to (i, j, k+1); 4 .. 7 repeat them at x = i+1.
+ * Directions: +-1 along x, +-2 along y, +-3 along z. */
+RUX_API extern int aiCase0[], aiCase1[], aiCase2[], aiCase3[], aiCase4[], aiCase5[], aiCase6[],
+    aiCase7[], aiCase8[], aiCase9[], aiCase10[], aiCase11[], aiCase12[], aiCase13[];
+RUX_API extern int *gapiCase[14];
+RUX_API extern int *gapiGeoTable[256];
+RUX_API extern int giGeoTableNeedsInitialization;
+
+/* Pieces of the table generation. Patterns are 8-character strings of '0'
+ * and '1', character p for bit p. The oct_ operations permute positions in
+ * place; find_oct_tf gives the sign (+1, -1 after a mirror, 0 when none
+ * carries basis onto target) and the five counts of the first match;
+ * invert_permutation maps each digit q of perm to the position where it
+ * stands; reverse_triangle_strip swaps vertices 0-1, 2-3, ... of a strip
+ * of n (corner, direction) pairs. */
+RUX_API int direction_from_corners(int a, int b);
+RUX_API void represent_as_binary_string(int c, char *text);
+RUX_API int bitsum_of(int c);
+RUX_API void oct_r120_str(char *text);
+RUX_API void oct_r90_str(char *text);
+RUX_API void oct_r180_str(char *text);
+RUX_API void oct_x_str(char *text);
+RUX_API int find_oct_tf(const char *basis, const char *target, int counts[5]);
+RUX_API void invert_permutation(const char *perm, int map[8]);
+RUX_API void reverse_triangle_strip(int *pairs, int n);
+RUX_API void init_basis_cases(void);
+RUX_API void generate_case_table(void);
+
+/* Marching cubes: the surface of grid (nx x ny x nz ints, x fastest) at
+ * level, point (i, j, k) at (i sx, j sy, k sz), or NULL when out of
+ * memory; mode 'R' interpolates the colours (3 ints per point) times
+ * scales (1/255 each when NULL). A side below 2 gives an empty surface.
+ * The cell cases (bit c: corner c strictly above, 255 stored as 0) into
+ * buffer, or into a new array of nx*ny*nz bytes when buffer is NULL. */
+RUX_API float *make_isosurface(int nx, int ny, int nz, float sx, float sy, float sz, int *grid,
+                               int *colours, char mode, float *scales, int level);
+RUX_API unsigned char *preprocess_data(int nx, int ny, int nz, int *grid, int level,
+                                       unsigned char *buffer);
+
+/* The iso_surface unit: the surface of an int grid drawn as a wire frame
+ * into the plot3d_unit window named first in options, or handed to routine;
+ * with operands four output fields (three vertices, normal) of 3 scalars
+ * and the next |operands| units run per triangle. */
+RUX_API unitptr iso_surface(int operands, int nx, int ny, int nz, char *options,
+                            RuxIsoSurfaceFn routine, unitptr host);
+RUX_API int exec_rux_iso(unitptr u);
+RUX_API int remove_rux_iso(unitptr u);
+RUX_API int adapt_rux_iso(unitptr u);
+RUX_API int ctrl_rux_iso(int mode, unitptr u);
+RUX_API int load_rux_iso(FILE *fp, unitptr u);
+RUX_API int save_rux_iso(FILE *fp, unitptr u);
+RUX_API void draw_isosurface(iso_surface_data *record, unitptr u);
+/* runs the operands per triangle of a lower-case surface; 0 when empty */
+RUX_API int operate_isosurface(iso_surface_data *record, unitptr u);
+RUX_API void iterate_zero(unitptr u);
+RUX_API void iterate_for_current_triangle(float *a, float *b, float *c, float *normal, unitptr u);
+
+/* ===================================================================== */
 /* Scaling, frames, labels and plot symbols                              */
 /* ===================================================================== */
 
