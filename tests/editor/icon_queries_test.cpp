@@ -1,0 +1,242 @@
+/* Icon queries: region selection, walking the selection, selected wires,
+ * path lookup, icon order and the method icon form table. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "editor.h"
+#include "icons.h"
+#include "unit_fixture.h"
+
+namespace {
+
+/* A stand-in wire kind for the tests: a void unit with the two icons it
+ * joins in its own table. */
+struct FakeWire {
+    unitptr wire, from, to;
+};
+FakeWire gWires[4];
+int is_fake_wire(unitptr u) {
+    for (const FakeWire &w : gWires)
+        if (w.wire == u) return 1;
+    return 0;
+}
+unitptr fake_source(unitptr u) {
+    for (const FakeWire &w : gWires)
+        if (w.wire == u) return w.from;
+    return nullptr;
+}
+unitptr fake_dest(unitptr u) {
+    for (const FakeWire &w : gWires)
+        if (w.wire == u) return w.to;
+    return nullptr;
+}
+
+void par_func(void) {}
+
+class IconQueries : public ruxtest::UnitTest {
+protected:
+    void SetUp() override {
+        UnitTest::SetUp();
+        /* no window is open: selection changes draw nothing */
+        for (int r = 0; r < VYR_NROWS; ++r) {
+            saved_[r] = gasIconWdw[r];
+            gasIconWdw[r].visible = 0;
+            gasIconWdw[r].window = -1;
+        }
+        guIconRoot = void_unit(0, 0, ROOT);
+        guRootIcon = nullptr;
+        guSelectedIcon = nullptr;
+        for (FakeWire &w : gWires) w = {};
+        gpVyrIsWireUnit = is_fake_wire;
+        gpVyrWireSourceIcon = fake_source;
+        gpVyrWireDestIcon = fake_dest;
+    }
+    void TearDown() override {
+        gpVyrIsWireUnit = nullptr;
+        gpVyrWireSourceIcon = gpVyrWireDestIcon = nullptr;
+        ClearDefsOfIconFormsForClassMethods();
+        remove_unit(guIconRoot);
+        guIconRoot = nullptr;
+        guSelectedIcon = nullptr;
+        for (int r = 0; r < VYR_NROWS; ++r) gasIconWdw[r] = saved_[r];
+        UnitTest::TearDown();
+    }
+    VyrIconWdw_ saved_[VYR_NROWS];
+    static unitptr icon(unitptr host, int x, int y, const char *lbl = "") {
+        unitptr i = icon_unit(x, y, nullptr, nullptr, nullptr, void_unit(0, 0, ROOT), host);
+        std::strncpy(VyrIconRecord(i)->label, lbl, VYR_LABEL_LEN - 1);
+        return i;
+    }
+    static bool selected_flag(unitptr i) { return VyrIconRecord(i)->flags & VYR_ICON_SELECTED; }
+};
+
+TEST_F(IconQueries, RegionSelectionIsStrictOnAllEdges) {
+    unitptr c = icon(guIconRoot, 0, 0, "box");
+    unitptr a = icon(c, 100, 100);
+    /* exactly touching each edge in turn, then enclosing it by 1 */
+    struct Case {
+        float x1, y1, x2, y2;
+        bool in;
+    } cases[] = {{100, 99, 181, 181, false}, {99, 100, 181, 181, false},
+                 {99, 99, 180, 181, false},  {99, 99, 181, 180, false},
+                 {99, 99, 181, 181, true}};
+    for (const Case &k : cases) {
+        VyrSelectIconsInRegion(k.x1, k.y1, k.x2, k.y2, c);
+        EXPECT_EQ(selected_flag(a), k.in) << k.x1 << " " << k.y1 << " " << k.x2 << " " << k.y2;
+        EXPECT_EQ(guSelectedIcon, k.in ? a : nullptr);
+    }
+    /* the last icon in queue order wins; a count of changed flags */
+    unitptr b = icon(c, 300, 100);
+    EXPECT_EQ(VyrSelectIconsInRegion(0, 0, 1000, 1000, c), 1);
+    EXPECT_EQ(guSelectedIcon, b);
+    EXPECT_EQ(VyrNumSelectedIcons(c), 2);
+    EXPECT_EQ(VyrFirstSelectedIcon(c), a);
+    EXPECT_EQ(VyrSelectIconsInRegion(0, 0, 1, 1, c), 2);
+}
+
+TEST_F(IconQueries, NextAndPreviousWrapAtEndAndAtWires) {
+    unitptr c = icon(guIconRoot, 0, 0);
+    unitptr a = icon(c, 0, 0), b = icon(c, 100, 0);
+    unitptr w = void_unit(0, 0, c);
+    gWires[0] = {w, a, b};
+    VyrSelectNextIcon(c);
+    EXPECT_EQ(guSelectedIcon, a);
+    VyrSelectNextIcon(c);
+    EXPECT_EQ(guSelectedIcon, b);
+    EXPECT_FALSE(selected_flag(a));
+    VyrSelectNextIcon(c); /* successor is the wire: back to the first icon */
+    EXPECT_EQ(guSelectedIcon, a);
+    VyrSelectPrevIcon(c); /* predecessor of the first is none: the last icon */
+    EXPECT_EQ(guSelectedIcon, b);
+    VyrSelectPrevIcon(c);
+    EXPECT_EQ(guSelectedIcon, a);
+    EXPECT_EQ(VyrNumSelectedIcons(c), 1);
+}
+
+TEST_F(IconQueries, SelectedCountsForIconsAndWires) {
+    unitptr c = icon(guIconRoot, 0, 0);
+    unitptr a = icon(c, 0, 0), b = icon(c, 100, 0);
+    unitptr w = void_unit(0, 0, c);
+    gWires[0] = {w, a, b};
+    EXPECT_EQ(isSelected(w), 0);
+    VyrSelectIcon(a);
+    EXPECT_EQ(isSelected(w), 1);
+    VyrSelectIcon(b);
+    EXPECT_EQ(isSelected(w), 2);
+    EXPECT_EQ(isSelected(a), 1);
+    VyrDeselectIcon(a);
+    guSelectedIcon = a; /* the last selected icon counts without its flag */
+    EXPECT_EQ(isSelected(a), 1);
+    EXPECT_EQ(toggleIconSelectState(w), 0);
+    EXPECT_EQ(toggleIconSelectState(b), 1);
+    EXPECT_EQ(isSelected(b), 0);
+    EXPECT_EQ(isSelected(c->host), 0);
+}
+
+TEST_F(IconQueries, SetIconSelectedAndDeselection) {
+    unitptr c = icon(guIconRoot, 0, 0);
+    unitptr a = icon(c, 0, 0), b = icon(c, 100, 0);
+    unitptr inner = icon(a, 0, 0);
+    VyrSelectIcon(a);
+    VyrSelectIcon(inner);
+    EXPECT_EQ(setIconSelected(b, 0, c), 1); /* a was deselected */
+    EXPECT_TRUE(selected_flag(b));
+    EXPECT_FALSE(selected_flag(a));
+    EXPECT_EQ(guSelectedIcon, b);
+    EXPECT_EQ(setIconSelected(a, 1, c), 1); /* toggled on */
+    EXPECT_EQ(guSelectedIcon, a);
+    EXPECT_EQ(setIconSelected(a, 1, c), 1); /* toggled off: the first selected one */
+    EXPECT_EQ(guSelectedIcon, b);
+    EXPECT_EQ(setIconSelected(nullptr, 0, c), 1);
+    EXPECT_EQ(guSelectedIcon, nullptr);
+    EXPECT_TRUE(selected_flag(inner));
+    VyrDeselectSubicons(c);
+    EXPECT_TRUE(selected_flag(inner)); /* one level only */
+    VyrDeselectAllSubicons(c);
+    EXPECT_FALSE(selected_flag(inner));
+    EXPECT_EQ(deselectSubIcons(1, c, 0), 2);
+}
+
+TEST_F(IconQueries, PathLookup) {
+    unitptr top = icon(guIconRoot, 0, 0, "circuit");
+    unitptr a = icon(top, 0, 0, "a");
+    unitptr b = icon(top, 100, 0, "b");
+    unitptr plot = icon(a, 0, 0, "plot_xy");
+    guRootIcon = top;
+    struct Case {
+        const char *path;
+        unitptr start, expect;
+    } cases[] = {
+        {"/", top, nullptr},          {"a/../b", top, b},       {"/circuit/a", top, a},
+        {"a//plot", top, plot},       {"a/plot/", top, plot},   {"c", top, nullptr},
+        {"../a", top, nullptr},       {"../b", a, b},           {"", a, a},
+        {"b/x", top, nullptr},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(findIconByPath(k.path, k.start), k.expect) << k.path;
+    /* a unit that is no icon ends the walk */
+    void_unit(0, 0, b);
+    icon(b, 0, 0, "late");
+    EXPECT_EQ(findIconByPath("b/late", top), nullptr);
+}
+
+TEST_F(IconQueries, IconOrder) {
+    unitptr c = icon(guIconRoot, 0, 0);
+    unitptr a = icon(c, 10, 50), same = icon(c, 10, 50), low = icon(c, 10, 20), right = icon(c, 30, 0);
+    EXPECT_EQ(isPriorIcon(a, right), 1);
+    EXPECT_EQ(isPriorIcon(right, a), 0);
+    EXPECT_EQ(isPriorIcon(a, low), 1);
+    EXPECT_EQ(isPriorIcon(low, a), 0);
+    EXPECT_EQ(isPriorIcon(a, same), 1);
+    EXPECT_EQ(isPriorIcon1(a, 10, 50), 0); /* strict in y */
+    EXPECT_EQ(isPriorIcon1(a, 10, 49), 1);
+    EXPECT_EQ(isPriorIcon1(a, 11, 90), 1);
+    EXPECT_EQ(isPriorIcon1(c->host, 100, 100), 0);
+}
+
+TEST_F(IconQueries, MethodIconFormRegistration) {
+    vyr_iconform_for_method("m1", nullptr, par_func, "%f");
+    vyr_iconform_for_method("m2", nullptr, par_func, nullptr); /* no format at all */
+    vyr_iconform_for_method(nullptr, "fmt", par_func, "%f");
+    vyr_iconform_for_method("m3", "fmt", nullptr, nullptr);
+    ASSERT_EQ(__giVyrIconForm, 2);
+    EXPECT_STREQ(gapcVyrClassMethod[0], "m1");
+    EXPECT_EQ(gapcVyrFmtOfClassMethod[0], nullptr);
+    EXPECT_EQ(gapVyrParFuncOfClassMethod[0], par_func);
+    EXPECT_STREQ(gapcVyrParFmtOfClassMethod[0], "%f");
+    EXPECT_STREQ(gapcVyrClassMethod[1], "m3");
+    EXPECT_STREQ(gapcVyrFmtOfClassMethod[1], "fmt");
+    ClearDefsOfIconFormsForClassMethods();
+    EXPECT_EQ(__giVyrIconForm, 0);
+    EXPECT_EQ(gapcVyrClassMethod[0], nullptr);
+}
+
+TEST_F(IconQueries, MethodIconFormTableRefusesBeyondItsSize) {
+    for (int i = 0; i < VYR_METHOD_FORMS; ++i) vyr_iconform_for_method("m", "f", nullptr, nullptr);
+    EXPECT_EQ(__giVyrIconForm, VYR_METHOD_FORMS);
+    clear_diag();
+    vyr_iconform_for_method("extra", "f", nullptr, nullptr);
+    EXPECT_EQ(__giVyrIconForm, VYR_METHOD_FORMS);
+    EXPECT_NE(diag().find("extra"), std::string::npos) << diag();
+}
+
+TEST_F(IconQueries, KindsAndCounts) {
+    unitptr c = icon(guIconRoot, 0, 0);
+    icon(c, 0, 0);
+    icon(c, 100, 0);
+    void_unit(0, 0, c);
+    EXPECT_EQ(getNumIconsInQueue(c), 2);
+    EXPECT_EQ(NumSubiconsOf(c), 2);
+    EXPECT_TRUE(isContainer(guIconRoot));
+    EXPECT_TRUE(isContainer0(guIconRoot));
+    EXPECT_FALSE(isContainer(c));
+    EXPECT_FALSE(VyrIsNamedIcon(c));
+    EXPECT_EQ(getTopLevelIcon(c), c);
+    EXPECT_EQ(*ppcGetIconSourceBuf1(c), VyrIconRecord(c)->src1);
+    EXPECT_EQ(VyrIconExportsMethods(c), 0);
+    VyrUnitOfIcon(c)->flags |= UNIT_EXPORTS_METHODS;
+    EXPECT_NE(VyrIconExportsMethods(c), 0);
+}
+
+} // namespace
