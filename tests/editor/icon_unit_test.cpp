@@ -112,14 +112,50 @@ TEST_F(IconUnit, RemovalClearsEditorReferencesAndTheUnit) {
     guSelectedIcon = nullptr;
 }
 
-TEST_F(IconUnit, CircuitRootIconLeavesRootUnit) {
+int units_in_root() {
+    int n = 0;
+    for (unitptr u = ROOT->first; u; u = u->succ) ++n;
+    return n;
+}
+
+TEST_F(IconUnit, CircuitRootIconLeavesRootUnitAndDialogs) {
+    VyrIconDefRuntime_ rt{};
+    RuxIconDef_ def{};
+    def.rt = &rt;
+    rt.refs = 1;
     unitptr root = void_unit(0, 0, ROOT);
+    unitptr dialog = void_unit(0, 0, ROOT);
     unitptr icon = icon_of(root);
+    VyrIconRecord(icon)->def = &def;
+    VyrIconRecord(icon)->config_dialog = dialog;
     guCircuitRoot = root;
     remove_unit(icon);
     EXPECT_FALSE(is_not_unit(root));
+    EXPECT_FALSE(is_not_unit(dialog));
+    EXPECT_EQ(rt.refs, 0);
     guCircuitRoot = nullptr;
     remove_unit(root);
+    remove_unit(dialog);
+}
+
+TEST_F(IconUnit, RemovalKeepsRememberedDialogsAndFreesOwnOnes) {
+    VyrIconDefRuntime_ rt{};
+    RuxIconDef_ def{};
+    def.rt = &rt;
+    rt.refs = 2;
+    rt.config_dialog = void_unit(0, 0, ROOT);
+    unitptr icon = icon_of(void_unit(0, 0, ROOT));
+    VyrIcon_ *r = VyrIconRecord(icon);
+    r->def = &def;
+    r->config_dialog = rt.config_dialog;
+    r->creation_dialog = void_unit(0, 0, ROOT); /* the icon's own */
+    const int before = units_in_root();
+    remove_unit(icon);
+    /* the unit and the own creation dialog went; the remembered one stays */
+    EXPECT_EQ(units_in_root(), before - 2);
+    EXPECT_FALSE(is_not_unit(rt.config_dialog));
+    EXPECT_EQ(rt.refs, 1);
+    remove_unit(rt.config_dialog);
 }
 
 TEST_F(IconUnit, CtrlCodesReachTheUnitExceptAttachAndConfigure) {
