@@ -240,3 +240,48 @@ TEST_F(IconQueries, KindsAndCounts) {
 }
 
 } // namespace
+
+namespace {
+
+int gInitRuns = 0;
+int count_init(unitptr) {
+    ++gInitRuns;
+    return 0;
+}
+
+TEST_F(IconQueries, ContainersAndInitMethods) {
+    unitptr box = VyrMakeContainer(ROOT);
+    EXPECT_TRUE(isContainer0(box));
+    EXPECT_EQ(vyr_enforce_container_type(box), 0);
+    EXPECT_TRUE(isContainer1(box));
+    EXPECT_EQ(std::strncmp(box->name, "container", 9), 0) << box->name;
+
+    /* a class exports methods: its "_init" runs, other methods do not */
+    unitptr cls = void_unit(0, 0, ROOT);
+    cls->flags |= UNIT_EXPORTS_METHODS;
+    unitptr init = primitive_unit(0, 0, cls);
+    name_unit(init, "_init");
+    init->exec = count_init;
+    unitptr other = primitive_unit(0, 0, cls);
+    name_unit(other, "other");
+    other->exec = count_init;
+    gInitRuns = 0;
+    ExecInitMethods(cls);
+    EXPECT_EQ(gInitRuns, 1);
+    cls->flags &= ~UNIT_EXPORTS_METHODS;
+    ExecInitMethods(cls);
+    EXPECT_EQ(gInitRuns, 1);
+
+    /* through icons: a container icon hands on to its sub-icons; a unit
+     * that is no container runs its own "_init" */
+    unitptr lone = primitive_unit(0, 0, ROOT);
+    name_unit(lone, "_init");
+    lone->exec = count_init;
+    unitptr top = icon_unit(0, 0, nullptr, nullptr, nullptr, box, guIconRoot);
+    icon_unit(0, 0, nullptr, nullptr, nullptr, lone, top);
+    icon_unit(100, 0, nullptr, nullptr, nullptr, cls, top); /* a container: its sub-icons only */
+    VyrExecInitMethods0(top);
+    EXPECT_EQ(gInitRuns, 2);
+}
+
+} // namespace

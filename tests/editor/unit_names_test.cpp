@@ -93,3 +93,26 @@ TEST_F(UnitNames, GivenNameBeforeLabel) {
 }
 
 } // namespace
+
+namespace {
+
+/* Labels set by icon forms: cut, replaced or refused. */
+TEST_F(UnitNames, IconLabelsAreCutAndNullIsRefused) {
+    set("abc", 0);
+    VyrSetIcon(icon_);
+    EXPECT_STREQ(vyr_set_iconlabel("ab"), "ab");
+    EXPECT_STREQ(vyr_set_iconlabel("a label of more than nineteen"), "a label of more tha");
+    clear_diag();
+    EXPECT_STREQ(VyrSetIconLabel(nullptr, icon_), "a label of more tha");
+    EXPECT_NE(diag().find("VyrSetIconLabel: illegal request to set label to NULL"), std::string::npos)
+        << diag();
+    EXPECT_EQ(vyr_set_iconlabel1("  abcdefghijklmnopqrstuvwxy second"), 1);
+    EXPECT_STREQ(VyrIconRecord(icon_)->label, "abcdefghijklmnopq..");
+    EXPECT_EQ(vyr_set_iconlabel1("abcdefghijklmnopqrs"), 0);
+    EXPECT_STREQ(VyrIconRecord(icon_)->label, "abcdefghijklmnopqrs");
+    vyr_set_icon_commands("Adapt,Name");
+    EXPECT_STREQ(VyrIconRecord(icon_)->commands, "Adapt,Name");
+    VyrSetIcon(nullptr);
+}
+
+} // namespace

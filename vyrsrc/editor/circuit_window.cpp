@@ -163,6 +163,18 @@ void VyrDefaultRedraw(int window) {
     if (previous >= 0) rux_winset(previous);
 }
 
+void VyrMapWindowsOf(unitptr icon) {
+    if (!isIconUnit(icon)) return;
+    if (unitptr unit = VyrUnitOfIcon(icon)) rux_map_all_windows(unit);
+    for (unitptr s = icon->first; s; s = s->succ) VyrMapWindowsOf(s);
+}
+
+void VyrUnmapWindowsOf(unitptr icon) {
+    if (!isIconUnit(icon)) return;
+    if (unitptr unit = VyrUnitOfIcon(icon)) rux_unmap_all_windows(unit);
+    for (unitptr s = icon->first; s; s = s->succ) VyrUnmapWindowsOf(s);
+}
+
 void UpdateWdw(VyrIconWdw_ *row, int visible) {
     if (!row || row->visible == visible) return;
     row->visible = visible;

@@ -297,6 +297,65 @@ void MonitorQueue(unitptr icon) {
     }
 }
 
+int getNumWiresInQueue(unitptr u) {
+    int n = 0;
+    for (unitptr s = u ? u->first : nullptr; s; s = s->succ) n += is_wire(s);
+    return n;
+}
+
+int isToHost(unitptr wire) {
+    if (!is_wire(wire) || !gpVyrWireSourceIcon || !gpVyrWireDestIcon) return 0;
+    unitptr from = gpVyrWireSourceIcon(wire), to = gpVyrWireDestIcon(wire);
+    return (from && to && (from->host == to || to->host == from)) ? 1 : 0;
+}
+
+int vyr_enforce_container_type(unitptr unit) {
+    const int result = rux_enforce_void_type(unit);
+    unit->exec = rux_exec_container;
+    if (!rux_is_named_unit(unit)) label(unit, "container");
+    return result;
+}
+
+unitptr VyrMakeContainer(unitptr host) {
+    unitptr unit = void_unit(0, 0, host);
+    if (unit) unit->exec = rux_exec_void_unit;
+    return unit;
+}
+
+void ExecInitMethods(unitptr unit) {
+    if (!unit) return;
+    if (std::strcmp(unit->name, "_init") == 0) exec_unit(unit);
+    if (unit->flags & UNIT_EXPORTS_METHODS)
+        for (unitptr s = unit->first; s; s = s->succ) ExecInitMethods(s);
+}
+
+void VyrExecInitMethods0(unitptr icon) {
+    unitptr unit = VyrUnitOfIcon(icon);
+    if (!unit) return;
+    if (!isContainer(unit)) {
+        ExecInitMethods(unit);
+        return;
+    }
+    if (std::strcmp(unit->name, "_init") == 0) {
+        exec_unit(unit);
+        return;
+    }
+    for (unitptr s = icon->first; s; s = s->succ)
+        if (isIconUnit(s)) VyrExecInitMethods0(s);
+}
+
+unitptr getUltimateOperandOfVirtualIcon(unitptr icon) {
+    unitptr unit = VyrUnitOfIcon(icon);
+    if (!unit) return nullptr;
+    while (rux_is_virtual_unit(unit)) {
+        const int pos = getOperandPositionOfVirtualUnit(unit);
+        unit = nth_successor_of(unit, pos);
+        icon = nth_successor_of(icon, pos);
+        if (!unit || !icon) return nullptr;
+    }
+    return icon;
+}
+
 void vyr_iconform_for_method(const char *name, const char *format, void (*par_func)(void),
                              const char *par_format) {
     if (!name || (!format && (!par_func || !par_format))) return;

@@ -148,6 +148,15 @@ int VyrInteractiveMode(void);
 void VyrSetEndCall(void (*fn)(unitptr));
 void VyrEndCall(unitptr icon);
 void MonitorQueue(unitptr icon);
+int getNumWiresInQueue(unitptr u);
+int isToHost(unitptr wire);
+int vyr_enforce_container_type(unitptr unit);
+unitptr VyrMakeContainer(unitptr host);
+void ExecInitMethods(unitptr unit);
+void VyrExecInitMethods0(unitptr icon);
+unitptr getUltimateOperandOfVirtualIcon(unitptr icon);
+void VyrMapWindowsOf(unitptr icon);
+void VyrUnmapWindowsOf(unitptr icon);
 /* Wires are not built yet: the hook tells them apart once they are. */
 extern int (*gpVyrIsWireUnit)(unitptr u);
 extern unitptr (*gpVyrWireSourceIcon)(unitptr wire);
