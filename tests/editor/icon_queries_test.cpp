@@ -2,6 +2,7 @@
  * path lookup, icon order and the method icon form table. */
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "editor.h"
@@ -282,6 +283,63 @@ TEST_F(IconQueries, ContainersAndInitMethods) {
     icon_unit(100, 0, nullptr, nullptr, nullptr, cls, top); /* a container: its sub-icons only */
     VyrExecInitMethods0(top);
     EXPECT_EQ(gInitRuns, 2);
+}
+
+} // namespace
+
+namespace {
+
+void method_params(void) {}
+
+TEST_F(IconQueries, MethodFormsGoToTheClassDefinition) {
+    VyrIconDefRuntime_ rt{};
+    RuxIconDef_ def{};
+    def.rt = &rt;
+    unitptr cls = void_unit(0, 0, ROOT);
+    cls->flags |= UNIT_EXPORTS_METHODS;
+    unitptr method = primitive_unit(0, 0, cls);
+    name_unit(method, "m1");
+    unitptr cls_icon = icon_unit(0, 0, nullptr, nullptr, nullptr, cls, guIconRoot);
+    VyrIconRecord(cls_icon)->def = &def;
+    std::strcpy(VyrIconRecord(cls_icon)->label, "klass");
+    unitptr method_icon = icon_unit(0, 0, nullptr, nullptr, nullptr, method, cls_icon);
+
+    vyr_iconform_for_method("m1", "fmt1", method_params, "%p");
+    vyr_iconform_for_method("nope", "fmt2", nullptr, nullptr);
+    clear_diag();
+    VyrInstallFmtsOfMethods(cls_icon);
+    ASSERT_NE(rt.methods, nullptr);
+    EXPECT_STREQ(rt.methods->path, "m1");
+    EXPECT_STREQ(rt.methods->format, "fmt1");
+    EXPECT_STREQ(rt.methods->par_format, "%p");
+    EXPECT_EQ(rt.methods->par_func, method_params);
+    EXPECT_EQ(rt.methods->next, nullptr);
+    EXPECT_EQ(gapcVyrClassMethod[0], nullptr); /* taken over */
+    EXPECT_NE(diag().find("Failed to match"), std::string::npos) << diag();
+    EXPECT_NE(diag().find("\"nope"), std::string::npos) << diag();
+
+    EXPECT_EQ(FmtsOfMethodIcon(method_icon), rt.methods);
+    EXPECT_STREQ(FmtOfMethodIcon(method_icon), "fmt1");
+    EXPECT_EQ(IconHasParameters(method_icon), 1);
+    EXPECT_EQ(VyrIconAllowsModify(method_icon), 1);
+
+    VyrMethodIconForm_ *m = rt.methods;
+    std::free(m->path);
+    std::free(m->format);
+    std::free(m->par_format);
+    std::free(m);
+    rt.methods = nullptr;
+    VyrIconRecord(cls_icon)->def = nullptr;
+}
+
+TEST_F(IconQueries, PointsOnNoIcon) {
+    unitptr c = icon(guIconRoot, 0, 0);
+    icon(c, 100, 100);
+    EXPECT_EQ(selectsNoIcon(50, 50, c), 1);
+    EXPECT_EQ(selectsNoIcon(140, 140, c), 0);
+    EXPECT_EQ(selectsNoIcon(100.5f, 140, c), 1); /* on the edge: truncated to 0 */
+    EXPECT_EQ(selectsNoIcon(179.9f, 140, c), 0);
+    EXPECT_EQ(selectsNoIcon(180, 140, c), 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
  * table in which class icon forms register the forms of their methods. */
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "editor.h"
 #include "icons.h"
@@ -354,6 +355,51 @@ unitptr getUltimateOperandOfVirtualIcon(unitptr icon) {
         if (!unit || !icon) return nullptr;
     }
     return icon;
+}
+
+int selectsNoIcon(float x, float y, unitptr container) {
+    for (unitptr s = container ? container->first : nullptr; s; s = s->succ) {
+        if (!isIconUnit(s)) continue;
+        float ix, iy;
+        VyrGetIconPos(&ix, &iy, s);
+        const int dx = static_cast<int>(x - ix), dy = static_cast<int>(y - iy);
+        if (0 < dx && dx < 80 && 0 < dy && dy < 80) return 0;
+    }
+    return 1;
+}
+
+void VyrInstallFmtsOfMethods(unitptr icon) {
+    VyrIcon_ *r = VyrIconRecord(icon);
+    if (__giVyrIconForm == 0 || !r || !r->unit || !r->def || !r->def->rt || r->def->rt->methods)
+        return;
+    std::string missing;
+    for (int i = 0; i < __giVyrIconForm; ++i) {
+        if (!gapcVyrClassMethod[i]) continue;
+        if (!rux_find_referenced_unit(gapcVyrClassMethod[i], r->unit)) {
+            missing += missing.empty() ? "\"" : ", \"";
+            missing += gapcVyrClassMethod[i];
+            continue;
+        }
+        auto *m = static_cast<VyrMethodIconForm_ *>(std::calloc(1, sizeof(VyrMethodIconForm_)));
+        if (!m) continue;
+        m->path = gapcVyrClassMethod[i];
+        m->format = gapcVyrFmtOfClassMethod[i];
+        gapcVyrClassMethod[i] = gapcVyrFmtOfClassMethod[i] = nullptr;
+        if (gapVyrParFuncOfClassMethod[i] && gapcVyrParFmtOfClassMethod[i] &&
+            *gapcVyrParFmtOfClassMethod[i]) {
+            m->par_func = gapVyrParFuncOfClassMethod[i];
+            m->par_format = gapcVyrParFmtOfClassMethod[i];
+            gapcVyrParFmtOfClassMethod[i] = nullptr;
+        }
+        m->next = r->def->rt->methods;
+        r->def->rt->methods = m;
+    }
+    if (!missing.empty()) {
+        const char *name = r->name ? r->name : r->label ? r->label : "";
+        rux_warning(" Class container \"%s\": Failed to match\n ICONFORM_FOR_METHOD definitions to the"
+                    " following methods: \n %s\" \n [check definitions in vyr_xxxx wrapper file!]\n",
+                    name, missing.c_str());
+    }
 }
 
 void vyr_iconform_for_method(const char *name, const char *format, void (*par_func)(void),

@@ -172,6 +172,8 @@ extern char *gapcVyrParFmtOfClassMethod[VYR_METHOD_FORMS];
 void vyr_iconform_for_method(const char *name, const char *format, void (*par_func)(void),
                              const char *par_format);
 void ClearDefsOfIconFormsForClassMethods(void);
+void VyrInstallFmtsOfMethods(unitptr icon);
+int selectsNoIcon(float x, float y, unitptr container);
 
 /* icon drawing */
 extern int giDisplayIconTypes, giVyrSqueezeDy, giScopeColor;
