@@ -4,6 +4,7 @@
  * unmodifiable circuit. */
 #include "windows/drawing_fixture.h" /* GoogleTest before Xlib */
 
+#include <cstring>
 #include <set>
 
 #include "editor.h"
@@ -135,6 +136,19 @@ TEST_F(IconDrawing, ModulesWindowIconsAreShorter) {
     EXPECT_EQ(world(100 + 60, 100 + 80 - s / 2), colour_of(13));
     EXPECT_EQ(world(250 + 60, 100 + 80 - s / 2), colour_of(12));
     EXPECT_EQ(world(100 + 60, 100 + 25), colour_of(12));
+}
+
+TEST_F(IconDrawing, InitMethodTitleSitsOnAnOrangeBox) {
+    unitptr named = icon_at(100, 100, root_);
+    VyrIconRecord(named)->name = strdup("_init");
+    VyrRedrawIconWdw(&gasIconWdw[VYR_CIRCUIT_ROW]);
+    const float half = gfRuxCurrentFontDx / 2;
+    const float y = 100 + 46 + 2 - 11.25f;
+    /* between the box's left edge and the text's start, above the baseline */
+    EXPECT_EQ(world(140 - 5.5f * half, y + 4), colour_of(-5));
+    EXPECT_EQ(world(140 + 5.5f * half, y + 4), colour_of(-5));
+    /* outside the box: the tile */
+    EXPECT_EQ(world(140 - 8 * half, y + 4), colour_of(12));
 }
 
 TEST_F(IconDrawing, UnmodifiableCircuitIsHatchedOnTextAreaColour) {
