@@ -175,8 +175,6 @@ FILE *VyrOpenReplacing(const char *path); /* silent "W": closed through VyrClose
 void VyrInitFunctions(void);
 void VyrMakeCircuitBuffer(int n);
 void VyrSelectCircuitBuffer(int n);
-unitptr icon_unit(unitptr unit, const char *class_name, unitptr host);
-unitptr VyrUnitOfIcon(unitptr icon);
 void VyrInitializeCompiledFolders(void);
 void VyrInitErrorReporting(void);
 void VyrErrorPrinter(const char *text);

@@ -6,16 +6,12 @@
 #include "rux_x11.h" /* Xlib first: its macros must not meet the C++ headers */
 
 #include <cstring>
-#include <map>
 
 #include "dialog_fields.h"
 #include "editor.h"
+#include "icons.h"
 
 namespace {
-
-/* An icon stands for a unit; until the icon unit exists, a void unit in
- * the icon's host holds its place. */
-std::map<unitptr, unitptr> g_icon_units;
 
 struct CircuitBuffer {
     unitptr root = nullptr; /* the circuit root unit      */
@@ -31,20 +27,9 @@ extern "C" {
 
 void VyrInitFunctions(void) { VyrOpenFile = OpenFile; }
 
-unitptr icon_unit(unitptr unit, const char *, unitptr host) {
-    unitptr icon = void_unit(0, 0, host ? host : guIconRoot);
-    if (icon) g_icon_units[icon] = unit;
-    return icon;
-}
-
-unitptr VyrUnitOfIcon(unitptr icon) {
-    auto it = g_icon_units.find(icon);
-    return it == g_icon_units.end() ? nullptr : it->second;
-}
-
 void VyrMakeCircuitBuffer(int n) {
     g_buffers[n].root = void_unit(0, 0, ROOT);
-    g_buffers[n].icon = icon_unit(g_buffers[n].root, "Circuit", guIconRoot);
+    g_buffers[n].icon = icon_unit(0, 0, nullptr, nullptr, nullptr, g_buffers[n].root, guIconRoot);
 }
 
 void VyrSelectCircuitBuffer(int n) {
@@ -74,9 +59,7 @@ void VyrArrangeIcons(void) {}
 void VyrRegisterFunctionKeys(void) {}
 void VyrPrintPathInfo(FILE *) {}
 char *VyrAppendMenuFmt(char *format, const char *, const char *, const char *) { return format; }
-void VyrDefaultRedraw(int) {}
 void VyrRedrawBottomMenu(void) {}
-void VyrRedrawIconWdw(VyrIconWdw_ *) {}
 int vyr_input_filter(const char *text, int letter, float *value) {
     return rux_default_filter(text, letter, value);
 }
@@ -141,8 +124,6 @@ void VyrMainLoop(void) {
     }
 }
 
-void VyrSetBusyCursor(void) {}
-void VyrSetNormalCursor(void) {}
 void VyrDisableUndo(void) {}
 void vyr_rpc_cleanup(unitptr) {}
 void VyrSetPinInfoMode(int mode) { g_pin_info_mode = mode; }

@@ -16,6 +16,7 @@
 
 #include "dialog_fields.h"
 #include "editor.h"
+#include "icons.h"
 #include "options.h"
 
 using namespace vyr;
@@ -332,7 +333,7 @@ void open_editor_windows() {
     }
     gasIconWdw[VYR_CIRCUIT_ROW].icon = guRootIcon;
     for (int r : {VYR_MODULE_ROW, VYR_WIRE_ROW})
-        gasIconWdw[r].icon = icon_unit(void_unit(0, 0, ROOT), "void_unit", guIconRoot);
+        gasIconWdw[r].icon = icon_unit(0, 0, nullptr, nullptr, nullptr, void_unit(0, 0, ROOT), guIconRoot);
     if (gasIconWdw[VYR_CIRCUIT_ROW].visible) {
         VyrSetBusyCursor();
         VyrRedrawBottomMenu();
@@ -340,7 +341,8 @@ void open_editor_windows() {
     std::vector<int> list(1 + 250, 1);
     list[0] = 250;
     unitptr canvas = void_unit1(list.data(), list.data(), ROOT);
-    gasIconWdw[VYR_WIRE_ROW].icon = icon_unit(canvas, "void_unit", gasIconWdw[VYR_WIRE_ROW].icon);
+    gasIconWdw[VYR_WIRE_ROW].icon = icon_unit(0, 0, nullptr, nullptr, nullptr, canvas,
+                                        gasIconWdw[VYR_WIRE_ROW].icon);
     guDefaultDefWdw = makeQueryWdw("default", "no entries %H %d");
     if (!giDoHide && gasIconWdw[VYR_MODULE_ROW].visible)
         VyrRedrawIconWdw(&gasIconWdw[VYR_MODULE_ROW]);
