@@ -9,6 +9,7 @@
 #include "comp_fixture.h"
 #include "file_fixtures.h"
 #include "progcomp/native_compile.h"
+#include "progexec/system_calls.h"
 
 namespace {
 
@@ -153,6 +154,45 @@ TEST_F(NativeCompile, DebugPrintsTheSources) {
     EXPECT_NE(err.find("[compilation SUCCESSFUL]"), std::string::npos);
     EXPECT_NE(err.find(">  #debug info: wrapper code for compiled functions "), std::string::npos);
     EXPECT_NE(err.find("\"float sq(float)\""), std::string::npos);
+}
+
+TEST_F(NativeCompile, FilesPlantedInTheParentAreNeverLoaded) {
+    for (int n = 0; n < 300; ++n)
+        tmp.write("tmplib" + std::to_string(n) + ".so", "not an object");
+    EXPECT_EQ(run("compiled float sq(float v) { return v*v; }\ns = sq(6);"), 36.0f);
+}
+
+TEST_F(NativeCompile, SystemInsideAsksThePermissionFile) {
+    ruxtest::TempDir home;
+    ruxtest::ScopedEnv env("HOME", home.path().c_str());
+    reset_system_call_permissions();
+    const std::string marker = home / "X";
+    const std::string source = "compiled float f(float v) { return v + system(\"touch " + marker +
+                               "\"); }\ns = f(2);";
+    run(source.c_str()); /* refused ("badop:denied"): no permission file */
+    EXPECT_FALSE(fs::exists(marker));
+    reset_system_call_permissions();
+    home.write(".rux_permit_system_calls", "touch *\n");
+    chmod((home / ".rux_permit_system_calls").c_str(), 0444);
+    EXPECT_EQ(run(source.c_str()), 2.0f); /* status 0 */
+    EXPECT_TRUE(fs::exists(marker));
+    reset_system_call_permissions();
+}
+
+TEST_F(NativeCompile, CallsWithoutWrappersAndPowersAreRefused) {
+    const struct {
+        const char *source;
+        const char *message;
+    } cases[] = {
+        {"float g(float v);\ncompiled float f(float v) { return g(v); }\ns = 1;",
+         "inside compiled function: call of 'g()' not supported!\n"},
+        {"compiled int f(int v) { return v^2; }\ns = 1;",
+         "inside compiled function: write pow(x,y) for x^y!\n"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(compile(c.source)) << c.source;
+        EXPECT_EQ(message(), c.message) << c.source;
+    }
 }
 
 } // namespace
