@@ -121,6 +121,15 @@ std::string RewriteCompiledBody(const std::string &body, int first_line, functio
             } else {
                 const int v = f != nullptr ? index_of_symbol(word.c_str(), f) : VAR_NOT_FOUND;
                 if (v != VAR_NOT_FOUND && v < 0) add_accessed(accessed, v, word);
+                /* the C text holds a copy of a pointer variable's address: an
+                 * assignment would change the copy only */
+                const size_t next = skip_blanks(body, i);
+                if (v != VAR_NOT_FOUND && (var_type_of(v) & VAR_RESIZABLE) != 0 &&
+                    next + 1 < body.size() && body[next] == '=' && body[next + 1] != '=') {
+                    error = "inside compiled function: no assignment to pointer '" + word +
+                            "' permitted!\n";
+                    return std::string();
+                }
                 for (char &ch : word)
                     if (ch == '.') ch = 'O';
                 out += word;

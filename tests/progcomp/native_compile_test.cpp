@@ -188,6 +188,8 @@ TEST_F(NativeCompile, CallsWithoutWrappersAndPowersAreRefused) {
          "inside compiled function: call of 'g()' not supported!\n"},
         {"compiled int f(int v) { return v^2; }\ns = 1;",
          "inside compiled function: write pow(x,y) for x^y!\n"},
+        {"float *a;\ncompiled void f(float v) { a = NULL; }\ns = 1;",
+         "inside compiled function: no assignment to pointer 'a' permitted!\n"},
     };
     for (const auto &c : cases) {
         EXPECT_FALSE(compile(c.source)) << c.source;
