@@ -22,6 +22,8 @@ constexpr int kMaxParameters = 48;   /* parameters of one source function       
 constexpr int kUnresolvedPerRow = 5; /* entries of the unresolved list per line  */
 constexpr int kNameShown = 99;       /* characters of an unresolved name shown  */
 
+bool gbCompiledHead = false; /* the head being read is "compiled" */
+
 std::string gUnresolved; /* " name()," entries of calls of unknown functions */
 int giUnresolved = 0;
 
@@ -76,6 +78,14 @@ int CompArgDef(int index, FunctionHead &head, char *code) {
         *code = FindStructArgChar(name);
         if (*code == 0) return CompError("not a struct type!");
     } else {
+        if (gbCompiledHead && FindClassDefFromName(word.c_str()) != nullptr) {
+            char message[160];
+            snprintf(message, sizeof message,
+                     "arg #%d: illegal type!\n(compilation restricted to "
+                     "int,int*,float,float*,char*)\n",
+                     index + 1);
+            return CompError(message);
+        }
         unget_token();
         if (index > 0) return CompError("illegal argument declaration!");
         return 0;
@@ -109,6 +119,7 @@ int CompFunctionArgList(FunctionHead &head) {
 bool CompFunctionHead(FunctionHead &head, int *kind, int *compiled) {
     *kind = PROG_FUN_UNTYPED;
     *compiled = 0;
+    gbCompiledHead = false;
     const char *token = get_token();
     if (token == nullptr) return false;
     if (strcmp(token, "catch") == 0) {
@@ -124,6 +135,7 @@ bool CompFunctionHead(FunctionHead &head, int *kind, int *compiled) {
                 return false;
             }
             *compiled = 1;
+            gbCompiledHead = true;
         }
         token = get_token();
         if (token == nullptr) {

@@ -128,6 +128,8 @@ TEST_F(NativeCompile, RefusalsRemoveTheSource) {
         {"compiled float f(float v) { return v + undefined_q; }\ns = 1;",
          " undefined symbol: inside compiled function no implicit variables permitted! \n"},
         {"compiled f(float v) { v = 1; }\ns = 1;", "illegal return type for compilation!\n"},
+        {"compiled float f(__UNDEFINED_CLASS__ o) { return 1; }\ns = 1;",
+         "arg #1: illegal type!\n(compilation restricted to int,int*,float,float*,char*)\n"},
         {"float g(float v) { return v; }\ncompiled float f(float v) { return v; }\ns = 1;",
          "illegal 'compiled' directive after uncompiled function(s)!\n"},
     };
