@@ -374,6 +374,12 @@ int EndCompilation(function_t *f) {
     return 1;
 }
 
+int IsCollectedCompiledFunction(const char *name) {
+    for (const Collected &c : gapFunctionToCompile)
+        if (name != nullptr && c.name == name) return 1;
+    return 0;
+}
+
 void FreeCompilationStuff() {
     for (const Collected &c : gapFunctionToCompile) unlink(c.object.c_str());
     gapFunctionToCompile.clear();

@@ -37,6 +37,8 @@ int InsideCompiledFunction();
 /* Links the collected functions into a shared object and imports it as a
  * transient package; 1 on success or when nothing was collected. */
 int CompileAndLoadFunctionLibrary();
+/* Whether a compiled function of that name waits for the library. */
+int IsCollectedCompiledFunction(const char *name);
 /* Forgets collected functions (a new compilation starts). */
 void FreeCompilationStuff();
 

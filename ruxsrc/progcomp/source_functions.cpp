@@ -171,7 +171,8 @@ bool CompFunctionHead(FunctionHead &head, int *kind, int *compiled) {
     }
     const std::string name = token;
     const bool fits = isFuncIdent(name.c_str()) && name.find('.') == std::string::npos &&
-                      !isFullyDefinedFunction(name.c_str());
+                      !isFullyDefinedFunction(name.c_str()) &&
+                      !IsCollectedCompiledFunction(name.c_str());
     if (!fits || !accept_token("(")) {
         if (committed) {
             CompError("malformed function declaration!");

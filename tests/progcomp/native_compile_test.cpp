@@ -199,4 +199,14 @@ TEST_F(NativeCompile, CallsWithoutWrappersAndPowersAreRefused) {
     }
 }
 
+TEST_F(NativeCompile, SeveralFunctionsWithIntArraysAndTexts) {
+    EXPECT_EQ(run("compiled void fill(int *a, int v) { int i; for (i = 0; i < dimof(a); i++) "
+                  "a[i] = v + i; }\n"
+                  "compiled int total(int *a) { int i, t = 0; for (i = 0; i < dimof(a); i++) "
+                  "t += a[i]; return t; }\n"
+                  "compiled int len(char *t) { return strlen(t); }\n"
+                  "int q[4]; char w[] = \"hello\"; fill(q, 10); s = total(q) + len(w);"),
+              51.0f);
+}
+
 } // namespace
