@@ -209,4 +209,17 @@ TEST_F(NativeCompile, SeveralFunctionsWithIntArraysAndTexts) {
               51.0f);
 }
 
+TEST_F(NativeCompile, SourceThatGccRejectsIsKeptAndNamed) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(compile("compiled float f() { float *p; return dimof(p); }\ns = 1;"));
+    testing::internal::GetCapturedStderr(); /* gcc's own diagnostics */
+    const std::string m = message();
+    const std::string head = "compilation of function f() failed!\n(source code in file \"";
+    ASSERT_EQ(m.substr(0, head.size()), head) << m;
+    const std::string file = m.substr(head.size(), m.find('"', head.size()) - head.size());
+    EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_EQ(fs::path(file).filename().string(),
+              "tmplib" + std::to_string(prog->program_number) + "_f.c");
+}
+
 } // namespace
