@@ -45,8 +45,9 @@ struct Script {
         std::string source = text;
         const auto t0 = std::chrono::steady_clock::now();
         prog = CompileProgram(&source[0], "....", 0, 0, 0, 0, nullptr);
-        compile_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                         .count();
+        compile_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
         if (prog == nullptr || prog->instructions == nullptr) {
             if (prog != nullptr && prog->error_text != nullptr)
                 std::fprintf(stderr, "%s\n", prog->error_text);
@@ -124,7 +125,8 @@ int main(int argc, char **argv) {
                 theirs = interpreted.run(v.data(), 1000);
     std::printf("N = 1000: native %.6f, C %.6f, interpreted %.6f\n", static_cast<double>(ours),
                 static_cast<double>(c), static_cast<double>(theirs));
-    if (std::fabs(ours - c) > 1e-4f * std::fabs(c) || std::fabs(theirs - c) > 1e-3f * std::fabs(c)) {
+    if (std::fabs(ours - c) > 1e-4f * std::fabs(c) ||
+        std::fabs(theirs - c) > 1e-3f * std::fabs(c)) {
         std::fprintf(stderr, "the sums disagree: nothing is timed\n");
         return 1;
     }

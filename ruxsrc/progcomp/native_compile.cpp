@@ -108,13 +108,19 @@ const char *c_result(int kind) {
 /* The C type of a parameter's type character; null for any other. */
 const char *c_param_type(char code) {
     switch (code) {
-        case ';': return "int";
-        case '.': return "float";
-        case '&': return "int*";
-        case '*': return "float*";
+        case ';':
+            return "int";
+        case '.':
+            return "float";
+        case '&':
+            return "int*";
+        case '*':
+            return "float*";
         case '$':
-        case '%': return "char*";
-        default: return nullptr;
+        case '%':
+            return "char*";
+        default:
+            return nullptr;
     }
 }
 
@@ -173,7 +179,8 @@ char check_mode(const char *path, const char *letters) {
         return errno == ENOENT || path == nullptr ? 'e' : errno == EACCES ? 'a' : '?';
     for (const char *l = letters; *l != '\0'; ++l) {
         switch (*l) {
-            case 'e': break;
+            case 'e':
+                break;
             case 'd':
                 if (!S_ISDIR(st.st_mode)) return 'd';
                 break;
@@ -186,7 +193,8 @@ char check_mode(const char *path, const char *letters) {
             case 'w':
                 if (access(path, W_OK) != 0) return 'w';
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return 0;
@@ -294,8 +302,8 @@ int EndCompilation(function_t *f) {
     std::vector<std::pair<int, std::string>> accessed;
     std::string error;
     const std::string code = RewriteCompiledBody(body, gCurrent.line, f, accessed, error);
-    const std::string definitions = error.empty() ? DefinitionsOfAccessedStatics(accessed, error)
-                                                  : std::string();
+    const std::string definitions =
+        error.empty() ? DefinitionsOfAccessedStatics(accessed, error) : std::string();
     if (!error.empty()) {
         CancelCompilation();
         return CompError(error.c_str());
@@ -317,15 +325,21 @@ int EndCompilation(function_t *f) {
         const char *name = c.params[k].c_str();
         const int i = static_cast<int>(k);
         switch (code_char) {
-            case ';': snprintf(line, sizeof line, "\n   int %s = *((int*) ppvARG[%d]);", name, i); break;
+            case ';':
+                snprintf(line, sizeof line, "\n   int %s = *((int*) ppvARG[%d]);", name, i);
+                break;
             case '.':
                 snprintf(line, sizeof line, "\n   float %s = *((float*) ppvARG[%d]);", name, i);
                 break;
-            case '&': snprintf(line, sizeof line, "\n   int *%s = (int*) ppvARG[%d];", name, i); break;
+            case '&':
+                snprintf(line, sizeof line, "\n   int *%s = (int*) ppvARG[%d];", name, i);
+                break;
             case '*':
                 snprintf(line, sizeof line, "\n   float *%s = (float*) ppvARG[%d];", name, i);
                 break;
-            default: snprintf(line, sizeof line, "\n   char *%s = (char*) ppvARG[%d];", name, i); break;
+            default:
+                snprintf(line, sizeof line, "\n   char *%s = (char*) ppvARG[%d];", name, i);
+                break;
         }
         text += line;
         if (code_char != ';' && code_char != '.') {
@@ -356,8 +370,8 @@ int EndCompilation(function_t *f) {
     const bool ok = file_exists(object.c_str()) != 0;
     if (giDebugMode != 0) {
         char what[600];
-        snprintf(what, sizeof what,
-                 ">  #debug info: source code for compiled function \"%s\" ", c.name.c_str());
+        snprintf(what, sizeof what, ">  #debug info: source code for compiled function \"%s\" ",
+                 c.name.c_str());
         banner(what, ">               of prog_unit #%d [compilation %s] ", ok);
         PrintFile(stderr, source);
     }
@@ -398,8 +412,8 @@ int CompileAndLoadFunctionLibrary() {
     text += "\nchar *FUNCTIONS_" + base + "[] = {\n";
     text += "\n   \"FI" + std::to_string(number) + "_:\",";
     for (const Collected &c : gapFunctionToCompile)
-        text += "\n   \"" + std::string(c_result(c.kind)) + " " + c.name + "(" + c.arg_types +
-                ")\",\n";
+        text +=
+            "\n   \"" + std::string(c_result(c.kind)) + " " + c.name + "(" + c.arg_types + ")\",\n";
     text += "\n   NULL\n};\n";
     text += "\nvoid Unused_function" + std::to_string(number) +
             "_to_please_dlopen(void){ free(NULL); }\n";

@@ -42,11 +42,11 @@ size_t skip_blanks(const std::string &s, size_t i) {
  * are refused at compile time rather than failing when the call runs. */
 bool callable_in_c(const std::string &name) {
     static const char *const kNames[] = {
-        "if", "for", "while", "switch", "return", "sizeof", "sin", "cos", "tan", "asin", "acos",
-        "atan", "atan2", "sinh", "cosh", "tanh", "exp", "log", "log10", "sqrt", "pow", "fabs",
-        "floor", "ceil", "fmod", "abs", "strlen", "strcmp", "strncmp", "strcpy", "strncpy",
-        "memcpy", "memset", "rnd", "srand", "grnd", "fermi", "step", "noneg", "isnan", "dimof",
-        "system", "drand48"};
+        "if",     "for",     "while",  "switch",  "return", "sizeof", "sin",    "cos",   "tan",
+        "asin",   "acos",    "atan",   "atan2",   "sinh",   "cosh",   "tanh",   "exp",   "log",
+        "log10",  "sqrt",    "pow",    "fabs",    "floor",  "ceil",   "fmod",   "abs",   "strlen",
+        "strcmp", "strncmp", "strcpy", "strncpy", "memcpy", "memset", "rnd",    "srand", "grnd",
+        "fermi",  "step",    "noneg",  "isnan",   "dimof",  "system", "drand48"};
     for (const char *n : kNames)
         if (name == n) return true;
     return false;
@@ -66,8 +66,8 @@ std::string RewriteCompiledBody(const std::string &body, int first_line, functio
                                 std::string &error) {
     std::string out;
     int line = first_line;
-    int depth = 0;              /* parentheses and braces open */
-    std::vector<int> returns;   /* depths of the return statements open */
+    int depth = 0;            /* parentheses and braces open */
+    std::vector<int> returns; /* depths of the return statements open */
     for (size_t i = 0; i < body.size();) {
         const char c = body[i];
         if (c == '\n') ++line;
@@ -80,12 +80,12 @@ std::string RewriteCompiledBody(const std::string &body, int first_line, functio
             continue;
         }
         if (std::isdigit(static_cast<unsigned char>(c)) != 0 ||
-            (c == '.' && i + 1 < body.size() && std::isdigit(static_cast<unsigned char>(body[i + 1])))) {
+            (c == '.' && i + 1 < body.size() &&
+             std::isdigit(static_cast<unsigned char>(body[i + 1])))) {
             size_t end = i;
-            while (end < body.size() &&
-                   (name_char(body[end]) || body[end] == '.' ||
-                    ((body[end] == '+' || body[end] == '-') && end > i &&
-                     (body[end - 1] == 'e' || body[end - 1] == 'E'))))
+            while (end < body.size() && (name_char(body[end]) || body[end] == '.' ||
+                                         ((body[end] == '+' || body[end] == '-') && end > i &&
+                                          (body[end - 1] == 'e' || body[end - 1] == 'E'))))
                 ++end;
             out.append(body, i, end - i);
             i = end;
@@ -93,9 +93,9 @@ std::string RewriteCompiledBody(const std::string &body, int first_line, functio
         }
         if (name_start(c)) {
             size_t end = i;
-            while (end < body.size() && (name_char(body[end]) ||
-                                         (body[end] == '.' && end + 1 < body.size() &&
-                                          name_start(body[end + 1]))))
+            while (end < body.size() &&
+                   (name_char(body[end]) ||
+                    (body[end] == '.' && end + 1 < body.size() && name_start(body[end + 1]))))
                 ++end;
             std::string word = body.substr(i, end - i);
             i = end;

@@ -161,7 +161,8 @@ extern "C" const char *IllegalSystemCall(const char *command) {
 extern "C" double ExecuteSystemCall(const char *command, prog_instruction *at) {
     const char *reason = IllegalSystemCall(command);
     if (reason != nullptr) {
-        RuntimeException(at, "badop:denied", "ignored attempted call\n>>>  system( \"%s\" ) :\n%s\n",
+        RuntimeException(at, "badop:denied",
+                         "ignored attempted call\n>>>  system( \"%s\" ) :\n%s\n",
                          command != nullptr ? command : "", reason);
         return 0;
     }

@@ -159,8 +159,7 @@ TEST_F(NativeCompile, DebugPrintsTheSources) {
 }
 
 TEST_F(NativeCompile, FilesPlantedInTheParentAreNeverLoaded) {
-    for (int n = 0; n < 300; ++n)
-        tmp.write("tmplib" + std::to_string(n) + ".so", "not an object");
+    for (int n = 0; n < 300; ++n) tmp.write("tmplib" + std::to_string(n) + ".so", "not an object");
     EXPECT_EQ(run("compiled float sq(float v) { return v*v; }\ns = sq(6);"), 36.0f);
 }
 
@@ -169,8 +168,8 @@ TEST_F(NativeCompile, SystemInsideAsksThePermissionFile) {
     ruxtest::ScopedEnv env("HOME", home.path().c_str());
     reset_system_call_permissions();
     const std::string marker = home / "X";
-    const std::string source = "compiled float f(float v) { return v + system(\"touch " + marker +
-                               "\"); }\ns = f(2);";
+    const std::string source =
+        "compiled float f(float v) { return v + system(\"touch " + marker + "\"); }\ns = f(2);";
     run(source.c_str()); /* refused ("badop:denied"): no permission file */
     EXPECT_FALSE(fs::exists(marker));
     reset_system_call_permissions();

@@ -62,9 +62,8 @@ protected:
 TEST_F(SystemCalls, MissingFileRefusesForTheProcess) {
     EXPECT_EQ(run("true"), 0.0f);
     EXPECT_EQ(errtype, "badop:denied");
-    EXPECT_NE(errtext.find(
-                  "ignored attempted call\n>>>  system( \"true\" ) :\nno permission file "
-                  ".rux_permit_system_calls! (or read-protected)"),
+    EXPECT_NE(errtext.find("ignored attempted call\n>>>  system( \"true\" ) :\nno permission file "
+                           ".rux_permit_system_calls! (or read-protected)"),
               std::string::npos)
         << errtext;
     permit("*\n");
@@ -97,10 +96,18 @@ TEST_F(SystemCalls, PatternsMatchWholeCommands) {
         const char *command;
         bool permitted;
     } cases[] = {
-        {"echo hi", true},       {"echo", false},           {"#x", true},
-        {"ls", true},            {"ls -l", false},          {"echo hi; touch X", false},
-        {"echo a && rm b", false}, {"echo $(id)", false},   {"echo `id`", false},
-        {"echo a > f", false},   {"echo a\nrm b", false},   {"echo a | cat", false},
+        {"echo hi", true},
+        {"echo", false},
+        {"#x", true},
+        {"ls", true},
+        {"ls -l", false},
+        {"echo hi; touch X", false},
+        {"echo a && rm b", false},
+        {"echo $(id)", false},
+        {"echo `id`", false},
+        {"echo a > f", false},
+        {"echo a\nrm b", false},
+        {"echo a | cat", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(why(c.command), c.permitted ? "" : "no permission match for this command!")
