@@ -358,6 +358,14 @@ RUX_API void prog_throw_hook(const char *type, const char *text);
 RUX_API int prog_exception(void);
 RUX_API void rux_set_prog_errinstruc(prog_instruction *at);
 RUX_API prog_instruction *rux_prog_errinstruc(void);
+
+/* Script system commands: null when the user's permission file permits the
+ * command, else the reason (a fixed text); the run returns the command's
+ * wait status, or 0 after a refusal raised as "badop:denied" at `at`. */
+RUX_API const char *IllegalSystemCall(const char *command);
+RUX_API double ExecuteSystemCall(const char *command, prog_instruction *at);
+/* The same for natively compiled script functions (no instruction of their own). */
+RUX_API double rux_prog_checked_system(const char *command);
 RUX_API const char *rux_name_of_prog_unit(void);
 
 /* The error variables errtype and errtext of the current program. */

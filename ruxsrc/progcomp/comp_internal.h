@@ -24,6 +24,11 @@ constexpr int kTokenSlot = 100; /* characters of a token-ring slot */
 char *strToken(char *text);
 int tok_io(int get, char *text);
 int CompToken(const char *token);
+/* The offset in the reader's text of the start (end 0) or the end (end 1)
+ * of the last token read; -1 while tokens are put back. */
+long rux_prog_token_offset(int end);
+/* The reader's text (comments blanked) between two such offsets. */
+std::string rux_prog_text_between(long begin, long end);
 /* The first character of the next token, read nothing; '\0' at the end. */
 char rux_peek_prog_char();
 void removeComments(char *text);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "progcomp/comp_internal.h"
+#include "progcomp/native_compile.h"
 
 prog_instruction gInstructionStack[kInstructionCapacity];
 int giSwitchNestingDepth = 0;
@@ -308,6 +309,8 @@ int CompProgram(prog_instruction **pc) {
         if (giNoErrors == 0) return 0;
         break;
     }
+    giForbidCompilation = 1;
+    if (!CompileAndLoadFunctionLibrary()) return 0;
     gpStartOfMain = *pc;
     if (!CompProgram0(pc)) return 0;
     /* a "}" that closes no block would silently end the program */

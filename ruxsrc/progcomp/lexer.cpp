@@ -249,3 +249,17 @@ char rux_peek_prog_char() {
     while (is_space(*p)) ++p;
     return *p;
 }
+
+long rux_prog_token_offset(int end) {
+    if (giUndone > 0 || gBuf.empty() || pcStart == nullptr) return -1;
+    return static_cast<long>((end != 0 ? pcEnd : pcStart) - &gBuf[0]);
+}
+
+std::string rux_prog_text_between(long begin, long end) {
+    const long size = static_cast<long>(gBuf.size());
+    if (begin < 0 || end > size || begin > end) return std::string();
+    std::string text = gBuf.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
+    const long cut = static_cast<long>(pcEnd - &gBuf[0]);
+    if (cut >= begin && cut < end) text[static_cast<size_t>(cut - begin)] = cRestore;
+    return text;
+}

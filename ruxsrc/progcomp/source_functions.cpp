@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "progcomp/comp_internal.h"
+#include "progcomp/native_compile.h"
 
 int giRequestCompilation = 0;
 int giForbidCompilation = 0;
@@ -20,6 +21,8 @@ namespace {
 constexpr int kMaxParameters = 48;   /* parameters of one source function        */
 constexpr int kUnresolvedPerRow = 5; /* entries of the unresolved list per line  */
 constexpr int kNameShown = 99;       /* characters of an unresolved name shown  */
+
+bool gbCompiledHead = false; /* the head being read is "compiled" */
 
 std::string gUnresolved; /* " name()," entries of calls of unknown functions */
 int giUnresolved = 0;
@@ -75,6 +78,14 @@ int CompArgDef(int index, FunctionHead &head, char *code) {
         *code = FindStructArgChar(name);
         if (*code == 0) return CompError("not a struct type!");
     } else {
+        if (gbCompiledHead && FindClassDefFromName(word.c_str()) != nullptr) {
+            char message[160];
+            snprintf(message, sizeof message,
+                     "arg #%d: illegal type!\n(compilation restricted to "
+                     "int,int*,float,float*,char*)\n",
+                     index + 1);
+            return CompError(message);
+        }
         unget_token();
         if (index > 0) return CompError("illegal argument declaration!");
         return 0;
@@ -108,6 +119,7 @@ int CompFunctionArgList(FunctionHead &head) {
 bool CompFunctionHead(FunctionHead &head, int *kind, int *compiled) {
     *kind = PROG_FUN_UNTYPED;
     *compiled = 0;
+    gbCompiledHead = false;
     const char *token = get_token();
     if (token == nullptr) return false;
     if (strcmp(token, "catch") == 0) {
@@ -123,6 +135,7 @@ bool CompFunctionHead(FunctionHead &head, int *kind, int *compiled) {
                 return false;
             }
             *compiled = 1;
+            gbCompiledHead = true;
         }
         token = get_token();
         if (token == nullptr) {
@@ -158,7 +171,8 @@ bool CompFunctionHead(FunctionHead &head, int *kind, int *compiled) {
     }
     const std::string name = token;
     const bool fits = isFuncIdent(name.c_str()) && name.find('.') == std::string::npos &&
-                      !isFullyDefinedFunction(name.c_str());
+                      !isFullyDefinedFunction(name.c_str()) &&
+                      !IsCollectedCompiledFunction(name.c_str());
     if (!fits || !accept_token("(")) {
         if (committed) {
             CompError("malformed function declaration!");
@@ -292,6 +306,43 @@ void AddUnresolvedFunction(const char *name) {
     ++giUnresolved;
 }
 
+/* The body of a "compiled" function: compiled into instructions to check
+ * it (without implicit variables), then written as C and built natively;
+ * its instructions and record are dropped, as the package that the built
+ * functions form will stand for it. */
+int CompCompiledFunctionBody(const FunctionHead &head, int kind, function_t *known,
+                             prog_instruction **pc) {
+    if (known != nullptr)
+        return CompError("a \"compiled\" function cannot be declared before its definition!\n");
+    if (!BeginCompilation(head.name.c_str(), kind, head.signature, head.params)) return 0;
+    giRequestCompilation = 1;
+    prog_instruction *const start = *pc;
+    char *implicit = gpcImplicit;
+    gpcImplicit = rux_strdup("");
+    bool ok = false;
+    function_t *f = define_function(head, kind, nullptr);
+    if (f != nullptr) {
+        set_current_function(f);
+        begin_current_function(pc);
+        while (CompLocalVarDeclaration(pc) || CompConstScalarDef(pc)) {
+        }
+        if (giNoErrors != 0 && !accept_token("}")) {
+            if (CompProgram0(pc) && !accept_token("}")) CompError("\"}\" expected!");
+        }
+        ok = giNoErrors != 0 && EndCompilation(f) != 0;
+    }
+    free(gpcImplicit);
+    gpcImplicit = implicit;
+    if (!ok) CancelCompilation();
+    *pc = start;
+    if (f != nullptr) {
+        set_current_function(f);
+        discard_current_function(pc);
+    }
+    reset_entry_point(pc);
+    return ok ? 1 : 0;
+}
+
 } // namespace
 
 int isVarIdent(const char *text) {
@@ -347,7 +398,6 @@ int CompFunctionDef(prog_instruction **pc) {
     FunctionHead head;
     int kind = 0, compiled = 0;
     if (!CompFunctionHead(head, &kind, &compiled)) return 0;
-    /* without a native compiler here a "compiled" function is an ordinary one */
     giRequestCompilation = 0;
     function_t *known = find_and_check_function(head, kind);
     if (giNoErrors == 0) return 0;
@@ -360,7 +410,9 @@ int CompFunctionDef(prog_instruction **pc) {
         return 1;
     }
     if (!accept_token("{")) return CompError("illegal token after function head!");
-    if (compiled == 0) giForbidCompilation = 1;
+    if (compiled != 0) return CompCompiledFunctionBody(head, kind, known, pc);
+    giForbidCompilation = 1;
+    if (!CompileAndLoadFunctionLibrary()) return 0;
     function_t *f = define_function(head, kind, known);
     if (f == nullptr) return 0;
     set_current_function(f);
@@ -455,6 +507,8 @@ void reset_unresolved_functions() {
     giUnresolved = 0;
     giForbidCompilation = 0;
     giRequestCompilation = 0;
+    CancelCompilation();
+    FreeCompilationStuff();
 }
 
 int CompUnresolvedFunctions() {

@@ -1,0 +1,55 @@
+/* Native compilation of "compiled" script functions: the compiler's side. */
+#ifndef RUX_PROGCOMP_NATIVE_COMPILE_H
+#define RUX_PROGCOMP_NATIVE_COMPILE_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "progcomp/comp_internal.h"
+
+/* The private compilation directory of the process, made on first use; null
+ * when no entry of the search variables qualifies (searched again next time). */
+const char *CompilationDirectory();
+/* "tmplib" and the program number. */
+std::string CompilationBaseName();
+/* dir/tmplibn_function + suffix, or dir/tmplibn + suffix without a function. */
+std::string CompilationFileName(const char *function, const char *suffix);
+/* 0 when path passes every check the letters name, else the failed letter. */
+char check_mode(const char *path, const char *letters);
+int file_exists(const char *path);
+/* Removes the compilation directory now, so that the next request searches
+ * again (a fresh process, for tests). */
+void ForgetCompilationDirectory();
+
+/* Starts the compiled function: checks its result and parameter types,
+ * reserves its C file and notes where its body text starts (just behind
+ * "{"). 0 after a compile error. */
+int BeginCompilation(const char *name, int kind, const std::string &signature,
+                     const std::vector<std::string> &params);
+/* Ends it: the body text up to the closing "}" is rewritten into C, written
+ * and compiled into an object file; f is the function's compiler record
+ * (for its local names). 1 on success, 0 after a compile error. */
+int EndCompilation(function_t *f);
+/* An error while the function was read: its file is removed. */
+void CancelCompilation();
+int InsideCompiledFunction();
+/* Links the collected functions into a shared object and imports it as a
+ * transient package; 1 on success or when nothing was collected. */
+int CompileAndLoadFunctionLibrary();
+/* Whether a compiled function of that name waits for the library. */
+int IsCollectedCompiledFunction(const char *name);
+/* Forgets collected functions (a new compilation starts). */
+void FreeCompilationStuff();
+
+/* Rewrites a compiled function's body text into C; the statics it uses are
+ * appended to accessed (indexes), "resize" is refused with an error text. */
+std::string RewriteCompiledBody(const std::string &body, int first_line, function_t *f,
+                                std::vector<std::pair<int, std::string>> &accessed,
+                                std::string &error);
+/* The C definitions that give the body access to the statics used (index
+ * and name); a static of another kind sets error. */
+std::string DefinitionsOfAccessedStatics(const std::vector<std::pair<int, std::string>> &accessed,
+                                         std::string &error);
+
+#endif
