@@ -952,6 +952,47 @@ RUX_API char *__DESCRIBE___UNDEFINED_CLASS__(void *data);
 RUX_API void ___sleep(int *dims, void **args);
 
 /* ======================================================================
+ * The package "file": files and FIFOs by id, formatted input and output,
+ * image files
+ * ====================================================================== */
+
+RUX_API extern const char *NAMESPACE_file;
+RUX_API extern const char *FUNCTIONS_file[];
+/* Constants: the standard stream ids 1, 2, 3, end of file and seek origins. */
+RUX_API extern float __stdin, __stdout, __stderr, __EOF, __SEEK_SET, __SEEK_CUR, __SEEK_END;
+/* Colour spaces of read_image: grey, red-green-blue, luminance-chrominance. */
+RUX_API extern int __I_MONO, __I_RGB, __I_YUV;
+/* Closes the files and FIFOs of the scripted unit that releases the package. */
+RUX_API void ___fini(void);
+RUX_API float __fopen(int *dims, void **args);
+RUX_API float __fclose(float id);
+RUX_API float __feof(float id);
+RUX_API float __rewind(float id);
+RUX_API float __ftell(float id);
+RUX_API float __fflush(float id);
+RUX_API float __fseek(float id, float offset, float whence);
+RUX_API float __fgetc(float id);
+RUX_API float __ungetc(float c, float id);
+RUX_API float __fgets(int *dims, void **args);
+RUX_API float __fputs(int *dims, void **args);
+RUX_API float __skip_comments(float id, float c);
+/* FIFOs: open or make one; the next word or line within a time-out. */
+RUX_API int __fifo(int *dims, void **args);
+RUX_API char *__fwaitw(int *dims, void **args);
+RUX_API char *__fwaits(int *dims, void **args);
+/* Formatted input and output with script values. */
+RUX_API float __fprintf(int n, int *dims, void **args);
+RUX_API float __fprintf_vec(int *dims, void **args);
+RUX_API float __fscanf(int n, int *dims, void **args);
+RUX_API float __sscanf(int n, int *dims, void **args);
+/* PNM and JPEG images into byte arrays, rows bottom-up; PGM and PPM out. */
+RUX_API void __peek_image(int *dims, void **args);
+RUX_API unsigned char *_1_read_image(int *dims, void **args);
+RUX_API unsigned char *_2_read_image(int *dims, void **args);
+RUX_API float _1_write_pnm_file(int *dims, void **args);
+RUX_API float _2_write_pnm_file(int *dims, void **args);
+
+/* ======================================================================
  * Script printf and sprintf
  * ====================================================================== */
 

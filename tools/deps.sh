@@ -10,7 +10,8 @@ log=${2:-build/logs/deps.log}
 mkdir -p "$(dirname "$log")"
 
 # building librux and the examples
-packages=(cmake g++ gcc make pkg-config gzip libx11-dev libgl-dev libtirpc-dev rpcsvc-proto)
+packages=(cmake g++ gcc make pkg-config gzip libx11-dev libgl-dev libtirpc-dev rpcsvc-proto
+          libjpeg-dev)                              # JPEG images of the file package
 case "$job" in
   run)
     packages+=(

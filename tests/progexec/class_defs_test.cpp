@@ -17,7 +17,7 @@ TEST_F(ClassDefs, FunctionsTableGivesConstantsFunctionsAndHooks) {
     ASSERT_NE(c, nullptr) << diag();
     EXPECT_EQ(c->name, nullptr);
 
-    /* "__:" then "stdin" and "int I_MONO"; ":" empties the prefix again */
+    /* "ab_:" then "stdin" and "int I_MONO"; ":" empties the prefix again */
     const struct {
         const char *name;
         float value;

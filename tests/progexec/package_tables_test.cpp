@@ -59,7 +59,7 @@ TEST_F(PackageTables, OnlyThePackagesOwnSymbolsAreTaken) {
         int elsewhere;
     } cases[] = {
         {"twice", true, 0},
-        {"__stdin", true, 0},
+        {"ab_stdin", true, 0},
         {"cos", false, 1}, /* libm's, a dependency of the package */
         {"no_such_symbol", false, 0},
     };

@@ -9,7 +9,7 @@
 const char *NAMESPACE_pkgaxb = "pkg";
 
 const char *FUNCTIONS_pkgaxb[] = {
-    "__:",
+    "ab_:", /* not "__:": the library's own package "file" holds __stdin and __I_MONO */
     "stdin",
     "int I_MONO",
     ":",
@@ -30,8 +30,8 @@ const char *FUNCTIONS_pkgaxb[] = {
     0,
 };
 
-float __stdin = 3.5f;
-int __I_MONO = 7;
+float ab_stdin = 3.5f;
+int ab_I_MONO = 7;
 float PI = 3.25f;
 ENTRY(twice)
 ENTRY(g)
