@@ -93,9 +93,12 @@ protected:
         const widget_t *w = widget(u, 'b');
         ASSERT_NE(w, nullptr);
         const float before = w->value;
-        for (int attempt = 0; attempt < 8 && w->value == before; ++attempt) {
+        for (int attempt = 0; attempt < 5 && w->value == before; ++attempt) {
             click(u, w);
-            for (int i = 0; i < 200 && w->value == before; ++i) sleep_ms(10);
+            /* a loaded machine may take seconds to deliver the click: a
+             * retry too soon would toggle twice */
+            for (int i = 0; i < 600 && w->value == before; ++i) sleep_ms(10);
+            settle();
         }
     }
     /* The n-th widget of a letter, in format order. */
