@@ -1264,7 +1264,7 @@ RUX_API void set_callback_operands(widget_t *list, unitptr unit);
 /* steering a dialog unit through its record: the widgets initialised from
  * the pins (the widget to focus; *first_text the first text-bearing one;
  * *flag 0), the values written (all: lists deliver their whole text), a
- * button set by spec "field:pin:value" (without "%R" the exit button is
+ * button set from a "field:pin:value" text (without "%R" the exit button is
  * pressed), auto-exit armed for a window id (-1 and NULL disarm) and
  * acted on, a marked region replaced (0, or -1), the window moved, a
  * fresh position record */

@@ -1,4 +1,4 @@
-/* Values between a dialog's widgets and its unit's pins: entry checks with the input filter, buttons set by value and by spec, completeness, the reset after a run, the Escape confirmation, and texts, cursors and values taken from and written to the pins. */
+/* Values between a dialog's widgets and its unit's pins: entry checks with the input filter, buttons set by value and from "field:pin:value" texts, completeness, the reset after a run, the Escape confirmation, and texts, cursors and values taken from and written to the pins. */
 #include <gtest/gtest.h>
 
 #include <cstdlib>

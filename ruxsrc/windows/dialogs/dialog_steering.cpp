@@ -1,4 +1,4 @@
-/* What other code calls to steer a dialog unit through its record: widget initialisation and output values, setting a widget by spec and auto-exit, replacing a marked region, moving the window, and a fresh position record.
+/* What other code calls to steer a dialog unit through its record: widget initialisation and output values, setting a widget from a "field:pin:value" text and auto-exit, replacing a marked region, moving the window, and a fresh position record.
  *
  * The dialog record is found from the unit; for any other unit these
  * calls do nothing (and report failure where they have a result). */

@@ -1,4 +1,4 @@
-/* Values between a dialog's widgets and its unit's pins: the texts and cursors taken from the pins when a run starts, the values, texts and cursors written back, the entry checks, completeness, the reset of buttons, and setting a button by spec.
+/* Values between a dialog's widgets and its unit's pins: the texts and cursors taken from the pins when a run starts, the values, texts and cursors written back, the entry checks, completeness, the reset of buttons, and setting a button from a "field:pin:value" text.
  *
  * A widget whose pin does not exist writes to RUX_DUMMY_PIN, so a dialog
  * with fewer pins than widgets never writes outside its unit. */
