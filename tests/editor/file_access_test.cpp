@@ -223,7 +223,9 @@ TEST_F(FileAccess, PipesPastTheTableAreReportedAndStillWaitedFor) {
     }
     EXPECT_EQ(VyrOpenPipeCount(), 255);
     EXPECT_NE(diag().find("too many popen'ed files (max 256)"), std::string::npos) << diag();
-    EXPECT_EQ(read_stream(streams.back()), "p\n");
+    /* every stream read to its end, so no decompressor dies writing into a
+     * pipe closed early and reports a failed close */
+    for (FILE *fp : streams) EXPECT_EQ(read_stream(fp), "p\n");
     for (FILE *fp : streams) EXPECT_EQ(VyrCloseFile(fp, "Rgz"), 0);
     EXPECT_EQ(VyrOpenPipeCount(), 0);
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1); /* no child left to reap */
