@@ -97,6 +97,17 @@ template <class Fn> void with_circuit_window(Fn fn) {
     if (previous >= 0 && previous != gasIconWdw[VYR_CIRCUIT_ROW].window) rux_winset(previous);
 }
 
+/* A wire that could not be made: nothing of it stays. */
+unitptr abandon(unitptr wire, float *shape, VyrWire_ *r, VyrWireDef_ *def) {
+    if (def && def->refs > 0) --def->refs;
+    else free_table(def);
+    std::free(shape);
+    std::free(r);
+    DELETE_DEFAULT(wire);
+    error_msg(30, "wire_unit", 0, nullptr);
+    return nullptr;
+}
+
 bool ends_of(unitptr wire, float *sx, float *sy, float *dx, float *dy, VyrWire_ **record) {
     VyrWire_ *r = VyrWireRecord(wire);
     if (!r) return false;
@@ -228,13 +239,7 @@ unitptr wire_unit(unitptr icon_a, unitptr icon_b, field *field_a, field *field_b
         def = new_table(dst->np);
     }
     if (!shape || !r || !def) {
-        if (def && def->refs > 0) --def->refs;
-        else free_table(def);
-        std::free(shape);
-        std::free(r);
-        DELETE_DEFAULT(wire);
-        error_msg(30, "wire_unit", 0, nullptr);
-        return nullptr;
+        return abandon(wire, shape, r, def);
     }
     float sx = 0, sy = 0, dx = 0, dy = 0;
     getFieldPos(icon_a, src, &sx, &sy);
@@ -247,13 +252,7 @@ unitptr wire_unit(unitptr icon_a, unitptr icon_b, field *field_a, field *field_b
     *r = {icon_a, icon_b, shape, def, 0, is_out_f(dst) == 1, is_out_f(src) == 1, id_of_f(dst),
           id_of_f(src)};
     if (!v_put(wire, sizeof r, &r)) {
-        if (def->refs > 0) --def->refs;
-        else free_table(def);
-        std::free(shape);
-        std::free(r);
-        DELETE_DEFAULT(wire);
-        error_msg(30, "wire_unit", 0, nullptr);
-        return nullptr;
+        return abandon(wire, shape, r, def);
     }
     wire->exec = exec_wire_unit;
     wire->remove = remove_wire_unit;
