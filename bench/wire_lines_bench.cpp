@@ -3,10 +3,11 @@
  *
  * BM_WireRecordsByIconTable: n icons in a chain, n - 1 "WIRE" records
  * joining each to the next; one run reads all records and removes the
- * wires again. With the table each index is found at once, so the time
- * per record stays flat as n grows; by queue position each index walks
- * the queue, so it grows with n. The ratio is the table's cost over the
- * walk's (below 1, falling with n). */
+ * wires again. With the table each index is found at once; by queue
+ * position each index walks the queue. Both sides also look for another
+ * wire into the same field among the wires already read, which grows with
+ * n; the ratio is the table's cost over the walk's (below 1, falling with
+ * n). */
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -138,6 +138,14 @@ TEST_F(WireLines, OldFormPairsNameTheDestinationFirst) {
     float *shape = VyrWireRecord(made[0])->shape;
     EXPECT_FLOAT_EQ(shape[0], 40);
     EXPECT_FLOAT_EQ(shape[2], -5);
+
+    /* a record naming the reading end first: the wire turns round, and so
+     * does the connection it records */
+    made = load("1 0 0 0 0 1 0\n5 6 0 0 0 0\n1 1 3\n");
+    ASSERT_EQ(made.size(), 2u) << diag();
+    EXPECT_EQ(VyrWireRecord(made[1])->src_icon, i0_);
+    EXPECT_EQ(sources(made[1]), (std::vector<int>{-1, -1, -1, 1}));
+    EXPECT_EQ(w_of(unit_of(i1_)->inp[0]->p[3]), unit_of(i0_)->out[0]->p[1]);
 }
 
 TEST_F(WireLines, BadRecordsKeepTheReaderInStep) {

@@ -225,10 +225,14 @@ int load_wire_unit(FILE *file, unitptr host) {
             continue;
         }
         if (!r) continue;
-        if (d >= r->def->n) vyr::grow_wire_table(r->def, dst->np);
-        if (d >= 0 && d < r->def->n) {
-            r->def->src[d] = s;
-            r->def->owner[d] = wire;
+        /* a record whose ends the wire turned round is kept from the wire's side */
+        const bool turned = r->src_icon != src_icon || r->src_field != sf || r->src_is_out != so;
+        const int at = turned ? s : d, from = turned ? d : s;
+        field *table_field = turned ? src : dst;
+        if (at >= r->def->n) vyr::grow_wire_table(r->def, table_field->np);
+        if (at >= 0 && at < r->def->n) {
+            r->def->src[at] = from;
+            r->def->owner[at] = wire;
         }
     }
     if (giTraceLoading && !rec.pairs.empty()) rux_fprintf(stderr, " done.\n");

@@ -158,12 +158,14 @@ VyrWireDef_ *getWireDef(unitptr wire) {
 unitptr findWireTo(field *destination, unitptr wire) {
     if (!destination || !wire || !wire->host) return nullptr;
     for (unitptr u = wire->host->first; u; u = u->succ) {
-        if (u == wire) continue;
+        /* icons are most of the queue: only a wire's slot is looked at */
+        if (u == wire || u->exec != exec_wire_unit) continue;
         VyrWire_ *r = VyrWireRecord(u);
         if (!r) continue;
-        field *d = nullptr;
-        getFieldsFromWireVarptr(nullptr, &d, r);
-        if (!d && VyrUnitOfIcon(r->dst_icon) == destination->u) {
+        unitptr unit = VyrUnitOfIcon(r->dst_icon);
+        if (unit != destination->u) continue;
+        field *d = vyr::field_at(unit, r->dst_is_out, r->dst_field);
+        if (!d) {
             rux_printf("vyr3:%d fields not yet made!\n", 242);
             continue;
         }
