@@ -144,4 +144,30 @@ TEST_F(WireShape, LegalConnectionsJoinOneOutputToOneInput) {
     EXPECT_EQ(isLegalConnection(a, a, 1, 0), 0);
 }
 
+TEST_F(WireShape, WiresWithOneMovedEndAreStraightened) {
+    show_circuit();
+    unitptr a = add_icon(100, 100, {}, {"s1"});
+    unitptr b = add_icon(300, 300, {"s1"}, {});
+    unitptr w = wire_unit(a, b, unit_of(a)->out[0], unit_of(b)->inp[0], 0, -1, circuit_icon_);
+    ASSERT_NE(w, nullptr);
+    float *shape = VyrWireRecord(w)->shape;
+    shape[2] = 5; /* a thin detour the snapping takes out */
+    VyrSelectIcon(a);
+    VyrSelectIcon(b);
+    VyrStraightenMovedWires();
+    EXPECT_FLOAT_EQ(shape[2], 5) << "both ends move: the wire moves whole";
+    VyrDeselectIcon(b);
+    VyrStraightenMovedWires();
+    EXPECT_FLOAT_EQ(shape[2], 0);
+}
+
+TEST_F(WireShape, BackWireDetourWidensToLeaveBothStubs) {
+    /* a wire back to the left whose middle hugs the ends: the verticals
+     * go out to 15 beyond each end */
+    float shape[3] = {200, 105, -20};
+    straightenWireShape(300, 100, 100, 110, shape, 0);
+    EXPECT_FLOAT_EQ(shape[0] - shape[2], 315);
+    EXPECT_FLOAT_EQ(shape[0] + shape[2], 85);
+}
+
 } // namespace
