@@ -49,13 +49,17 @@ protected:
         guRootIcon = nullptr;
         guSelectedIcon = nullptr;
         for (FakeWire &w : gWires) w = {};
+        saved_is_wire_ = gpVyrIsWireUnit;
+        saved_source_ = gpVyrWireSourceIcon;
+        saved_dest_ = gpVyrWireDestIcon;
         gpVyrIsWireUnit = is_fake_wire;
         gpVyrWireSourceIcon = fake_source;
         gpVyrWireDestIcon = fake_dest;
     }
     void TearDown() override {
-        gpVyrIsWireUnit = nullptr;
-        gpVyrWireSourceIcon = gpVyrWireDestIcon = nullptr;
+        gpVyrIsWireUnit = saved_is_wire_;
+        gpVyrWireSourceIcon = saved_source_;
+        gpVyrWireDestIcon = saved_dest_;
         ClearDefsOfIconFormsForClassMethods();
         remove_unit(guIconRoot);
         guIconRoot = nullptr;
@@ -64,6 +68,9 @@ protected:
         UnitTest::TearDown();
     }
     VyrIconWdw_ saved_[VYR_NROWS];
+    int (*saved_is_wire_)(unitptr) = nullptr;
+    unitptr (*saved_source_)(unitptr) = nullptr;
+    unitptr (*saved_dest_)(unitptr) = nullptr;
     static unitptr icon(unitptr host, int x, int y, const char *lbl = "") {
         unitptr i = icon_unit(x, y, nullptr, nullptr, nullptr, void_unit(0, 0, ROOT), host);
         std::strncpy(VyrIconRecord(i)->label, lbl, VYR_LABEL_LEN - 1);

@@ -185,7 +185,6 @@ void VyrRegisterExamples(const char *home);
 void VyrSetIconColors(const char *name);
 void VyrInitializeWindowPlacement(void);
 void VyrRemoveHiddenIcons(void);
-void VyrArrangeIcons(void);
 void VyrRegisterFunctionKeys(void);
 void VyrPrintPathInfo(FILE *stream);
 char *VyrAppendMenuFmt(char *format, const char *cmd_color, const char *cmd_color2,

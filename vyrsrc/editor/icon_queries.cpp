@@ -6,12 +6,13 @@
 
 #include "editor.h"
 #include "icons.h"
+#include "wires.h"
 
 extern "C" {
 
-int (*gpVyrIsWireUnit)(unitptr) = nullptr;
-unitptr (*gpVyrWireSourceIcon)(unitptr) = nullptr;
-unitptr (*gpVyrWireDestIcon)(unitptr) = nullptr;
+int (*gpVyrIsWireUnit)(unitptr) = isWireUnit;
+unitptr (*gpVyrWireSourceIcon)(unitptr) = VyrWireSourceIcon;
+unitptr (*gpVyrWireDestIcon)(unitptr) = VyrWireDestIcon;
 
 int __giVyrIconForm = 0;
 char *gapcVyrClassMethod[VYR_METHOD_FORMS];

@@ -157,7 +157,7 @@ void VyrExecInitMethods0(unitptr icon);
 unitptr getUltimateOperandOfVirtualIcon(unitptr icon);
 void VyrMapWindowsOf(unitptr icon);
 void VyrUnmapWindowsOf(unitptr icon);
-/* Wires are not built yet: the hook tells them apart once they are. */
+/* Wires set these (isWireUnit and the wire's two icons); tests may stand in. */
 extern int (*gpVyrIsWireUnit)(unitptr u);
 extern unitptr (*gpVyrWireSourceIcon)(unitptr wire);
 extern unitptr (*gpVyrWireDestIcon)(unitptr wire);
@@ -174,6 +174,27 @@ void vyr_iconform_for_method(const char *name, const char *format, void (*par_fu
 void ClearDefsOfIconFormsForClassMethods(void);
 void VyrInstallFmtsOfMethods(unitptr icon);
 int selectsNoIcon(float x, float y, unitptr container);
+
+/* queue order, arrangement and hit tests */
+/* The notes unit of a container answers 1; the annotations set it. */
+extern int (*gpVyrIsNoteUnit)(unitptr u);
+void RepositionLastIcon(unitptr container);
+void markOperatorsAndOperands(unitptr container);
+int VyrArrangeIcons(unitptr container);
+int isInArea(int x, int y, int row);
+int VyrSelectsIcon(int dx, int dy);
+int VyrSelectsHighlightedIcon(float x, float y);
+int selectsMove(int dx, int dy);
+int selectsMethod(int k, int dx, int dy, const int buttons[3]);
+int selectsInputField(float dx, float dy, int *index, unitptr icon);
+int selectsOutputField(float dx, float dy, int *index, unitptr icon);
+unitptr selectsField(float dx, float dy, field **f, unitptr icon);
+unitptr VyrSelectsField(float dx, float dy, field **f, unitptr icon);
+unitptr VyrSelectsBoxField(float x, float y, field **f, unitptr icon);
+unitptr selectsAnyField(float x, float y, field **f, unitptr container);
+int getFieldGeom(unitptr icon, field *f, float *x0, float *y0, float *x1, float *y1, float *step);
+int getFieldPos(unitptr icon, field *f, float *x, float *y);
+int snapIcon(unitptr icon);
 
 /* icon drawing */
 extern int giDisplayIconTypes, giVyrSqueezeDy, giScopeColor;

@@ -55,7 +55,6 @@ void VyrRegisterExamples(const char *) {}
 void VyrSetIconColors(const char *) {}
 void VyrInitializeWindowPlacement(void) {}
 void VyrRemoveHiddenIcons(void) {}
-void VyrArrangeIcons(void) {}
 void VyrRegisterFunctionKeys(void) {}
 void VyrPrintPathInfo(FILE *) {}
 char *VyrAppendMenuFmt(char *format, const char *, const char *, const char *) { return format; }
