@@ -7,13 +7,11 @@
 #include "circuit_fixture.h"
 #include "stream_capture.h"
 
-/* The circuit reader's switch and stretch factor: the reader's own
- * definitions take their place when it is linked in. */
-static float gStretch = 1.0f;
+/* The circuit reader's switch and stretch factor. */
 extern "C" {
-__attribute__((weak)) int giNewFormat = 1;
-__attribute__((weak)) float VyrXStretchFactor(void) { return gStretch; }
-__attribute__((weak)) void VyrSetXStretchFactor(float factor) { gStretch = factor; }
+extern int giNewFormat;
+float VyrXStretchFactor(void);
+void VyrSetXStretchFactor(float factor);
 }
 
 namespace {

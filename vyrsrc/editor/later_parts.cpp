@@ -128,4 +128,16 @@ void vyr_rpc_cleanup(unitptr) {}
 void VyrSetPinInfoMode(int mode) { g_pin_info_mode = mode; }
 int VyrUserBreak(void) { return 0; }
 
+/* The circuit reader's format switch and horizontal stretch factor. */
+int giNewFormat = 1;
+static float g_x_stretch = 1.0f;
+float VyrXStretchFactor(void) { return g_x_stretch; }
+void VyrSetXStretchFactor(float factor) { g_x_stretch = factor; }
+
+/* Icon replacement keeps a unit's joins while its wires go. */
+int giPreserveOrigWires = 0;
+
+/* Modifying icons brings subicons in line with their units. */
+void VyrCheckAndUpdateSubIcons(unitptr) {}
+
 } // extern "C"

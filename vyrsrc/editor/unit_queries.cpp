@@ -7,9 +7,8 @@
 
 extern "C" {
 
-/* Brings the subicons of an icon in line with its unit; the modification
- * of icons defines it, and removal goes on without it until then. */
-void VyrCheckAndUpdateSubIcons(unitptr icon) __attribute__((weak));
+/* Brings the subicons of an icon in line with its unit. */
+void VyrCheckAndUpdateSubIcons(unitptr icon);
 
 int HasSubunits(unitptr unit) { return unit && unit->first ? 1 : 0; }
 
@@ -58,7 +57,7 @@ int RemoveUnit(unitptr unit) {
         error_msg(2, "RemoveUnit", 1, nullptr);
         return -1;
     }
-    if (isIconUnit(unit) && VyrCheckAndUpdateSubIcons) VyrCheckAndUpdateSubIcons(unit);
+    if (isIconUnit(unit)) VyrCheckAndUpdateSubIcons(unit);
     while (unitptr s = unit->last) {
         if (s->pred) s->pred->succ = nullptr;
         RemoveUnit(s);

@@ -21,9 +21,9 @@
 extern "C" {
 
 /* The circuit reader's format switch (1: present form) and horizontal
- * stretch factor; without the reader, the present form at scale 1. */
-extern int giNewFormat __attribute__((weak));
-float VyrXStretchFactor(void) __attribute__((weak));
+ * stretch factor. */
+extern int giNewFormat;
+float VyrXStretchFactor(void);
 
 } // extern "C"
 
@@ -34,8 +34,8 @@ std::unordered_map<unitptr, std::vector<unitptr>> &icon_tables() {
     return tables;
 }
 
-bool new_format() { return &giNewFormat == nullptr || giNewFormat != 0; }
-float x_stretch() { return VyrXStretchFactor ? VyrXStretchFactor() : 1.0f; }
+bool new_format() { return giNewFormat != 0; }
+float x_stretch() { return VyrXStretchFactor(); }
 
 int index_in_queue(unitptr u) {
     int k = 0;

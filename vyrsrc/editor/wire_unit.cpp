@@ -19,15 +19,14 @@ extern "C" {
 unitptr guSelectedWire = nullptr;
 int giShiftOfCopy = 25;
 int giWireMeanderTolX = 40;
-/* An icon being replaced keeps its unit's joins while its wires go; the
- * icon installation defines the switch. */
-extern int giPreserveOrigWires __attribute__((weak));
+/* An icon being replaced keeps its unit's joins while its wires go. */
+extern int giPreserveOrigWires;
 
 } // extern "C"
 
 namespace {
 
-bool preserve_joins() { return &giPreserveOrigWires != nullptr && giPreserveOrigWires; }
+bool preserve_joins() { return giPreserveOrigWires != 0; }
 
 VyrWireDef_ *new_table(int n) {
     auto *def = static_cast<VyrWireDef_ *>(std::calloc(1, sizeof(VyrWireDef_)));
