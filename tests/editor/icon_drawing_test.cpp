@@ -215,6 +215,35 @@ TEST_F(IconDrawing, ScopeIsDashedAndAnOffsetOperatorGetsAConnector) {
     VyrRedrawIconWdw(&gasIconWdw[VYR_CIRCUIT_ROW]);
     EXPECT_GT(count(red, 80, 195, 130, 196), 10);
     EXPECT_GT(count(red, 80, 186, 81, 195), 2);
+    /* the rectangle and the connector in the diagram stream, dashed */
+    const std::string ps = drawn(op);
+    EXPECT_NE(ps.find("30 95 M\n30 185 L\n230 185 L\n"), std::string::npos) << ps;
+    EXPECT_NE(ps.find("newpath\n"), ps.rfind("newpath\n"));
+    EXPECT_NE(ps.find("80 185 M\n80 195 L\n130 195 L\n130 185 L\nS\n"), std::string::npos) << ps;
+    EXPECT_NE(ps.find("DD\n"), std::string::npos);
+
+    /* all scopes of a host, into the circuit window, colour and window kept */
+    const int other = open_window(500, 300, 50, 50, "other");
+    ASSERT_GE(other, 0);
+    rux_winset(id_);
+    rux_color(13);
+    rux_clear();
+    rux_winset(other);
+    rux_color(4);
+    VyrDrawAllScopes(giScopeColor, root_);
+    EXPECT_EQ(rux_winget(), other);
+    EXPECT_EQ(rux_getcolor(), 4);
+    rux_winset(id_);
+    EXPECT_GT(count(red, 30, 96, 31, 185), 20);
+    rux_color(13);
+    rux_clear();
+    gasIconWdw[VYR_CIRCUIT_ROW].visible = 0; /* a hidden circuit window shows none */
+    VyrDrawAllScopes(giScopeColor, root_);
+    EXPECT_EQ(count(red, 30, 96, 31, 185), 0);
+    gasIconWdw[VYR_CIRCUIT_ROW].visible = 1;
+    close_window(other);
+    rux_winset(id_);
+
     /* the displayed icon never shows a scope */
     VyrIconRecord(op)->scope = nullptr;
     VyrIconRecord(root_)->scope = &scope;
