@@ -301,6 +301,33 @@ TEST_F(IconDrawing, TitleLinesNameDummyRemoteAndTypes) {
     gMarked = nullptr;
 }
 
+TEST_F(IconDrawing, VirtualIconIsTitledByItsOperand) {
+    /* P { H { v -> pos 1 }, B } and their icons in the same order */
+    unitptr p = void_unit(0, 0, ROOT);
+    unitptr h = void_unit(0, 0, p);
+    int dims[] = {1, 1}, index[] = {1, 0};
+    unitptr v = virtual_unit(1, dims, index, dims, index, h);
+    ASSERT_NE(v, nullptr);
+    unitptr b = primitive_unit(1, 1, 1, 1, p);
+    unitptr host_icon = icon_at(20, 100, root_, h);
+    unitptr operand_icon = icon_at(140, 100, root_, b);
+    VyrSetIconLabel("gauss", operand_icon);
+    unitptr virtual_icon = icon_at(20, 100, host_icon, v);
+    EXPECT_EQ(getUltimateOperandOfVirtualIcon(virtual_icon), operand_icon);
+    std::string ps = drawn(virtual_icon);
+    EXPECT_NE(ps.find("(gauss) show"), std::string::npos) << ps;
+    EXPECT_NE(ps.find("([virt]) show"), std::string::npos) << ps;
+    /* without its operand the virtual icon says so, in red */
+    change_host(operand_icon, guIconRoot);
+    EXPECT_EQ(getUltimateOperandOfVirtualIcon(virtual_icon), nullptr);
+    ps = drawn(virtual_icon);
+    EXPECT_NE(ps.find("(NO"), std::string::npos) << ps;
+    EXPECT_GT(count(colour_of(1), 30, 110, 90, 160), 0);
+    remove_unit(host_icon); /* the icons own their units */
+    remove_unit(operand_icon);
+    remove_unit(p);
+}
+
 TEST_F(IconDrawing, WholeIconIsMirroredInWorldUnits) {
     unitptr icon = icon_at(20, 100, root_);
     VyrSetIconLabel("CONTAINER", icon);
