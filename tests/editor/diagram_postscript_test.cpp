@@ -68,6 +68,14 @@ TEST_F(DiagramPostScript, PrimitivesWriteTheirTexts) {
     ps_arrowfi(0, 10, 3, 20, 8);
     const std::string arrow = take();
     EXPECT_NE(arrow.find("1 SLW S N\n10 3 M 20 5 L 10 8 L F\n"), std::string::npos) << arrow;
+    /* relative moves and lines end in their own words, after the line width */
+    ps_rmv2i(2, 3);
+    ps_rdr2i(-4, 5);
+    const std::string relative = take();
+    EXPECT_NE(relative.find("2 3 move\n"), std::string::npos) << relative;
+    EXPECT_EQ(relative.substr(relative.size() - 10), "-4 5 line\n");
+    ps_circ2i(10, 20, 5); /* the window layer's circle, around (10, 20) */
+    EXPECT_NE(take().find("10 20"), std::string::npos);
 }
 
 TEST_F(DiagramPostScript, GreyLevelIsWrittenOnlyWhenTheColourChanges) {
