@@ -3,6 +3,12 @@
  * where it was, and a look at three icons drawn together. */
 #include "windows/drawing_fixture.h" /* GoogleTest before Xlib */
 
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "editor.h"
 #include "icons.h"
 
@@ -30,6 +36,25 @@ protected:
         remove_unit(guIconRoot);
         guIconRoot = nullptr;
         DrawingWindowTest::TearDown();
+    }
+    /* Moves the pointer to (x, y) of a window, counted from its top left. */
+    void pointer_to(unsigned long window, int x, int y) {
+        int rx = 0, ry = 0;
+        Window child = 0;
+        XTranslateCoordinates(probe(), window, DefaultRootWindow(probe()), x, y, &rx, &ry, &child);
+        XTestFakeMotionEvent(probe(), 0, rx, ry, 0);
+        XSync(probe(), False);
+    }
+    /* Events the library has not read yet are dropped: a non-waiting read
+     * takes one queued event, which would speak of an earlier state. */
+    static void drain() {
+        XSync(rux_XDisplay(), False);
+        XEvent ev;
+        while (XEventsQueued(rux_XDisplay(), QueuedAlready) > 0) XNextEvent(rux_XDisplay(), &ev);
+    }
+    void pointer_away() {
+        XTestFakeMotionEvent(probe(), 0, 1270, 1010, 0);
+        XSync(probe(), False);
     }
     VyrIconWdw_ saved_[VYR_NROWS];
     float sx_ = 1, sy_ = 1;
@@ -110,6 +135,123 @@ TEST_F(CircuitWindow, ClosingAndReopeningKeepsThePlace) {
     EXPECT_EQ(x1, x0);
     EXPECT_EQ(y1, y0);
     UpdateWdw(&row, 0);
+}
+
+TEST_F(CircuitWindow, MouseStateIsReadInWorldUnits) {
+    rux_winset(id_);
+    gfVyrXScale = gfVyrYScale = 2.0f;
+    pointer_to(xw_, 41, 50); /* y from the bottom: 200 - 1 - 50 = 149 */
+    XTestFakeButtonEvent(probe(), 3, True, 0);
+    XSync(probe(), False);
+    int x = -1, y = -1, b[3] = {-1, -1, -1};
+    EXPECT_EQ(getMouseState(&x, &y, b), 1);
+    EXPECT_EQ(x, 20);
+    EXPECT_EQ(y, 74);
+    EXPECT_EQ(b[0], 0);
+    EXPECT_EQ(b[1], 0);
+    EXPECT_EQ(b[2], 1);
+    XTestFakeButtonEvent(probe(), 3, False, 0);
+    XSync(probe(), False);
+    drain();
+    /* left of the window and below it: outside */
+    struct Case {
+        int x, y;
+    };
+    for (const Case c : {Case{-3, 20}, Case{20, 200}, Case{300, 5}}) {
+        pointer_to(xw_, c.x, c.y);
+        EXPECT_EQ(getMouseState(&x, &y, b), 0) << c.x << "," << c.y;
+        EXPECT_EQ(b[2], 0);
+    }
+    pointer_to(xw_, 299, 0); /* the last pixel inside */
+    EXPECT_EQ(getMouseState(&x, &y, b), 1);
+    EXPECT_EQ(x, 149);
+    EXPECT_EQ(y, 99);
+}
+
+TEST_F(CircuitWindow, WindowUnderThePointerBecomesCurrent) {
+    const int other = open_window(700, 600, 100, 80, "other");
+    ASSERT_GE(other, 0);
+    VyrIconWdw_ &clipboard = gasIconWdw[VYR_CLIPBOARD_ROW];
+    VyrIconWdw_ &circuit = gasIconWdw[VYR_CIRCUIT_ROW];
+    clipboard.window = id_, clipboard.visible = 1;
+    circuit.window = other, circuit.visible = 1;
+    gfVyrXScale = gfVyrYScale = 2.0f;
+    int x = 0, y = 0, b[3] = {0, 0, 0};
+
+    pointer_to(rux_XWindow_of(other), 10, 9); /* from the bottom: 80 - 1 - 9 = 70 */
+    rux_winset(id_);
+    EXPECT_EQ(getIconWdw(&x, &y, b), &circuit);
+    EXPECT_EQ(gpsCurrentIconWdw, &circuit);
+    EXPECT_EQ(rux_winget(), other);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 35);
+
+    pointer_to(xw_, 100, 199);
+    EXPECT_EQ(getIconWdw(&x, &y, b), &clipboard);
+    EXPECT_EQ(rux_winget(), id_);
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 0);
+
+    /* a hidden row is passed over: no row is found, the previous one stays */
+    clipboard.visible = 0;
+    gpsCurrentIconWdw = &circuit;
+    x = y = -7;
+    EXPECT_EQ(getIconWdw(&x, &y, b), &circuit);
+    EXPECT_EQ(x, -7);
+    clipboard.visible = 1;
+
+    /* over no window: the previous row, the values left alone */
+    pointer_away();
+    gpsCurrentIconWdw = &circuit;
+    x = y = -7;
+    EXPECT_EQ(getIconWdw(&x, &y, b), &circuit);
+    EXPECT_EQ(x, -7);
+    EXPECT_EQ(y, -7);
+    close_window(other);
+}
+
+TEST_F(CircuitWindow, KeyIsDownSwallowsRepeatsOnStandardInput) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], "aab", 3), 3);
+    const int saved = dup(0);
+    dup2(fds[0], 0);
+    close(fds[0]);
+    clearerr(stdin);
+    rux_winset(id_);
+    auto press = [&](KeySym sym) {
+        XEvent e{};
+        e.xkey.type = KeyPress;
+        e.xkey.window = xw_;
+        e.xkey.keycode = XKeysymToKeycode(probe(), sym);
+        e.xkey.same_screen = True;
+        XSendEvent(probe(), xw_, False, 0, &e);
+        XSync(probe(), False);
+        rux_XSync0();
+    };
+    EXPECT_EQ(VyrKeyIsDown('a'), 0); /* no key pressed */
+    press(XK_a);
+    EXPECT_EQ(VyrKeyIsDown('a'), 1);
+    EXPECT_EQ(std::getchar(), 'b'); /* the repeats went, the next character stays */
+    /* another key: no; the input still open but empty does not block */
+    press(XK_a);
+    EXPECT_EQ(VyrKeyIsDown('q'), 0);
+    close(fds[1]);
+    press(XK_q);
+    EXPECT_EQ(VyrKeyIsDown('q'), 1);
+    dup2(saved, 0);
+    close(saved);
+    clearerr(stdin);
+}
+
+TEST_F(CircuitWindow, RedrawReturnsZero) {
+    VyrIconWdw_ &row = gasIconWdw[VYR_CLIPBOARD_ROW];
+    row.window = id_;
+    row.index = VYR_CLIPBOARD_ROW;
+    EXPECT_EQ(VyrRedrawIconWdw(&row), 0); /* hidden */
+    row.visible = 1;
+    EXPECT_EQ(VyrRedrawIconWdw(&row), 0);
+    row.visible = 0;
 }
 
 } // namespace

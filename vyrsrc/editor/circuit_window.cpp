@@ -3,6 +3,8 @@
  * circuit, redraws and the opening and closing of a window. */
 #include "rux_x11.h" /* Xlib first: its macros must not meet the C++ headers */
 
+#include <poll.h>
+
 #include <climits>
 #include <cstdio>
 #include <initializer_list>
@@ -35,6 +37,13 @@ int pixel_w(const VyrIconWdw_ &row) { return static_cast<int>(row.width * gfVyrX
 int pixel_h(const VyrIconWdw_ &row) { return static_cast<int>(row.height * gfVyrYScale); }
 
 bool unmodifiable() { return gpVyrCircuitIsNotModifyable && gpVyrCircuitIsNotModifyable(); }
+
+/* Characters wait in the stdio buffer or on the descriptor. */
+bool stdin_has_input() {
+    if (stdin->_IO_read_ptr < stdin->_IO_read_end) return true;
+    pollfd p{fileno(stdin), POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP));
+}
 
 void exec_shown_queue(const VyrIconWdw_ &row) {
     if (!row.icon) return;
@@ -121,8 +130,8 @@ void DrawLineGrid(float x0, float y0, float x1, float y1) {
     }
 }
 
-void VyrRedrawIconWdw(VyrIconWdw_ *row) {
-    if (!row || !row->visible || row->index == VYR_MENU_ROW || row->window < 0) return;
+int VyrRedrawIconWdw(VyrIconWdw_ *row) {
+    if (!row || !row->visible || row->index == VYR_MENU_ROW || row->window < 0) return 0;
     VyrIconWdw_ *previous = gpsCurrentIconWdw;
     gpsCurrentIconWdw = row;
     rux_winset(row->window);
@@ -142,6 +151,7 @@ void VyrRedrawIconWdw(VyrIconWdw_ *row) {
     }
     gpsCurrentIconWdw = previous;
     if (previous && previous->window >= 0) rux_winset(previous->window);
+    return 0;
 }
 
 void VyrDefaultRedraw(int window) {
@@ -173,6 +183,19 @@ void VyrUnmapWindowsOf(unitptr icon) {
     if (!isIconUnit(icon)) return;
     if (unitptr unit = VyrUnitOfIcon(icon)) rux_unmap_all_windows(unit);
     for (unitptr s = icon->first; s; s = s->succ) VyrUnmapWindowsOf(s);
+}
+
+int VyrKeyIsDown(char c) {
+    int x = 0, y = 0, buttons[3] = {0, 0, 0};
+    char key = 0;
+    if (!rux_locate(&x, &y, &key, buttons, -1) || key == 0) return 0;
+    /* A held key repeats on standard input too: the repeats are swallowed.
+     * Only what is there already is read, so a quiet terminal never
+     * blocks the editor. */
+    int next = EOF;
+    while (stdin_has_input() && (next = std::getchar()) == static_cast<unsigned char>(key)) next = EOF;
+    if (next != EOF) std::ungetc(next, stdin);
+    return key == c ? 1 : 0;
 }
 
 void UpdateWdw(VyrIconWdw_ *row, int visible) {

@@ -191,7 +191,7 @@ char *VyrAppendMenuFmt(char *format, const char *cmd_color, const char *cmd_colo
                        const char *folder_color);
 void VyrDefaultRedraw(int window);
 void VyrRedrawBottomMenu(void);
-void VyrRedrawIconWdw(VyrIconWdw_ *row);
+int VyrRedrawIconWdw(VyrIconWdw_ *row);
 int vyr_input_filter(const char *text, int letter, float *value);
 void vyr_signal_handler(void);
 void VyrEnableErrorReport(void);

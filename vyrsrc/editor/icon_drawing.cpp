@@ -7,21 +7,61 @@
 #include <initializer_list>
 #include <string>
 
+#include "diagram_postscript.h"
 #include "editor.h"
 #include "icon_geometry.h"
 #include "icons.h"
+#include "operator_scopes.h"
 
 extern "C" {
 int giDisplayIconTypes = 0;
 int giVyrSqueezeDy = 1;
 unitptr guIcon = nullptr;
-int giScopeColor = 0;
+int giScopeColor = 1;
+/* Dummy and remote icons are made by the circuit reader and the remote
+ * icons; until they exist no icon is either. */
+int (*gpVyrIsDummyIcon)(unitptr icon) = nullptr;
+int (*gpVyrIsRemoteIcon)(unitptr icon) = nullptr;
 } // extern "C"
 
 namespace {
 
 int px(float x) { return static_cast<int>(x * gfVyrXScale); }
 int py(float y) { return static_cast<int>(y * gfVyrYScale); }
+int wi(float v) { return static_cast<int>(v); }
+
+bool dummy_icon(unitptr icon) { return icon && gpVyrIsDummyIcon && gpVyrIsDummyIcon(icon); }
+bool remote_icon(unitptr icon) { return icon && gpVyrIsRemoteIcon && gpVyrIsRemoteIcon(icon); }
+
+/* The outline of a box into the diagram stream: left and top edges in a,
+ * right and bottom edges in b. */
+void ps_outline(float x0, float y0, float x1, float y1, int a, int b) {
+    if (!vyr::ps_mirroring()) return;
+    ps_color(a);
+    ps_move2i(wi(x0), wi(y0));
+    ps_draw2i(wi(x0), wi(y1));
+    ps_draw2i(wi(x1), wi(y1));
+    ps_color(b);
+    ps_move2i(wi(x1), wi(y1));
+    ps_draw2i(wi(x1), wi(y0));
+    ps_draw2i(wi(x0), wi(y0));
+}
+
+/* A dashed outline on the screen (pixel floats) and into the stream. */
+void dashed_frame(float x0, float y0, float x1, float y1, int colour) {
+    rux_color(colour);
+    rux_dashed(1);
+    rux_move2(x0 * gfVyrXScale, y0 * gfVyrYScale);
+    rux_draw2(x0 * gfVyrXScale, y1 * gfVyrYScale);
+    rux_draw2(x1 * gfVyrXScale, y1 * gfVyrYScale);
+    rux_draw2(x1 * gfVyrXScale, y0 * gfVyrYScale);
+    rux_draw2(x0 * gfVyrXScale, y0 * gfVyrYScale);
+    rux_dashed(0);
+    if (!vyr::ps_mirroring()) return;
+    if (vyr::ps_writing()) rux_ps_dashed(fpPostScript, 1);
+    ps_outline(x0, y0, x1, y1, colour, colour);
+    if (vyr::ps_writing()) rux_ps_dashed(fpPostScript, 0);
+}
 
 /* The type character of a pin and, for void and special pins, its type's name. */
 char pin_type(pin *p, const char **name) {
@@ -72,7 +112,8 @@ void circuit_mark(int k, const vyr::IconRow &row, float x, float y, float s, uni
         } else if (unit && (rux_is_use_method(unit) || rux_is_virtual_method(unit))) {
             draw_mark(row, x, y, s, "&", !rux_method_is_bound(unit) ? 1 : IconHasParameters(icon) ? 2 : 3);
         } else if (unit && rux_is_thread_box(unit)) {
-            draw_mark(row, x, y, s, "t", -22);
+            if (rux_is_active_thread_box(unit)) draw_mark(row, x, y, s, "-", 0);
+            else draw_mark(row, x, y, s, "t", -22);
         } else if (isContainer(unit)) {
             draw_mark(row, x, y, s, "o", -22);
         } else if (IconHasParameters(icon)) {
@@ -102,6 +143,8 @@ void circuit_mark(int k, const vyr::IconRow &row, float x, float y, float s, uni
             draw_mark(row, x, y, s, "z", 3);
         else if (unit && (unit->flags & 0x20000u))
             draw_mark(row, x, y, s, ".", -22, gfRuxCurrentFontDy / 4);
+        else if (unit && rux_is_active_thread_box(unit))
+            draw_mark(row, x, y, s, "a", -22);
         else
             draw_mark(row, x, y, s, "x", r->app_window ? -22 : c);
         break;
@@ -148,6 +191,12 @@ void VyrDrawLine(float x0, float y0, float x1, float y1, int colour) {
 
 void VyrRectf(float x0, float y0, float x1, float y1) { rux_rectfi(px(x0), py(y0), px(x1), py(y1)); }
 
+void VyrGridf(float x0, float y0, float x1, float y1) {
+    rux_rectfi(px(x0), py(y0), px(x1), py(y1));
+    DrawLineGrid(static_cast<float>(px(x0)), static_cast<float>(py(y0)), static_cast<float>(px(x1)),
+                 static_cast<float>(py(y1)));
+}
+
 void VyrRectf2(float x0, float y0, float x1, float y1, int a, int b) {
     const int p0 = px(x0), p1 = px(x1), d = p1 - p0;
     const int split = d % 2 == 0 ? p0 + d / 2 : p0 + (d + 1) / 2;
@@ -174,6 +223,7 @@ void VyrTile3(float x0, float y0, float x1, float y1, int fill, int frame, int w
 
 void VyrDrawFrame(float x0, float y0, float x1, float y1, int width, int colour) {
     rux_draw_frame(px(x0), py(y0), px(x1), py(y1), width, colour);
+    ps_outline(x0, y0, x1, y1, colour, colour);
 }
 
 void VyrDrawBox(float x0, float y0, float x1, float y1, int a, int b) {
@@ -185,21 +235,29 @@ void VyrDrawBox(float x0, float y0, float x1, float y1, int a, int b) {
     rux_color(b);
     rux_draw2i(X1, Y0);
     rux_draw2i(X0, Y0);
+    ps_outline(x0, y0, x1, y1, a, b);
 }
 
 void VyrDrawDashedFrame(float x0, float y0, float x1, float y1, int colour) {
-    rux_color(colour);
-    rux_dashed(1);
-    rux_move2(x0 * gfVyrXScale, y0 * gfVyrYScale);
-    rux_draw2(x0 * gfVyrXScale, y1 * gfVyrYScale);
-    rux_draw2(x1 * gfVyrXScale, y1 * gfVyrYScale);
-    rux_draw2(x1 * gfVyrXScale, y0 * gfVyrYScale);
-    rux_draw2(x0 * gfVyrXScale, y0 * gfVyrYScale);
-    rux_dashed(0);
+    dashed_frame(x0, y0, x1, y1, colour);
+}
+
+void VyrDrawDashedFrame2i(int x0, int y0, int x1, int y1, int colour) {
+    dashed_frame(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
+                 static_cast<float>(y1), colour);
 }
 
 void VyrArrowf(int direction, float x0, float y0, float x1, float y1) {
     rux_arrowfi(direction, px(x0), py(y0), px(x1), py(y1));
+}
+
+void VyrDrawArrow(int direction, float x0, float y0, float x1, float y1, int fill, int rim,
+                  int third) {
+    rux_arrow(direction, px(x0), py(y0), px(x1), py(y1), fill, rim, third);
+}
+
+void VyrDiamondf(float x0, float y0, float x1, float y1) {
+    rux_diamondfi(px(x0), py(y0), px(x1), py(y1));
 }
 
 void VyrShowVarUsage(float x0, float y0, float x1, float y1, int usage) {
@@ -219,6 +277,13 @@ void VyrDrawWireShape(float x0, float y0, float x1, float y1, float shape[3], in
     rux_color(colour);
     rux_move2(p[0].x * gfVyrXScale, p[0].y * gfVyrYScale);
     for (int i = 1; i < 12; ++i) rux_draw2(p[i].x * gfVyrXScale, p[i].y * gfVyrYScale);
+    if (vyr::ps_mirroring()) {
+        ps_color(0);
+        vyr::ps_text("newpath\n");
+        ps_move2i(wi(p[0].x), wi(p[0].y));
+        for (int i = 1; i < 12; ++i) ps_draw2i(wi(p[i].x), wi(p[i].y));
+        vyr::ps_text("1 SLW S\n");
+    }
     const float xa = shape[0] - shape[2], xb = shape[0] + shape[2], my = shape[1];
     rux_color(colour == 0 ? 7 : colour == 13 ? 13 : 0);
     if (std::fabs(xa - xb) >= 3) rux_pnt2(shape[0] * gfVyrXScale, my * gfVyrYScale);
@@ -236,17 +301,24 @@ void VyrDrawNonintersectingFrame(float x0, float y0, float x1, float y1, int col
     }
     rux_color(colour);
     if (dashed) rux_dashed(1);
+    const bool ps = vyr::ps_mirroring();
+    if (ps) {
+        ps_color(colour);
+        if (dashed && vyr::ps_writing()) rux_ps_dashed(fpPostScript, 1);
+    }
     for (const vyr::Side &s : sides) {
         if (!(s.a < s.b)) continue;
-        if (s.vertical) {
-            rux_move2i(px(s.at), py(s.a));
-            rux_draw2i(px(s.at), py(s.b));
-        } else {
-            rux_move2i(px(s.a), py(s.at));
-            rux_draw2i(px(s.b), py(s.at));
+        const float ax = s.vertical ? s.at : s.a, ay = s.vertical ? s.a : s.at;
+        const float bx = s.vertical ? s.at : s.b, by = s.vertical ? s.b : s.at;
+        rux_move2i(px(ax), py(ay));
+        rux_draw2i(px(bx), py(by));
+        if (ps) {
+            ps_move2i(wi(ax), wi(ay));
+            ps_draw2i(wi(bx), wi(by));
         }
     }
     if (dashed) rux_dashed(0);
+    if (ps && dashed && vyr::ps_writing()) rux_ps_dashed(fpPostScript, 0);
 }
 
 /* ---------------- field marks ---------------- */
@@ -289,6 +361,13 @@ void VyrDrawFields1(unitptr icon, field **fields, int is_output, int count, floa
         int c = getFieldColor(fields[i]);
         const bool dynamic = c > 10000;
         if (dynamic) c -= 10000;
+        if (vyr::ps_mirroring()) {
+            ps_color(c);
+            if (fields[i]->flags & 0x02)
+                ps_arrowfi(0, wi(b0), wi(b1 - 1), wi(b2), wi(b3 + 1));
+            else
+                ps_rectfi(wi(b0), wi(b1), wi(b2), wi(b3));
+        }
         if (fields[i]->flags & 0x02) {
             rux_color(c);
             VyrArrowf(0, b0, b1 - 1, b2, b3 + 1);
@@ -313,37 +392,52 @@ void VyrDrawFields(unitptr icon, float offx, float offy, float sx, float sy) {
 
 /* ---------------- titles ---------------- */
 
+/* One centred title line on the screen and into the diagram stream. */
+static void title_line(float x, float y, const char *line, int length, int colour, bool underline,
+                       int under_gap) {
+    const float half = gfRuxCurrentFontDx / 2;
+    const float lx = x * gfVyrXScale - static_cast<float>(length) * half;
+    rux_color(colour);
+    rux_cmov2(lx, y * gfVyrYScale);
+    rux_charstr(line);
+    if (underline) {
+        const int uy = static_cast<int>(y * gfVyrYScale) - under_gap;
+        rux_move2i(static_cast<int>(lx), uy);
+        rux_draw2i(static_cast<int>(lx + static_cast<float>(length) * gfRuxCurrentFontDx), uy);
+    }
+    if (vyr::ps_mirroring()) {
+        ps_cmov2i(static_cast<int>(x - static_cast<float>(length) * 4.0f), static_cast<int>(y));
+        ps_charstr(line);
+    }
+}
+
 void VyrDrawTitle(float x, float y, const char *title, int colour, int number, unitptr icon) {
     static char text[80];
     VyrIcon_ *r = VyrIconRecord(icon);
     const bool type_mode = giDisplayIconTypes && icon && icon->host == gasIconWdw[VYR_CIRCUIT_ROW].icon;
     float bottom = 0;
-    bool underline = false;
-    const float half = gfRuxCurrentFontDx / 2;
+    bool named = false, user = false;
     if (type_mode) {
-        unitptr unit = r ? r->unit : nullptr;
-        const char *name = r && r->orig_name ? r->orig_name : unit ? unit->name : "";
-        std::strncpy(text, name, 19);
-        text[19] = '\0';
-        if (char *hash = std::strchr(text, '#')) *hash = '\0';
+        GetLabelOfOrig(text, &number, icon);
         if (std::strcmp(text, "CONTAINER") == 0) std::strcpy(text, "CON|TAINER");
     } else {
         if (!title && !isVirtualIcon(icon)) return;
         const char *source = title ? title : "NO_OPERND";
-        if (isVirtualIcon(icon) && !title) source = "NO_OPERND";
-        const size_t cut = number < 0 ? 79 : 19;
-        if (r && r->name) source = r->name;
-        std::strncpy(text, source, r && r->name ? 19 : cut);
-        text[r && r->name ? 19 : cut] = '\0';
+        size_t cut = number < 0 ? 79 : 19;
         if (r) {
-            if (std::strcmp(text, "NO_OPERND") == 0) colour = 1;
-            underline = r->name || (r->unit && rux_is_use_named_unit(r->unit));
+            if (std::strcmp(source, "NO_OPERND") == 0 || dummy_icon(icon)) colour = 1;
+            named = r->name != nullptr;
+            if (named) source = r->name, cut = 19;
+            user = r->unit && (rux_is_use_named_unit(r->unit) || rux_is_use_method(r->unit));
             bottom = VyrIconY(icon) + 10;
         }
+        std::strncpy(text, source, cut);
+        text[cut] = '\0';
     }
-    rux_color(colour);
+    const bool underline = named || user;
     int under_gap = 1;
-    if (r && r->name && std::strcmp(r->name, "_init") == 0) {
+    if (named && std::strcmp(r->name, "_init") == 0) {
+        const float half = gfRuxCurrentFontDx / 2;
         y -= 11.25f;
         under_gap = 2;
         const int bx0 = static_cast<int>(x * gfVyrXScale - 6 * half);
@@ -354,7 +448,6 @@ void VyrDrawTitle(float x, float y, const char *title, int colour, int number, u
         rux_rectfi(bx0, by0, bx1, by1);
         rux_draw_frame(bx0, by0, bx1, by1, 1, 0);
         colour = 0;
-        rux_color(0);
     }
     vyr::TitleLine lines[40];
     const int n = vyr::split_title(text, lines, 40);
@@ -362,31 +455,50 @@ void VyrDrawTitle(float x, float y, const char *title, int colour, int number, u
         char line[80];
         std::memcpy(line, text + lines[i].start, static_cast<size_t>(lines[i].length));
         line[lines[i].length] = '\0';
-        const float lx = x * gfVyrXScale - static_cast<float>(lines[i].length) * half;
-        rux_color(colour);
-        rux_cmov2(lx, y * gfVyrYScale);
-        rux_charstr(line);
-        if (underline) {
-            const int uy = static_cast<int>(y * gfVyrYScale) - under_gap;
-            rux_move2i(static_cast<int>(lx), uy);
-            rux_draw2i(static_cast<int>(lx + lines[i].length * gfRuxCurrentFontDx), uy);
-        }
+        title_line(x, y, line, lines[i].length, colour, underline, under_gap);
         if (i + 1 < n) y -= 15;
     }
     if (number < 0 || !(y > bottom + 15)) return;
     y -= 15;
     char last[32] = "";
-    if (type_mode)
+    if (type_mode) {
         std::snprintf(last, sizeof last, "#%d", number);
-    else if (underline)
+    } else if (underline) {
         return;
-    else if (isVirtualIcon(icon))
+    } else if (remote_icon(icon)) {
+        std::strcpy(last, "remote");
+        colour = 1;
+    } else if (isVirtualIcon(icon)) {
         std::strcpy(last, "[virt]");
-    else
+    } else if (dummy_icon(icon)) {
+        std::strcpy(last, "[dummy]");
+    } else {
         std::snprintf(last, sizeof last, "-%d-", number);
-    rux_color(colour);
-    rux_cmov2(x * gfVyrXScale - static_cast<float>(std::strlen(last)) * half, y * gfVyrYScale);
-    rux_charstr(last);
+    }
+    title_line(x, y, last, static_cast<int>(std::strlen(last)), colour, false, 0);
+}
+
+void VyrToggleCircuitDisplay(void) { giDisplayIconTypes = 1 - giDisplayIconTypes; }
+
+void GetLabelOfOrig(char *buf, int *number, unitptr icon) {
+    VyrIcon_ *r = VyrIconRecord(icon);
+    const char *name = r && r->orig_name ? r->orig_name : r && r->unit ? r->unit->name : nullptr;
+    if (!buf) return;
+    buf[0] = '\0';
+    if (!name) return;
+    std::strncpy(buf, name, 19);
+    buf[19] = '\0';
+    const char *hash = std::strchr(name, '#');
+    if (char *cut = std::strchr(buf, '#')) *cut = '\0';
+    if (number && hash) *number = static_cast<int>(std::strtol(hash + 1, nullptr, 10));
+}
+
+int getPlainFieldDim(field *f) {
+    if (!f || f->np <= 0) return 0;
+    if (f->np == 1) return -dim_of_p(f->p[0]);
+    for (int i = 0; i < f->np; ++i)
+        if (t_of_p(f->p[i]) != 's') return 0;
+    return f->np;
 }
 
 /* ---------------- labels ---------------- */
@@ -448,12 +560,15 @@ void VyrGetIconPos(float *x, float *y, unitptr icon) {
 int exec_icon_unit(unitptr icon) {
     VyrIcon_ *r = VyrIconRecord(icon);
     if (!r) return 0;
+    if (!VyrIconExportsMethods(icon->host)) VyrDrawScope(giScopeColor, icon);
+    vyr::ps_text("newpath\n");
     float X, Y;
     VyrGetIconPos(&X, &Y, icon);
     const bool in_modules = icon->host && icon->host == gasIconWdw[VYR_MODULE_ROW].icon;
     const float s = in_modules ? static_cast<float>(giVyrSqueezeDy) * gfRuxCurrentFontDy : 0.0f;
     if (is_shown_box(icon)) {
         VyrDrawFields(icon, 0, 0, 1.0f, 1.0f);
+        vyr::ps_text("S\n");
         return 0;
     }
     const bool highlighted = r->flags & VYR_ICON_HIGHLIGHTED;
@@ -478,6 +593,7 @@ int exec_icon_unit(unitptr icon) {
         const float w = static_cast<float>(row.w), h = static_cast<float>(row.h);
         if (k == 0) {
             VyrDrawTile(x, y, x + w, y + std::trunc(h - s), t, 16, 17);
+            if (vyr::ps_mirroring()) ps_drawtile(wi(x), wi(y), wi(x + w), wi(y + std::trunc(h - s)), t, 16, 17);
             continue;
         }
         if (k == 9) {
@@ -501,19 +617,24 @@ int exec_icon_unit(unitptr icon) {
     }
     VyrDrawBox(X, Y, X + 80, Y + std::trunc(80 - s), 16, 17);
     VyrDrawFields(icon, 0, 0, 1.0f, 1.0f);
-    if (r->def || r->unit) {
+    if (r->def || dummy_icon(icon) || r->unit) {
         const int colour = VyrIsContainerOrThreadBox(r->unit) ? rux_colorname_to_id(VyrContainerLabelColor()) : 0;
         const char *text = r->label;
+        if (isVirtualIcon(icon)) {
+            const VyrIcon_ *operand = VyrIconRecord(getUltimateOperandOfVirtualIcon(icon));
+            text = operand ? operand->label : nullptr;
+        }
         VyrDrawTitle(std::trunc(X + 40), std::trunc(Y + 46 - s) + 2, text, colour,
                      s != 0 ? -1 : r->id, icon);
     }
+    vyr::ps_text("S\n");
     return 0;
 }
 
 int VyrIconAllowsModify(unitptr icon) {
     VyrIcon_ *r = VyrIconRecord(icon);
     if (!r) return 0;
-    if (r->def || (r->unit && rux_is_virtual_method(r->unit))) return 1;
+    if (r->def || (r->unit && rux_is_virtual_method(r->unit)) || dummy_icon(icon)) return 1;
     return FmtOfMethodIcon(icon) ? 1 : 0;
 }
 

@@ -349,10 +349,12 @@ void VyrExecInitMethods0(unitptr icon) {
 unitptr getUltimateOperandOfVirtualIcon(unitptr icon) {
     unitptr unit = VyrUnitOfIcon(icon);
     if (!unit) return nullptr;
+    /* a virtual unit stands for the operand pos places after its host, in
+     * the host's queue; the icons mirror that queue */
     while (rux_is_virtual_unit(unit)) {
         const int pos = getOperandPositionOfVirtualUnit(unit);
-        unit = nth_successor_of(unit, pos);
-        icon = nth_successor_of(icon, pos);
+        unit = unit->host ? nth_successor_of(unit->host, pos) : nullptr;
+        icon = icon->host ? nth_successor_of(icon->host, pos) : nullptr;
         if (!unit || !icon) return nullptr;
     }
     return icon;

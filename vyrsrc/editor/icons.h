@@ -209,6 +209,17 @@ void VyrDrawFrame(float x0, float y0, float x1, float y1, int width, int colour)
 void VyrDrawBox(float x0, float y0, float x1, float y1, int a, int b);
 void VyrDrawDashedFrame(float x0, float y0, float x1, float y1, int colour);
 void VyrArrowf(int direction, float x0, float y0, float x1, float y1);
+void VyrGridf(float x0, float y0, float x1, float y1);
+void VyrDrawDashedFrame2i(int x0, int y0, int x1, int y1, int colour);
+void VyrDrawArrow(int direction, float x0, float y0, float x1, float y1, int fill, int rim,
+                  int third);
+void VyrDiamondf(float x0, float y0, float x1, float y1);
+void VyrToggleCircuitDisplay(void);
+void GetLabelOfOrig(char *buf, int *number, unitptr icon);
+int getPlainFieldDim(field *f);
+/* Dummy and remote icons are told apart through these; null: none is. */
+extern int (*gpVyrIsDummyIcon)(unitptr icon);
+extern int (*gpVyrIsRemoteIcon)(unitptr icon);
 void VyrShowVarUsage(float x0, float y0, float x1, float y1, int usage);
 void VyrDrawWireShape(float x0, float y0, float x1, float y1, float shape[3], int colour);
 void VyrDrawNonintersectingFrame(float x0, float y0, float x1, float y1, int colour, int dashed,
@@ -237,6 +248,7 @@ void VyrSetDataForNextQuery(int x, int y, int buttons[3], VyrIconWdw_ *row);
 VyrIconWdw_ *getIconWdw(int *x, int *y, int buttons[3]);
 void DrawLineGrid(float x0, float y0, float x1, float y1);
 void UpdateWdw(VyrIconWdw_ *row, int visible);
+int VyrKeyIsDown(char c);
 
 /* unit names */
 char *VyrMakeName(char *buffer, unitptr icon);
