@@ -52,12 +52,6 @@ int split_title(const char *text, TitleLine *lines, int max);
  * more text follows the word, else 0. */
 int first_word_label(const char *text, char *label);
 
-} // namespace vyr
-
-#endif
-
-namespace vyr {
-
 /* One row of the icon geometry: position relative to the icon, size,
  * colour or style and the mark it carries. */
 struct IconRow {
@@ -72,3 +66,5 @@ extern const IconRow kIconRows[15];
 void field_mark(float ix, float iy, int n, int i, bool output, float box[4], float *step);
 
 } // namespace vyr
+
+#endif
