@@ -150,6 +150,21 @@ TEST_F(FolderRegistry, AFullTableRefusesTheHundredthFolder) {
     EXPECT_NE(diag().find("max nr (99) of folders exceeded!"), std::string::npos) << diag();
 }
 
+TEST_F(FolderRegistry, DisplayedFolderAndPrototypes) {
+    VyrDisplayFolder(2);
+    EXPECT_EQ(giCurrentFolder, 2);
+    EXPECT_EQ(gasIconWdw[VYR_MODULE_ROW].icon, getIconBoxFromFolderName("misc"));
+    EXPECT_STREQ(gasIconWdw[VYR_MODULE_ROW].title, "misc 0.0 [compiled]");
+    unitptr made = icon_unit(0, 0, "counter", nullptr, nullptr, void_unit(0, 0, ROOT), guFolderRoot);
+    VyrFolderRow_ *row = nullptr;
+    unitptr prototype = FindPrototypeOfIcon(made, &row);
+    ASSERT_NE(prototype, nullptr);
+    EXPECT_EQ(row, &gasFolders[2]);
+    EXPECT_EQ(VyrIconRecord(prototype)->def, &ICONDEF_counter);
+    EXPECT_NE(prototype, made);
+    remove_unit(made);
+}
+
 TEST_F(FolderRegistry, EntryListsAndTextHelpers) {
     RuxIconDef_ d = {nullptr, nullptr, nullptr, "", "", "l", "c", nullptr};
     VyrIconEntry_ e[3] = {{"a", "x", &d, 0, nullptr}, {"a", "y", &d, 0, nullptr}, {"a", "z", &d, 0, nullptr}};

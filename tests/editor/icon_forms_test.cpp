@@ -204,6 +204,24 @@ TEST_F(IconForms, VirtualUnitVariableCountsGoToExtraLines) {
     remove_unit(u);
 }
 
+TEST_F(IconForms, UseMethodTakesTheInterfaceOfTheBlockBeingRead) {
+    std::free(gpcRuxIOStr);
+    gpcRuxIOStr = rux_strdup("{s1:f3}{t10}");
+    dialog(kUseMethodCreate, "@PLEV = 2\n@0 = \"solver two\"\n@1 = 1\n@2 = 2\n");
+    unitptr u = _fun1_use_method(0, 0, &ICONDEF_use_method, guCircuitRoot);
+    std::free(gpcRuxIOStr);
+    gpcRuxIOStr = nullptr;
+    ASSERT_NE(u, nullptr) << diag();
+    EXPECT_EQ(u->ninp, 2);
+    EXPECT_EQ(u->nout, 1);
+    EXPECT_STREQ(template_, "$ = #(@0,0,NULL,0,NULL,\"%C%O\",@);\n");
+    EXPECT_EQ(label(), "solver");
+    EXPECT_NE(diag().find(" use_method: specified path \"solver two\" \n is not a single token!"),
+              std::string::npos)
+        << diag();
+    remove_unit(u);
+}
+
 /* A container read from a unit block: header, creation and configuration values. */
 TEST_F(IconForms, ContainerInstalledFromAUnitBlock) {
     VyrInitializeCompiledFolders();
@@ -225,6 +243,22 @@ TEST_F(IconForms, ContainerInstalledFromAUnitBlock) {
     EXPECT_STREQ(r->label, "my|box");
     EXPECT_EQ(ICONDEF_container.rt->count, 1);
     EXPECT_GT(r->id, 0);
+    EXPECT_STREQ(r->src1, ""); /* containers record no template */
+
+    /* re-made from the present values: a changed interface replaces the
+     * unconnected unit in place, and the kind's count stays */
+    unitptr old_unit = r->unit;
+    const std::string more = "@0 = 0\n@1 = 0\n@2 = 5\n------\n";
+    fp = fmemopen(const_cast<char *>(more.data()), more.size(), "r");
+    rux_fscanf_input_window(fp, nullptr, ICONDEF_container.rt->creation_dialog);
+    std::fclose(fp);
+    EXPECT_EQ(InstallIcon(nullptr, 0, nullptr, icon, root_icon_), r->unit);
+    EXPECT_NE(r->unit, old_unit);
+    EXPECT_TRUE(is_not_unit(old_unit));
+    EXPECT_EQ(format_of(r->unit->inp[0]), "s5");
+    EXPECT_EQ(r->unit->host, guCircuitRoot);
+    EXPECT_EQ(r->unit->flags & 0xFu, 0u); /* a re-made unit traces at level 0 */
+    EXPECT_EQ(ICONDEF_container.rt->count, 1);
     remove_unit(icon);
 }
 
