@@ -262,6 +262,36 @@ TEST_F(IconForms, ContainerInstalledFromAUnitBlock) {
     remove_unit(icon);
 }
 
+TEST_F(IconForms, AModificationThatResizesAConnectedFieldKeepsTheUnit) {
+    VyrInitializeCompiledFolders();
+    VyrDisableInstallDialog();
+    char test_output[] = "alerts-answered";
+    gpcTestOutput = test_output; /* the alert is answered at once */
+    const std::string block = "FORMATINFO: D\n------\n@0 = 0\n@1 = 0\n@2 = 2\n------\n------\n";
+    FILE *fp = fmemopen(const_cast<char *>(block.data()), block.size(), "r");
+    int cancel = 0;
+    unitptr icon = icon_unit_fp(fp, 0, 0, "container", &cancel, nullptr, root_icon_);
+    std::fclose(fp);
+    ASSERT_NE(icon, nullptr) << diag();
+    unitptr kept = VyrUnitOfIcon(icon);
+    const char *out[] = {"s2"};
+    unitptr writer = primitive_unit3(0, nullptr, 1, out, guCircuitRoot);
+    ASSERT_EQ(joinfields(writer, kept, out_0, in_0), 1) << diag();
+    const std::string more = "@0 = 0\n@1 = 0\n@2 = 5\n------\n";
+    fp = fmemopen(const_cast<char *>(more.data()), more.size(), "r");
+    rux_fscanf_input_window(fp, nullptr, ICONDEF_container.rt->creation_dialog);
+    std::fclose(fp);
+    EXPECT_EQ(InstallIcon(nullptr, 0, nullptr, icon, root_icon_), nullptr);
+    gpcTestOutput = nullptr;
+    EXPECT_EQ(VyrUnitOfIcon(icon), kept);
+    EXPECT_EQ(format_of(kept->inp[0]), "s2");
+    EXPECT_TRUE(rux_is_connected_f(kept->inp[0]));
+    int units = 0;
+    for (unitptr u = guCircuitRoot->first; u; u = u->succ) ++units;
+    EXPECT_EQ(units, 2); /* the writer and the kept container: the rejected unit is gone */
+    remove_unit(icon);
+}
+
 TEST_F(IconForms, AFailingFormLeavesNoIconAndTheBareKindNoUnit) {
     VyrInitializeCompiledFolders();
     VyrDisableInstallDialog();
