@@ -37,4 +37,13 @@ int VyrIsContainerDef(RuxIconDef_ *def);
 char *MkLengthLimitedName(char *dst, const char *name, const char *prefix);
 }
 
+#include <string>
+#include <vector>
+
+namespace vyr {
+/* A container proper with fields of these type strings, labelled "CONTAINER". */
+unitptr plain_container(const std::vector<std::string> &in, const std::vector<std::string> &out,
+                        unitptr host);
+}
+
 #endif

@@ -50,6 +50,21 @@ std::vector<const char *> c_strings(const std::vector<std::string> &v) {
 
 } // namespace
 
+namespace vyr {
+
+unitptr plain_container(const std::vector<std::string> &in, const std::vector<std::string> &out,
+                        unitptr host) {
+    std::vector<const char *> i = c_strings(in), o = c_strings(out);
+    unitptr u = void_unit3(static_cast<int>(i.size()), i.data(), static_cast<int>(o.size()),
+                           o.data(), host);
+    if (!u) return nullptr;
+    label(u, "CONTAINER");
+    u->exec = rux_exec_container;
+    return u;
+}
+
+} // namespace vyr
+
 extern "C" {
 
 int VyrIsContainerDef(RuxIconDef_ *def) { return def && def->create == _fun1_container; }
@@ -57,14 +72,10 @@ int VyrIsContainerDef(RuxIconDef_ *def) { return def && def->create == _fun1_con
 unitptr _fun1_container(int, int, RuxIconDef_ *, unitptr host) {
     std::vector<std::string> in, out;
     if (!side_fields(0, in) || !side_fields(3, out)) return nullptr;
+    if (!IVAL(kKindEntry)) return vyr::plain_container(in, out, host);
     std::vector<const char *> i = c_strings(in), o = c_strings(out);
-    const int n_in = static_cast<int>(i.size()), n_out = static_cast<int>(o.size());
-    if (IVAL(kKindEntry)) return thread_box(n_in, i.data(), n_out, o.data(), host);
-    unitptr u = void_unit3(n_in, i.data(), n_out, o.data(), host);
-    if (!u) return nullptr;
-    label(u, "CONTAINER");
-    u->exec = rux_exec_container;
-    return u;
+    return thread_box(static_cast<int>(i.size()), i.data(), static_cast<int>(o.size()), o.data(),
+                      host);
 }
 
 int _fun2_container(int, int, RuxIconDef_ *, unitptr) {

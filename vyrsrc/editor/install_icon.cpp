@@ -136,12 +136,6 @@ bool parse_interface(const char *text, std::vector<std::string> &in, std::vector
     return true;
 }
 
-std::vector<const char *> c_strings(const std::vector<std::string> &v) {
-    std::vector<const char *> out;
-    for (const std::string &s : v) out.push_back(s.c_str());
-    return out;
-}
-
 } // namespace
 
 extern "C" {
@@ -289,13 +283,7 @@ unitptr MkContainerFromIOStr(const char *text) {
         error_msg(1, "InstallIcon", 0, "Old file format: no interface description for unit!\n");
         return nullptr;
     }
-    std::vector<const char *> i = c_strings(in), o = c_strings(out);
-    unitptr u = void_unit3(static_cast<int>(i.size()), i.data(), static_cast<int>(o.size()),
-                           o.data(), ROOT);
-    if (!u) return nullptr;
-    label(u, "CONTAINER");
-    u->exec = rux_exec_container;
-    return u;
+    return vyr::plain_container(in, out, ROOT);
 }
 
 unitptr fScanfDialogWindows(FILE *file, int config, unitptr icon) {
