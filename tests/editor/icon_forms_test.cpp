@@ -10,6 +10,7 @@
 #include "folders.h"
 #include "form_values.h"
 #include "icon_forms.h"
+#include "icon_info.h"
 #include "icons.h"
 #include "install_icon.h"
 #include "stdr_formats.h"
@@ -289,6 +290,31 @@ TEST_F(IconForms, AModificationThatResizesAConnectedFieldKeepsTheUnit) {
     int units = 0;
     for (unitptr u = guCircuitRoot->first; u; u = u->succ) ++units;
     EXPECT_EQ(units, 2); /* the writer and the kept container: the rejected unit is gone */
+    remove_unit(icon);
+}
+
+/* A kind whose form describes its input and fails on its first call. */
+int gDescribedCalls = 0;
+unitptr described_create(int, int, RuxIconDef_ *, unitptr host) {
+    INFO_FOR_INP(0, "call %d", ++gDescribedCalls);
+    if (gDescribedCalls == 1) return nullptr;
+    const char *in[] = {"s1"};
+    return primitive_unit3(1, in, 0, nullptr, host);
+}
+RuxIconDef_ gDescribed = {nullptr, described_create, nullptr, " %b %n " VYR_OK_CANCEL,
+                          gacVyrBareFormat, "described", "described", nullptr};
+
+TEST_F(IconForms, DescriptionsOfAFailedFormDescribeNoLaterIcon) {
+    VyrIconEntry_ entries[] = {{"tests", "described", &gDescribed, 0, nullptr},
+                               {"", "", nullptr, 0, nullptr}};
+    VyrFolderExport_ folder = {0, "tests", entries};
+    VyrAddCompiledFolder(&folder);
+    VyrDisableInstallDialog();
+    EXPECT_EQ(icon_unit_fp(nullptr, 0, 0, "described", nullptr, nullptr, root_icon_), nullptr);
+    unitptr icon = icon_unit_fp(nullptr, 0, 0, "described", nullptr, nullptr, root_icon_);
+    ASSERT_NE(icon, nullptr) << diag();
+    EXPECT_STREQ(VyrGetInfoFor(0, 0, icon), "call 2");
+    EXPECT_EQ(gDescribed.rt->count, 1);
     remove_unit(icon);
 }
 

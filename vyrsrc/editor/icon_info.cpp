@@ -163,6 +163,11 @@ void VyrInstallInfoForIcon(unitptr icon) {
     g_pending = nullptr;
 }
 
+void VyrDiscardPendingInfo(void) {
+    FreeIconInfo(g_pending);
+    g_pending = nullptr;
+}
+
 void VyrFreeInfoOfIcon(unitptr icon) {
     VyrIcon_ *r = VyrIconRecord(icon);
     if (!r) return;

@@ -29,6 +29,8 @@ void FreeIconInfo(VyrIconInfo *info);
 void **more_pointers(void **list, int *capacity);
 void VyrInstallInfoForIcon(unitptr icon);
 void VyrFreeInfoOfIcon(unitptr icon);
+/* Texts stated by a form whose unit was not kept describe no icon. */
+void VyrDiscardPendingInfo(void);
 const char *VyrGetInfoFor(int field, int side, unitptr icon);
 }
 

@@ -333,6 +333,7 @@ unitptr CreateNewOrig(unitptr host, unitptr icon) {
     VyrIcon_ *r = VyrIconRecord(icon);
     if (!r || !r->def || !r->def->create) return nullptr;
     ClearDefsOfIconFormsForClassMethods();
+    VyrDiscardPendingInfo();
     unitptr dialog = creation_dialog_of(r);
     VyrSetEndCall(nullptr);
     VyrSetIcon(icon);
@@ -412,6 +413,7 @@ unitptr InstallIcon(FILE *file, int thread_box, int *abort_flag, unitptr icon, u
         if (r->config_dialog && (!rt || r->config_dialog != rt->config_dialog))
             remove_unit(r->config_dialog);
         r->creation_dialog = r->config_dialog = nullptr;
+        VyrDiscardPendingInfo();
         remove_if(create_backup);
         remove_if(config_backup);
         return finish(icon, r->unit, false);
@@ -505,6 +507,7 @@ unitptr InstallIcon(FILE *file, int thread_box, int *abort_flag, unitptr icon, u
         unit = nullptr;
     }
     if (!unit) {
+        VyrDiscardPendingInfo();
         if (modifying) {
             CancelInstallation(create_backup, config_backup, dup_text(saved_template.c_str()), icon);
         } else {
@@ -553,6 +556,7 @@ unitptr InstallIcon(FILE *file, int thread_box, int *abort_flag, unitptr icon, u
                      "    dimensions of connected fields! %n%0l%n A new instance of the present unit "
                      "will %n    contain the now rejected changes! %n%0l%n              ");
             remove_unit(unit);
+            VyrDiscardPendingInfo();
             CancelInstallation(create_backup, config_backup, dup_text(saved_template.c_str()), icon);
             rux_enable_text_input();
             rux_enable_idle_tasks(1);
