@@ -16,6 +16,7 @@ namespace {
 std::atomic<int> gCreated{0};
 bool gRetryFirst = false;
 float gConfigured = -1;
+unitptr gConfiguredFrom = nullptr;
 
 /* A kind whose toggle gives its unit's input one or two scalars. */
 unitptr probe_create(int, int, RuxIconDef_ *, unitptr host) {
@@ -25,6 +26,8 @@ unitptr probe_create(int, int, RuxIconDef_ *, unitptr host) {
 }
 int probe_configure(int, int, RuxIconDef_ *, unitptr) {
     gConfigured = FVAL(0);
+    gConfiguredFrom = guDialogWindow;
+    SRCLINE("mode %d\n", IVAL(0));
     return 1;
 }
 RuxIconDef_ gProbe = {nullptr, probe_create, probe_configure, " Flag: %b%lOff|On %n " VYR_OK_CANCEL,
@@ -133,8 +136,11 @@ TEST_F(InstallDialogs, CancelledConfigurationIsRestoredAndAppliedAgain) {
     });
     ctrl_unit(0, icon);
     await(driver, "driver");
+    VyrIcon_ *r = VyrIconRecord(icon);
     EXPECT_EQ(gConfigured, 0);
-    EXPECT_EQ(value(VyrIconRecord(icon)->config_dialog, 0), 0);
+    EXPECT_EQ(gConfiguredFrom, r->config_dialog);
+    EXPECT_EQ(value(r->config_dialog, 0), 0);
+    EXPECT_STREQ(r->src2, "mode 0\n"); /* recorded into the second template buffer */
 }
 
 } // namespace

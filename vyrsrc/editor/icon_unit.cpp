@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "editor.h"
+#include "form_values.h"
 #include "icon_info.h"
 #include "install_icon.h"
 #include "icons.h"
@@ -202,13 +203,18 @@ static int configure_icon(unitptr icon, VyrIcon_ *r) {
         if (ok != 0) break;
     }
     rux_enable_button_reset();
-    r->src2[0] = '\0';
+    /* the form records its template into the second buffer and reads this dialog */
+    guUnitForSrcLine = icon;
+    if (r->src2) r->src2[0] = '\0';
+    gppcSrcLine = &r->src2;
     VyrSetBusyCursor();
+    VyrSetIcon(icon);
+    VyrSetDialogWindow(dialog);
     if (r->def->configure) r->def->configure(n - 2, dialog->nout - 1, r->def, r->unit);
+    gppcSrcLine = nullptr;
     VyrSetNormalCursor();
     if (copy) remove_unit(copy);
     ctrl_unit(W_CLOSE, dialog);
-    (void)icon;
     return 0;
 }
 

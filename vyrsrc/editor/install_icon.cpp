@@ -354,6 +354,7 @@ void SetCtlWindow(FILE *file, unitptr icon) {
         if (r->def->configure)
             r->def->configure(first_count(r->config_dialog), second_count(r->config_dialog), r->def,
                               r->unit);
+        gppcSrcLine = nullptr; /* the template belongs to the icon, which may go */
     } else if (giDialogEnabled) {
         rux_mask_button("Cancel", r->config_dialog);
         ctrl_unit(0, icon);
@@ -497,6 +498,7 @@ unitptr InstallIcon(FILE *file, int thread_box, int *abort_flag, unitptr icon, u
         saved_template = r->src1;
         r->src1[0] = '\0';
         unit = interface_block ? from_interface : CreateNewOrig(host, icon);
+        gppcSrcLine = nullptr;
         if (!interactive) break;
         if (unit && !giVyrRequestRetry) {
             ctrl_unit(W_CLOSE, container ? def->rt->creation_dialog : r->creation_dialog);
