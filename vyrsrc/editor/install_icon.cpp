@@ -110,30 +110,19 @@ unitptr cancelled(unitptr icon, VyrIcon_ *r, bool container, bool modifying, uni
     return nullptr;
 }
 
-void parse_fields(const std::string &group, std::vector<std::string> &out) {
-    size_t from = 0;
-    while (from <= group.size()) {
-        const size_t colon = group.find(':', from);
-        std::string piece = group.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
-        const size_t a = piece.find_first_not_of(" \t\n");
-        if (a != std::string::npos) out.push_back(piece.substr(a, piece.find_last_not_of(" \t\n") - a + 1));
-        if (colon == std::string::npos) break;
-        from = colon + 1;
-    }
-}
-
-/* An interface text: two brace groups of ":"-separated field formats,
- * inputs then outputs. False when it is not one. */
+/* The field formats of an interface text ("{s1:f3}{t10}"), inputs then
+ * outputs; false when it is not one. */
 bool parse_interface(const char *text, std::vector<std::string> &in, std::vector<std::string> &out) {
-    if (!text) return false;
-    const std::string s = text;
-    const size_t a = s.find('{'), b = a == std::string::npos ? a : s.find('}', a);
-    const size_t c = b == std::string::npos ? b : s.find('{', b);
-    const size_t d = c == std::string::npos ? c : s.find('}', c);
-    if (d == std::string::npos) return false;
-    parse_fields(s.substr(a + 1, b - a - 1), in);
-    parse_fields(s.substr(c + 1, d - c - 1), out);
-    return true;
+    int n_in = 0, n_out = 0;
+    char **ins = nullptr, **outs = nullptr;
+    const bool ok = ParseRuxIOStr(text, &n_in, &ins, &n_out, &outs) != nullptr;
+    for (int k = 0; ok && k < n_in; ++k) in.emplace_back(ins[k]);
+    for (int k = 0; ok && k < n_out; ++k) out.emplace_back(outs[k]);
+    for (int k = 0; ins && k < n_in; ++k) std::free(ins[k]);
+    for (int k = 0; outs && k < n_out; ++k) std::free(outs[k]);
+    std::free(ins);
+    std::free(outs);
+    return ok;
 }
 
 } // namespace
