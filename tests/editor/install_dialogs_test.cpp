@@ -6,6 +6,7 @@
 #include <string>
 
 #include "folders.h"
+#include "icon_forms.h"
 #include "form_values.h"
 #include "icons.h"
 #include "install_icon.h"
@@ -141,6 +142,26 @@ TEST_F(InstallDialogs, CancelledConfigurationIsRestoredAndAppliedAgain) {
     EXPECT_EQ(gConfiguredFrom, r->config_dialog);
     EXPECT_EQ(value(r->config_dialog, 0), 0);
     EXPECT_STREQ(r->src2, "mode 0\n"); /* recorded into the second template buffer */
+}
+
+TEST_F(InstallDialogs, AThreadBoxFromTheContainerDialogIsLabelledSo) {
+    VyrInitializeCompiledFolders();
+    auto driver = start([&] {
+        unitptr u = shown("general container unit");
+        const widget_t *kind = widget(u, 'b', 100); /* after 25 rows of four buttons */
+        for (int attempt = 0; attempt < 5 && kind->value == 0; ++attempt) {
+            click(u, kind);
+            for (int i = 0; i < 600 && kind->value == 0; ++i) sleep_ms(10);
+        }
+        click(u, "Ok");
+        click(shown(" label : "), "Ok");
+        return 0;
+    });
+    unitptr icon = icon_unit_fp(nullptr, 0, 0, "container", nullptr, nullptr, root_icon_);
+    await(driver, "driver", 60);
+    ASSERT_NE(icon, nullptr) << diag();
+    EXPECT_TRUE(rux_is_thread_box(VyrUnitOfIcon(icon)));
+    EXPECT_STREQ(VyrIconRecord(icon)->label, "thread|box");
 }
 
 } // namespace
