@@ -70,7 +70,13 @@ char *SRCLINE_internal(const char *format, ...) {
     return grown;
 }
 
+/* Window placement is the window module's; the hook is filled once it is
+ * linked in. */
+char *window_placement(char *buffer, const char *title, int x, int y, int width, int height)
+    __attribute__((weak));
+
 void VyrInitFunctions(void) {
+    if (window_placement) vyr_window_placement = window_placement;
     VyrOpenFile = OpenFile;
     VyrSetTVALPointer();
     SRCLINE = SRCLINE_internal;
