@@ -7,12 +7,6 @@
 #include "circuit_fixture.h"
 #include "stream_capture.h"
 
-/* The circuit reader's switch and stretch factor. */
-extern "C" {
-extern int giNewFormat;
-float VyrXStretchFactor(void);
-void VyrSetXStretchFactor(float factor);
-}
 
 namespace {
 

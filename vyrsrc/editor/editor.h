@@ -212,6 +212,16 @@ void vyr_rpc_cleanup(unitptr icon);
 void VyrSetPinInfoMode(int mode);
 int VyrUserBreak(void);
 
+/* The circuit reader's format switch (1: the present form) and the
+ * horizontal stretch factor applied to x positions read. */
+extern int giNewFormat;
+float VyrXStretchFactor(void);
+void VyrSetXStretchFactor(float factor);
+
+/* Writes the placement text "RUX:name x y width [height]" of a new window
+ * into buffer and returns it. */
+char *window_placement(char *buffer, const char *title, int x, int y, int width, int height);
+
 /* Quit from the command menu: the Exit dialog, then the status file and
  * the clean-up; returns only when the user cancelled. */
 void VyrQuit(void);

@@ -7,6 +7,9 @@
 #include <cstring>
 
 #include "editor.h"
+#include "form_values.h"
+#include "icon_info.h"
+#include "install_icon.h"
 #include "icons.h"
 
 extern "C" {
@@ -42,6 +45,7 @@ void free_record(VyrIcon_ *r) {
     std::free(r->save_data_file);
     std::free(r->load_data_file);
     std::free(r->origin);
+    FreeIconInfo(r->info);
     for (int i = 0; i < r->n_varnames; ++i) std::free(r->varnames[i]);
     std::free(r->varnames);
     std::free(r);
@@ -78,9 +82,6 @@ void VyrSetIconXY(unitptr icon, float x, float y) {
     if (float *p = position_pin(icon, 1)) *p = y;
 }
 
-/* No folder is registered in this editor yet, so no class has a definition. */
-RuxIconDef_ *getIconDefByName(const char *, const char *, char **) { return nullptr; }
-
 unitptr DesignatedPrevIcon(float x, float y, unitptr host) {
     unitptr candidate = nullptr;
     if (!host) return nullptr;
@@ -94,15 +95,15 @@ unitptr DesignatedPrevIcon(float x, float y, unitptr host) {
 
 unitptr icon_unit_fp(FILE *file, int x, int y, const char *icon_name, int *abort_flag,
                      unitptr unit, unitptr host) {
-    (void)file;
     if (is_not_unit(host)) {
         error_msg(2, "icon_unit", 1, nullptr);
         return nullptr;
     }
     RuxIconDef_ *def = nullptr;
+    int thread_box = 0;
     if (icon_name) {
-        const char *lookup = std::strcmp(icon_name, "thread_box") == 0 ? "container" : icon_name;
-        def = getIconDefByName(lookup, nullptr, nullptr);
+        thread_box = std::strcmp(icon_name, "thread_box") == 0;
+        def = getIconDefByName(thread_box ? "container" : icon_name, nullptr, nullptr);
         if (!def) {
             if (std::strcmp(icon_name, "AREA:") == 0)
                 rux_warning(" Encountered new keyword \"AREA:\" in *.RUX file: \n"
@@ -123,6 +124,7 @@ unitptr icon_unit_fp(FILE *file, int x, int y, const char *icon_name, int *abort
         error_msg(30, "icon_unit", 0, nullptr);
         return nullptr;
     }
+    if (file) VyrResolveVarsWithSlotsOf(host);
     icon->exec = exec_icon_unit;
     icon->remove = remove_icon_unit;
     icon->adapt = adapt_icon_unit;
@@ -157,14 +159,18 @@ unitptr icon_unit_fp(FILE *file, int x, int y, const char *icon_name, int *abort
         error_msg(30, "icon_unit", 0, nullptr);
         return nullptr;
     }
-    /* Installing a unit from a definition's creation form needs the folders. */
+    /* Dialogs built for an icon get wider number fields. */
+    RUX_I_HIDEWID = RUX_F_HIDEWID = 8;
+    if (!r->unit && def) InstallIcon(file, thread_box, abort_flag, icon, host);
+    RUX_I_HIDEWID = RUX_F_HIDEWID = 0;
     if ((abort_flag && *abort_flag) || !r->unit) {
         remove_unit(icon);
         return nullptr;
     }
     VyrSetIconXY(icon, static_cast<float>(x), static_cast<float>(y));
     change_host(icon, host);
-    if (rux_is_named_unit(unit) && !r->orig_name) r->orig_name = dup_text(unit->name);
+    if (rux_is_named_unit(r->unit)) VyrSetOrigName(icon);
+    else if (r->unit->flags & UNIT_EXPORTS_METHODS) VyrSetDefaultName(icon);
     label(icon, "icon_unit");
     return icon;
 }
@@ -197,13 +203,18 @@ static int configure_icon(unitptr icon, VyrIcon_ *r) {
         if (ok != 0) break;
     }
     rux_enable_button_reset();
-    r->src2[0] = '\0';
+    /* the form records its template into the second buffer and reads this dialog */
+    guUnitForSrcLine = icon;
+    if (r->src2) r->src2[0] = '\0';
+    gppcSrcLine = &r->src2;
     VyrSetBusyCursor();
+    VyrSetIcon(icon);
+    VyrSetDialogWindow(dialog);
     if (r->def->configure) r->def->configure(n - 2, dialog->nout - 1, r->def, r->unit);
+    gppcSrcLine = nullptr;
     VyrSetNormalCursor();
     if (copy) remove_unit(copy);
     ctrl_unit(W_CLOSE, dialog);
-    (void)icon;
     return 0;
 }
 

@@ -7,46 +7,9 @@
 
 #include "editor.h"
 #include "rux_all.h"
+#include "vyr_icondefs.h"
 
 extern "C" {
-
-/* One method icon form of a class container: the method's path (its name
- * after the names of enclosing class containers, each followed by ":"). */
-typedef struct VyrMethodIconForm_ {
-    char *path;
-    char *format;     /* description dialog format            */
-    char *par_format; /* parameter dialog format or null      */
-    void (*par_func)(void);
-    struct VyrMethodIconForm_ *next;
-} VyrMethodIconForm_;
-
-/* The editor's run-time record of one icon definition. */
-typedef struct VyrIconDefRuntime_ {
-    int flags;     /* 0x01 manual page, 0x02 example, 0x08 hidden, 0x10 shared object,
-                      0x40 container kind, 0x80 made from a circuit file           */
-    int count;     /* units made from the definition                                 */
-    int refs;      /* icons that use the definition                                  */
-    int folder;    /* row of the folder that holds it                                */
-    unitptr creation_dialog;
-    unitptr config_dialog;
-    VyrMethodIconForm_ *methods;
-} VyrIconDefRuntime_;
-
-typedef struct RuxIconDef_ RuxIconDef_;
-typedef unitptr (*VyrCreationForm)(int n, int m, RuxIconDef_ *def, unitptr host);
-typedef int (*VyrConfigForm)(int n, int m, RuxIconDef_ *def, unitptr unit);
-
-/* The icon definition of one unit kind, exported by a folder. */
-struct RuxIconDef_ {
-    VyrIconDefRuntime_ *rt;
-    VyrCreationForm create;
-    VyrConfigForm configure;
-    const char *creation_format;
-    const char *config_format;
-    const char *label; /* "|" breaks it into lines */
-    const char *class_name;
-    void (*pre_dialog)(RuxIconDef_ *def);
-};
 
 #define VYR_LABEL_LEN 20 /* label buffer: 19 characters and a terminator */
 
@@ -76,7 +39,7 @@ typedef struct VyrIcon_ {
     char *origin;            /* "icon folder folder-version icon-version"    */
     void *app_window;
     unitptr prev_icon;       /* designated predecessor                       */
-    char **pin_info;
+    struct VyrIconInfo *info; /* field descriptions stated by the creation form */
     int n_varnames;
     char **varnames;
     int id;                  /* icon id within its circuit, 0 until given    */

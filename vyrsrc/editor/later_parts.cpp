@@ -5,11 +5,16 @@
  * remove it from here. */
 #include "rux_x11.h" /* Xlib first: its macros must not meet the C++ headers */
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "dialog_fields.h"
 #include "editor.h"
+#include "folders.h"
+#include "form_values.h"
 #include "icons.h"
+#include "install_icon.h"
 
 namespace {
 
@@ -24,8 +29,6 @@ int g_pin_info_mode = 0;
 } // namespace
 
 extern "C" {
-
-void VyrInitFunctions(void) { VyrOpenFile = OpenFile; }
 
 void VyrMakeCircuitBuffer(int n) {
     g_buffers[n].root = void_unit(0, 0, ROOT);
@@ -42,7 +45,6 @@ void VyrSelectCircuitBuffer(int n) {
 
 void VyrSetCurrentCircuit(int n) { VyrSelectCircuitBuffer(n); }
 
-void VyrInitializeCompiledFolders(void) {}
 void VyrInitErrorReporting(void) {}
 void VyrErrorPrinter(const char *text) {
     std::fputs(text, stderr);
@@ -54,7 +56,6 @@ void VyrRegisterManpages(const char *) {}
 void VyrRegisterExamples(const char *) {}
 void VyrSetIconColors(const char *) {}
 void VyrInitializeWindowPlacement(void) {}
-void VyrRemoveHiddenIcons(void) {}
 void VyrRegisterFunctionKeys(void) {}
 void VyrPrintPathInfo(FILE *) {}
 char *VyrAppendMenuFmt(char *format, const char *, const char *, const char *) { return format; }
@@ -64,6 +65,72 @@ int vyr_input_filter(const char *text, int letter, float *value) {
 }
 void vyr_signal_handler(void) {}
 void VyrEnableErrorReport(void) {}
+
+/* Dialog variables: a dialog's text is read as it stands, and no word is
+ * one of the editor's variables. */
+static char *plain_text_entry(unitptr window, int i) {
+    return const_cast<char *>(vyr::text_of_field(window, i + 1));
+}
+void VyrSetTVALPointer(void) { pcTVAL = plain_text_entry; }
+int VyrFindVariable(const char *, const char **, const char **) { return 0; }
+
+/* Unit-block headers, read by the circuit reader once it is built: this
+ * form reads the keys the installation needs ("FORMATINFO:", "INTERFACE:",
+ * "FLAGS:", "OPERANDS:") up to the closing line of five or more "-", and
+ * passes over every other key. */
+static std::string g_interface, g_format_info;
+char *VyrReadHeaderInfo(FILE *stream, unsigned long *flags, int *ops1, int *ops2, int *,
+                        unitptr) {
+    g_interface.clear();
+    g_format_info.clear();
+    char line[1000];
+    while (stream && std::fgets(line, sizeof line, stream)) {
+        char word[100] = "", rest[1000] = "";
+        if (std::sscanf(line, "%99s %999[^\n]", word, rest) < 1 || word[0] == '#') continue;
+        if (std::strncmp(word, "-----", 5) == 0) break;
+        if (std::strcmp(word, "FORMATINFO:") == 0) g_format_info = rest;
+        else if (std::strcmp(word, "INTERFACE:") == 0) g_interface = rest;
+        else if (std::strcmp(word, "FLAGS:") == 0 && flags) *flags = std::strtoul(rest, nullptr, 10);
+        else if (std::strcmp(word, "OPERANDS:") == 0) {
+            int a = 0, b = 0;
+            std::sscanf(rest, "%d %d", &a, &b);
+            if (ops1) *ops1 = a;
+            if (ops2) *ops2 = b;
+        }
+    }
+    return g_interface.empty() ? nullptr : g_interface.data();
+}
+const char *VyrBlockFormatInfo(void) { return g_format_info.c_str(); }
+
+/* Dialog variables: no icon owns any, so nothing is bound or replaced. */
+unitptr guCurrentDefWdw = nullptr;
+void VyrSetDesignatedHostIcon(unitptr) {}
+void VyrResolveVarsWithSlotsOf(unitptr) {}
+int VyrIconUsesVariables(unitptr) { return 0; }
+void ReplaceVarsByValuesForWdw(int, const char *, unitptr) {}
+
+/* Icon ids: numbered in order of installation. */
+void VyrSetIconId(unitptr icon) {
+    static int last_id = 0;
+    if (VyrIcon_ *r = VyrIconRecord(icon)) r->id = ++last_id;
+}
+
+/* The Define command, the container interface editor, window placement,
+ * names of named units and manual pages are built by later work. */
+void VyrEnableDefineFunction1(unitptr) {}
+void VyrDisableDefineFunction(void) {}
+void VyrMakeInterfaceDescInWdw1(unitptr, unitptr) {}
+unitptr vyr_finish_window_placement(unitptr unit) { return unit; }
+void VyrSetOrigName(unitptr icon) {
+    VyrIcon_ *r = VyrIconRecord(icon);
+    if (r && r->unit && rux_is_named_unit(r->unit) && !r->orig_name) r->orig_name = rux_strdup(r->unit->name);
+}
+void VyrSetDefaultName(unitptr) {}
+void ManPageForIcon(const char *, unitptr, void *) {}
+
+/* Folder groups: every folder belongs to group 0. */
+int VyrCurrentFolderGroup(void) { return 0; }
+void VyrInitFolderGroups(void) {}
 
 int IndicatesFifoInput(const char *name) {
     const char *slash = name ? std::strrchr(name, '/') : nullptr;
@@ -134,8 +201,19 @@ static float g_x_stretch = 1.0f;
 float VyrXStretchFactor(void) { return g_x_stretch; }
 void VyrSetXStretchFactor(float factor) { g_x_stretch = factor; }
 
-/* Icon replacement keeps a unit's joins while its wires go. */
-int giPreserveOrigWires = 0;
+
+/* The placement text of a new window: the given title and position, as
+ * the window placement of the circuit buffers' rows will choose them. */
+char *window_placement(char *buffer, const char *title, int x, int y, int width, int height) {
+    char *name = rux_replace_spaces(title && *title ? title : "window", '~');
+    const char *shown = name && *name ? name : "window";
+    if (height)
+        std::sprintf(buffer, "RUX:%.200s %d %d %d %d", shown, x, y, width, height);
+    else
+        std::sprintf(buffer, "RUX:%.200s %d %d %d", shown, x, y, width);
+    std::free(name);
+    return buffer;
+}
 
 /* Modifying icons brings subicons in line with their units. */
 void VyrCheckAndUpdateSubIcons(unitptr) {}

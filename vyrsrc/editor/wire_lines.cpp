@@ -18,15 +18,6 @@
 #include "icons.h"
 #include "wires.h"
 
-extern "C" {
-
-/* The circuit reader's format switch (1: present form) and horizontal
- * stretch factor. */
-extern int giNewFormat;
-float VyrXStretchFactor(void);
-
-} // extern "C"
-
 namespace {
 
 std::unordered_map<unitptr, std::vector<unitptr>> &icon_tables() {

@@ -1,0 +1,85 @@
+/* The folder table, its records, the registration of icon definitions and the lookups between icons, definitions and folders. */
+#ifndef VYR_FOLDERS_H
+#define VYR_FOLDERS_H
+
+#include "rux_all.h"
+#include "vyr_icondefs.h"
+
+extern "C" {
+
+#define VYR_MAX_FOLDERS 99 /* folder numbers 0 to 98 */
+
+/* One folder (eight words). */
+typedef struct VyrFolder_ {
+    char *path;         /* null for a compiled folder; shared object or directory */
+    char *package_path; /* ":"-separated directories of manual pages and examples  */
+    void *handle;       /* the loader's handle of a shared-object folder, or null  */
+    int group;          /* number of the folder group                              */
+    int major, minor;   /* version of a directory folder, else 0 and 0            */
+    int explicit_path;  /* the shared object was named by a path ("." or "/")      */
+    unitptr box;        /* the icon box: an icon whose subunits are the folder's   */
+} VyrFolder_;
+
+/* One row of the folder table. */
+typedef struct VyrFolderRow_ {
+    VyrFolder_ *folder;   /* made once per row at start-up, never freed */
+    char *name;           /* owned                                       */
+    VyrIconEntry_ *first; /* the chain of the folder's icon entries      */
+} VyrFolderRow_;
+
+extern VyrFolderRow_ gasFolders[VYR_MAX_FOLDERS];
+extern int NUMICONFOLDERS;
+extern int giCurrentFolder;
+extern unitptr guFolderRoot;
+
+/* the compiled folders */
+extern VyrFolderExport_ gsFolder_stdr, gsFolder_screen, gsFolder_misc;
+extern VyrIconEntry_ gasIconsOfFolder_stdr[], gasIconsOfFolder_screen[], gasIconsOfFolder_misc[];
+extern const char *Vyr_V_of_stdr[2], *Vyr_V_of_screen[2], *Vyr_V_of_misc[2];
+int VyrFillCompiledFolders(void);
+void HideIcon(RuxIconDef_ def);
+
+/* table and rows */
+const char *VyrPathOfFolder(VyrFolderRow_ *row);
+const char *VyrPackagePathOfFolder(VyrFolderRow_ *row);
+int VyrGroupOfFolder(VyrFolderRow_ *row);
+void VyrSetGroupOfFolder(VyrFolderRow_ *row, int group);
+unitptr VyrIconBoxOfFolder(VyrFolderRow_ *row);
+const char *VyrNameOfFolder(int i);
+void VyrGetFolderVersions(int i, int *major, int *minor);
+int isLoadableFolder(int i);
+
+/* registration */
+int VyrAddCompiledFolder(VyrFolderExport_ *folder);
+int VyrAddIcon(VyrIconEntry_ *entry);
+int AddIcon(VyrIconEntry_ *entry);
+int CheckNameConflictFor(VyrIconEntry_ *entry);
+void AddReportOfNameConflict1(VyrIconEntry_ *entry, VyrIconEntry_ *existing);
+void AddReportOfNameConflict2(VyrIconEntry_ *entry, VyrIconEntry_ *existing);
+void ReportNameConflicts(const char *folder);
+char *RemoveVerts(char *text);
+VyrIconEntry_ *MkDefEntryList(VyrIconEntry_ *entries, int n);
+
+/* lookups */
+RuxIconDef_ *searchFolderForDef(const char *icon_name, VyrFolderRow_ *row);
+const char *searchFolderForName(RuxIconDef_ *def, VyrFolderRow_ *row);
+const char *getIconNameByDef(RuxIconDef_ *def);
+VyrFolderRow_ *getFolderByIconDef(RuxIconDef_ *def);
+VyrFolderRow_ *VyrFindFolderByIconDef(RuxIconDef_ *def);
+VyrFolderRow_ *VyrFindFolderByName(const char *name);
+VyrFolderRow_ *getFolderByName(const char *name);
+unitptr getIconBoxFromFolderName(const char *name);
+unitptr FindPrototypeOfIcon(unitptr icon, VyrFolderRow_ **row);
+int VyrInstantiateAsReference(const char *icon_name, const char *folder);
+int is_compiled_unit(const char *class_name, const char *folder);
+
+/* display */
+void VyrDisplayFolder(int i);
+char *VyrRemoveTrailingChar(char *text, int c);
+
+/* folder groups (kept by the folder-group module; first forms until then) */
+int VyrCurrentFolderGroup(void);
+void VyrInitFolderGroups(void);
+}
+
+#endif

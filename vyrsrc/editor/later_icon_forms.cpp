@@ -1,0 +1,60 @@
+/* First forms of the icon forms of the compiled folders that later work builds: each creation form makes no unit, each configuration form does nothing.
+ *
+ * The work that builds a kind's forms removes its line here. */
+#include "icon_forms.h"
+
+#define VYR_LATER_FORMS(name)                                                                      \
+    unitptr _fun1_##name(int, int, RuxIconDef_ *, unitptr) { return nullptr; }                      \
+    int _fun2_##name(int, int, RuxIconDef_ *, unitptr) { return 1; }
+
+extern "C" {
+VYR_LATER_FORMS(for_op)
+VYR_LATER_FORMS(if_op)
+VYR_LATER_FORMS(prog_unit)
+VYR_LATER_FORMS(ctrl_op)
+VYR_LATER_FORMS(no_op)
+VYR_LATER_FORMS(switch_op)
+VYR_LATER_FORMS(break_unit)
+VYR_LATER_FORMS(merger)
+VYR_LATER_FORMS(switch_input)
+VYR_LATER_FORMS(return_unit)
+VYR_LATER_FORMS(splitter)
+VYR_LATER_FORMS(switch_output)
+VYR_LATER_FORMS(var_info)
+VYR_LATER_FORMS(virtual_for_op)
+VYR_LATER_FORMS(while_idle)
+VYR_LATER_FORMS(mouse_xy)
+VYR_LATER_FORMS(input_window)
+VYR_LATER_FORMS(output_window)
+VYR_LATER_FORMS(plot_vec)
+VYR_LATER_FORMS(plot_xy)
+VYR_LATER_FORMS(plot3d)
+VYR_LATER_FORMS(plot_series)
+VYR_LATER_FORMS(draw_sym)
+VYR_LATER_FORMS(draw_str)
+VYR_LATER_FORMS(draw_area)
+VYR_LATER_FORMS(draw_mesh)
+VYR_LATER_FORMS(draw_pix)
+VYR_LATER_FORMS(draw_ellipse)
+VYR_LATER_FORMS(iso_contour)
+VYR_LATER_FORMS(iso_surface)
+VYR_LATER_FORMS(use_buffer)
+VYR_LATER_FORMS(clear_window)
+VYR_LATER_FORMS(window_to_eps)
+VYR_LATER_FORMS(xyplot)
+VYR_LATER_FORMS(multi_for_op)
+VYR_LATER_FORMS(merge_multi)
+VYR_LATER_FORMS(split_multi)
+VYR_LATER_FORMS(counter)
+VYR_LATER_FORMS(array_of)
+VYR_LATER_FORMS(remake_unit)
+VYR_LATER_FORMS(one_op)
+VYR_LATER_FORMS(for_loop)
+VYR_LATER_FORMS(sleep_unit)
+VYR_LATER_FORMS(my_path)
+VYR_LATER_FORMS(trf3d_to_2d)
+VYR_LATER_FORMS(voronoi_op)
+VYR_LATER_FORMS(awid)
+VYR_LATER_FORMS(vyrrpc)
+VYR_LATER_FORMS(cast_unit)
+} // extern "C"
