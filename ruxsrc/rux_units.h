@@ -326,7 +326,8 @@ RUX_API unitptr find_unit_by_name(const char *name, unitptr start, int depth);
 /* A unit that runs the unit found by name in place: its inputs are copied
  * into the target's fields given by the index lists (negative entries count
  * from the end), its outputs from the target's. Dimension lists as
- * primitive_unit1 takes them, index lists counted {count, entries...}. */
+ * primitive_unit1 takes them, index lists counted {count, entries...};
+ * a count of 0 or less gives one entry for every field. */
 RUX_API unitptr use_named_unit(const char *name, int *in_dims, int *in_index, int *out_dims,
                                int *out_index, unitptr host);
 /* The same with field type texts and index arrays without count. */

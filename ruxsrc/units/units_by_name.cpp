@@ -187,9 +187,12 @@ std::vector<int> index_list(int fields, const int *entries, int available) {
     return list;
 }
 
+/* The editor's forms write the list as {0, f1, ..., fk}, one entry per
+ * field: a count of 0 or less means the entries are there for every
+ * field. */
 std::vector<int> counted_index_list(int fields, const int *counted) {
-    return counted != nullptr ? index_list(fields, counted + 1, counted[0])
-                              : index_list(fields, nullptr, 0);
+    if (counted == nullptr) return index_list(fields, nullptr, 0);
+    return index_list(fields, counted + 1, counted[0] > 0 ? counted[0] : fields);
 }
 
 std::string without_bars(const char *text) {

@@ -93,6 +93,33 @@ TEST_F(UnitsByName, LastFieldIndexAndOutputsCopiedBack) {
     EXPECT_EQ(diag(), "");
 }
 
+/* The editor's forms pass {0, f1, ..., fk}: a zero count still maps every
+ * field, where a positive count maps only that many and the rest by
+ * position. */
+TEST_F(UnitsByName, ZeroCountedIndexListMapsEveryField) {
+    unitptr c = container();
+    unitptr t = adder("T", 2, c);
+    int in_dims[] = {2, 1, 1}, out_dims[] = {1, 1};
+    struct Case {
+        int count;
+        float t0, t1;
+    };
+    for (const Case &k : {Case{0, 7.0f, 5.0f}, Case{1, 0.0f, 7.0f}}) {
+        SCOPED_TRACE(k.count);
+        int in_index[] = {k.count, 1, 0}, out_index[] = {0, 0};
+        unitptr n = use_named_unit("T", in_dims, in_index, out_dims, out_index, c);
+        ASSERT_NE(n, nullptr);
+        inp(t, 0) = inp(t, 1) = 0.0f;
+        inp(n, 0) = 5.0f;
+        inp(n, 1) = 7.0f;
+        EXPECT_EQ(exec_unit(n), 0);
+        EXPECT_EQ(inp(t, 0), k.t0);
+        EXPECT_EQ(inp(t, 1), k.t1);
+        remove_unit(n);
+    }
+    EXPECT_EQ(diag(), "");
+}
+
 TEST_F(UnitsByName, RenamedTargetIsLookedUpAgainAndALostOneReported) {
     unitptr c = container();
     unitptr t = adder("T", 1, c);
