@@ -187,6 +187,30 @@ struct Rewriter {
                "," + count + ")";
     }
 
+    /* A local array or scalar in its declaration, from i behind its name:
+     * it starts at zero, as the interpreter's locals do. */
+    std::string declared_local(const std::string &word, int v, size_t &i, size_t to) {
+        std::string out = name_of(word, v);
+        size_t next = skip_blanks(body, i);
+        if (next < to && body[next] == '[') {
+            size_t close = next + 1;
+            int depth = 1;
+            for (; close < to && depth > 0; ++close) {
+                if (body[close] == '[') ++depth;
+                if (body[close] == ']') --depth;
+            }
+            if (depth != 0) return out;
+            count_lines(i, next);
+            out += body.substr(i, next - i) + "[" + run(next + 1, close - 1) + "]";
+            i = close;
+            next = skip_blanks(body, i);
+            if (next < to && body[next] != '=') out += "={0}";
+            return out;
+        }
+        if (next < to && (body[next] == ',' || body[next] == ';')) out += "=0";
+        return out;
+    }
+
     /* One argument for array parameter code of a call of name. */
     std::string array_argument(const NativeCallee &callee, size_t a, size_t b, int number) {
         const char code = callee.codes[static_cast<size_t>(number)];
@@ -346,6 +370,7 @@ struct Rewriter {
         int depth = 0;            /* parentheses and braces open */
         std::vector<int> returns; /* depths of the return statements open */
         bool declaration = false; /* inside a declaration statement */
+        bool item = false;        /* the next name is a declared one */
         char last = ';';          /* the last character that is no blank */
         for (size_t i = from; i < to && !failed();) {
             const char c = body[i];
@@ -382,6 +407,21 @@ struct Rewriter {
                 const size_t next = skip_blanks(body, i);
                 const bool opens = next < to && body[next] == '(';
                 if (statement_start && is_type_word(word)) declaration = true;
+                const bool declared = declaration && item;
+                item = declaration && is_type_word(word);
+                if (statement_start && word == "const") {
+                    /* named constants become definitions where they are used */
+                    size_t stop = i;
+                    while (stop < to && body[stop] != ';') {
+                        stop = body[stop] == '"' || body[stop] == '\''
+                                   ? skip_literal(body, stop, body[stop])
+                                   : stop + 1;
+                    }
+                    count_lines(i, stop);
+                    i = stop < to ? stop + 1 : to;
+                    last = ';';
+                    continue;
+                }
                 if (word == "NaN") {
                     out += "gfRuxNaN";
                 } else if (word == "__LINE__") {
@@ -409,11 +449,18 @@ struct Rewriter {
                     if (pointer && assigned) {
                         count_lines(i, next);
                         i = next;
-                        out += pointer_assignment(word, v, i, declaration && v >= 0);
+                        out += pointer_assignment(word, v, i, declared && v >= 0);
                     } else if (pointer && appended) {
                         return fail("inside compiled function: no pointer assignment permitted!\n");
-                    } else if (pointer && declaration && v >= 0) {
+                    } else if (pointer && declared && v >= 0) {
                         out += name_of(word, v) + "=NULL";
+                    } else if (declared && v >= 0 && v != VAR_NOT_FOUND) {
+                        out += declared_local(word, v, i, to);
+                    } else if (declared && v < 0 && (var_type_of(v) & VAR_ARRAY) != 0) {
+                        /* an initialised array is a static of the executor that the
+                         * body reaches by its definition; the C declaration only
+                         * keeps the statement's form */
+                        out += "STATIC_INIT__" + name_of(word, v) + "_unused";
                     } else {
                         out += name_of(word, v);
                     }
@@ -427,6 +474,8 @@ struct Rewriter {
             if (c == ')' || c == '}' || c == ']') --depth;
             if (std::isspace(static_cast<unsigned char>(c)) == 0) last = c;
             if (c == ';' && depth == 0) declaration = false;
+            if (std::isspace(static_cast<unsigned char>(c)) == 0 && c != '*')
+                item = declaration && depth == 0 && c == ',';
             if (c == ';' && !returns.empty() && returns.back() == depth) {
                 returns.pop_back();
                 out += "; goto RETURN; }";

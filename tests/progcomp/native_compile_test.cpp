@@ -302,6 +302,25 @@ TEST_F(NativeCompile, PointersAreMadeResizedAndReleased) {
     EXPECT_EQ(value("d2"), 0.0f);
 }
 
+TEST_F(NativeCompile, LocalsConstantsAndInitialisedArraysEqualTheInterpretedTwin) {
+    /* locals start at zero in every call; a named constant and an
+     * initialised array are statics of the function */
+    const char *body =
+        "(int n) {\n"
+        "   const k = 3;\n"
+        "   float t; int i, m = 2; float b[3]; float c[] = {1, 2, 3}; char h[] = \"ab\";\n"
+        "   t += 1; b[2] += n; b[0] = b[0] + m;\n"
+        "   for (i = 0; i < dimof(c); i++) t += c[i] * k;\n"
+        "   return t + b[2] + 10 * b[0] + 100 * h[1] + 1000 * dimof(h);\n"
+        "}\n";
+    const std::string source = std::string("compiled float fc") + body + "float fi" + body +
+                               "s = fc(2) + fc(2); t = fi(2) + fi(2);";
+    ASSERT_TRUE(compile(source.c_str())) << error_text();
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    EXPECT_EQ(value("s"), 2 * (19.0f + 2.0f + 20.0f + 9800.0f + 3000.0f));
+    EXPECT_EQ(value("s"), value("t"));
+}
+
 TEST_F(NativeCompile, FailedImportUnderDebugKeepsTheWrapperSource) {
     /* gcc builds the library, but the loader takes a table entry "_init" for
      * the package's start hook: the table holds no function and the import fails */
