@@ -175,8 +175,8 @@ struct Rewriter {
         }
         i = end;
         const bool resize = what == "resize";
-        if (v < 0)
-            return c_name + " = " + (resize ? "GLOBAL_RESIZE__fn(" : "GLOBAL_NEW__fn(") +
+        if (v < 0) /* the routine sets the static's slot, which the name reads */
+            return std::string(resize ? "GLOBAL_RESIZE__fn(" : "GLOBAL_NEW__fn(") +
                    std::to_string(v) + "," + count + ")";
         const int type = var_type_of(v);
         const int kind = type & VK_MASK;
@@ -236,7 +236,9 @@ struct Rewriter {
             for (size_t q = k + 1; q + 1 < stop; ++q, ++chars)
                 if (body[q] == '\\') ++q;
             count_lines(k, end);
-            return std::to_string(chars + 1) + ",(" + type + "*) " + body.substr(k, end - k) + ",0";
+            /* a writable copy, as the interpreter passes one */
+            return std::to_string(chars + 1) + ",(" + type + "*) (char[]){" +
+                   body.substr(k, end - k) + "},0";
         }
         std::string cast; /* a "(DIM[n])" or "(DIM n)" count */
         if (body[k] == '(') {
@@ -536,7 +538,12 @@ std::string DefinitionsOfAccessedStatics(const std::vector<std::pair<int, std::s
             const char *ct = (type & VAR_BYTES) != 0
                                  ? (kind == VK_CHAR ? "char" : "unsigned char")
                                  : ((type & VAR_INT) != 0 || kind == VK_INT ? "int" : "float");
-            snprintf(line, sizeof line, "\n   %s *%s = (%s *) VARADR(%d);", ct, n, ct, v);
+            /* a pointer is read from its slot at every use: a function the
+             * body calls may have given it another block */
+            if ((type & VAR_RESIZABLE) != 0)
+                snprintf(line, sizeof line, "\n#define %s ((%s *) VARADR(%d))", n, ct, v);
+            else
+                snprintf(line, sizeof line, "\n   %s *%s = (%s *) VARADR(%d);", ct, n, ct, v);
             out += line;
             if ((type & VAR_RESIZABLE) != 0)
                 snprintf(line, sizeof line,

@@ -302,6 +302,19 @@ TEST_F(NativeCompile, PointersAreMadeResizedAndReleased) {
     EXPECT_EQ(value("d2"), 0.0f);
 }
 
+TEST_F(NativeCompile, AStaticPointerRenewedByACalledFunctionIsReadAfresh) {
+    /* after grow() the caller must use the new block, not the freed one */
+    ASSERT_TRUE(compile("float *g;\n"
+                        "compiled void grow() { g = new(8); }\n"
+                        "compiled float use() { g = new(2); g[0] = 1; grow(); g[7] = 5;\n"
+                        "   return g[7] + g[0] + dimof(g); }\n"
+                        "s = use(); t = g[7];"))
+        << error_text();
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    EXPECT_EQ(value("s"), 13.0f);
+    EXPECT_EQ(value("t"), 5.0f);
+}
+
 TEST_F(NativeCompile, LocalsConstantsAndInitialisedArraysEqualTheInterpretedTwin) {
     /* locals start at zero in every call; a named constant and an
      * initialised array are statics of the function */
