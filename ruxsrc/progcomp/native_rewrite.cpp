@@ -341,6 +341,20 @@ struct Rewriter {
                     const size_t a = skip_blanks(body, args[n].first);
                     if (body.compare(a, 3, "(&)") == 0)
                         return fail("inside compiled function: no '(&)' argument permitted!\n");
+                    size_t name_end = a;
+                    while (name_end < args[n].second && name_char(body[name_end])) ++name_end;
+                    const std::string only = body.substr(a, name_end - a);
+                    const int v = f != nullptr && !only.empty() && name_start(only[0])
+                                      ? index_of_symbol(only.c_str(), f)
+                                      : VAR_NOT_FOUND;
+                    if (v != VAR_NOT_FOUND && (var_type_of(v) & VAR_ARRAY) != 0 &&
+                        skip_blanks(body, name_end) == args[n].second) {
+                        char message[96];
+                        snprintf(message, sizeof message,
+                                 "illegal function argument #%d (scalar value expected)!\n",
+                                 static_cast<int>(n) + 1);
+                        return fail(message);
+                    }
                     out += "(" + run(args[n].first, args[n].second) + ")";
                 } else {
                     out +=

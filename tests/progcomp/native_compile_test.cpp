@@ -241,7 +241,7 @@ TEST_F(NativeCompile, PackageCallsGoThroughWrappersAndEqualTheInterpretedTwin) {
     EXPECT_EQ(value("s"), value("t"));
 }
 
-TEST_F(NativeCompile, PackageCallsWithoutWrapperFormAreRefused) {
+TEST_F(NativeCompile, CallsWithoutWrapperFormOrWithWrongArgumentsAreRefused) {
     const struct {
         const char *source;
         const char *message;
@@ -252,6 +252,15 @@ TEST_F(NativeCompile, PackageCallsWithoutWrapperFormAreRefused) {
         {"#import test\nfloat a[2];\ncompiled float f(float v) { return on_doubles(a); }\ns = 1;",
          "inside compiled function: argument #1 of 'on_doubles()' needs an array type "
          "conversion!\n"},
+        {"float a[2];\ncompiled float g(float x) { return x; }\n"
+         "compiled float f(float v) { return g(a); }\ns = 1;",
+         "illegal function argument #1 (scalar value expected)!\n"},
+        {"float a[2];\ncompiled float g(float *x) { return 1; }\n"
+         "compiled float f(float v) { return g(v + 1); }\ns = 1;",
+         "inside compiled function: malformed array argument #1 of 'g()'!\n"},
+        {"int a[2];\ncompiled float g(float *x) { return 1; }\n"
+         "compiled float f(float v) { return g(a); }\ns = 1;",
+         "inside compiled function: argument #1 of 'g()' needs an array type conversion!\n"},
         {"#import test\ncompiled void f(float v) { vec3(v); }\ns = 1;",
          "inside compiled function: call of 'vec3()' not supported!\n(results restricted to "
          "scalars)\n"},
@@ -304,11 +313,12 @@ TEST_F(NativeCompile, PointersAreMadeResizedAndReleased) {
 
 TEST_F(NativeCompile, AStaticPointerRenewedByACalledFunctionIsReadAfresh) {
     /* after grow() the caller must use the new block, not the freed one */
-    ASSERT_TRUE(compile("float *g;\n"
-                        "compiled void grow() { g = new(8); }\n"
-                        "compiled float use() { g = new(2); g[0] = 1; grow(); g[7] = 5;\n"
-                        "   return g[7] + g[0] + dimof(g); }\n"
-                        "s = use(); t = g[7];"))
+    ASSERT_TRUE(
+        compile("float *g;\n"
+                "compiled void grow() { g = new(8); }\n"
+                "compiled float use() { g = new(2); g[0] = 1; grow(); g[7] = 5;\n"
+                "   return g[7] + g[0] + dimof(g); }\n"
+                "s = use(); t = g[7];"))
         << error_text();
     ExecuteInstructions(PROG_LABEL_EXEC, prog);
     EXPECT_EQ(value("s"), 13.0f);
