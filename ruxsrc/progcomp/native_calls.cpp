@@ -187,8 +187,9 @@ std::string NativeWrapperName(const NativeCallee &callee) {
 
 namespace {
 
-/* The wrapper's parameter list: a scalar as Arg__i, an array as Dim__i,
- * Arg__i and Off__i. */
+/* The wrapper's parameter list: a scalar as Arg__i, an array as Dim__i (its
+ * count), Arg__i (its address), Off__i (the first element passed) and
+ * Max__i (the most elements passed, from a "DIM" cast). */
 std::string parameter_list(const NativeCallee &callee) {
     std::string list;
     for (size_t i = 0; i < callee.codes.size(); ++i) {
@@ -198,7 +199,8 @@ std::string parameter_list(const NativeCallee &callee) {
         if (const char *scalar = scalar_c_type(c))
             list += std::string(scalar) + " Arg__" + k;
         else
-            list += "int Dim__" + k + "," + array_c_type(c) + " *Arg__" + k + ",int Off__" + k;
+            list += "int Dim__" + k + "," + array_c_type(c) + " *Arg__" + k + ",int Off__" + k +
+                    ",int Max__" + k;
     }
     return list.empty() ? "void" : list;
 }
@@ -237,6 +239,8 @@ std::string NativeWrapperDefinitions() {
             text += "\n   if (Off__" + k + " < 0) Off__" + k + " = 0;";
             text += "\n   pi__DIM[" + k + "] = Arg__" + k + " != NULL && Dim__" + k + " > Off__" +
                     k + " ? Dim__" + k + "-Off__" + k + " : 0;";
+            text += "\n   if (pi__DIM[" + k + "] > Max__" + k + ") pi__DIM[" + k + "] = Max__" + k +
+                    " > 0 ? Max__" + k + " : 0;";
             text += "\n   apv__ARG[" + k + "] = pi__DIM[" + k + "] > 0 ? (void*) (Arg__" + k +
                     "+Off__" + k + ") : NULL;";
         }

@@ -3,7 +3,9 @@
  * Each compiled function becomes one C file compiled into an object file;
  * before the first ordinary body (or the main program) the objects are
  * linked with a generated package table into a shared object that is
- * imported as a transient package of the program. The files live in a
+ * imported as a transient package of the program; the wrappers through
+ * which compiled code calls package and compiled functions are defined in
+ * the table's source (native_calls.cpp). The files live in a
  * private directory (mkdtemp, mode 0700) made inside the first usable entry
  * of the search variables, so that nobody else can plant or swap a file
  * between its writing and its loading; files are created exclusively, gcc is
@@ -175,7 +177,6 @@ const char kHeader[] =
     "\n#define dimof(A) DIM_OF__##A"
     "\n#define byte unsigned char"
     "\n#define system(X) rux_prog_checked_system(X)"
-    "\n#define CAST__DIM(N,D,O) ((N)+(O) < (D) ? (N)+(O) : (D))"
     "\n";
 
 } // namespace

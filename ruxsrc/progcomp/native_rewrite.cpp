@@ -237,8 +237,8 @@ struct Rewriter {
                 if (body[q] == '\\') ++q;
             count_lines(k, end);
             /* a writable copy, as the interpreter passes one */
-            return std::to_string(chars + 1) + ",(" + type + "*) (char[]){" +
-                   body.substr(k, end - k) + "},0";
+            const std::string count = std::to_string(chars + 1);
+            return count + ",(" + type + "*) (char[]){" + body.substr(k, end - k) + "},0," + count;
         }
         std::string cast; /* a "(DIM[n])" or "(DIM n)" count */
         if (body[k] == '(') {
@@ -279,7 +279,7 @@ struct Rewriter {
         if (word.empty() || !name_start(word[0])) return fail(malformed);
         if (word == "NULL" && !address && cast.empty()) {
             if (skip_blanks(body, name_end) != end) return fail(malformed);
-            return "0,NULL,0";
+            return "0,NULL,0,0";
         }
         const int v = f != nullptr ? index_of_symbol(word.c_str(), f) : VAR_NOT_FOUND;
         if (v == VAR_NOT_FOUND) return fail(malformed);
@@ -292,7 +292,7 @@ struct Rewriter {
                 return fail(malformed);
             got = kind == VK_INT ? '&' : '*';
             if (got != code) return fail(conversion);
-            return "1,&" + name_of(word, v) + ",0";
+            return "1,&" + name_of(word, v) + ",0,1";
         }
         if ((t & VAR_ARRAY) == 0) return fail(malformed);
         got = kind == VK_INT                             ? '&'
@@ -309,12 +309,10 @@ struct Rewriter {
             if (body[rest] != '+' && body[rest] != '-') return fail(malformed);
             off = "(0" + run(rest, end) + ")";
         }
-        const std::string dim = "dimof(" + c_name + ")";
-        if (!cast.empty())
-            out = "CAST__DIM(" + cast + "," + dim + "," + off + ")";
-        else
-            out = dim;
-        return out + ",(" + type + "*) " + c_name + "," + off;
+        /* the count, the address, the offset (evaluated once) and the
+         * most elements a cast allows */
+        return "dimof(" + c_name + "),(" + type + "*) " + c_name + "," + off + "," +
+               (cast.empty() ? std::string("dimof(") + c_name + ")" : cast);
     }
 
     /* A call of word whose "(" stands at open: the call of its wrapper. */
@@ -365,7 +363,7 @@ struct Rewriter {
             }
             const float d = callee.defaults[n];
             if (!NativeIsScalarCode(code)) {
-                out += "0,NULL,0"; /* an array's only default is NULL */
+                out += "0,NULL,0,0"; /* an array's only default is NULL */
             } else if (std::isnan(d)) {
                 return fail("inside compiled function: too few arguments for '" + word + "()'!\n");
             } else {
