@@ -366,6 +366,17 @@ RUX_API const char *IllegalSystemCall(const char *command);
 RUX_API double ExecuteSystemCall(const char *command, prog_instruction *at);
 /* The same for natively compiled script functions (no instruction of their own). */
 RUX_API double rux_prog_checked_system(const char *command);
+/* Pointer variables and class objects for natively compiled script functions:
+ * a static pointer (negative index v) made anew or resized to n elements (the
+ * new data address, null for none); a local pointer of elements of size bytes
+ * whose count is *count, freed and made anew zero-filled, or reallocated with
+ * the added elements zero-filled (the new address; n < 1 frees it); the data
+ * of the object that class variable v holds. */
+RUX_API void *GLOBAL_NEW__fn(int v, int n);
+RUX_API void *GLOBAL_RESIZE__fn(int v, int n);
+RUX_API void *LOCAL_NEW__fn(void *pointer, int size, int *count, int n);
+RUX_API void *LOCAL_RESIZE__fn(void *pointer, int size, int *count, int n);
+RUX_API void *OBJ__Ptr(int v);
 RUX_API const char *rux_name_of_prog_unit(void);
 
 /* The error variables errtype and errtext of the current program. */

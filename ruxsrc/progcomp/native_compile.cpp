@@ -3,7 +3,9 @@
  * Each compiled function becomes one C file compiled into an object file;
  * before the first ordinary body (or the main program) the objects are
  * linked with a generated package table into a shared object that is
- * imported as a transient package of the program. The files live in a
+ * imported as a transient package of the program; the wrappers through
+ * which compiled code calls package and compiled functions are defined in
+ * the table's source (native_calls.cpp). The files live in a
  * private directory (mkdtemp, mode 0700) made inside the first usable entry
  * of the search variables, so that nobody else can plant or swap a file
  * between its writing and its loading; files are created exclusively, gcc is
@@ -44,6 +46,7 @@ std::set<std::string> gKept;         /* files left for the user to read */
 struct Collected {
     std::string name;
     int kind;
+    std::string signature;
     std::string arg_types;
     std::string object;
 };
@@ -154,6 +157,11 @@ const char kHeader[] =
     "\nextern int **gppiStaticDim;"
     "\nextern float prog_grnd_function(float);"
     "\nextern double rux_prog_checked_system(const char *);"
+    "\nextern void *GLOBAL_NEW__fn(int, int);"
+    "\nextern void *GLOBAL_RESIZE__fn(int, int);"
+    "\nextern void *LOCAL_NEW__fn(void *, int, int *, int);"
+    "\nextern void *LOCAL_RESIZE__fn(void *, int, int *, int);"
+    "\nextern void *OBJ__Ptr(int);"
     "\n#define rnd(X) ((X)*drand48())"
     "\n#define srand(X) (srand48((long int)(X)))"
     "\n#define grnd(X) prog_grnd_function(X)"
@@ -285,6 +293,7 @@ int BeginCompilation(const char *name, int kind, const std::string &signature,
     gCurrent.stem = stem;
     gCurrent.body_begin = rux_prog_token_offset(1);
     gCurrent.line = giCurrentProgLine;
+    ForgetNativePackageCalls();
     return 1;
 }
 
@@ -292,6 +301,7 @@ void CancelCompilation() {
     if (!gCurrent.open) return;
     unlink((gCurrent.stem + ".c").c_str());
     gCurrent = Current{};
+    ForgetNativePackageCalls();
     giRequestCompilation = 0;
 }
 
@@ -300,8 +310,11 @@ int EndCompilation(function_t *f) {
     const long body_end = rux_prog_token_offset(0);
     const std::string body = rux_prog_text_between(gCurrent.body_begin, body_end);
     std::vector<std::pair<int, std::string>> accessed;
+    std::vector<NativeCallee> callees;
+    NativeLocals locals;
     std::string error;
-    const std::string code = RewriteCompiledBody(body, gCurrent.line, f, accessed, error);
+    const std::string code = RewriteCompiledBody(body, gCurrent.body_begin, gCurrent.line, f,
+                                                 accessed, callees, locals, error);
     const std::string definitions =
         error.empty() ? DefinitionsOfAccessedStatics(accessed, error) : std::string();
     if (!error.empty()) {
@@ -314,6 +327,7 @@ int EndCompilation(function_t *f) {
     const std::string prefix = "FI" + std::to_string(number) + "_";
 
     std::string text = kHeader;
+    for (const NativeCallee &callee : callees) text += NativeWrapperDeclaration(callee);
     text += "\n" + std::string(c_result(c.kind)) + " " + prefix + c.name +
             "(int *piDIM, void **ppvARG) { \n";
     if (c.kind == PROG_FUN_FLOAT) text += "\n   float THE_RETURN__VAL=0;";
@@ -351,8 +365,10 @@ int EndCompilation(function_t *f) {
     }
     if (arg_types.empty()) arg_types = "void";
     text += definitions;
+    text += locals.definitions;
     text += "\n" + code;
     text += "\nRETURN: ;\n";
+    text += locals.release;
     if (c.kind != PROG_FUN_VOID) text += "   return THE_RETURN__VAL;\n";
     text += "}\n";
 
@@ -384,7 +400,8 @@ int EndCompilation(function_t *f) {
         return CompError(message);
     }
     unlink(source.c_str());
-    gapFunctionToCompile.push_back({c.name, c.kind, arg_types, object});
+    gapFunctionToCompile.push_back({c.name, c.kind, c.signature, arg_types, object});
+    for (const NativeCallee &callee : callees) UseNativeCallee(callee);
     return 1;
 }
 
@@ -394,9 +411,27 @@ int IsCollectedCompiledFunction(const char *name) {
     return 0;
 }
 
+int CompiledFunctionSignature(const char *name, int *kind, std::string *signature) {
+    if (name == nullptr) return 0;
+    if (gCurrent.open && gCurrent.name == name) {
+        *kind = gCurrent.kind;
+        *signature = gCurrent.signature;
+        return 1;
+    }
+    for (const Collected &c : gapFunctionToCompile) {
+        if (c.name == name) {
+            *kind = c.kind;
+            *signature = c.signature;
+            return 1;
+        }
+    }
+    return 0;
+}
+
 void FreeCompilationStuff() {
     for (const Collected &c : gapFunctionToCompile) unlink(c.object.c_str());
     gapFunctionToCompile.clear();
+    ForgetNativeCallees();
 }
 
 int CompileAndLoadFunctionLibrary() {
@@ -417,6 +452,7 @@ int CompileAndLoadFunctionLibrary() {
     text += "\n   NULL\n};\n";
     text += "\nvoid Unused_function" + std::to_string(number) +
             "_to_please_dlopen(void){ free(NULL); }\n";
+    text += NativeWrapperDefinitions();
     unlink(source.c_str());
     FILE *file = create_exclusive(source);
     bool written = file != nullptr && fputs(text.c_str(), file) >= 0;

@@ -42,10 +42,51 @@ int IsCollectedCompiledFunction(const char *name);
 /* Forgets collected functions (a new compilation starts). */
 void FreeCompilationStuff();
 
-/* Rewrites a compiled function's body text into C; the statics it uses are
- * appended to accessed (indexes), "resize" is refused with an error text. */
-std::string RewriteCompiledBody(const std::string &body, int first_line, function_t *f,
-                                std::vector<std::pair<int, std::string>> &accessed,
+/* Whether name is a compiled function of this program (collected, or the
+ * one being compiled), with its kind and parameter codes. */
+int CompiledFunctionSignature(const char *name, int *kind, std::string *signature);
+
+/* A function that compiled code calls through a wrapper. */
+struct NativeCallee {
+    std::string name;            /* as the script calls it                    */
+    std::string symbol;          /* C symbol of its entry                     */
+    std::string codes;           /* parameter codes                           */
+    std::string result;          /* C result type                             */
+    std::vector<float> defaults; /* per parameter: its default, NaN for none  */
+};
+/* The package call that the compiler resolved at the "(" at source offset
+ * paren inside a compiled function. */
+void NoteNativePackageCall(long paren, const function_def_t *def, int object);
+void ForgetNativePackageCalls();
+/* The callee of a call of name whose "(" stands at source offset paren: 1
+ * found, 0 none (no package call there and no compiled function of that
+ * name), -1 a callee without wrapper form (error set). */
+int FindNativeCallee(const std::string &name, long paren, NativeCallee &callee, std::string &error);
+int NativeIsScalarCode(char code);
+/* The C element type of an array parameter code, null for a scalar. */
+const char *NativeArrayElementType(char code);
+std::string NativeWrapperName(const NativeCallee &callee);
+/* The declaration of a callee's wrapper for a function's source. */
+std::string NativeWrapperDeclaration(const NativeCallee &callee);
+/* Notes a callee for the library; the wrappers of all notes, as C. */
+void UseNativeCallee(const NativeCallee &callee);
+std::string NativeWrapperDefinitions();
+void ForgetNativeCallees();
+
+/* C text the end of a compiled body needs: the counts of its local arrays
+ * and pointers (definitions), and the release of its local pointers. */
+struct NativeLocals {
+    std::string definitions;
+    std::string release;
+};
+
+/* Rewrites a compiled function's body text (which starts at source offset
+ * body_offset) into C; the statics it uses are appended to accessed
+ * (indexes), the functions it calls to callees, its local arrays and
+ * pointers give locals; what compiled code cannot do sets error. */
+std::string RewriteCompiledBody(const std::string &body, long body_offset, int first_line,
+                                function_t *f, std::vector<std::pair<int, std::string>> &accessed,
+                                std::vector<NativeCallee> &callees, NativeLocals &locals,
                                 std::string &error);
 /* The C definitions that give the body access to the statics used (index
  * and name); a static of another kind sets error. */

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "progcomp/comp_internal.h"
+#include "progcomp/native_compile.h"
 #include "progexec/package_call_internal.h"
 
 namespace {
@@ -239,6 +240,7 @@ int CompOverloadedFunctionArgs(const char *name, prog_instruction **pc, int *has
     if (by_name != nullptr && ArgsRuleOutSimpleContext(by_name->codes) != 0) call.fast = 0;
     const int call_start = index_of(*pc);
     const bool has_list = accept_token("(");
+    const long paren = has_list ? rux_prog_token_offset(0) : -1; /* for compiled code */
     if (has_list && !compile_argument_list(name, call, pc)) return 0;
 
     std::vector<arg_info_t> records;
@@ -249,6 +251,7 @@ int CompOverloadedFunctionArgs(const char *name, prog_instruction **pc, int *has
     if (def == nullptr) return 0;
     if (has_result != nullptr) *has_result = (def->result_type & PKG_T_VOID) != 0 ? 0 : 1;
     if (!has_list) return compile_constant(name, pc);
+    if (InsideCompiledFunction()) NoteNativePackageCall(paren, def, object);
 
     const char *codes = def->codes != nullptr ? def->codes : "";
     const size_t L = strlen(codes);

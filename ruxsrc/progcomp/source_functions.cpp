@@ -498,6 +498,11 @@ int CompAnyFunctionCall(prog_instruction **pc) {
         }
     }
     *pc = start; /* no call is made: the compilation fails at its end */
+    int kind = 0;
+    std::string signature;
+    /* a compiled function calls one compiled before it natively */
+    if (InsideCompiledFunction() && CompiledFunctionSignature(name.c_str(), &kind, &signature))
+        return 1;
     AddUnresolvedFunction(name.c_str());
     return 1;
 }

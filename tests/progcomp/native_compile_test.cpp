@@ -189,8 +189,10 @@ TEST_F(NativeCompile, CallsWithoutWrappersAndPowersAreRefused) {
          "inside compiled function: call of 'g()' not supported!\n"},
         {"compiled int f(int v) { return v^2; }\ns = 1;",
          "inside compiled function: write pow(x,y) for x^y!\n"},
-        {"float *a;\ncompiled void f(float v) { a = NULL; }\ns = 1;",
-         "inside compiled function: no assignment to pointer 'a' permitted!\n"},
+        {"float *a; float b[3];\ncompiled void f(float v) { a = b; }\ns = 1;",
+         "inside compiled function: no pointer assignment permitted!\n"},
+        {"char *a;\ncompiled void f(float v) { a += \"x\"; }\ns = 1;",
+         "inside compiled function: no pointer assignment permitted!\n"},
     };
     for (const auto &c : cases) {
         EXPECT_FALSE(compile(c.source)) << c.source;
@@ -210,7 +212,7 @@ TEST_F(NativeCompile, SeveralFunctionsWithIntArraysAndTexts) {
 
 TEST_F(NativeCompile, SourceThatGccRejectsIsKeptAndNamed) {
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(compile("compiled float f() { float *p; return dimof(p); }\ns = 1;"));
+    EXPECT_FALSE(compile("compiled float f() { return fmod(1); }\ns = 1;"));
     testing::internal::GetCapturedStderr(); /* gcc's own diagnostics */
     const std::string m = message();
     const std::string head = "compilation of function f() failed!\n(source code in file \"";
@@ -219,6 +221,145 @@ TEST_F(NativeCompile, SourceThatGccRejectsIsKeptAndNamed) {
     EXPECT_TRUE(fs::exists(file)) << file;
     EXPECT_EQ(fs::path(file).filename().string(),
               "tmplib" + std::to_string(prog->program_number) + "_f.c");
+}
+
+TEST_F(NativeCompile, PackageCallsGoThroughWrappersAndEqualTheInterpretedTwin) {
+    /* scalars, arrays with offsets and casts, text constants, int arrays, a
+     * default value and a null array, in a compiled and an interpreted function */
+    const char *body =
+        "(float x) {\n"
+        "   return twice(x) + on_floats(w) + 10*on_floats(w + 2) + 100*on_floats((DIM[2]) w)\n"
+        "      + 1000*on_text(\"hello\") + on_ints(q) + withdef(3) + on_floats(NULL)\n"
+        "      + 10000*on_floats((DIM[9]) (w + 1));\n"
+        "}\n";
+    const std::string source = std::string("#import test\nfloat w[5]; int q[3];\n") +
+                               "compiled float fc" + body + "float fi" + body +
+                               "s = fc(1.5); t = fi(1.5);";
+    ASSERT_TRUE(compile(source.c_str())) << error_text();
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    EXPECT_EQ(value("s"), 46247.0f);
+    EXPECT_EQ(value("s"), value("t"));
+}
+
+TEST_F(NativeCompile, CallsWithoutWrapperFormOrWithWrongArgumentsAreRefused) {
+    const struct {
+        const char *source;
+        const char *message;
+    } cases[] = {
+        {"#import test\ncompiled float f(float v) { return sumi(2, 1, 2); }\ns = 1;",
+         "inside compiled function: call of 'sumi()' not supported!\n(arguments restricted to "
+         "scalars, arrays and texts)\n"},
+        {"#import test\nfloat a[2];\ncompiled float f(float v) { return on_doubles(a); }\ns = 1;",
+         "inside compiled function: argument #1 of 'on_doubles()' needs an array type "
+         "conversion!\n"},
+        {"float a[2];\ncompiled float g(float x) { return x; }\n"
+         "compiled float f(float v) { return g(a); }\ns = 1;",
+         "illegal function argument #1 (scalar value expected)!\n"},
+        {"float a[2];\ncompiled float g(float *x) { return 1; }\n"
+         "compiled float f(float v) { return g(v + 1); }\ns = 1;",
+         "inside compiled function: malformed array argument #1 of 'g()'!\n"},
+        {"int a[2];\ncompiled float g(float *x) { return 1; }\n"
+         "compiled float f(float v) { return g(a); }\ns = 1;",
+         "inside compiled function: argument #1 of 'g()' needs an array type conversion!\n"},
+        {"#import test\ncompiled void f(float v) { vec3(v); }\ns = 1;",
+         "inside compiled function: call of 'vec3()' not supported!\n(results restricted to "
+         "scalars)\n"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(compile(c.source)) << c.source;
+        EXPECT_EQ(message(), c.message) << c.source;
+    }
+}
+
+TEST_F(NativeCompile, CompiledFunctionsCallEachOther) {
+    EXPECT_EQ(run("float w[4] = {1, 2, 3, 4};\n"
+                  "compiled float sum(float *a) { int i; float t = 0;\n"
+                  "   for (i = 0; i < dimof(a); i++) t += a[i]; return t; }\n"
+                  "compiled int fact(int n) { if (n < 2) return 1; return n * fact(n - 1); }\n"
+                  "compiled float outer(float x) {\n"
+                  "   return sum(w) + 10*sum(w + 1) + 100*sum((DIM[2]) (w + 1)) + fact(5) + x; }\n"
+                  "s = outer(0.5);"),
+              10.0f + 90.0f + 500.0f + 120.0f + 0.5f);
+}
+
+TEST_F(NativeCompile, PointersAreMadeResizedAndReleased) {
+    /* local pointers (freed at the end: the sanitizer sees no leak), a local
+     * array's count and a static pointer seen by the script afterwards */
+    const char *body =
+        "(int n) {\n"
+        "   float *p; float *q = new(3); float b[3]; int i; float t = 0;\n"
+        "   p = new(n);\n"
+        "   for (i = 0; i < dimof(p); i++) p[i] = i + 1;\n"
+        "   p = resize(n + 2);\n"
+        "   for (i = 0; i < dimof(p); i++) t += p[i];\n"
+        "   if (n > 100) return 0;\n"
+        "   b[1] = dimof(b) + dimof(q);\n"
+        "   g = new(4); g[3] = 7; g = resize(6);\n"
+        "   return t + 100 * dimof(p) + 1000 * b[1];\n"
+        "}\n";
+    const std::string source = std::string("float *g;\n") + "compiled float pc" + body +
+                               "compiled void clear() { g = NULL; }\n" + "float pi" + body +
+                               "s = pc(4); d1 = dimof(g); v3 = g[3]; v5 = g[5];\n"
+                               "clear(); d2 = dimof(g); t = pi(4);";
+    ASSERT_TRUE(compile(source.c_str())) << error_text();
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    EXPECT_EQ(value("s"), 10.0f + 600.0f + 6000.0f);
+    EXPECT_EQ(value("s"), value("t"));
+    EXPECT_EQ(value("d1"), 6.0f);
+    EXPECT_EQ(value("v3"), 7.0f);
+    EXPECT_EQ(value("v5"), 0.0f);
+    EXPECT_EQ(value("d2"), 0.0f);
+}
+
+TEST_F(NativeCompile, AStaticPointerRenewedByACalledFunctionIsReadAfresh) {
+    /* after grow() the caller must use the new block, not the freed one */
+    ASSERT_TRUE(
+        compile("float *g;\n"
+                "compiled void grow() { g = new(8); }\n"
+                "compiled float use() { g = new(2); g[0] = 1; grow(); g[7] = 5;\n"
+                "   return g[7] + g[0] + dimof(g); }\n"
+                "s = use(); t = g[7];"))
+        << error_text();
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    EXPECT_EQ(value("s"), 13.0f);
+    EXPECT_EQ(value("t"), 5.0f);
+}
+
+TEST_F(NativeCompile, LocalsConstantsAndInitialisedArraysEqualTheInterpretedTwin) {
+    /* locals start at zero in every call; a named constant and an
+     * initialised array are statics of the function */
+    const char *body =
+        "(int n) {\n"
+        "   const k = 3;\n"
+        "   float t; int i, m = 2; float b[3]; float c[] = {1, 2, 3}; char h[] = \"ab\";\n"
+        "   t += 1; b[2] += n; b[0] = b[0] + m;\n"
+        "   for (i = 0; i < dimof(c); i++) t += c[i] * k;\n"
+        "   return t + b[2] + 10 * b[0] + 100 * h[1] + 1000 * dimof(h);\n"
+        "}\n";
+    const std::string source = std::string("compiled float fc") + body + "float fi" + body +
+                               "s = fc(2) + fc(2); t = fi(2) + fi(2);";
+    ASSERT_TRUE(compile(source.c_str())) << error_text();
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    EXPECT_EQ(value("s"), 2 * (19.0f + 2.0f + 20.0f + 9800.0f + 3000.0f));
+    EXPECT_EQ(value("s"), value("t"));
+}
+
+TEST_F(NativeCompile, FailedImportUnderDebugKeepsTheWrapperSource) {
+    /* gcc builds the library, but the loader takes a table entry "_init" for
+     * the package's start hook: the table holds no function and the import fails */
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(compile("#debug\ncompiled void _init(int id) { id = 1; }\ns = 1;"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(message(), "creation of tmp shared lib failed!\n");
+    EXPECT_NE(err.find("[compilation FAILED]"), std::string::npos) << err;
+    const std::string head = "wrapper source of the failed import kept in \"";
+    const size_t at = err.find(head);
+    ASSERT_NE(at, std::string::npos) << err;
+    const std::string file =
+        err.substr(at + head.size(), err.find('"', at + head.size()) - at - head.size());
+    EXPECT_EQ(fs::path(file).filename().string(),
+              "tmplib" + std::to_string(prog->program_number) + ".c");
+    EXPECT_TRUE(fs::exists(file)) << file;
 }
 
 } // namespace
