@@ -178,13 +178,13 @@ static const char *Mouse_c[] = {
 const char **CLASSES_draw[] = {Draw_sym_c, Draw_str_c, Draw_pix_c, Mouse_c, nullptr};
 
 /* colours: plot colour numbers */
-int __INVISIBLE = 0, __WHITE = 1, __RED = 2, __GREEN = 3, __BLUE = 4, __YELLOW = 5,
-    __MAGENTA = 6, __CYAN = 7, __BLACK = 8;
+int __INVISIBLE = 0, __WHITE = 1, __RED = 2, __GREEN = 3, __BLUE = 4, __YELLOW = 5, __MAGENTA = 6,
+    __CYAN = 7, __BLACK = 8;
 /* symbols: the draw_sym unit's; 30 .. 33 are arrows */
-int __POINT = 1, __SQUARE = 2, __DIAMOND = 3, __TRIANGLE = 4, __CROSS = 5, __PLUS = 6,
-    __STAR = 7, __CIRCLE = 8, __FILLED_SQUARE = 22, __FILLED_DIAMOND = 23,
-    __FILLED_TRIANGLE = 24, __FILLED_STAR = 27, __FILLED_CIRCLE = 28, __ARROW = 30,
-    __FILLED_ARROW = 31, __MIDARROW = 32, __FILLED_MIDARROW = 33;
+int __POINT = 1, __SQUARE = 2, __DIAMOND = 3, __TRIANGLE = 4, __CROSS = 5, __PLUS = 6, __STAR = 7,
+    __CIRCLE = 8, __FILLED_SQUARE = 22, __FILLED_DIAMOND = 23, __FILLED_TRIANGLE = 24,
+    __FILLED_STAR = 27, __FILLED_CIRCLE = 28, __ARROW = 30, __FILLED_ARROW = 31, __MIDARROW = 32,
+    __FILLED_MIDARROW = 33;
 /* buttons as bits */
 int __LEFT_BUTTON = 1, __MIDDLE_BUTTON = 2, __RIGHT_BUTTON = 4;
 /* text hot spots: the draw_str unit's anchors */
@@ -202,7 +202,9 @@ unitptr unit_of(void *object) {
     return u && !is_not_unit(u) ? u : nullptr;
 }
 
-float &pin_value(unitptr u, int f, int k) { return *static_cast<float *>(get_adr(u->inp[f]->p[k])); }
+float &pin_value(unitptr u, int f, int k) {
+    return *static_cast<float *>(get_adr(u->inp[f]->p[k]));
+}
 
 float float_arg(void *const *args, int i) {
     return args && args[i] ? *static_cast<const float *>(args[i]) : 0.0f;
@@ -309,8 +311,7 @@ void *__draw_sym3d(int *, void **args) {
 
 void *_1_draw_str(int *, void **args) {
     const char *window = text_arg(args, 0);
-    return draw_str(window, is_3d_plot_window(window) ? k3dOptions : k2dOptions,
-                    rux_prog_host());
+    return draw_str(window, is_3d_plot_window(window) ? k3dOptions : k2dOptions, rux_prog_host());
 }
 
 void *_2_draw_str(int *, void **args) {
@@ -345,7 +346,8 @@ void __pix_FREE_draw_pix(void *object) {
 /* ---- pins that stay for all later drawing ---- */
 
 void __symbol(int *, void **args, void *object) {
-    if (unitptr u = unit_of(object)) pin_value(u, 1, 1) = static_cast<float>(std::abs(int_arg(args, 0)));
+    if (unitptr u = unit_of(object))
+        pin_value(u, 1, 1) = static_cast<float>(std::abs(int_arg(args, 0)));
 }
 
 void __color(int *, void **args, void *object) {

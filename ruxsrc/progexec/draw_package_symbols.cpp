@@ -114,6 +114,27 @@ void packed_coloured(const int *dims, void **args, unitptr u, float mode) {
     }
 }
 
+/* The unit of a family of separate x and y arrays: null for a missing
+ * object, and (after the exception) for a 3D unit, which needs z too. */
+unitptr plane_unit(void *object) {
+    unitptr u = unit_of(object);
+    if (u && drawpkg::is_3d(u)) {
+        prog_throw("badarg", kNeeds3Arrays);
+        return nullptr;
+    }
+    return u;
+}
+
+/* The unit of a family of x, y and z arrays: a 2D unit takes no z. */
+unitptr space_unit(void *object) {
+    unitptr u = unit_of(object);
+    if (u && !drawpkg::is_3d(u)) {
+        prog_throw("badarg", kOnly2Arrays);
+        return nullptr;
+    }
+    return u;
+}
+
 /* The symbol that joins the end point of a line: an arrow symbol makes
  * an arrow head, any other a plain line. */
 float line_mode(float symbol) {
@@ -169,31 +190,19 @@ void _1_draw(int *, void **args, void *object) {
 }
 
 void _2_mark(int *dims, void **args, void *object) {
-    unitptr u = unit_of(object);
-    if (!u) return;
-    if (drawpkg::is_3d(u)) return prog_throw("badarg", kNeeds3Arrays);
-    interleaved(dims, args, 2, u, kMark);
+    if (unitptr u = plane_unit(object)) interleaved(dims, args, 2, u, kMark);
 }
 
 void _2_draw(int *dims, void **args, void *object) {
-    unitptr u = unit_of(object);
-    if (!u) return;
-    if (drawpkg::is_3d(u)) return prog_throw("badarg", kNeeds3Arrays);
-    interleaved(dims, args, 2, u, kDraw);
+    if (unitptr u = plane_unit(object)) interleaved(dims, args, 2, u, kDraw);
 }
 
 void _3_mark(int *dims, void **args, void *object) {
-    unitptr u = unit_of(object);
-    if (!u) return;
-    if (!drawpkg::is_3d(u)) return prog_throw("badarg", kOnly2Arrays);
-    interleaved(dims, args, 3, u, kMark);
+    if (unitptr u = space_unit(object)) interleaved(dims, args, 3, u, kMark);
 }
 
 void _3_draw(int *dims, void **args, void *object) {
-    unitptr u = unit_of(object);
-    if (!u) return;
-    if (!drawpkg::is_3d(u)) return prog_throw("badarg", kOnly2Arrays);
-    interleaved(dims, args, 3, u, kDraw);
+    if (unitptr u = space_unit(object)) interleaved(dims, args, 3, u, kDraw);
 }
 
 void _4_mark(int *dims, void **args, void *object) {
@@ -205,31 +214,19 @@ void _4_draw(int *dims, void **args, void *object) {
 }
 
 void _5_mark(int *dims, void **args, void *object) {
-    unitptr u = unit_of(object);
-    if (!u) return;
-    if (drawpkg::is_3d(u)) return prog_throw("badarg", kNeeds3Arrays);
-    coloured(dims, args, 2, u, kMark);
+    if (unitptr u = plane_unit(object)) coloured(dims, args, 2, u, kMark);
 }
 
 void _5_draw(int *dims, void **args, void *object) {
-    unitptr u = unit_of(object);
-    if (!u) return;
-    if (drawpkg::is_3d(u)) return prog_throw("badarg", kNeeds3Arrays);
-    coloured(dims, args, 2, u, kDraw);
+    if (unitptr u = plane_unit(object)) coloured(dims, args, 2, u, kDraw);
 }
 
 void _6_mark(int *dims, void **args, void *object) {
-    unitptr u = unit_of(object);
-    if (!u) return;
-    if (!drawpkg::is_3d(u)) return prog_throw("badarg", kOnly2Arrays);
-    coloured(dims, args, 3, u, kMark);
+    if (unitptr u = space_unit(object)) coloured(dims, args, 3, u, kMark);
 }
 
 void _6_draw(int *dims, void **args, void *object) {
-    unitptr u = unit_of(object);
-    if (!u) return;
-    if (!drawpkg::is_3d(u)) return prog_throw("badarg", kOnly2Arrays);
-    coloured(dims, args, 3, u, kDraw);
+    if (unitptr u = space_unit(object)) coloured(dims, args, 3, u, kDraw);
 }
 
 void _7_mark(int *dims, void **args, void *object) {
@@ -285,14 +282,16 @@ void _4_line(int *dims, void **args, void *object) {
 void _0_rect(int *, void **args, void *object) {
     unitptr u = unit_of(object);
     if (!u) return;
-    if (drawpkg::is_3d(u)) return prog_throw("badop", "draw_sym.rect(): cannot draw into 3D window!\n");
+    if (drawpkg::is_3d(u))
+        return prog_throw("badop", "draw_sym.rect(): cannot draw into 3D window!\n");
     rectangle(args, u);
 }
 
 void _1_rect(int *, void **args, void *object) {
     unitptr u = unit_of(object);
     if (!u) return;
-    if (drawpkg::is_3d(u)) return prog_throw("badop", "draw_sym.rect(): cannot draw into 3D window!\n");
+    if (drawpkg::is_3d(u))
+        return prog_throw("badop", "draw_sym.rect(): cannot draw into 3D window!\n");
     pin_value(u, 1, 0) = static_cast<float>(int_arg(args, 4));
     rectangle(args, u);
 }

@@ -19,8 +19,7 @@ using drawpkg::unit_of;
 const char *const kNeeds3Args = "draw_str: 3 coord args required for plot into 3d window!";
 const char *const kOnly2Args = "draw_str: only 2 coord args allowed for plot into 2d window!";
 const char *const kNeeds3Arrays = "draw_str: 3 coord arrays required for plot into 3d window!";
-const char *const kOnly2Arrays =
-    "draw_str: only 2 coord arrays allowed for plot into 2d window!";
+const char *const kOnly2Arrays = "draw_str: only 2 coord arrays allowed for plot into 2d window!";
 
 /* Writes the position pins the unit has from d coordinates. */
 void set_position(unitptr u, const float *coords, int d) {
@@ -37,7 +36,8 @@ void write(unitptr u, const char *text) {
 /* Sets the position from d scalar arguments; false (after the exception)
  * when the unit draws in the other dimension. */
 bool position_from_args(unitptr u, void **args, int d) {
-    const float coords[3] = {float_arg(args, 0), float_arg(args, 1), d == 3 ? float_arg(args, 2) : 0};
+    const float coords[3] = {float_arg(args, 0), float_arg(args, 1),
+                             d == 3 ? float_arg(args, 2) : 0};
     set_position(u, coords, d);
     if (drawpkg::is_3d(u) != (d == 3)) {
         prog_throw("badarg", d == 3 ? kOnly2Args : kNeeds3Args);
@@ -84,7 +84,8 @@ void draw_tokens(unitptr u, const char *text, int maxlen, int n, const float *co
         p = end;
         float point[3] = {0, 0, 0};
         for (int k = 0; k < d; ++k)
-            point[k] = stride > 0 ? coords[0][static_cast<std::ptrdiff_t>(i) * stride + k] : coords[k][i];
+            point[k] =
+                stride > 0 ? coords[0][static_cast<std::ptrdiff_t>(i) * stride + k] : coords[k][i];
         set_position(u, point, d);
         write(u, token.c_str());
     }
@@ -98,8 +99,9 @@ int image_size(unitptr u) { return dim_of_p(u->inp[1]->p[0]); }
 bool take_image(unitptr u, const int *dims, void **args, int at) {
     const int given = count(dims, args, at), expected = image_size(u);
     if (given != 0 && given != expected) {
-        prog_throw("badarg:dim", at == 0 ? "arg0: illegal dimension (%d) (expected %d)\n"
-                                         : "arg2: illegal dimension (%d) (expected %d)\n",
+        prog_throw("badarg:dim",
+                   at == 0 ? "arg0: illegal dimension (%d) (expected %d)\n"
+                           : "arg2: illegal dimension (%d) (expected %d)\n",
                    given, expected);
         return false;
     }
@@ -119,8 +121,8 @@ void font_extents(unitptr u, float *dx, float *dy) {
     rux_get_graphics();
     if (info && rux_begin_draw2(info, u)) {
         rux_pix_to_dat2f(0, 0, &x0, &y0);
-        rux_pix_to_dat2f(static_cast<int>(gfRuxCurrentFontDx),
-                         static_cast<int>(gfRuxCurrentFontDy), &x1, &y1);
+        rux_pix_to_dat2f(static_cast<int>(gfRuxCurrentFontDx), static_cast<int>(gfRuxCurrentFontDy),
+                         &x1, &y1);
         rux_end_draw(info);
     }
     rux_release_graphics();
@@ -185,8 +187,7 @@ void str4_draw(int *dims, void **args, void *object) {
     const float *coords[3] = {static_cast<const float *>(args[0]),
                               static_cast<const float *>(args[1]),
                               static_cast<const float *>(args[2])};
-    const int n =
-        std::min({count(dims, args, 0), count(dims, args, 1), count(dims, args, 2)});
+    const int n = std::min({count(dims, args, 0), count(dims, args, 1), count(dims, args, 2)});
     draw_tokens(u, static_cast<const char *>(args[3]), int_arg(args, 4), n, coords, 0, 3);
 }
 

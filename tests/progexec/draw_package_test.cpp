@@ -2,6 +2,7 @@
 #include "../plot/pointer_fixture.h" /* GoogleTest before Xlib */
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "plot/draw_sym_internal.h"
+#include "plot/plot3d_internal.h"
 #include "progexec/exec_internal.h"
 
 namespace {
@@ -179,20 +181,48 @@ TEST_F(DrawPackage, ImportFindsTheTablesTheConstantsAndEveryEntry) {
         const char *name;
         int value;
     } constants[] = {
-        {"INVISIBLE", 0},       {"WHITE", 1},           {"RED", 2},
-        {"GREEN", 3},           {"BLUE", 4},            {"YELLOW", 5},
-        {"MAGENTA", 6},         {"CYAN", 7},            {"BLACK", 8},
-        {"POINT", 1},           {"SQUARE", 2},          {"DIAMOND", 3},
-        {"TRIANGLE", 4},        {"CROSS", 5},           {"PLUS", 6},
-        {"STAR", 7},            {"CIRCLE", 8},          {"FILLED_SQUARE", 22},
-        {"FILLED_DIAMOND", 23}, {"FILLED_TRIANGLE", 24}, {"FILLED_STAR", 27},
-        {"FILLED_CIRCLE", 28},  {"ARROW", 30},          {"FILLED_ARROW", 31},
-        {"MIDARROW", 32},       {"FILLED_MIDARROW", 33}, {"LEFT_BUTTON", 1},
-        {"MIDDLE_BUTTON", 2},   {"RIGHT_BUTTON", 4},    {"WEST", 0},
-        {"S_WEST", 1},          {"SOUTH", 2},           {"S_EAST", 3},
-        {"EAST", 4},            {"N_EAST", 5},          {"NORTH", 6},
-        {"N_WEST", 7},          {"CENTER", 8},          {"NONE", 0},
-        {"LINE", 1},            {"RECTANGLE", 2},       {"CENTERED_RECTANGLE", 3},
+        {"INVISIBLE", 0},
+        {"WHITE", 1},
+        {"RED", 2},
+        {"GREEN", 3},
+        {"BLUE", 4},
+        {"YELLOW", 5},
+        {"MAGENTA", 6},
+        {"CYAN", 7},
+        {"BLACK", 8},
+        {"POINT", 1},
+        {"SQUARE", 2},
+        {"DIAMOND", 3},
+        {"TRIANGLE", 4},
+        {"CROSS", 5},
+        {"PLUS", 6},
+        {"STAR", 7},
+        {"CIRCLE", 8},
+        {"FILLED_SQUARE", 22},
+        {"FILLED_DIAMOND", 23},
+        {"FILLED_TRIANGLE", 24},
+        {"FILLED_STAR", 27},
+        {"FILLED_CIRCLE", 28},
+        {"ARROW", 30},
+        {"FILLED_ARROW", 31},
+        {"MIDARROW", 32},
+        {"FILLED_MIDARROW", 33},
+        {"LEFT_BUTTON", 1},
+        {"MIDDLE_BUTTON", 2},
+        {"RIGHT_BUTTON", 4},
+        {"WEST", 0},
+        {"S_WEST", 1},
+        {"SOUTH", 2},
+        {"S_EAST", 3},
+        {"EAST", 4},
+        {"N_EAST", 5},
+        {"NORTH", 6},
+        {"N_WEST", 7},
+        {"CENTER", 8},
+        {"NONE", 0},
+        {"LINE", 1},
+        {"RECTANGLE", 2},
+        {"CENTERED_RECTANGLE", 3},
     };
     std::string outs = "OUT float ", body = "EXEC: ";
     int n = 0;
@@ -228,6 +258,23 @@ TEST_F(DrawPackage, ImportFindsTheTablesTheConstantsAndEveryEntry) {
         for (int f = 0; f < d->n_functions; ++f)
             EXPECT_NE(d->functions[f]->entry, nullptr) << d->name << "." << d->functions[f]->name;
     }
+    /* defaults the compiler fills in for omitted arguments */
+    const struct {
+        int cls;
+        const char *symbol;
+        int arg;
+        float value;
+    } defaults[] = {{1, "__rescale", 0, 2}, {1, "_1_mark", 2, 0},  {3, "__pix_draw", 1, 1},
+                    {4, "_1_wait", 2, 1},   {4, "_1_track", 4, 1}, {2, "str3_draw", 3, 0}};
+    for (const auto &want : defaults) {
+        const function_def_t *found = nullptr;
+        const class_def_t *d = lib->defs[want.cls];
+        for (int f = 0; f < d->n_functions; ++f)
+            if (d->functions[f]->symbol && std::string(d->functions[f]->symbol) == want.symbol)
+                found = d->functions[f];
+        ASSERT_NE(found, nullptr) << want.symbol;
+        EXPECT_EQ(found->args[want.arg].default_value, want.value) << want.symbol;
+    }
 }
 
 TEST_F(DrawPackage, BadArgumentsRaiseTheirExceptions) {
@@ -256,12 +303,12 @@ TEST_F(DrawPackage, BadArgumentsRaiseTheirExceptions) {
          "mouse.poll(): arg3: dimension (2) too small! (must be > 2)"},
         {"wait, 2 buttons", query(_2_wait, m, Args().fa(v3).fa(v3).ia(two)), badarg,
          "mouse.wait(): arg3: dimension (2) too small! (must be > 2)"},
-        {"track, null end", query(_1_track, m, Args().fa(v3).fa(v3).none().fa(v3).i(1)),
-         badarg, "mouse.track(): arg1 .. 4 must all be non-NULL!"},
+        {"track, null end", query(_1_track, m, Args().fa(v3).fa(v3).none().fa(v3).i(1)), badarg,
+         "mouse.track(): arg1 .. 4 must all be non-NULL!"},
         {"track, null start", query(_2_track, m, Args().none().fa(v3).fa(v3).fa(v3).ia(colours)),
          badarg, "mouse.track(): arg1 .. 4 must all be non-NULL!"},
-        {"track, 2 buttons", query(_2_track, m, Args().fa(v3).fa(v3).fa(v3).fa(v3).ia(two)),
-         badarg, "mouse.track(): arg5: dimension (2) too small! (must be > 2)"},
+        {"track, 2 buttons", query(_2_track, m, Args().fa(v3).fa(v3).fa(v3).fa(v3).ia(two)), badarg,
+         "mouse.track(): arg5: dimension (2) too small! (must be > 2)"},
         {"mark(x, y) in 3D", method(_2_mark, s3, Args().fa(v3).fa(v3)), badarg,
          "draw() or mark(): 3 coord arrays required for plotting into 3d window!"},
         {"draw(x, y, c) in 3D", method(_5_draw, s3, Args().fa(v3).fa(v3).ia(colours)), badarg,
@@ -319,8 +366,8 @@ TEST_F(DrawPackage, ObjectsAreDrawUnitsOfTheScriptsHostWithTheirOptions) {
         {"compact form blanked", sym("target", "%C%I"), exec_draw_sym, 2, 0},
         {"3D added in a 3D window", sym("cube", "%B"), exec_draw_sym3d, 1, 0},
         {"3D kept", sym("target", "%a%3D"), exec_draw_sym3d, 0, 0},
-        {"draw_sym3d(w, NULL)", object(__draw_sym3d, Args().s("target").none()), exec_draw_sym3d,
-         1, 0},
+        {"draw_sym3d(w, NULL)", object(__draw_sym3d, Args().s("target").none()), exec_draw_sym3d, 1,
+         0},
         {"draw_sym3d(w, options)", object(__draw_sym3d, Args().s("target").s("%a")), exec_draw_sym,
          0, 0},
     };
@@ -549,6 +596,51 @@ TEST_F(DrawPackage, WindowServicesRescaleRestoreLabelAndRedrawElsewhere) {
     snapshot(other_, 0);
 }
 
+TEST_F(DrawPackage, SpaceFamiliesDrawThroughThePerspectiveOfThe3DWindow) {
+    const Window cube = rux_XWindow_of(rux::plot::plot3d_record(cube_)->window);
+    const auto lit = [&] {
+        rux_XSync0();
+        XImage *image = XGetImage(probe(), cube, 0, 0, 200, 200, AllPlanes, ZPixmap);
+        if (!image) return -1;
+        const unsigned long bg = XGetPixel(image, 0, 0);
+        int n = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) n += XGetPixel(image, x, y) != bg;
+        XDestroyImage(image);
+        return n;
+    };
+    unitptr u = sym("cube");
+    ASSERT_NE(u, nullptr);
+    exec_unit(cube_); /* its perspective is the current one */
+    const int before = lit();
+    std::vector<float> x = {-1, 0, 1, 9}, y = {-1, 1, -1}, z = {0, 1, 0};
+    Args d;
+    d.fa(x).fa(y).fa(z);
+    _3_draw(d.dims(), d.args(), u);
+    ASSERT_EQ(rec(u)->groups.size(), 1u);
+    EXPECT_EQ(rec(u)->groups.front().points.size(), 3u) << "the shortest of three arrays";
+    EXPECT_EQ(rec(u)->groups.front().points.back().z, 0);
+    EXPECT_GT(lit(), before) << "drawn in the 3D window";
+    std::vector<int> colours = {3, 4};
+    Args m;
+    m.fa(x).fa(y).fa(z).ia(colours);
+    _6_mark(m.dims(), m.args(), u);
+    EXPECT_EQ(rec(u)->groups.size(), 3u) << "one execution per coloured point";
+    EXPECT_EQ(rec(u)->groups.front().colour, rux_to_gl_color(4));
+    Args single;
+    single.f(1).f(1).f(5);
+    _1_mark(single.dims(), single.args(), u);
+    EXPECT_EQ(rec(u)->groups.front().points.front().z, 5) << "the third value is z in 3D";
+    EXPECT_EQ(pin(u, 1, 0), 4) << "and no colour";
+
+    unitptr t = str("cube");
+    Args at;
+    at.f(0).f(0).f(1).s("%g-%g").f(1.5f).f(2);
+    str2_printf(6, at.dims(), at.args(), t);
+    EXPECT_STREQ(static_cast<const char *>(get_adr(t->inp[1]->p[1])), "1.5-2");
+    EXPECT_EQ(pin(t, 0, 2), 1);
+}
+
 /* The texts shown through the PostScript route, in order. */
 std::vector<std::string> shown(const std::string &ps) {
     std::vector<std::string> out;
@@ -666,9 +758,8 @@ TEST_F(DrawPackage, MouseAnswersTheWindowOfTheListAndItsButtons) {
     });
     Args p;
     p.fa(x).fa(y).ia(buttons);
-    EXPECT_EQ(guarded([&] { return in_run([&] { return _2_poll(p.dims(), p.args(), m); }); },
-                      "poll"),
-              2);
+    EXPECT_EQ(
+        guarded([&] { return in_run([&] { return _2_poll(p.dims(), p.args(), m); }); }, "poll"), 2);
 
     const auto [ax, ay] = pixel_of(target_, -2, -2);
     const auto [bx, by] = pixel_of(target_, 3, 2);
@@ -683,12 +774,33 @@ TEST_F(DrawPackage, MouseAnswersTheWindowOfTheListAndItsButtons) {
     });
     Args w;
     w.fa(x).fa(y).i(4);
-    EXPECT_EQ(guarded([&] { return in_run([&] { return _1_wait(w.dims(), w.args(), m); }); },
-                      "wait"),
-              1);
+    EXPECT_EQ(
+        guarded([&] { return in_run([&] { return _1_wait(w.dims(), w.args(), m); }); }, "wait"), 1);
     EXPECT_NEAR(x[0], 3, 0.2) << "the press of the right button, not the left one";
     EXPECT_NEAR(y[0], 2, 0.2);
 
+    /* a line band from the start to the pointer, drawn by inversion */
+    Args line;
+    line.i(1);
+    __shape(line.dims(), line.args(), m);
+    const Window xw = xwindow(target_);
+    const auto changed = [this, xw](const std::vector<unsigned long> &before, int x, int y) {
+        XImage *image = XGetImage(probe(), xw, 0, 0, kW, kH, AllPlanes, ZPixmap);
+        int n = 0;
+        for (int j = y - 1; image && j <= y + 1; ++j)
+            for (int i = x - 1; i <= x + 1; ++i)
+                n += XGetPixel(image, i, kH - 1 - j) != before[(kH - 1 - j) * kW + i];
+        if (image) XDestroyImage(image);
+        return n;
+    };
+    std::vector<unsigned long> before;
+    if (XImage *image = XGetImage(probe(), xw, 0, 0, kW, kH, AllPlanes, ZPixmap)) {
+        for (int j = 0; j < kH; ++j)
+            for (int i = 0; i < kW; ++i) before.push_back(XGetPixel(image, i, j));
+        XDestroyImage(image);
+    }
+    ASSERT_EQ(before.size(), static_cast<size_t>(kW * kH));
+    std::atomic<int> on_line{-1}, at_corner{-1};
     drain();
     later([&, this] {
         move_in(target_, ax, ay);
@@ -698,18 +810,22 @@ TEST_F(DrawPackage, MouseAnswersTheWindowOfTheListAndItsButtons) {
         move_in(target_, (ax + bx) / 2, (ay + by) / 2);
         pause_ms(100);
         move_in(target_, bx, by);
-        pause_ms(100);
+        pause_ms(200);
+        on_line = changed(before, ax + (bx - ax) / 4, ay + (by - ay) / 4);
+        at_corner = changed(before, bx, ay);
         button(1, false);
     });
     Args t;
     t.fa(x).fa(y).fa(x2).fa(y2).i(1);
-    EXPECT_EQ(guarded([&] { return in_run([&] { return _1_track(t.dims(), t.args(), m); }); },
-                      "track"),
-              1);
+    EXPECT_EQ(
+        guarded([&] { return in_run([&] { return _1_track(t.dims(), t.args(), m); }); }, "track"),
+        1);
     EXPECT_NEAR(x[0], -2, 0.2);
     EXPECT_NEAR(y[0], -2, 0.2);
     EXPECT_NEAR(x2[0], 3, 0.2) << "the end of the drag";
     EXPECT_NEAR(y2[0], 2, 0.2);
+    EXPECT_GT(on_line.load(), 0) << "the band is a line";
+    EXPECT_EQ(at_corner.load(), 0) << "not a rectangle";
     EXPECT_EQ(diag(), "");
 }
 
