@@ -186,6 +186,8 @@ int _2_track(int *dims, void **args, void *record) {
         prog_throw("badarg", "mouse.track(): arg5: dimension (%d) too small! (must be > 2)", given);
         return 0;
     }
+    /* an empty list never answers with a window: no endless retry */
+    if (m->titles.empty()) return 0;
     int k = 0;
     while (k == 0)
         k = track(m, floats(args, 0), floats(args, 1), floats(args, 2), floats(args, 3),

@@ -591,6 +591,16 @@ TEST_F(DrawPackage, WindowServicesRescaleRestoreLabelAndRedrawElsewhere) {
     const std::vector<Segment> again = strokes([&] { __redraw(none.dims(), none.args(), v); });
     EXPECT_EQ(again.size(), 1u) << "redraw() into its own window";
     EXPECT_TRUE(joins(again, 1, 1, 3, 3));
+    unitptr w = sym("target");
+    Args other;
+    other.none();
+    other.args()[0] = v;
+    EXPECT_EQ(__add(other.dims(), other.args(), w), 2) << "the points of v appended";
+    EXPECT_EQ(rec(w)->groups.size(), 1u);
+    Args thin;
+    thin.f(0);
+    __linewidth(thin.dims(), thin.args(), w);
+    EXPECT_FLOAT_EQ(pin(w, 2, 0), 0.0001f) << "0 would switch the unit off";
     __clear(none.dims(), none.args(), v);
     EXPECT_TRUE(rec(v)->groups.empty());
     snapshot(other_, 0);
@@ -824,6 +834,13 @@ TEST_F(DrawPackage, MouseAnswersTheWindowOfTheListAndItsButtons) {
     EXPECT_NEAR(y[0], -2, 0.2);
     EXPECT_NEAR(x2[0], 3, 0.2) << "the end of the drag";
     EXPECT_NEAR(y2[0], 2, 0.2);
+    void *none = mouse("");
+    std::vector<int> any = {0, 0, 0};
+    Args untitled;
+    untitled.fa(x).fa(y).fa(x2).fa(y2).ia(any);
+    EXPECT_EQ(guarded([&] { return _2_track(untitled.dims(), untitled.args(), none); },
+                      "track without windows"),
+              0);
     EXPECT_GT(on_line.load(), 0) << "the band is a line";
     EXPECT_EQ(at_corner.load(), 0) << "not a rectangle";
     EXPECT_EQ(diag(), "");
