@@ -587,6 +587,12 @@ TEST_F(DrawPackage, WindowServicesRescaleRestoreLabelAndRedrawElsewhere) {
     EXPECT_GT(lit_in(other_, px - 2, py - 2, px + 2, py + 2), 0) << "drawn into the other window";
     EXPECT_EQ(rec(v)->winfo->window, window);
     EXPECT_EQ(rec(v)->winfo->title, title);
+    const std::string endless(3000, 'n');
+    Args unknown;
+    unknown.s(endless.c_str());
+    _1_redraw(unknown.dims(), unknown.args(), v); /* a bounded copy of the name, no window */
+    EXPECT_EQ(rec(v)->winfo->title, title);
+    clear_diag();
     Args none;
     const std::vector<Segment> again = strokes([&] { __redraw(none.dims(), none.args(), v); });
     EXPECT_EQ(again.size(), 1u) << "redraw() into its own window";
