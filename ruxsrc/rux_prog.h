@@ -1004,6 +1004,110 @@ RUX_API float _1_write_pnm_file(int *dims, void **args);
 RUX_API float _2_write_pnm_file(int *dims, void **args);
 
 /* ======================================================================
+ * The package "draw": draw units and pointer input for scripted units
+ * ====================================================================== */
+
+RUX_API extern const char *FUNCTIONS_draw[];
+RUX_API extern const char **CLASSES_draw[];
+/* Colours (plot colour numbers). */
+RUX_API extern int __INVISIBLE, __WHITE, __RED, __GREEN, __BLUE, __YELLOW, __MAGENTA, __CYAN,
+    __BLACK;
+/* Symbols of the draw_sym units; arrows join a point to the one before. */
+RUX_API extern int __POINT, __SQUARE, __DIAMOND, __TRIANGLE, __CROSS, __PLUS, __STAR, __CIRCLE,
+    __FILLED_SQUARE, __FILLED_DIAMOND, __FILLED_TRIANGLE, __FILLED_STAR, __FILLED_CIRCLE,
+    __ARROW, __FILLED_ARROW, __MIDARROW, __FILLED_MIDARROW;
+/* Pointer buttons, text hot spots and rubber-band shapes. */
+RUX_API extern int __LEFT_BUTTON, __MIDDLE_BUTTON, __RIGHT_BUTTON;
+RUX_API extern int __WEST, __S_WEST, __SOUTH, __S_EAST, __EAST, __N_EAST, __NORTH, __N_WEST,
+    __CENTER;
+RUX_API extern int __NONE, __LINE, __RECTANGLE, __CENTERED_RECTANGLE;
+
+/* Every entry has the calling shape of package calls: element counts,
+ * argument pointers and, for methods, the object (the draw unit, or the
+ * mouse record). Bad arguments raise script exceptions. */
+
+/* Objects: draw units made in the host of the running scripted unit. */
+RUX_API void *_1_draw_sym(int *dims, void **args);
+RUX_API void *_2_draw_sym(int *dims, void **args);
+RUX_API void *__draw_sym3d(int *dims, void **args);
+RUX_API void *_1_draw_str(int *dims, void **args);
+RUX_API void *_2_draw_str(int *dims, void **args);
+RUX_API void *__draw_str3d(int *dims, void **args);
+RUX_API void *__pix_draw_pix(int *dims, void **args);
+RUX_API void __FREE_draw_sym(void *unit);
+RUX_API void __FREE_draw_str(void *unit);
+RUX_API void __pix_FREE_draw_pix(void *unit);
+
+/* Pins that stay for later drawing, window and buffer services. */
+RUX_API void __symbol(int *dims, void **args, void *unit);
+RUX_API void __color(int *dims, void **args, void *unit);
+RUX_API void __size(int *dims, void **args, void *unit);
+RUX_API void __linewidth(int *dims, void **args, void *unit);
+RUX_API void __clear(int *dims, void **args, void *unit);
+RUX_API void __redraw(int *dims, void **args, void *unit);
+RUX_API void _1_redraw(int *dims, void **args, void *unit);
+RUX_API int __add(int *dims, void **args, void *unit);
+RUX_API void __rescale(int *dims, void **args, void *unit);
+RUX_API void __restore(int *dims, void **args, void *unit);
+RUX_API void __labels(int *dims, void **args, void *unit);
+
+/* Marks and joined points of draw_sym objects, by argument family. */
+RUX_API void _1_mark(int *dims, void **args, void *unit);
+RUX_API void _1_draw(int *dims, void **args, void *unit);
+RUX_API void _2_mark(int *dims, void **args, void *unit);
+RUX_API void _2_draw(int *dims, void **args, void *unit);
+RUX_API void _3_mark(int *dims, void **args, void *unit);
+RUX_API void _3_draw(int *dims, void **args, void *unit);
+RUX_API void _4_mark(int *dims, void **args, void *unit);
+RUX_API void _4_draw(int *dims, void **args, void *unit);
+RUX_API void _5_mark(int *dims, void **args, void *unit);
+RUX_API void _5_draw(int *dims, void **args, void *unit);
+RUX_API void _6_mark(int *dims, void **args, void *unit);
+RUX_API void _6_draw(int *dims, void **args, void *unit);
+RUX_API void _7_mark(int *dims, void **args, void *unit);
+RUX_API void _7_draw(int *dims, void **args, void *unit);
+/* Lines and arrows, rectangles, circles and ellipses. */
+RUX_API void _0_line(int *dims, void **args, void *unit);
+RUX_API void _1_line(int *dims, void **args, void *unit);
+RUX_API void _2_line(int *dims, void **args, void *unit);
+RUX_API void _4_line(int *dims, void **args, void *unit);
+RUX_API void _0_rect(int *dims, void **args, void *unit);
+RUX_API void _1_rect(int *dims, void **args, void *unit);
+RUX_API void __circle(int *dims, void **args, void *unit);
+RUX_API void _1_circle(int *dims, void **args, void *unit);
+RUX_API void _0_ellipse(int *dims, void **args, void *unit);
+RUX_API void __ellipse(int *dims, void **args, void *unit);
+RUX_API void _1_ellipse(int *dims, void **args, void *unit);
+
+/* Texts of draw_str objects: formatted, plain, one token per point. */
+RUX_API void __hotspot(int *dims, void **args, void *unit);
+RUX_API float __fontwidth(int *dims, void **args, void *unit);
+RUX_API float __fontheight(int *dims, void **args, void *unit);
+RUX_API void str1_printf(int n, int *dims, void **args, void *unit);
+RUX_API void str2_printf(int n, int *dims, void **args, void *unit);
+RUX_API void str1_draw(int *dims, void **args, void *unit);
+RUX_API void str2_draw(int *dims, void **args, void *unit);
+RUX_API void str3_draw(int *dims, void **args, void *unit);
+RUX_API void str4_draw(int *dims, void **args, void *unit);
+RUX_API void str5_draw(int *dims, void **args, void *unit);
+
+/* Images of draw_pix objects. */
+RUX_API void __pix_draw(int *dims, void **args, void *unit);
+RUX_API void __pix_1_draw(int *dims, void **args, void *unit);
+
+/* The pointer in a list of windows. */
+RUX_API void *__mouse(int *dims, void **args);
+RUX_API void __FREE_mouse(void *record);
+RUX_API void __shape(int *dims, void **args, void *record);
+RUX_API void _1_color(int *dims, void **args, void *record);
+RUX_API int _1_poll(int *dims, void **args, void *record);
+RUX_API int _2_poll(int *dims, void **args, void *record);
+RUX_API int _1_wait(int *dims, void **args, void *record);
+RUX_API int _2_wait(int *dims, void **args, void *record);
+RUX_API int _1_track(int *dims, void **args, void *record);
+RUX_API int _2_track(int *dims, void **args, void *record);
+
+/* ======================================================================
  * Script printf and sprintf
  * ====================================================================== */
 

@@ -30,13 +30,13 @@ float &pin_of(int f, int i) { return *static_cast<float *>(get_adr(guDrawUnit->i
 
 /* Executes the unit on n floats of points, its symbol pin multiplied by
  * mode (negative: joined by lines) for the time of the call. */
-void draw_points(float *points, int n, float mode) {
-    pin *p = guDrawUnit->inp[0]->p[0];
+void draw_points(unitptr u, float *points, int n, float mode) {
+    pin *p = u->inp[0]->p[0];
     intptr_t saved[4] = {0, 0, 0, 0};
     if (!rux_map_dynarray_p(p, n, points, saved)) return;
-    float &symbol = pin_of(1, 1);
+    float &symbol = *static_cast<float *>(get_adr(u->inp[1]->p[1]));
     symbol *= mode;
-    exec_unit(guDrawUnit);
+    exec_unit(u);
     symbol *= mode;
     rux_unmap_dynarray_p(p, saved);
 }
@@ -46,10 +46,49 @@ void mark_or_draw(float x, float y, float mode) {
     afPoints[0] = x;
     afPoints[1] = y;
     afPoints[2] = 0;
-    draw_points(afPoints, rux_is_draw_sym3d(guDrawUnit) ? 3 : 2, mode);
+    draw_points(guDrawUnit, afPoints, rux_is_draw_sym3d(guDrawUnit) ? 3 : 2, mode);
 }
 
 } // namespace
+
+namespace rux::plot {
+
+void draw_ellipse_outline(unitptr u, float cx, float cy, float ax, float ay, float b) {
+    if (!rux_is_draw_sym(u) && !rux_is_draw_sym3d(u)) return;
+    const struct winfo *info = draw_unit_winfo(u);
+    const float sx = info ? info->xscale : 0, sy = info ? info->yscale : 0;
+    const float spread =
+        (std::fabs(ax * sx) + std::fabs(ay * sy) + std::fabs(b * sx) + std::fabs(b * sy)) * 4.0f;
+    const double count = std::trunc(static_cast<double>(spread) / 15.0);
+    const int n = !(count >= 12)              ? 12
+                  : count > kMaxOutlinePoints ? kMaxOutlinePoints
+                                              : static_cast<int>(count);
+    if (rux_is_draw_sym3d(u)) return;
+    const int floats = 2 * n + 2;
+    std::vector<float> own;
+    float *outline = afPoint;
+    if (floats > kOutlineFloats - 1) {
+        own.resize(static_cast<size_t>(floats));
+        outline = own.data();
+    }
+    const float r = std::sqrt(ax * ax + ay * ay);
+    float ux = ax, uy = ay;
+    if (r > 1e-20f) {
+        ux = ax / r;
+        uy = ay / r;
+    }
+    const double step = 2 * M_PI / n;
+    for (int i = 0; i <= n; ++i) {
+        const double phi = i * step;
+        const float c = static_cast<float>(r * std::cos(phi));
+        const float s = static_cast<float>(b * std::sin(phi));
+        outline[2 * i] = cx + c * ux + s * uy;
+        outline[2 * i + 1] = cy - s * ux + c * uy;
+    }
+    draw_points(u, outline, floats, -1);
+}
+
+} // namespace rux::plot
 
 extern "C" {
 
@@ -74,38 +113,7 @@ void ruxMark2(float x, float y) { mark_or_draw(x, y, 1); }
 void ruxDraw2(float x, float y) { mark_or_draw(x, y, -1); }
 
 void ruxEllipse2(float cx, float cy, float ax, float ay, float b) {
-    if (!drawable()) return;
-    const struct winfo *info = rux::plot::draw_unit_winfo(guDrawUnit);
-    const float sx = info ? info->xscale : 0, sy = info ? info->yscale : 0;
-    const float spread =
-        (std::fabs(ax * sx) + std::fabs(ay * sy) + std::fabs(b * sx) + std::fabs(b * sy)) * 4.0f;
-    const double count = std::trunc(static_cast<double>(spread) / 15.0);
-    const int n = !(count >= 12)              ? 12
-                  : count > kMaxOutlinePoints ? kMaxOutlinePoints
-                                              : static_cast<int>(count);
-    if (rux_is_draw_sym3d(guDrawUnit)) return;
-    const int floats = 2 * n + 2;
-    std::vector<float> own;
-    float *outline = afPoint;
-    if (floats > kOutlineFloats - 1) {
-        own.resize(static_cast<size_t>(floats));
-        outline = own.data();
-    }
-    const float r = std::sqrt(ax * ax + ay * ay);
-    float ux = ax, uy = ay;
-    if (r > 1e-20f) {
-        ux = ax / r;
-        uy = ay / r;
-    }
-    const double step = 2 * M_PI / n;
-    for (int i = 0; i <= n; ++i) {
-        const double phi = i * step;
-        const float c = static_cast<float>(r * std::cos(phi));
-        const float s = static_cast<float>(b * std::sin(phi));
-        outline[2 * i] = cx + c * ux + s * uy;
-        outline[2 * i + 1] = cy - s * ux + c * uy;
-    }
-    draw_points(outline, floats, -1);
+    rux::plot::draw_ellipse_outline(guDrawUnit, cx, cy, ax, ay, b);
 }
 
 } // extern "C"

@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 
+#include "draw_units_internal.h"
 #include "rux_plot.h"
 
 namespace {
@@ -162,6 +163,15 @@ StrRecord *read_options(const char *options) {
 }
 
 } // namespace
+
+namespace rux::plot {
+
+struct winfo *draw_str_winfo(unitptr u) {
+    const StrRecord *r = record_of(u);
+    return r ? r->winfo : nullptr;
+}
+
+} // namespace rux::plot
 
 extern "C" {
 

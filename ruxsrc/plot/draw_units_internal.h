@@ -19,6 +19,9 @@ inline int write_input_values(FILE *fp, unitptr u) {
     return r < 0 ? r : 0;
 }
 
+/* The window information of a 2D or 3D draw_str unit, or null. */
+struct winfo *draw_str_winfo(unitptr u);
+
 } // namespace rux::plot
 
 #endif

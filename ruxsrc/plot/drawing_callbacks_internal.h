@@ -30,6 +30,12 @@ struct winfo *draw_unit_winfo(unitptr u);
  * function, whatever its ctrl slot holds now; other units are left alone. */
 void ctrl_draw_unit(int mode, unitptr u);
 
+/* The closed outline of the ellipse of centre (cx, cy), first semi-axis
+ * (ax, ay) and second semi-axis b, drawn by a 2D draw_sym unit as one
+ * joined group; its point count grows with the unit's scaling, at least
+ * 12. A 3D unit or another unit draws nothing. */
+void draw_ellipse_outline(unitptr u, float cx, float cy, float ax, float ay, float b);
+
 } // namespace rux::plot
 
 #endif

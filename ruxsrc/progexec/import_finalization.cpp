@@ -209,10 +209,21 @@ void process_names(char **names, int count) {
 
 namespace progexec {
 
+/* The value of a program constant: an int constant holds an int word, as
+ * the compiler reads and writes them. */
+float constant_value(int v) {
+    if (v >= 0) return 0.0f;
+    const float *data = *gpppfStaticVar[v];
+    if ((gpiStaticType[v] & VK_CONST_INT) == 0) return data[0];
+    int32_t i;
+    std::memcpy(&i, data, sizeof i);
+    return static_cast<float>(i);
+}
+
 int define_program_constant(const char *name, float value, int type) {
     int v = 0;
     if (adr_of_const_variable(name, &v) >= 0) {
-        const float old = v < 0 ? (*gpppfStaticVar[v])[0] : 0.0f;
+        const float old = constant_value(v);
         if (type == VK_INT) {
             const int a = static_cast<int>(old), b = static_cast<int>(value);
             if (a != b) {
@@ -239,7 +250,12 @@ int define_program_constant(const char *name, float value, int type) {
     float *data =
         explicit_static_define(name, 1, type == VK_INT ? 0x2000080 : 0x2000040, &error, nullptr);
     if (!data) return 0;
-    data[0] = value;
+    if (type == VK_INT) {
+        const int32_t i = static_cast<int32_t>(value);
+        std::memcpy(data, &i, sizeof i);
+    } else {
+        data[0] = value;
+    }
     return 1;
 }
 
