@@ -9,13 +9,14 @@
  * the same machine state, and prints the walk's and the loop's ns per unit
  * and walk / loop (targets: at most 2 up to 10 000 units, at most 4 beyond).
  *
- * After both sides, a stream reads as many bytes as the units' records
+ * After both sides, four streams read as many bytes as the units' records
  * hold, forward, one word per cache line: the unit record and, per field,
  * its entry in the field array, the field, its pin array, its pin and its
  * float. The walk reads every one of those lines (the unit's own exec reads
- * the fields and pins), so once the circuit is larger than the caches no
- * walk can beat that stream: floor_ns_per_unit is the machine's memory
- * floor for the walk, and walk_over_floor how far the walk stays above it.
+ * the fields and pins), so once the circuit is larger than the caches a
+ * walk cannot do much better than those streams: floor_ns_per_unit is the
+ * machine's memory floor for the walk, and walk_over_floor how far the walk
+ * stays above it.
  */
 #include <benchmark/benchmark.h>
 
@@ -154,19 +155,26 @@ constexpr size_t record_bytes_per_unit() {
                                        r8(sizeof(pin)) + r8(sizeof(float)));
 }
 
-/* The memory floor: n units' record bytes read forward, one word per line. */
+/* The memory floor: n units' record bytes read forward, one word per line,
+ * in four streams at once (a core pulls more from memory with several
+ * streams in flight than with one; more than four add little). */
 class RecordBytesStream {
 public:
     explicit RecordBytesStream(int n)
         : words_(static_cast<size_t>(n) * record_bytes_per_unit() / sizeof(uint64_t), 1) {}
     void run() {
+        const size_t quarter = words_.size() / kStreams;
+        const uint64_t *w = words_.data();
         uint64_t sum = 0;
-        for (size_t i = 0; i < words_.size(); i += kWordsPerLine) sum += words_[i];
+        for (size_t i = 0; i < quarter; i += kWordsPerLine)
+            for (size_t k = 0; k < kStreams; ++k) sum += w[k * quarter + i];
+        for (size_t i = kStreams * quarter; i < words_.size(); i += kWordsPerLine) sum += w[i];
         benchmark::DoNotOptimize(sum);
     }
 
 private:
     static constexpr size_t kWordsPerLine = 64 / sizeof(uint64_t);
+    static constexpr size_t kStreams = 4;
     std::vector<uint64_t> words_;
 };
 
