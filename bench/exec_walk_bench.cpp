@@ -8,11 +8,21 @@
  * Each size runs both sides interleaved in one loop, so that the ratio sees
  * the same machine state, and prints the walk's and the loop's ns per unit
  * and walk / loop (targets: at most 2 up to 10 000 units, at most 4 beyond).
+ *
+ * After both sides, four streams read as many bytes as the units' records
+ * hold, forward, one word per cache line: the unit record and, per field,
+ * its entry in the field array, the field, its pin array, its pin and its
+ * float. The walk reads every one of those lines (the unit's own exec reads
+ * the fields and pins), so once the circuit is larger than the caches a
+ * walk cannot do much better than those streams: floor_ns_per_unit is the
+ * machine's memory floor for the walk, and walk_over_floor how far the walk
+ * stays above it.
  */
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -70,15 +80,23 @@ void double_x(Object *o) { o->y = 2.0f * *o->x; }
 
 class HandLoop {
 public:
+    /* Objects malloc'd one by one lie one after another in a fresh
+     * program. After earlier sizes freed their objects and circuits, the
+     * allocator first hands out chunks left scattered over the heap, which
+     * would make the loop wait on memory that the walk's units, made one
+     * after another, never do: such a batch is kept aside (so that its
+     * chunks are not handed out again) until a batch lies densely, and
+     * then freed. Each batch is chained in address order, whatever order
+     * the allocator handed it out in. */
     explicit HandLoop(int n) {
-        objects_.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            objects_.push_back(static_cast<Object *>(std::malloc(sizeof(Object))));
-        /* Chained in address order, whatever order the allocator handed
-         * them out in (it depends on what the sizes before left behind):
-         * the loop then reads its memory forward at every size, as the
-         * walk's units made one after another do. */
-        std::sort(objects_.begin(), objects_.end());
+        std::vector<std::vector<Object *>> set_aside;
+        for (int batch = 0; batch < kMaxBatches; ++batch) {
+            objects_ = make_batch(n);
+            if (lies_densely(objects_)) break;
+            if (batch + 1 < kMaxBatches) set_aside.push_back(std::move(objects_));
+        }
+        for (const auto &b : set_aside)
+            for (Object *o : b) std::free(o);
         const float *x = &x0_;
         for (Object *o : objects_) {
             o->step = double_x;
@@ -101,8 +119,63 @@ public:
     }
 
 private:
+    static constexpr int kMaxBatches = 16;
+    /* A malloc'd object takes one chunk: its size and the allocator's header. */
+    static constexpr uintptr_t kChunkBytes =
+        (sizeof(Object) + sizeof(size_t) + 15) & ~uintptr_t{15};
+
+    static std::vector<Object *> make_batch(int n) {
+        std::vector<Object *> batch;
+        batch.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            batch.push_back(static_cast<Object *>(std::malloc(sizeof(Object))));
+        std::sort(batch.begin(), batch.end());
+        return batch;
+    }
+    /* At most one object in a hundred lies more than two chunks after the
+     * one before it. */
+    static bool lies_densely(const std::vector<Object *> &batch) {
+        size_t gaps = 0;
+        for (size_t i = 1; i < batch.size(); ++i)
+            if (reinterpret_cast<uintptr_t>(batch[i]) - reinterpret_cast<uintptr_t>(batch[i - 1]) >
+                2 * kChunkBytes)
+                ++gaps;
+        return gaps * 100 <= batch.size();
+    }
+
     float x0_ = 1.0f;
     std::vector<Object *> objects_;
+};
+
+/* The bytes a unit with one scalar input and one scalar output holds in its
+ * records, each part rounded to 8 bytes as the creation functions place them. */
+constexpr size_t record_bytes_per_unit() {
+    auto r8 = [](size_t bytes) { return (bytes + 7) & ~size_t{7}; };
+    return sizeof(def_unittype) + 2 * (r8(sizeof(field *)) + r8(sizeof(field)) + r8(sizeof(pin *)) +
+                                       r8(sizeof(pin)) + r8(sizeof(float)));
+}
+
+/* The memory floor: n units' record bytes read forward, one word per line,
+ * in four streams at once (a core pulls more from memory with several
+ * streams in flight than with one; more than four add little). */
+class RecordBytesStream {
+public:
+    explicit RecordBytesStream(int n)
+        : words_(static_cast<size_t>(n) * record_bytes_per_unit() / sizeof(uint64_t), 1) {}
+    void run() {
+        const size_t quarter = words_.size() / kStreams;
+        const uint64_t *w = words_.data();
+        uint64_t sum = 0;
+        for (size_t i = 0; i < quarter; i += kWordsPerLine)
+            for (size_t k = 0; k < kStreams; ++k) sum += w[k * quarter + i];
+        for (size_t i = kStreams * quarter; i < words_.size(); i += kWordsPerLine) sum += w[i];
+        benchmark::DoNotOptimize(sum);
+    }
+
+private:
+    static constexpr size_t kWordsPerLine = 64 / sizeof(uint64_t);
+    static constexpr size_t kStreams = 4;
+    std::vector<uint64_t> words_;
 };
 
 /* range(0): units; range(1): 1 when the units are flagged thread-safe. */
@@ -127,6 +200,27 @@ void BM_WalkOverHandLoop(benchmark::State &state) {
     state.counters["walk_ns_per_unit"] = walk_ns / units;
     state.counters["hand_ns_per_unit"] = hand_ns / units;
     state.counters["ratio"] = hand_ns > 0.0 ? walk_ns / hand_ns : 0.0;
+
+    /* The floor is timed after the two sides, not in their turns: its
+     * buffer would push the circuit and the loop out of the caches. Its
+     * runs are as many as theirs, up to 20 GB read in all; the median run
+     * counts, as it is timed apart from them. */
+    RecordBytesStream stream(n);
+    const double bytes = static_cast<double>(n) * static_cast<double>(record_bytes_per_unit());
+    const long runs = std::clamp<long>(static_cast<long>(state.iterations()), 1,
+                                       std::max(1L, static_cast<long>(2e10 / bytes)));
+    stream.run(); /* a first pass, as the circuit had its entry pass */
+    std::vector<double> stream_ns;
+    for (long k = 0; k < runs; ++k) {
+        const auto s0 = Clock::now();
+        stream.run();
+        stream_ns.push_back(std::chrono::duration<double, std::nano>(Clock::now() - s0).count());
+    }
+    std::nth_element(stream_ns.begin(), stream_ns.begin() + stream_ns.size() / 2, stream_ns.end());
+    const double floor_ns = stream_ns[stream_ns.size() / 2];
+    state.counters["floor_ns_per_unit"] = floor_ns / n;
+    state.counters["walk_over_floor"] =
+        floor_ns > 0.0 ? walk_ns / static_cast<double>(state.iterations()) / floor_ns : 0.0;
 }
 BENCHMARK(BM_WalkOverHandLoop)
     ->ArgNames({"units", "thread_safe"})

@@ -210,42 +210,117 @@ int exec_own_failure(unitptr u, int r) {
     return r;
 }
 
-/* The queue part of exec: subunits in order, keeping the last result. */
+namespace {
+
+/* Units into a queue walk after which the queue counts as long: about as
+ * many as a core's own cache holds the records of. */
+constexpr long kLongQueue = 2048;
+/* How many units ahead the walk of a long queue asks for memory: enough to
+ * keep as many requests in flight as a core can have. */
+constexpr uintptr_t kAhead = 8;
+
+/* The next unit's record is asked for while this one runs: in a long
+ * queue it would otherwise arrive only when needed. */
+[[gnu::always_inline]] inline void prefetch_next(unitptr s) {
+    const char *next = reinterpret_cast<const char *>(s->succ);
+    __builtin_prefetch(next);
+    __builtin_prefetch(next + 64);
+    __builtin_prefetch(next + 128);
+}
+
+/* Where the step from a to b, repeated kAhead times more, leads. */
+inline const char *far_ahead(const void *a, const void *b) {
+    const uintptr_t from = reinterpret_cast<uintptr_t>(a), to = reinterpret_cast<uintptr_t>(b);
+    return reinterpret_cast<const char *>(to + kAhead * (to - from));
+}
+
+/* In a long queue, whose memory no cache holds, the walk waits on memory
+ * unless it asks for it many units ahead; the processor's own prefetching
+ * stops at every page boundary. The creation functions lay out the records
+ * of units made one after another at even steps, and likewise the blocks
+ * of their fields and pins: the step from s to the next unit, record and
+ * block, is taken to go on, and the memory kAhead steps further is asked
+ * for. A wrong guess costs a wasted hint, never a fault. */
+[[gnu::always_inline]] inline void prefetch_far(unitptr s) {
+    const unitptr next = s->succ;
+    if (next == nullptr) return;
+    const char *record = far_ahead(s, next);
+    __builtin_prefetch(record);
+    __builtin_prefetch(record + 64);
+    __builtin_prefetch(record + 128);
+    const char *parts = far_ahead(s->inp, next->inp);
+    __builtin_prefetch(parts);
+    __builtin_prefetch(parts + 64);
+    __builtin_prefetch(parts + 128);
+    __builtin_prefetch(parts + 192);
+}
+
+/* Where the queue walk stands after a subunit's negative result: whether
+ * it goes on, after which unit (a handler that took an exception) and with
+ * which last result; else the queue's result. */
+struct QueueStep {
+    unitptr at;
+    int r;
+    bool go_on;
+};
+
+/* The queue's answer to subunit s's negative result r, out of line. */
+[[gnu::noinline]] QueueStep queue_failure(unitptr u, unitptr s, int r) {
+    if (r == RUX_RC_THROWN) {
+        unitptr handler = nullptr;
+        rux_set_errunit(u);
+        r = rux::run_exception_handlers(s, &handler);
+        if (handler == nullptr) return {s, RUX_RC_THROWN, false};
+        /* Normal execution goes on after the handler, with its result. */
+        s = handler;
+        if (r >= 0) return {s, r, true};
+    }
+    switch (r) {
+        case RUX_RC_BREAK:
+            rux_error(kBreakOutsideLoop, "exec_unit");
+            /* An ignored break is no result of the container: passing it up
+             * would report it again or end a loop further out. */
+            return {s, 0, true};
+        case RUX_RC_STOP_OK:
+            return {s, 0, false};
+        case RUX_RC_STOP:
+            return {s, RUX_RC_STOP, false};
+        default:
+            rux_error(kSubunitError, "exec_unit", s->name, r);
+            rux::set_trace_level(0);
+            return {s, r, false};
+    }
+}
+
+/* Runs subunit s of u's queue, leaving the last result in r: false when
+ * the queue ends with it. s becomes the handler that took an exception,
+ * for the walk to go on after it. */
+[[gnu::always_inline]] inline bool run_subunit(unitptr u, unitptr &s, int &r, HostBox *box) {
+    r = exec_walk(s, box);
+    if (r < 0) [[unlikely]] {
+        const QueueStep step = queue_failure(u, s, r);
+        r = step.r;
+        if (!step.go_on) return false;
+        s = step.at;
+    }
+    return true;
+}
+
+} // namespace
+
+/* The queue part of exec: subunits in order, keeping the last result. The
+ * first kLongQueue units ask for the next record only; beyond, the walk
+ * asks far ahead. */
 int exec_queue(unitptr u, int r) {
     HostBox box(u);
-    for (unitptr s = u->first; s != nullptr; s = s->succ) {
-        /* The next unit's record is asked for while this one runs: in a
-         * long queue it would otherwise arrive only when needed. */
-        const char *next = reinterpret_cast<const char *>(s->succ);
-        __builtin_prefetch(next);
-        __builtin_prefetch(next + 64);
-        __builtin_prefetch(next + 128);
-        r = exec_walk(s, &box);
-        if (r == RUX_RC_THROWN) {
-            unitptr handler = nullptr;
-            rux_set_errunit(u);
-            r = rux::run_exception_handlers(s, &handler);
-            if (handler == nullptr) return RUX_RC_THROWN;
-            /* Normal execution goes on after the handler, with its result. */
-            s = handler;
-        }
-        if (r >= 0) continue;
-        switch (r) {
-            case RUX_RC_BREAK:
-                rux_error(kBreakOutsideLoop, "exec_unit");
-                /* An ignored break is no result of the container: passing it up
-             * would report it again or end a loop further out. */
-                r = 0;
-                break;
-            case RUX_RC_STOP_OK:
-                return 0;
-            case RUX_RC_STOP:
-                return RUX_RC_STOP;
-            default:
-                rux_error(kSubunitError, "exec_unit", s->name, r);
-                rux::set_trace_level(0);
-                return r;
-        }
+    unitptr s = u->first;
+    for (long left = kLongQueue; s != nullptr && left > 0; s = s->succ, --left) {
+        prefetch_next(s);
+        if (!run_subunit(u, s, r, &box)) return r;
+    }
+    for (; s != nullptr; s = s->succ) {
+        prefetch_far(s);
+        if (!run_subunit(u, s, r, &box)) return r;
     }
     return r;
 }

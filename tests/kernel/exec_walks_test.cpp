@@ -86,6 +86,45 @@ TEST_F(ExecWalks, ResultCodesInAQueue) {
     }
 }
 
+/* The same codes far into a queue longer than any cache holds, where the
+ * walk asks for memory many units ahead: the queue runs in order up to the
+ * unit that returns the code and answers it as a short queue does. */
+TEST_F(ExecWalks, ResultCodesFarIntoALongQueue) {
+    constexpr int kUnits = 5000, kAt = 4000;
+    struct Case {
+        int code;
+        bool goes_on;
+        int result;
+    };
+    const Case cases[] = {
+        {5, true, 0},
+        {RUX_RC_BREAK, true, 0},
+        {RUX_RC_STOP_OK, false, 0},
+        {RUX_RC_THROWN, false, RUX_RC_THROWN},
+        {-7, false, -7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        log().clear();
+        clear_diag();
+        rux_clear_exception();
+        unitptr q = add("Q");
+        unitptr at = nullptr;
+        for (int k = 0; k < kUnits; ++k) {
+            unitptr s = add(k == kAt ? "C" : "X", q);
+            if (k == kAt) at = s;
+        }
+        script(at).exec = c.code;
+        EXPECT_EQ(exec_unit(q), c.result);
+        ASSERT_EQ(log().size(), static_cast<size_t>(1 + (c.goes_on ? kUnits : kAt + 1)));
+        EXPECT_EQ(log()[1 + kAt], "exec C");
+        EXPECT_EQ(log().back(), c.goes_on ? "exec X" : "exec C");
+        EXPECT_EQ(diag().find("subunit C") != std::string::npos, c.code == -7);
+        EXPECT_EQ(diag().find("break_unit") != std::string::npos, c.code == RUX_RC_BREAK);
+        EXPECT_EQ(RUX_TRACE, 0);
+    }
+}
+
 TEST_F(ExecWalks, OwnResultSkipsSubunits) {
     script(a).exec = RUX_RC_STOP_OK;
     EXPECT_EQ(exec_unit(r), 0); /* A stops R's queue with success: B does not run */
