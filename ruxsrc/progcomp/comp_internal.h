@@ -288,7 +288,8 @@ extern int giLoadedFunctionUndefined; /* a name met is no defined package functi
 int CompFunctionDef(prog_instruction **pc);
 int CompGlobalVarDeclaration(prog_instruction **pc);
 int CompConstScalarDef(prog_instruction **pc);
-int CompClassAssignment(prog_instruction **pc);
+/* Statements on class variables; *type (when given) 1 for a value left on the stack. */
+int CompClassAssignment(prog_instruction **pc, int *type = nullptr);
 int CompVectorAssignment(prog_instruction **pc);
 int CompRestOfVectorAssignment(int target, prog_instruction **pc);
 int CompSubVectorAssignment(int target, prog_instruction **pc);
@@ -304,6 +305,12 @@ int CompIsImportedStringFunction(prog_instruction **pc);
 /* ---- declarations ---- */
 
 int CompLocalVarDeclaration(prog_instruction **pc);
+/* "class" and "struct" declarations (the type has the direction bits). */
+int CompClassDef(int type, prog_instruction **pc);
+int CompStructDeclaration(int type, prog_instruction **pc);
+/* The pin or pins of an INP or OUT class variable. */
+int Install_IO_Pin_for(int v, int type);
+extern int giInitializerArgs; /* a declaration's constructor arguments are compiled */
 
 /* ---- source functions ---- */
 

@@ -329,9 +329,11 @@ int type_word_bits(const char *token) {
 int CompRecordPart(int type, prog_instruction **pc) {
     const char *token = get_token();
     if (token == nullptr) return 0;
+    if (strcmp(token, "class") == 0) return CompClassDef(type | VK_CLASS, pc);
+    if (strcmp(token, "struct") == 0) return CompStructDeclaration(type | VK_CLASS, pc);
     const int bits = type_word_bits(token);
     if (bits < 0) {
-        unget_token(); /* class and struct declarations are the class rules' */
+        unget_token();
         return 0;
     }
     start_new_declaration();

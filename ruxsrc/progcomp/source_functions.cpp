@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "progcomp/comp_internal.h"
+#include "progcomp/class_internal.h"
 #include "progcomp/native_compile.h"
 
 int giRequestCompilation = 0;
@@ -500,6 +500,13 @@ int CompAnyFunctionCall(prog_instruction **pc) {
     *pc = start; /* no call is made: the compilation fails at its end */
     AddUnresolvedFunction(name.c_str());
     return 1;
+}
+
+void AddUnresolvedEntry(const char *entry) {
+    if (gUnresolved.find(entry) != std::string::npos) return;
+    if (giUnresolved > 0 && giUnresolved % kUnresolvedPerRow == 0) gUnresolved += " \n";
+    gUnresolved += entry;
+    ++giUnresolved;
 }
 
 void reset_unresolved_functions() {

@@ -241,7 +241,7 @@ int CompBody(prog_instruction **pc) {
 int CompStatement(prog_instruction **pc, int *type) {
     *type = 2;
     prog_instruction *start = *pc;
-    if (CompClassAssignment(pc)) return giNoErrors;
+    if (CompClassAssignment(pc, type)) return giNoErrors;
     if (giNoErrors == 0) return 0;
     int index_flag = 0;
     if (CompPointerAssignment(pc, &index_flag)) {
