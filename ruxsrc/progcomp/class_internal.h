@@ -53,6 +53,8 @@ int CompClassVarDef(int type, int copy_ok, class_def_t *c, int n_bound, int *ind
 class_var_t *CreateClassVar(const char *name, int dim, int type, int open, class_def_t *c,
                             int *index_out);
 void free_class_var_t(class_var_t *var);
+/* The borrowed holder of a struct parameter and its element variables. */
+int CreateStructArg(const char *name, char letter);
 /* Releases the records of all class variables of the statics. */
 void free_all_class_vars(static_var_t *statics);
 class_var_t *class_var_of(int v); /* the record of a class variable, or null */

@@ -235,6 +235,19 @@ class_var_t *CreateClassVar(const char *name, int dim, int type, int open, class
     return var;
 }
 
+int CreateStructArg(const char *name, char letter) {
+    class_def_t *c = FindClassDefFromArgChar(letter);
+    if (c == nullptr || c->struct_def == nullptr) return CompError("not a struct type!");
+    int v = VAR_NOT_FOUND;
+    const int type = static_cast<int>(VAR_BORROWED) | VAR_NOSAVE | VK_CLASS;
+    class_var_t *var = CreateClassVar(name, 0, type, 0, c, &v);
+    if (var == nullptr) return 0;
+    var->copy_ok = static_cast<const struct_def *>(c->struct_def)->copy_ok;
+    const int first = RegisterElementVarNames(name, c);
+    if (first != VAR_NOT_FOUND) var->first_member = first;
+    return 1;
+}
+
 void free_class_var_t(class_var_t *var) {
     if (var == nullptr) return;
     gOwnedRecords.erase(var);
@@ -259,6 +272,11 @@ void free_all_class_vars(static_var_t *s) {
         if ((type & VK_MASK) != VK_CLASS) continue;
         auto *var = reinterpret_cast<class_var_t *>(*s->adr_loc[v]);
         if (gOwnedRecords.count(var) == 0) continue;
+        if ((static_cast<unsigned>(type) & VAR_BORROWED) != 0) {
+            /* a borrowed holder points at its last caller's instance */
+            var->data = nullptr;
+            var->refs = nullptr;
+        }
         free_class_var_t(var);
         *s->adr_loc[v] = nullptr;
     }

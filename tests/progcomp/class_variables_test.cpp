@@ -94,7 +94,7 @@ RUX_API void cv_LOAD_vec(FILE *f, void *data) {
 RUX_API void cv_RESTORE_vec(FILE *f, void **place) {
     ++gCounts.restores;
     int n = 0;
-    if (fscanf(f, "%d", &n) != 1 || n < 0 || n > 1000) return;
+    if (fscanf(f, "%d", &n) != 1 || n < 0 || n > 1000) prog_throw("badfile", "no count");
     /* an instance there takes the values, else a new one is made */
     auto *p = static_cast<Vec *>(*place);
     if (p == nullptr) *place = p = new_vec(n, 0);
@@ -358,6 +358,34 @@ TEST_F(ClassVariables, ClassArrayEntriesAndResizeOnLoad) {
     EXPECT_EQ(a->dim, 3);
     ASSERT_NE(a->elements[2].data, nullptr);
     EXPECT_EQ(static_cast<const Vec *>(a->elements[2].data)->v[0], 2.0f);
+}
+
+TEST_F(ClassVariables, StructParameterIsBorrowed) {
+    ASSERT_EQ(outcome("struct P { float x = 2; } p; float get(struct P q) { return q.x * 3; } "
+                      "float r; p.x = 5; r = get(p);"),
+              "ok")
+        << error_text();
+    EXPECT_EQ(run_value("r"), 15.0f);
+    const class_var_t *p = reinterpret_cast<class_var_t *>(*prog->statics->adr_loc[var("p")]);
+    EXPECT_EQ(*p->refs, 1); /* the call's reference is given back */
+    EXPECT_EQ(outcome("struct P { float x; } p; void f(struct P q) { q = p; } f(p);"),
+              "not allowed for struct that is function parameter!");
+}
+
+TEST_F(ClassVariables, ThrowingLoadIsReportedAndReadingGoesOn) {
+    ASSERT_EQ(outcome("static class vec v(2, 3), w(1, 0);"), "ok") << error_text();
+    const std::string text =
+        "global program\ninstance v of vec bgn:data{\nbad\ninstance:v:of:vec:end:data}\n\n"
+        "instance w of vec bgn:data{\n1 9\ninstance:w:of:vec:end:data}\n\nend data\n";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_text(prog, text), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("\aError when trying to load data for class variable v:\n   no count   "
+                       "[data ignored]\n"),
+              std::string::npos)
+        << err;
+    const class_var_t *w = reinterpret_cast<class_var_t *>(*prog->statics->adr_loc[var("w")]);
+    EXPECT_EQ(static_cast<const Vec *>(w->data)->v[0], 9.0f);
 }
 
 } // namespace
