@@ -1,5 +1,6 @@
 /* Statements on class variables: reference and copy assignment, NULL, resize, re-construction by constructor call, and method calls on elements of instance arrays. */
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -62,6 +63,41 @@ int compile_index(prog_instruction **pc) {
 bool is_jump_kind(int kind) {
     return kind == OP_JMP || kind == OP_JZ || kind == OP_JNZ || kind == OP_JNE || kind == OP_JEQ ||
            kind == OP_LJZ || kind == OP_LJNZ || kind == OP_JNES || kind == OP_JEQS;
+}
+
+enum class ElementForm { Unknown, Assignment, MethodStatement, Expression };
+
+/* What follows an element "[...]" of an instance array, read ahead in the
+ * text: an assignment, a method call that is a whole statement, or part of
+ * an expression (left to the expression rules). */
+ElementForm element_form() {
+    const std::string rest = rux_prog_text_after_token(4000);
+    size_t i = rest.find_first_not_of(" \t\n\r");
+    if (i == std::string::npos || rest[i] != '[') return ElementForm::Unknown;
+    auto close = [&rest](size_t at, char open, char shut) {
+        int depth = 0;
+        for (; at < rest.size(); ++at) {
+            if (rest[at] == open) ++depth;
+            if (rest[at] == shut && --depth == 0) return at + 1;
+        }
+        return std::string::npos;
+    };
+    i = close(i, '[', ']');
+    if (i == std::string::npos) return ElementForm::Unknown;
+    i = rest.find_first_not_of(" \t\n\r", i);
+    if (i == std::string::npos) return ElementForm::Unknown;
+    if (rest.compare(i, 2, ":=") == 0 || (rest[i] == '=' && rest.compare(i, 2, "==") != 0))
+        return ElementForm::Assignment;
+    if (rest[i] != '.') return ElementForm::Expression;
+    size_t j = i + 1;
+    while (j < rest.size() && (isalnum(static_cast<unsigned char>(rest[j])) || rest[j] == '_')) ++j;
+    j = rest.find_first_not_of(" \t\n\r", j);
+    if (j == std::string::npos || rest[j] != '(') return ElementForm::Expression;
+    j = close(j, '(', ')');
+    if (j == std::string::npos) return ElementForm::Unknown;
+    j = rest.find_first_not_of(" \t\n\r", j);
+    return j != std::string::npos && rest[j] == ';' ? ElementForm::MethodStatement
+                                                    : ElementForm::Expression;
 }
 
 } // namespace
@@ -253,6 +289,44 @@ int CompIndexedClassFunction(const char *name, int v, prog_instruction *start, i
     return 1;
 }
 
+int CompMemberOfClassArrayEl(prog_instruction **pc, int *result_out, int *lvalue_out) {
+    const char *token = get_token();
+    if (token == nullptr) return 0;
+    const std::string name = token;
+    const int v = index_of_symbol(name.c_str(), gpCurrentFunction);
+    class_var_t *var = class_var_of(v);
+    if (var == nullptr || !is_array(var) || !next_token_is("[")) {
+        unget_token();
+        return 0;
+    }
+    prog_instruction *const start = *pc;
+    if (!compile_index(pc)) return 0;
+    const char *next = get_token();
+    if (next == nullptr || next[0] != '.' || next[1] == '\0') return CompError("class member expected!");
+    const std::string member = name + next;
+    if (next_token_is("(")) {
+        int type = 1;
+        if (!CompIndexedClassFunction(member.c_str(), v, start, &type, pc)) return 0;
+        *result_out = type == 2 ? -1 : 1;
+        return 1;
+    }
+    const int m = index_of_symbol(member.c_str(), gpCurrentFunction);
+    if (m == VAR_NOT_FOUND || m >= 0) return CompError("unknown class member!");
+    emit_instruction(pc, OP_USE_OBJ, m, v);
+    const int type = var_type_of(m);
+    if ((type & (VAR_ARRAY | VAR_RESIZABLE)) != 0) {
+        if (!accept_token("[")) return CompError("illegal argument!");
+        if (!CompDisj(pc)) return giNoErrors != 0 ? CompError("illegal index expression!") : 0;
+        if (!accept_token("]")) return CompError(" ']' expected!");
+        CompScalarArrayLValue(member.c_str(), m, 0, pc);
+    } else {
+        emit_instruction(pc, (type & VK_MASK) == VK_INT ? OP_STOR_INT : OP_STOR, 0, m);
+    }
+    *result_out = 0;
+    *lvalue_out = 1;
+    return 1;
+}
+
 int CompClassAssignment(prog_instruction **pc, int *type) {
     if (giNoErrors == 0) return 0;
     const char *token = get_token();
@@ -265,6 +339,10 @@ int CompClassAssignment(prog_instruction **pc, int *type) {
         return 0;
     }
     prog_instruction *const start = *pc;
+    if (is_array(var) && element_form() == ElementForm::Expression) {
+        unget_token();
+        return 0;
+    }
     if (is_array(var) && next_token_is("[")) {
         if (!compile_index(pc)) return 0;
         const char *next = get_token();

@@ -64,6 +64,9 @@ int find_class_char_of_arg(const class_def_t *c);
 /* Compiles a call "object.method(...)" of an instance; 0 when name is none. */
 int CompOverloadedFunctionCall1(const char *name, prog_instruction **pc, int *requested);
 void AddUnresolvedEntry(const char *entry);
+/* An element of an instance array with a member: the member's store (an
+ * lvalue) or a method's value (*result_out 1, -1 for a void method). */
+int CompMemberOfClassArrayEl(prog_instruction **pc, int *result_out, int *lvalue_out);
 /* Plain name of a class (after its namespace prefix). */
 const char *plain_class_name(const class_def_t *c);
 

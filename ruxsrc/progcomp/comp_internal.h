@@ -29,6 +29,9 @@ int CompToken(const char *token);
 long rux_prog_token_offset(int end);
 /* The reader's text (comments blanked) between two such offsets. */
 std::string rux_prog_text_between(long begin, long end);
+/* Up to max characters of the text after the last token read (comments
+ * blanked); empty while tokens are put back. */
+std::string rux_prog_text_after_token(long max);
 /* The first character of the next token, read nothing; '\0' at the end. */
 char rux_peek_prog_char();
 void removeComments(char *text);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "progcomp/comp_internal.h"
+#include "progcomp/class_internal.h"
 
 namespace {
 
@@ -225,6 +225,13 @@ int CompIndexedElement(prog_instruction **pc, int *kind_out, int *flag_out, int 
     if (kind_out != nullptr) *kind_out = 0;
     if (lvalue_out != nullptr) *lvalue_out = 0;
     if (element_out != nullptr) element_out[0] = '\0';
+    int result = 0, lvalue = 0;
+    if (CompMemberOfClassArrayEl(pc, &result, &lvalue)) {
+        if (result_out != nullptr) *result_out = result;
+        if (lvalue_out != nullptr) *lvalue_out = lvalue;
+        return giNoErrors;
+    }
+    if (giNoErrors == 0) return 0;
     char name[100];
     int is_parameter = 0;
     const int indexed = CompArrayEl(name, &is_parameter, 1, pc);

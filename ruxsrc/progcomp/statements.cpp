@@ -279,6 +279,17 @@ int CompStatement(prog_instruction **pc, int *type) {
             move_postfix_instructions(start, *pc, *pc);
             return giNoErrors;
         }
+    } else if (result == 1 || result == -1) {
+        /* a method of an instance-array element: its value starts an expression */
+        if (result == -1) {
+            *type = 2;
+            return giNoErrors;
+        }
+        if (!CompRemainingFactorProduct(pc)) return 0;
+        if (CompTerm(pc)) SetInstruction(pc, 1, OP_ADD);
+        if (giNoErrors == 0) return 0;
+        CompLogRhs(pc, 1);
+        return giNoErrors;
     } else if (result == -3) {
         const int v = index_of_symbol(name.c_str(), gpCurrentFunction);
         if (CompSubVectorAssignment(v, pc)) {

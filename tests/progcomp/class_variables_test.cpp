@@ -388,4 +388,34 @@ TEST_F(ClassVariables, ThrowingLoadIsReportedAndReadingGoesOn) {
     EXPECT_EQ(static_cast<const Vec *>(w->data)->v[0], 9.0f);
 }
 
+TEST_F(ClassVariables, ElementsOfInstanceArraysInExpressions) {
+    ASSERT_EQ(outcome("class vec a[3]; float r, s; a[1] = vec(2, 4); r = a[1].sum() + 1; "
+                      "s = a[1].v[0] * 2; a[1].v[1] = 6; r = r + a[1].sum();"),
+              "ok")
+        << error_text();
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    EXPECT_EQ(value("r"), 19.0f);
+    EXPECT_EQ(value("s"), 8.0f);
+}
+
+TEST_F(ClassVariables, TemplateMethodCarriesItsResolvedSignature) {
+    ASSERT_EQ(outcome("class vec v(1, 1); class box<vec> b(); float r; r = b.put(v);"), "ok")
+        << error_text();
+    const prog_instruction *call = nullptr;
+    for (const prog_instruction *p = prog->instructions + 7; p->kind != OP_END; ++p)
+        if (p->kind >= OP_PACKAGE_CALL) call = p;
+    ASSERT_NE(call, nullptr);
+    ASSERT_NE(call->c.p, nullptr);
+    EXPECT_STREQ(static_cast<const char *>(call->c.p), "\xA7");
+    EXPECT_EQ(run_value("r"), 2.0f);
+    /* an unbound parameter leaves the method out */
+    EXPECT_NE(outcome("class vec v(1, 1); class box<*> b(); float r; r = b.put(v);"), "ok");
+}
+
+TEST_F(ClassVariables, CallsOnThePlaceholderAreUnresolved) {
+    const std::string m = outcome("class Foo f; f.g(1);");
+    EXPECT_NE(m.find("class Foo,"), std::string::npos) << m;
+    EXPECT_NE(m.find("f.g()"), std::string::npos) << m;
+}
+
 } // namespace
