@@ -289,6 +289,17 @@ int CompIndexedClassFunction(const char *name, int v, prog_instruction *start, i
     return 1;
 }
 
+int CompCheckClass(const char *name, prog_instruction **pc) {
+    const char *dot = name != nullptr ? strrchr(name, '.') : nullptr;
+    if (dot == nullptr) return 0;
+    const std::string instance(name, static_cast<size_t>(dot - name));
+    const int v = index_of_symbol(instance.c_str(), gpCurrentFunction);
+    const class_var_t *var = class_var_of(v);
+    if (var == nullptr || is_array(var)) return 0;
+    emit_instruction(pc, OP_CHECK, 0, v);
+    return 1;
+}
+
 int CompMemberOfClassArrayEl(prog_instruction **pc, int *result_out, int *lvalue_out) {
     const char *token = get_token();
     if (token == nullptr) return 0;

@@ -64,6 +64,9 @@ int find_class_char_of_arg(const class_def_t *c);
 /* Compiles a call "object.method(...)" of an instance; 0 when name is none. */
 int CompOverloadedFunctionCall1(const char *name, prog_instruction **pc, int *requested);
 void AddUnresolvedEntry(const char *entry);
+/* For "instance.member" of a single instance: the check that an instance is
+ * there, emitted before the member is used; 0 for other names. */
+int CompCheckClass(const char *name, prog_instruction **pc);
 /* An element of an instance array with a member: the member's store (an
  * lvalue) or a method's value (*result_out 1, -1 for a void method). */
 int CompMemberOfClassArrayEl(prog_instruction **pc, int *result_out, int *lvalue_out);

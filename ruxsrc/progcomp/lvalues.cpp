@@ -140,7 +140,10 @@ int CompArrayEl0(const char *name, int *is_parameter_out, int must_index, prog_i
     if (giAllowOnlyConstExpr != 0) return CompError("const value expected!");
     const char *token = get_token();
     if (token == nullptr) return CompError("unexpected end of formula!");
-    if (strcmp(token, "[") == 0) return compile_index(pc, "]", " ']' expected!");
+    if (strcmp(token, "[") == 0) {
+        CompCheckClass(name, pc);
+        return compile_index(pc, "]", " ']' expected!");
+    }
     if (is_interface_name(name)) {
         if (strcmp(token, "(") == 0) return compile_index(pc, ")", "')' expected!");
         unget_token();
@@ -191,6 +194,7 @@ int CompScalarLValue1(const char *name, int v, int *kind_out, int *flag_out,
         return CompError(is_class ? "is class variable!" : "is array variable!");
     }
     v = index_of_symbol(name, gpCurrentFunction);
+    CompCheckClass(name, pc);
     const int type = var_type_of(v) & VK_MASK;
     const bool is_int = type == VK_INT || kind == VK_CONST_INT;
     emit_instruction(pc, is_int ? OP_STOR_INT : OP_STOR, 0, v);

@@ -418,4 +418,24 @@ TEST_F(ClassVariables, CallsOnThePlaceholderAreUnresolved) {
     EXPECT_NE(m.find("f.g()"), std::string::npos) << m;
 }
 
+TEST_F(ClassVariables, MembersOfAMissingInstanceRaiseAnException) {
+    ASSERT_EQ(outcome("class vec v; float r; r = v.v[0];"), "ok") << error_text();
+    EXPECT_NE(listing().find("check v"), std::string::npos) << listing();
+    testing::internal::CaptureStderr();
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(prog->status, RUX_RC_THROWN);
+    EXPECT_NE(std::string(rux_prog_errtext()).find("uninstantiated"), std::string::npos);
+}
+
+TEST_F(ClassVariables, CopyAssignmentAndLocalDeclarations) {
+    ASSERT_EQ(outcome("class vec v(2, 3), w(1, 0); float r; w := v; r = w.sum();"), "ok")
+        << error_text();
+    EXPECT_EQ(run_value("r"), 6.0f);
+    EXPECT_EQ(gCounts.copies, 1);
+    ASSERT_EQ(outcome("float f() { class vec u(2, 5); return u.sum(); } float r; r = f();"), "ok")
+        << error_text();
+    EXPECT_EQ(run_value("r"), 10.0f);
+}
+
 } // namespace
