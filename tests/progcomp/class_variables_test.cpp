@@ -210,6 +210,10 @@ TEST_F(ClassVariables, ClassDeclarationErrors) {
          " this is not a resizeable class array! \n [declare with void dimension \"[]\" for "
          "resizeability]"},
         {"class box<nosuch> b; float r; r = 1;", "illegal template parameter: no such class!\n"},
+        {"INP float n; class vec v(n, 1); float r; r = 1;",
+         "argument in initializer must not be input variable!\n"},
+        {"class vec v(1, 2); class vec w(1, 2); v := NULL;",
+         "illegal operation! (copy needs a class variable)"},
     };
     for (const auto &c : cases) EXPECT_EQ(outcome(c.source), c.message) << c.source;
 }
@@ -280,6 +284,12 @@ TEST_F(ClassVariables, LookAlikeRecordsAreNumbered) {
     FreeTypeInfo(t2);
     EXPECT_STREQ(t1->name, "grid<>");
     FreeTypeInfo(t1);
+    /* a long binding is cut to the record's room */
+    std::string longname(300, 'q');
+    char *bound[1] = {&longname[0]};
+    type_info_t *t3 = CreateTypeInfo(bound, 0, &c);
+    EXPECT_EQ(strlen(t3->name), 103u);
+    FreeTypeInfo(t3);
 }
 
 TEST_F(ClassVariables, PinsOfInstances) {
@@ -287,6 +297,7 @@ TEST_F(ClassVariables, PinsOfInstances) {
         << error_text();
     const prog_method_t *m = prog->methods[0];
     EXPECT_EQ(m->n_outputs, 2);
+    EXPECT_EQ(m->n_output_fields, 1); /* one new field of element pins */
     /* a class with a copy function is a pin data type: one opaque pin */
     EXPECT_EQ(outcome("INP class vec v(1, 2); float r; r = 1;"), "ok");
     EXPECT_EQ(prog->methods[0]->n_inputs, 1);
@@ -396,6 +407,10 @@ TEST_F(ClassVariables, ElementsOfInstanceArraysInExpressions) {
     ExecuteInstructions(PROG_LABEL_EXEC, prog);
     EXPECT_EQ(value("r"), 19.0f);
     EXPECT_EQ(value("s"), 8.0f);
+    /* the index and use_obj run right before the call, after the arguments */
+    ASSERT_EQ(outcome("class vec a[3], w(2, 1); float r, i; r = a[i].dot(w);"), "ok");
+    const std::string l = listing();
+    EXPECT_NE(l.find("const float 0 | loads i | use_obj a | ins#321"), std::string::npos) << l;
 }
 
 TEST_F(ClassVariables, TemplateMethodCarriesItsResolvedSignature) {
