@@ -267,18 +267,23 @@ void free_class_var_t(class_var_t *var) {
 }
 
 void free_all_class_vars(static_var_t *s) {
+    /* the records are collected first: member slots may lie in instances
+     * that releasing a record frees */
+    std::vector<std::pair<class_var_t *, bool>> owned;
     for (int v = -1; s != nullptr && v >= -s->n; --v) {
         const int type = s->type[v];
-        if ((type & VK_MASK) != VK_CLASS) continue;
-        auto *var = reinterpret_cast<class_var_t *>(*s->adr_loc[v]);
+        if ((type & VK_MASK) != VK_CLASS || s->adr_loc[v] != &s->adr[v]) continue;
+        auto *var = reinterpret_cast<class_var_t *>(s->adr[v]);
         if (gOwnedRecords.count(var) == 0) continue;
-        if ((static_cast<unsigned>(type) & VAR_BORROWED) != 0) {
-            /* a borrowed holder points at its last caller's instance */
+        owned.emplace_back(var, (static_cast<unsigned>(type) & VAR_BORROWED) != 0);
+        s->adr[v] = nullptr;
+    }
+    for (auto &[var, borrowed] : owned) {
+        if (borrowed) { /* a borrowed holder points at its last caller's instance */
             var->data = nullptr;
             var->refs = nullptr;
         }
         free_class_var_t(var);
-        *s->adr_loc[v] = nullptr;
     }
 }
 
@@ -361,6 +366,7 @@ int CompClassVarDef(int type, int copy_ok, class_def_t *c, int n_bound, int *ind
         }
         var->template_info = ti;
         var->copy_ok = copy_ok;
+        if (element) gOwnedRecords.erase(var); /* the struct definition holds it */
         if (!element) {
             const int first = RegisterElementVarNames(name.c_str(), c);
             if (first != VAR_NOT_FOUND) var->first_member = first;

@@ -50,7 +50,9 @@ static const char *vec_class[] = {"cv_:",
 static const char *box_class[] = {"TEMPLATE<T0>", "cb_:",  "box()", "~box()",
                                   "float same(class box o)", "float put(T0 x)", nullptr};
 RUX_API const char **CLASSES_clsfix[] = {vec_class, box_class, nullptr};
-RUX_API const char *FUNCTIONS_clsfix[] = {"cf_:", "float twice3(float x)", nullptr};
+RUX_API const char *FUNCTIONS_clsfix[] = {"cf_:", "float twice3(float x)",
+                                          "class vec makevec(int n)", nullptr};
+RUX_API void *cf_makevec(int *, void **a) { return new_vec(*static_cast<int *>(a[0]), 1); }
 RUX_API float cf_twice3(int *, void **a) { return 2 * *static_cast<float *>(a[0]); }
 
 RUX_API void *cv_vec(int *, void **a) {
@@ -451,6 +453,28 @@ TEST_F(ClassVariables, CopyAssignmentAndLocalDeclarations) {
     ASSERT_EQ(outcome("float f() { class vec u(2, 5); return u.sum(); } float r; r = f();"), "ok")
         << error_text();
     EXPECT_EQ(run_value("r"), 10.0f);
+}
+
+TEST_F(ClassVariables, ElementAssignmentsAndClassValuedFunctions) {
+    ASSERT_EQ(outcome("class vec v(2, 1), a[3]; float r; a[0] = v; a[1] := v; a[2] = makevec(4); "
+                      "v = makevec(5); r = a[0].sum() + a[1].sum() + a[2].sum() + v.sum(); "
+                      "a[0] = NULL;"),
+              "ok")
+        << error_text();
+    EXPECT_EQ(run_value("r"), 13.0f);
+    const class_var_t *a = reinterpret_cast<class_var_t *>(*prog->statics->adr_loc[var("a")]);
+    EXPECT_EQ(a->elements[0].data, nullptr);
+    EXPECT_EQ(gCounts.copies, 1);
+    free_prog_data(prog);
+    prog = nullptr;
+    EXPECT_EQ(gCounts.frees, 4); /* the first v, the copy, a[2] and the second v */
+}
+
+TEST_F(ClassVariables, StructWithAClassElement) {
+    ASSERT_EQ(outcome("struct S { float x = 1; class vec w; } s, t; float r; t := s; r = t.x;"),
+              "ok")
+        << error_text();
+    EXPECT_EQ(run_value("r"), 1.0f);
 }
 
 } // namespace
