@@ -300,6 +300,9 @@ TEST_F(ClassVariables, PinsOfInstances) {
     const prog_method_t *m = prog->methods[0];
     EXPECT_EQ(m->n_outputs, 2);
     EXPECT_EQ(m->n_output_fields, 1); /* one new field of element pins */
+    /* an INP struct needs no argument list: its pins are its elements */
+    EXPECT_EQ(outcome("struct P { float x; float y; }; INP struct P p; float r; r = p.x;"), "ok");
+    EXPECT_EQ(prog->methods[0]->n_inputs, 2);
     /* a class with a copy function is a pin data type: one opaque pin */
     EXPECT_EQ(outcome("INP class vec v(1, 2); float r; r = 1;"), "ok");
     EXPECT_EQ(prog->methods[0]->n_inputs, 1);
@@ -475,6 +478,20 @@ TEST_F(ClassVariables, StructWithAClassElement) {
               "ok")
         << error_text();
     EXPECT_EQ(run_value("r"), 1.0f);
+}
+
+TEST_F(ClassVariables, MalformedDeclarationsFailCleanly) {
+    const char *const sources[] = {
+        "class", "class vec", "class vec v(", "class vec v(1,", "class vec v(1, 2", "struct",
+        "struct S {", "struct S { float", "struct S { float a", "class box<", "class box<vec",
+        "class box<vec,vec> b();", "class vec a[", "class vec a[0];", "class vec a[]; a[",
+        "class vec a[]; a = resize(", "class vec v(1, 2); v = ", "class vec v(1, 2); v := ",
+        "class vec v(1, 2); float r; r = v.", "struct S { class vec w(1, 2); } s;",
+        "struct S { float x; } s; s = ", "class vec a[2]; a[0] = ", "class vec a[2]; a[0].",
+        "class vec a[2]; float r; r = a[0].nosuch();", "class vec v(1, 2); v = 3;",
+        "struct S { float x; }; struct S", "class Foo<", "struct S { int k[2] = {1, 2, 3}; } s;",
+        "class vec v(1, 2), v(1, 2);", "struct S { float x; } s; struct S { float y; } t;"};
+    for (const char *source : sources) EXPECT_NE(outcome(source), "ok") << source;
 }
 
 } // namespace
