@@ -45,7 +45,10 @@ char *template_signature_of(const function_def_t *def, const class_var_t *instan
         class_def_t *b = bound_class(instance, c);
         if (b == nullptr) return nullptr;
         out += static_cast<char>(0xA7);
-        if (records != nullptr && i < PROG_MAX_PACKAGE_ARGS) records[i].class_def = b;
+        if (records != nullptr && i < PROG_MAX_PACKAGE_ARGS) {
+            records[i].code = 0xA7;
+            records[i].class_def = b;
+        }
     }
     return strdup(out.c_str());
 }

@@ -107,9 +107,23 @@ std::string described_call(const char *name, const char *actual, const arg_info_
     return s + ")";
 }
 
+/* A candidate as the report shows it: a method of a template instance with
+ * the instance's bindings put in. */
 std::string described_candidate(const function_def_t *def) {
     char text[kReportBytes];
-    ExpandTypeOfArgStr(text, sizeof text, def->name, def);
+    function_def_t shown = *def;
+    static arg_info_t records[PROG_MAX_PACKAGE_ARGS + 1];
+    char *resolved = nullptr;
+    if (gpClassVarToResolveTi != nullptr && has_template_parameters(def) &&
+        def->n_args <= PROG_MAX_PACKAGE_ARGS) {
+        resolved = template_signature_of(def, gpClassVarToResolveTi, records);
+        if (resolved != nullptr) {
+            shown.codes = resolved;
+            shown.args = records;
+        }
+    }
+    ExpandTypeOfArgStr(text, sizeof text, def->name, &shown);
+    free(resolved);
     return text;
 }
 

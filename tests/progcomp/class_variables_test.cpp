@@ -428,6 +428,10 @@ TEST_F(ClassVariables, TemplateMethodCarriesItsResolvedSignature) {
     ASSERT_NE(call->c.p, nullptr);
     EXPECT_STREQ(static_cast<const char *>(call->c.p), "\xA7");
     EXPECT_EQ(run_value("r"), 2.0f);
+    /* the report shows the method with the instance's binding */
+    const std::string m = outcome("class box<vec> b(); float r; r = b.put(3);");
+    EXPECT_EQ(m, "improper argument types:\n   b.put(int) \nPossible functions would be:\n   "
+                 "put(class vec) ");
     /* an unbound parameter leaves the method out */
     EXPECT_NE(outcome("class vec v(1, 1); class box<*> b(); float r; r = b.put(v);"), "ok");
 }
