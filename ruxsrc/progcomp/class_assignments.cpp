@@ -33,18 +33,22 @@ int null_refusal(const class_var_t *var) {
     if (is_struct(var) && struct_with_arrays(var))
         return CompError(" NULL assignment not allowed for struct \n  that has array members! ");
     if (!is_struct(var) && class_with_arrays(var))
-        return CompError(" NULL assignment not allowed for class \n  object that has array members! ");
+        return CompError(
+            " NULL assignment not allowed for class \n  object that has array members! ");
     return 1;
 }
 
 int copy_refusal(const class_var_t *var) {
-    if (var->class_def->copy_fn == nullptr) return CompError("illegal operation! (class has no copy method)");
+    if (var->class_def->copy_fn == nullptr)
+        return CompError("illegal operation! (class has no copy method)");
     if (var->copy_ok == 0) {
         if (is_struct(var))
-            return CompError("illegal operation! (copy method unavailable \nfor struct instance, "
-                             "since not all of its \nclass members permit copying!) \n");
-        return CompError("illegal operation! (copy method unavailable for \ntemplate class "
-                         "instance, since not all of its \ntemplate parameters have a copy method!) ");
+            return CompError(
+                "illegal operation! (copy method unavailable \nfor struct instance, "
+                "since not all of its \nclass members permit copying!) \n");
+        return CompError(
+            "illegal operation! (copy method unavailable for \ntemplate class "
+            "instance, since not all of its \ntemplate parameters have a copy method!) ");
     }
     return 1;
 }
@@ -58,6 +62,37 @@ int compile_index(prog_instruction **pc) {
     }
     if (!accept_token("]")) return CompError(" ']' expected!");
     return 1;
+}
+
+/* A struct with fixed arrays is copied, never shared. */
+int reference_refusal(const class_var_t *var, bool copy) {
+    if (!copy && is_struct(var) && struct_with_arrays(var))
+        return CompError(
+            " reference assignment not allowed for struct that\n  has array members (use "
+            "copy assignment ':=' instead!) ");
+    return 1;
+}
+
+/* The class variable of the right side (its index in *w), or null with the
+ * token put back; 0 in *ok after an error. */
+class_var_t *source_variable(int *w, bool *ok) {
+    *ok = true;
+    const char *token = get_token();
+    if (token == nullptr) {
+        *ok = CompError("unexpected end!") != 0;
+        return nullptr;
+    }
+    *w = index_of_symbol(token, gpCurrentFunction);
+    class_var_t *src = class_var_of(*w);
+    if (src == nullptr) unget_token();
+    return src;
+}
+
+/* The index of a source that is an instance array; false after an error. */
+bool source_index(const class_var_t *src, prog_instruction **pc) {
+    if (!is_array(src) || compile_index(pc)) return true;
+    if (giNoErrors != 0) CompError(" '[' expected!");
+    return false;
 }
 
 bool is_jump_kind(int kind) {
@@ -120,15 +155,17 @@ int FindClassValuedFunction(const char *name, const class_def_t *c, function_def
 
 int CompExplicitConstructorCall(int is_indexed, const char *name, int v, prog_instruction **pc) {
     class_var_t *var = class_var_of(v);
-    if ((var_type_of(v) & VAR_INP) != 0) return CompError("INP class variable cannot be re-instantiated!");
+    if ((var_type_of(v) & VAR_INP) != 0)
+        return CompError("INP class variable cannot be re-instantiated!");
     const char *token = get_token();
     if (token == nullptr) return CompError("unexpected end!");
     if (!isFuncVarIdent(token)) return CompError("illegal function name!");
     std::string fname = token;
     const std::string cname = plain_class_name(var->class_def);
     const size_t dot = fname.rfind('.');
-    const bool constructor = fname == cname || (dot != std::string::npos && fname.substr(dot + 1) == cname &&
-                                                FindClassDefFromName(fname.c_str()) == var->class_def);
+    const bool constructor =
+        fname == cname || (dot != std::string::npos && fname.substr(dot + 1) == cname &&
+                           FindClassDefFromName(fname.c_str()) == var->class_def);
     if (var->class_def == gpUndefinedClass) {
         unget_token();
         return CompAnyFunctionCall(pc);
@@ -178,27 +215,22 @@ int CompRhsOfClassAssignment(const char *name, int v, class_var_t *var, bool cop
         emit_instruction(pc, OP_KIND_307, 0, v);
         return 1;
     }
-    if ((var_type_of(v) & VAR_INP) != 0) return CompError(" cannot re-assign object that is INP variable!");
+    if ((var_type_of(v) & VAR_INP) != 0)
+        return CompError(" cannot re-assign object that is INP variable!");
     if ((static_cast<unsigned>(var_type_of(v)) & VAR_BORROWED) != 0)
         return CompError("not allowed for struct that is function parameter!");
-    if (!copy && is_struct(var) && struct_with_arrays(var))
-        return CompError(" reference assignment not allowed for struct that\n  has array members (use "
-                         "copy assignment ':=' instead!) ");
-    const char *token = get_token();
-    if (token == nullptr) return CompError("unexpected end!");
-    const int w = index_of_symbol(token, gpCurrentFunction);
-    class_var_t *src = class_var_of(w);
+    if (!reference_refusal(var, copy)) return 0;
+    int w = VAR_NOT_FOUND;
+    bool ok = true;
+    class_var_t *src = source_variable(&w, &ok);
+    if (!ok) return 0;
     if (src == nullptr) {
-        unget_token();
         if (copy) return CompError("illegal operation! (copy needs a class variable)");
         return CompExplicitConstructorCall(0, name, v, pc);
     }
     if ((src->out_flags & 2) != 0 && !copy) return CompError(kOutPins);
     const bool indexed = is_array(src);
-    if (indexed && !compile_index(pc)) {
-        if (giNoErrors == 0) return 0;
-        return CompError(" '[' expected!");
-    }
+    if (!source_index(src, pc)) return 0;
     if (src->class_def != var->class_def) return CompError("assignment to incompatible class!");
     if (copy) {
         if (!copy_refusal(var)) return 0;
@@ -207,8 +239,9 @@ int CompRhsOfClassAssignment(const char *name, int v, class_var_t *var, bool cop
     }
     const class_def_t *c = var->class_def;
     if ((c->save_fn != nullptr || c->parent != nullptr) && c->restore_fn == nullptr)
-        return CompError(" reference assignment not permitted, since class \n has no definition for "
-                         "RESTORE() method!");
+        return CompError(
+            " reference assignment not permitted, since class \n has no definition for "
+            "RESTORE() method!");
     emit_instruction(pc, indexed ? OP_ASN0_CLASS : OP_ASN_CLASS, w, v);
     return 1;
 }
@@ -217,8 +250,9 @@ int CompRhsOfClassAssignment(const char *name, int v, class_var_t *var, bool cop
 int CompResizeOfClassArray(int v, class_var_t *var, prog_instruction **pc) {
     if (!accept_token("resize")) return CompError("resize() expected!");
     if (var->open_dim == 0)
-        return CompError(" this is not a resizeable class array! \n [declare with void dimension "
-                         "\"[]\" for resizeability]");
+        return CompError(
+            " this is not a resizeable class array! \n [declare with void dimension "
+            "\"[]\" for resizeability]");
     if ((static_cast<unsigned>(var_type_of(v)) & VAR_BORROWED) != 0)
         return CompError("not allowed for struct that is function parameter!");
     if (!accept_token("(")) return CompError("resize() expected!");
@@ -240,15 +274,12 @@ int CompIndexedClassAssignment(const char *name, int v, class_var_t *var, bool c
         emit_instruction(pc, OP_KIND_308, 0, v);
         return 1;
     }
-    if (!copy && is_struct(var) && struct_with_arrays(var))
-        return CompError(" reference assignment not allowed for struct that\n  has array members (use "
-                         "copy assignment ':=' instead!) ");
-    const char *token = get_token();
-    if (token == nullptr) return CompError("unexpected end!");
-    const int w = index_of_symbol(token, gpCurrentFunction);
-    class_var_t *src = class_var_of(w);
+    if (!reference_refusal(var, copy)) return 0;
+    int w = VAR_NOT_FOUND;
+    bool ok = true;
+    class_var_t *src = source_variable(&w, &ok);
+    if (!ok) return 0;
     if (src == nullptr) {
-        unget_token();
         if (copy) return CompError("illegal attempt to copy from incompatible class!");
         return CompExplicitConstructorCall(1, name, v, pc);
     }
@@ -256,10 +287,7 @@ int CompIndexedClassAssignment(const char *name, int v, class_var_t *var, bool c
         return CompError(copy ? "illegal attempt to copy from incompatible class!"
                               : "assignment to incompatible class!");
     const bool indexed = is_array(src);
-    if (indexed && !compile_index(pc)) {
-        if (giNoErrors == 0) return 0;
-        return CompError(" '[' expected!");
-    }
+    if (!source_index(src, pc)) return 0;
     if (copy) {
         if (!copy_refusal(var)) return 0;
         emit_instruction(pc, indexed ? OP_KIND_273 : OP_KIND_272, w, v);
@@ -313,7 +341,8 @@ int CompMemberOfClassArrayEl(prog_instruction **pc, int *result_out, int *lvalue
     prog_instruction *const start = *pc;
     if (!compile_index(pc)) return 0;
     const char *next = get_token();
-    if (next == nullptr || next[0] != '.' || next[1] == '\0') return CompError("class member expected!");
+    if (next == nullptr || next[0] != '.' || next[1] == '\0')
+        return CompError("class member expected!");
     const std::string member = name + next;
     if (next_token_is("(")) {
         int type = 1;

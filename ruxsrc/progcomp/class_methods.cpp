@@ -37,7 +37,8 @@ char *template_signature_of(const function_def_t *def, const class_var_t *instan
     std::string out;
     for (int i = 0; codes[i] != '\0'; ++i) {
         const uchar c = static_cast<uchar>(codes[i]);
-        if (records != nullptr && def->args != nullptr && i < def->n_args) records[i] = def->args[i];
+        if (records != nullptr && def->args != nullptr && i < def->n_args)
+            records[i] = def->args[i];
         if (!is_template_char(c)) {
             out += static_cast<char>(c);
             continue;

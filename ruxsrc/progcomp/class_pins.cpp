@@ -11,7 +11,8 @@ namespace {
 std::string qualified_name(const class_def_t *c) {
     if (c->struct_def != nullptr)
         return std::string("struct.") + static_cast<const struct_def *>(c->struct_def)->name;
-    const char *prefix = c->package != nullptr && c->package->prefix != nullptr ? c->package->prefix : "";
+    const char *prefix =
+        c->package != nullptr && c->package->prefix != nullptr ? c->package->prefix : "";
     return std::string(prefix) + plain_class_name(c);
 }
 
@@ -82,9 +83,10 @@ int Install_IO_Pin_for(int v, int type) {
     const bool input = (type & VAR_INP) != 0;
     const bool is_struct = c->struct_def != nullptr;
     if (!is_struct && c->pin_data_type == 0) {
-        rux_warning("class \"%s\": could not make %s pin for instance! \n(class not registered as "
-                    "RUX pin data type) \n",
-                    plain_class_name(c), input ? "INP" : "OUT");
+        rux_warning(
+            "class \"%s\": could not make %s pin for instance! \n(class not registered as "
+            "RUX pin data type) \n",
+            plain_class_name(c), input ? "INP" : "OUT");
         return 0;
     }
     if (var->connector != 0) {

@@ -92,14 +92,16 @@ int CompTemplateArgList(const class_def_t *c, int *copy_ok) {
         const bool placeholder = strcmp(token, "*") == 0;
         unget_token();
         if (placeholder && all) {
-            CompError("no type placeholder allowed: \nthis class requires spec of all its type "
-                      "parameters! ");
+            CompError(
+                "no type placeholder allowed: \nthis class requires spec of all its type "
+                "parameters! ");
             return -1;
         }
         const int r = CompTemplateArg(n, copy_ok);
         if (giNoErrors == 0) return -1;
         if (r == 0) {
-            CompError(all ? "missing or illegal template parameter!" : "missing template parameters!");
+            CompError(all ? "missing or illegal template parameter!"
+                          : "missing template parameters!");
             return -1;
         }
         ++n;
@@ -110,8 +112,9 @@ int CompTemplateArgList(const class_def_t *c, int *copy_ok) {
         }
     }
     if (all && n < c->n_template_params) {
-        CompError("too few template type parameters! \n(this class requires spec of all its "
-                  "type parameters!) ");
+        CompError(
+            "too few template type parameters! \n(this class requires spec of all its "
+            "type parameters!) ");
         return -1;
     }
     return n;
@@ -228,8 +231,8 @@ class_var_t *CreateClassVar(const char *name, int dim, int type, int open, class
     var->copy_ok = 1;
     gOwnedRecords.insert(var);
     if (dim > 0)
-        var->elements =
-            static_cast<class_array_el_t *>(calloc(static_cast<size_t>(dim), sizeof(class_array_el_t)));
+        var->elements = static_cast<class_array_el_t *>(
+            calloc(static_cast<size_t>(dim), sizeof(class_array_el_t)));
     *gpStatic->adr_loc[v] = reinterpret_cast<float *>(var);
     if (index_out != nullptr) *index_out = v;
     return var;
@@ -304,8 +307,10 @@ int CompClassVarDef(int type, int copy_ok, class_def_t *c, int n_bound, int *ind
     const int io = type & (VAR_INP | VAR_OUT);
     if (pins && io == 0) return CompError("'#' only before INP or OUT class variable!");
     name = name.substr(0, kNameChars);
-    if (!isVarIdent(name.c_str()) || name.empty()) return CompError(" variable identifier expected!");
-    if (is_reserved_word_or_function(name.c_str()) || FindLoadedFunctionDef(name.c_str()) != nullptr)
+    if (!isVarIdent(name.c_str()) || name.empty())
+        return CompError(" variable identifier expected!");
+    if (is_reserved_word_or_function(name.c_str()) ||
+        FindLoadedFunctionDef(name.c_str()) != nullptr)
         return CompError(" this name is already in use!");
     if (is_variable(name.c_str())) return CompError(" illegal redefinition of variable!");
     const bool element = (type & VAR_STRUCT_ELEMENT) != 0;
@@ -314,79 +319,64 @@ int CompClassVarDef(int type, int copy_ok, class_def_t *c, int n_bound, int *ind
     type_info_t *ti = nullptr;
     if (c->n_template_params > 0) {
         char *names[PROG_MAX_TEMPLATE_PARAMS] = {};
-        for (int k = 0; k < n_bound && k < PROG_MAX_TEMPLATE_PARAMS; ++k) names[k] = gapcTemplateArg[k];
+        for (int k = 0; k < n_bound && k < PROG_MAX_TEMPLATE_PARAMS; ++k)
+            names[k] = gapcTemplateArg[k];
         ti = CreateActualTemplateArgInfo(c, names);
         if (giNoErrors == 0) return 0;
     }
     int v = VAR_NOT_FOUND;
     class_var_t *var = nullptr;
-    if (accept_token("[")) {
-        if (pins) {
-            FreeTypeInfo(ti);
-            return CompError("no '#' before object array!");
-        }
-        if (io != 0) {
-            FreeTypeInfo(ti);
-            return CompError("no class arrays permitted for INP or OUT variables!");
-        }
-        if (saved && no_restore) {
-            FreeTypeInfo(ti);
-            return CompError("class does not permit static array variables! \n[omit \"static\" "
-                             "keyword or implement a RESTORE() method for the class!] ");
-        }
-        int open = 0;
-        const int dim = array_dimension(pc, &open);
-        if (dim < 0) {
-            FreeTypeInfo(ti);
-            return 0;
-        }
+    /* a refusal gives the bindings up; a record takes them over */
+    auto refuse = [&ti](const char *message) {
+        FreeTypeInfo(ti);
+        return CompError(message);
+    };
+    auto make = [&](int dim, int open) {
         var = CreateClassVar(name.c_str(), dim, type, open, c, &v);
         if (var == nullptr) {
             FreeTypeInfo(ti);
-            return 0;
-        }
-        var->template_info = ti;
-        var->copy_ok = copy_ok;
-        if (!element) var->first_member = RegisterElementVarNames(name.c_str(), c);
-    } else if (!next_token_is("(")) {
-        if (io != 0 && !is_struct_class(c)) {
-            FreeTypeInfo(ti);
-            return CompError("parameter list expected!\n(INP or OUT class variables must not "
-                             "remain uninstantiated!)");
-        }
-        if (saved && no_restore) {
-            FreeTypeInfo(ti);
-            return CompError("class does not permit uninstantiated static variables! \n[omit "
-                             "\"static\" keyword or implement a RESTORE() method for the class!] ");
-        }
-        var = CreateClassVar(name.c_str(), 0, type, 0, c, &v);
-        if (var == nullptr) {
-            FreeTypeInfo(ti);
-            return 0;
+            return false;
         }
         var->template_info = ti;
         var->copy_ok = copy_ok;
         if (element) gOwnedRecords.erase(var); /* the struct definition holds it */
+        return true;
+    };
+    if (accept_token("[")) {
+        if (pins) return refuse("no '#' before object array!");
+        if (io != 0) return refuse("no class arrays permitted for INP or OUT variables!");
+        if (saved && no_restore)
+            return refuse(
+                "class does not permit static array variables! \n[omit \"static\" "
+                "keyword or implement a RESTORE() method for the class!] ");
+        int open = 0;
+        const int dim = array_dimension(pc, &open);
+        if (dim < 0) return refuse(nullptr);
+        if (!make(dim, open)) return 0;
+        if (!element) var->first_member = RegisterElementVarNames(name.c_str(), c);
+    } else if (!next_token_is("(")) {
+        if (io != 0 && !is_struct_class(c))
+            return refuse(
+                "parameter list expected!\n(INP or OUT class variables must not "
+                "remain uninstantiated!)");
+        if (saved && no_restore)
+            return refuse(
+                "class does not permit uninstantiated static variables! \n[omit "
+                "\"static\" keyword or implement a RESTORE() method for the class!] ");
+        if (!make(0, 0)) return 0;
         if (!element) {
             const int first = RegisterElementVarNames(name.c_str(), c);
             if (first != VAR_NOT_FOUND) var->first_member = first;
         }
     } else {
-        if (element) {
-            FreeTypeInfo(ti);
-            return CompError(
+        if (element)
+            return refuse(
                 "class-valued member variables of a struct must be defined as uninstantiated!");
-        }
-        var = CreateClassVar(name.c_str(), 0, type, 0, c, &v);
-        if (var == nullptr) {
-            FreeTypeInfo(ti);
-            return 0;
-        }
-        var->template_info = ti;
-        var->copy_ok = copy_ok;
+        if (!make(0, 0)) return 0;
         if (pins && c->non_opaque < 0)
-            return CompError("class only permits opaque connectors! \n[omit '#' before INP/OUT "
-                             "instances!] ");
+            return CompError(
+                "class only permits opaque connectors! \n[omit '#' before INP/OUT "
+                "instances!] ");
         get_token(); /* "(" */
         const int first = RegisterElementVarNames(name.c_str(), c);
         if (first != VAR_NOT_FOUND) var->first_member = first;
@@ -428,8 +418,9 @@ int CompClassDef0(int *copy_ok, class_def_t **c_out, int *n_bound) {
     if (c->n_template_params > 0) {
         if (!accept_token("<")) {
             if (c->template_constructor != 0)
-                return CompError("missing template type parameters! \n(this class requires spec "
-                                 "of all its type parameters!) ");
+                return CompError(
+                    "missing template type parameters! \n(this class requires spec "
+                    "of all its type parameters!) ");
         } else {
             const int n = CompTemplateArgList(c, copy_ok);
             if (n < 0) return 0;

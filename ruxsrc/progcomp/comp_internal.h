@@ -308,6 +308,9 @@ int CompIsImportedStringFunction(prog_instruction **pc);
 /* ---- declarations ---- */
 
 int CompLocalVarDeclaration(prog_instruction **pc);
+/* The element-kind bits of a type word ("scalar", "float", "int", "char",
+ * "byte"), or -1 when the token is none. */
+int type_word_bits(const char *token);
 /* "class" and "struct" declarations (the type has the direction bits). */
 int CompClassDef(int type, prog_instruction **pc);
 int CompStructDeclaration(int type, prog_instruction **pc);

@@ -311,21 +311,6 @@ int CompVarList(int type, prog_instruction **pc) {
     return 1;
 }
 
-/* The element-kind bits of a type word, or -1 when the token is none. */
-int type_word_bits(const char *token) {
-    static const struct {
-        const char *word;
-        int bits;
-    } kTypeWords[] = {{"scalar", VK_SCALAR},
-                      {"float", VAR_FLOAT},
-                      {"int", VAR_INT | VK_INT},
-                      {"char", VAR_BYTES | VK_CHAR},
-                      {"byte", VAR_BYTES | VK_BYTE}};
-    for (const auto &t : kTypeWords)
-        if (strcmp(t.word, token) == 0) return t.bits;
-    return -1;
-}
-
 int CompRecordPart(int type, prog_instruction **pc) {
     const char *token = get_token();
     if (token == nullptr) return 0;
@@ -397,6 +382,21 @@ const char *CompNewVarIdent() {
 }
 
 } // namespace
+
+/* The element-kind bits of a type word, or -1 when the token is none. */
+int type_word_bits(const char *token) {
+    static const struct {
+        const char *word;
+        int bits;
+    } kTypeWords[] = {{"scalar", VK_SCALAR},
+                      {"float", VAR_FLOAT},
+                      {"int", VAR_INT | VK_INT},
+                      {"char", VAR_BYTES | VK_CHAR},
+                      {"byte", VAR_BYTES | VK_BYTE}};
+    for (const auto &t : kTypeWords)
+        if (strcmp(t.word, token) == 0) return t.bits;
+    return -1;
+}
 
 int CompGlobalVarDeclaration(prog_instruction **pc) { return CompVarDeclaration0(0, pc); }
 

@@ -93,9 +93,11 @@ bool element_initializer(prog_instruction **pc, std::vector<float> &values) {
     if (accept_token("}")) return true;
     for (;;) {
         float x = 0;
-        if (!const_value(pc, &x)) return giNoErrors != 0 && CompError("constant initializer expected!");
+        if (!const_value(pc, &x))
+            return giNoErrors != 0 && CompError("constant initializer expected!");
         values.push_back(x);
-        if (static_cast<int>(values.size()) > kMaxInitializers) return CompError("too many initializers!") != 0;
+        if (static_cast<int>(values.size()) > kMaxInitializers)
+            return CompError("too many initializers!") != 0;
         if (accept_token("}")) return true;
         if (!accept_token(",")) return CompError("'}' expected!") != 0;
     }
@@ -117,7 +119,8 @@ int CompStructMemberVar(int *type, std::string &name, int *dim, std::vector<floa
         int d = 0;
         if (!accept_token("]")) {
             float x = 0;
-            if (!const_value(pc, &x)) return giNoErrors != 0 ? CompError(" constant or ']' expected!") : 0;
+            if (!const_value(pc, &x))
+                return giNoErrors != 0 ? CompError(" constant or ']' expected!") : 0;
             if (x != std::floor(x)) return CompError("non-integral dimension!");
             if (x <= 0) return CompError("dimension not positive!");
             d = static_cast<int>(x);
@@ -128,7 +131,8 @@ int CompStructMemberVar(int *type, std::string &name, int *dim, std::vector<floa
         if (d <= 0) return CompError("dimension not positive!");
         if (static_cast<int>(values.size()) > d) return CompError("too many initializers!");
         *dim = d;
-        if (static_cast<int>(values.size()) < std::min(d, kKeptValues)) values.resize(static_cast<size_t>(std::min(d, kKeptValues)), 0.0f);
+        if (static_cast<int>(values.size()) < std::min(d, kKeptValues))
+            values.resize(static_cast<size_t>(std::min(d, kKeptValues)), 0.0f);
         return 1;
     }
     if (pointer) {
@@ -146,20 +150,6 @@ int CompStructMemberVar(int *type, std::string &name, int *dim, std::vector<floa
     }
     values.assign(1, x);
     return 1;
-}
-
-int element_type(const char *word) {
-    static const struct {
-        const char *word;
-        int bits;
-    } kWords[] = {{"scalar", VK_SCALAR},
-                  {"float", VAR_FLOAT},
-                  {"int", VAR_INT | VK_INT},
-                  {"char", VAR_BYTES | VK_CHAR},
-                  {"byte", VAR_BYTES | VK_BYTE}};
-    for (const auto &w : kWords)
-        if (strcmp(w.word, word) == 0) return w.bits;
-    return -1;
 }
 
 /* Adds one element; 0 after an error. */
@@ -202,17 +192,18 @@ int CompStructElements(struct_def *def, prog_instruction **pc) {
                 const std::string element_name = element;
                 unget_token();
                 int v = VAR_NOT_FOUND;
-                if (!CompClassVarDef(VK_CLASS | VAR_STRUCT_ELEMENT | VAR_NOSAVE, copy_ok, c, n_bound,
-                                     &v, pc)) {
+                if (!CompClassVarDef(VK_CLASS | VAR_STRUCT_ELEMENT | VAR_NOSAVE, copy_ok, c,
+                                     n_bound, &v, pc)) {
                     if (giNoErrors != 0) CompError("definition of class variable expected!");
                     return 0;
                 }
                 class_var_t *cls = class_var_of(v);
-                if (c->n_template_params > 0 ? copy_ok == 0 : c->copy_fn == nullptr) def->copy_ok = 0;
+                if (c->n_template_params > 0 ? copy_ok == 0 : c->copy_fn == nullptr)
+                    def->copy_ok = 0;
                 if (!add_element(def, &capacity, element_name, VK_CLASS, 1, {}, cls)) return 0;
             } while (accept_token(","));
         } else {
-            const int bits = element_type(word.c_str());
+            const int bits = type_word_bits(word.c_str());
             if (bits < 0) return CompError("type declarator expected!");
             do {
                 int type = bits, dim = 1;
@@ -244,7 +235,8 @@ int CompStructVar(int type, class_def_t *c, prog_instruction **pc) {
 
 int CompStructDeclaration(int type, prog_instruction **pc) {
     const char *token = get_token();
-    if (token == nullptr || !isFuncVarIdent(token)) return CompError("variable identifier expected!");
+    if (token == nullptr || !isFuncVarIdent(token))
+        return CompError("variable identifier expected!");
     const std::string name = token;
     if (!accept_token("{")) {
         class_def_t *c = FindClassDefFromName(name.c_str());
@@ -255,7 +247,8 @@ int CompStructDeclaration(int type, prog_instruction **pc) {
         if (!accept_token(";")) return CompError("';' expected!");
         return 1;
     }
-    if (is_reserved_word_or_function(name.c_str())) return CompError(" this name is already in use!");
+    if (is_reserved_word_or_function(name.c_str()))
+        return CompError(" this name is already in use!");
     if (is_variable(name.c_str())) return CompError(" illegal redefinition of variable!");
     if (FindClassDefFromName(name.c_str()) != nullptr)
         return CompError("a struct/class type of this name already exists!");

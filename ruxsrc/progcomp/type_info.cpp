@@ -125,9 +125,12 @@ type_info_t *CreateTypeInfo(char **names, int renumber, class_def_t *c) {
     t->refs = static_cast<int *>(malloc(sizeof(int)));
     *t->refs = 1;
     std::string text = std::string(plain_class_name(c)) + "<";
-    for (int k = 0; k < t->n_params; ++k) text += std::string(names[k] != nullptr ? names[k] : "") + ",";
-    if (text.back() == ',') text.back() = '>';
-    else text += ">";
+    for (int k = 0; k < t->n_params; ++k)
+        text += std::string(names[k] != nullptr ? names[k] : "") + ",";
+    if (text.back() == ',')
+        text.back() = '>';
+    else
+        text += ">";
     /* the name is cut to its room, never overrun */
     snprintf(t->name, sizeof t->name, "%s", text.c_str());
     gppTypeInfo[giNumTypeInfos++] = t;

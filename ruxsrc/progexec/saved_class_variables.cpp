@@ -59,10 +59,11 @@ bool read_chain(FILE *f, const class_def_t *c, void **data, const std::string &w
         } else if (k->load_fn != nullptr) {
             if (*data == nullptr) {
                 if (c->restore_fn != nullptr)
-                    rux_warning("when loading data for variable \"%s\" of class \"%s\":\nparent class "
-                                "\"%s\" cannot instantiate object from data! \n[would need "
-                                "implementation of RESTORE() method!]\n",
-                                who.c_str(), class_name(c), class_name(k));
+                    rux_warning(
+                        "when loading data for variable \"%s\" of class \"%s\":\nparent class "
+                        "\"%s\" cannot instantiate object from data! \n[would need "
+                        "implementation of RESTORE() method!]\n",
+                        who.c_str(), class_name(c), class_name(k));
                 continue;
             }
             reinterpret_cast<LoadFn>(k->load_fn)(f, *data);
@@ -70,16 +71,6 @@ bool read_chain(FILE *f, const class_def_t *c, void **data, const std::string &w
         }
     }
     return ran;
-}
-
-void skip_to_end(FILE *f, const std::string &end_line) {
-    char line[200];
-    while (fgets(line, sizeof line, f) != nullptr) {
-        const char *p = line;
-        while (*p == ' ' || *p == '\t') ++p;
-        if (end_line == p) return;
-    }
-    rux_error("unexpected end of file!\n");
 }
 
 /* The holder of a saved class entry, or null when it must be skipped. */
@@ -105,7 +96,7 @@ void load_class_var(FILE *f, const char *name, const char *cls, function_t *fn) 
             rux_set_current_classvar(previous);
         }
     }
-    skip_to_end(f, std::string("instance:") + name + ":of:" + cls + ":end:data}\n");
+    skip_to_end_of_class_data(f, std::string("instance:") + name + ":of:" + cls + ":end:data}\n");
 }
 
 void load_class_array_var(FILE *f, const char *name, const char *cls, int count, function_t *fn) {
@@ -113,16 +104,17 @@ void load_class_array_var(FILE *f, const char *name, const char *cls, int count,
     const int v = index_of_local_static_symbol(name, fn);
     class_var_t *h = holder_for(name, cls, fn);
     if (h == nullptr || h->elements == nullptr) {
-        skip_to_end(f, end_line);
+        skip_to_end_of_class_data(f, end_line);
         return;
     }
     /* a shrink happens at once; growth follows the elements actually
      * present, so a damaged count allocates nothing beyond them */
     const bool refused = count < 1;
     if (refused)
-        rux_error("when reading data for class array \"%s[] of class \"%s\":\ncould not resize "
-                  "class array to dim = %d\n",
-                  name, cls, count);
+        rux_error(
+            "when reading data for class array \"%s[] of class \"%s\":\ncould not resize "
+            "class array to dim = %d\n",
+            name, cls, count);
     else if (count < h->dim)
         ResizeObjArray(count, v);
     const int want = refused ? h->dim : count;
@@ -134,10 +126,11 @@ void load_class_array_var(FILE *f, const char *name, const char *cls, int count,
         if (i >= h->dim) break;
         if (strcmp(tag, "[VOID_ELEMENT") == 0) continue;
         if (strcmp(tag, "ELEMENT") != 0) {
-            rux_warning("when reading data for class array \"%s[] of class \"%s\":\nerror in file "
-                        "format when expecting array el #%d\n[remaining array element entries "
-                        "skipped]\n",
-                        name, cls, i);
+            rux_warning(
+                "when reading data for class array \"%s[] of class \"%s\":\nerror in file "
+                "format when expecting array el #%d\n[remaining array element entries "
+                "skipped]\n",
+                name, cls, i);
             break;
         }
         class_array_el_t &el = h->elements[i];
@@ -157,7 +150,7 @@ void load_class_array_var(FILE *f, const char *name, const char *cls, int count,
             el.data = data;
         }
     }
-    skip_to_end(f, end_line);
+    skip_to_end_of_class_data(f, end_line);
 }
 
 /* Runs load under a guard: a class load function that throws returns here. */
@@ -180,13 +173,24 @@ void guarded(const char *name, const char *tail, Load load) {
 
 namespace progexec {
 
+void skip_to_end_of_class_data(FILE *f, const std::string &end_line) {
+    char line[200];
+    while (fgets(line, sizeof line, f) != nullptr) {
+        const char *p = line;
+        while (*p == ' ' || *p == '\t') ++p;
+        if (end_line == p) return;
+    }
+    rux_error("unexpected end of file!\n");
+}
+
 int save_class_var(FILE *f, const char *name, class_var_t *h) {
     if (h == nullptr || h->class_def == nullptr) return 0;
     const class_def_t *c = h->class_def;
     if (h->elements != nullptr) {
         if (h->data == nullptr) return 0;
         const bool header = has_header(c);
-        if (header) fprintf(f, "\nclass_array %s[%d] of %s bgn:data{\n", name, h->dim, class_name(c));
+        if (header)
+            fprintf(f, "\nclass_array %s[%d] of %s bgn:data{\n", name, h->dim, class_name(c));
         for (int i = 0; i < h->dim; ++i) {
             class_array_el_t &el = h->elements[i];
             if (el.refs == nullptr || *el.refs < 1 || el.data == nullptr) {

@@ -3,11 +3,14 @@
 #define RUX_PROGEXEC_SAVED_CLASS_VARIABLES_H
 
 #include <cstdio>
+#include <string>
 
 #include "rux_prog.h"
 
 namespace progexec {
 
+/* Reads lines up to the end line of a class entry. */
+void skip_to_end_of_class_data(FILE *f, const std::string &end_line);
 /* Writes the entry of a class variable or class array; its instances get save marks. */
 int save_class_var(FILE *f, const char *name, class_var_t *holder);
 /* Makes the counters of the class variables of a name table positive again. */

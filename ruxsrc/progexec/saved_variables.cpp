@@ -191,17 +191,6 @@ void skip_words(FILE *f, long n) {
         if (fscanf(f, "%*s") == EOF) return;
 }
 
-/* Reads lines up to the end line of a class entry. */
-void skip_to_end_of_class_data(FILE *f, const std::string &end_line) {
-    char line[200];
-    while (fgets(line, sizeof line, f) != nullptr) {
-        const char *p = line;
-        while (*p == ' ' || *p == '\t') ++p;
-        if (end_line == p) return;
-    }
-    rux_error("unexpected end of file!\n");
-}
-
 /* Up to n values of the element type into data (null: skipped). */
 int read_values(FILE *f, int kind, int n, float *data) {
     switch (kind) {
@@ -354,7 +343,8 @@ int prog_load_variables(FILE *f, prog_data *prog) {
                 return 0;
             }
             if (skip_section)
-                skip_to_end_of_class_data(f, first + ":" + w2 + ":of:" + class_name + ":end:data}\n");
+                skip_to_end_of_class_data(f,
+                                          first + ":" + w2 + ":of:" + class_name + ":end:data}\n");
             else
                 load_class_entry(f, is_array, w2, class_name, count, fn);
         } else {

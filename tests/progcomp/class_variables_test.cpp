@@ -34,21 +34,13 @@ Vec *new_vec(int n, float x) {
 /* The package "clsfix": a class "vec" with every special function, and a
  * template class "box" of one parameter. */
 extern "C" {
-static const char *vec_class[] = {"cv_:",
-                                  "vec(int n, float x)",
-                                  "~vec()",
-                                  "COPY_vec()",
-                                  "SAVE_vec()",
-                                  "LOAD_vec()",
-                                  "RESTORE_vec()",
-                                  "dyn float *v",
-                                  "float sum()",
-                                  "float dot(class vec o)",
-                                  "cw_:",
-                                  "vec(char *why)",
-                                  nullptr};
-static const char *box_class[] = {"TEMPLATE<T0>", "cb_:",  "box()", "~box()",
-                                  "float same(class box o)", "float put(T0 x)", nullptr};
+static const char *vec_class[] = {
+    "cv_:",       "vec(int n, float x)", "~vec()",       "COPY_vec()",  "SAVE_vec()",
+    "LOAD_vec()", "RESTORE_vec()",       "dyn float *v", "float sum()", "float dot(class vec o)",
+    "cw_:",       "vec(char *why)",      nullptr};
+static const char *box_class[] = {
+    "TEMPLATE<T0>",    "cb_:", "box()", "~box()", "float same(class box o)",
+    "float put(T0 x)", nullptr};
 RUX_API const char **CLASSES_clsfix[] = {vec_class, box_class, nullptr};
 RUX_API const char *FUNCTIONS_clsfix[] = {"cf_:", "float twice3(float x)",
                                           "class vec makevec(int n)", nullptr};
@@ -364,9 +356,10 @@ TEST_F(ClassVariables, ClassArrayEntriesAndResizeOnLoad) {
         << error_text();
     ExecuteInstructions(PROG_LABEL_EXEC, prog);
     const std::string text = saved_text(prog);
-    EXPECT_NE(text.find("\nclass_array a[3] of vec bgn:data{\n\nELEMENT 0:\n1 1\n\n[VOID_ELEMENT 1]\n"
-                        "\nELEMENT 2:\n1 2\n\nclass_array:a:of:vec:end:data}\n\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("\nclass_array a[3] of vec bgn:data{\n\nELEMENT 0:\n1 1\n\n[VOID_ELEMENT 1]\n"
+                  "\nELEMENT 2:\n1 2\n\nclass_array:a:of:vec:end:data}\n\n"),
+        std::string::npos)
         << text;
     ASSERT_EQ(outcome("static class vec a[5]; float r; r = 1;"), "ok") << error_text();
     EXPECT_EQ(load_text(prog, text), 1);
@@ -430,8 +423,9 @@ TEST_F(ClassVariables, TemplateMethodCarriesItsResolvedSignature) {
     EXPECT_EQ(run_value("r"), 2.0f);
     /* the report shows the method with the instance's binding */
     const std::string m = outcome("class box<vec> b(); float r; r = b.put(3);");
-    EXPECT_EQ(m, "improper argument types:\n   b.put(int) \nPossible functions would be:\n   "
-                 "put(class vec) ");
+    EXPECT_EQ(m,
+              "improper argument types:\n   b.put(int) \nPossible functions would be:\n   "
+              "put(class vec) ");
     /* an unbound parameter leaves the method out */
     EXPECT_NE(outcome("class vec v(1, 1); class box<*> b(); float r; r = b.put(v);"), "ok");
 }
@@ -485,16 +479,36 @@ TEST_F(ClassVariables, StructWithAClassElement) {
 }
 
 TEST_F(ClassVariables, MalformedDeclarationsFailCleanly) {
-    const char *const sources[] = {
-        "class", "class vec", "class vec v(", "class vec v(1,", "class vec v(1, 2", "struct",
-        "struct S {", "struct S { float", "struct S { float a", "class box<", "class box<vec",
-        "class box<vec,vec> b();", "class vec a[", "class vec a[0];", "class vec a[]; a[",
-        "class vec a[]; a = resize(", "class vec v(1, 2); v = ", "class vec v(1, 2); v := ",
-        "class vec v(1, 2); float r; r = v.", "struct S { class vec w(1, 2); } s;",
-        "struct S { float x; } s; s = ", "class vec a[2]; a[0] = ", "class vec a[2]; a[0].",
-        "class vec a[2]; float r; r = a[0].nosuch();", "class vec v(1, 2); v = 3;",
-        "struct S { float x; }; struct S", "class Foo<", "struct S { int k[2] = {1, 2, 3}; } s;",
-        "class vec v(1, 2), v(1, 2);", "struct S { float x; } s; struct S { float y; } t;"};
+    const char *const sources[] = {"class",
+                                   "class vec",
+                                   "class vec v(",
+                                   "class vec v(1,",
+                                   "class vec v(1, 2",
+                                   "struct",
+                                   "struct S {",
+                                   "struct S { float",
+                                   "struct S { float a",
+                                   "class box<",
+                                   "class box<vec",
+                                   "class box<vec,vec> b();",
+                                   "class vec a[",
+                                   "class vec a[0];",
+                                   "class vec a[]; a[",
+                                   "class vec a[]; a = resize(",
+                                   "class vec v(1, 2); v = ",
+                                   "class vec v(1, 2); v := ",
+                                   "class vec v(1, 2); float r; r = v.",
+                                   "struct S { class vec w(1, 2); } s;",
+                                   "struct S { float x; } s; s = ",
+                                   "class vec a[2]; a[0] = ",
+                                   "class vec a[2]; a[0].",
+                                   "class vec a[2]; float r; r = a[0].nosuch();",
+                                   "class vec v(1, 2); v = 3;",
+                                   "struct S { float x; }; struct S",
+                                   "class Foo<",
+                                   "struct S { int k[2] = {1, 2, 3}; } s;",
+                                   "class vec v(1, 2), v(1, 2);",
+                                   "struct S { float x; } s; struct S { float y; } t;"};
     for (const char *source : sources) EXPECT_NE(outcome(source), "ok") << source;
 }
 
