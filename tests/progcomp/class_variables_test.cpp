@@ -476,6 +476,12 @@ TEST_F(ClassVariables, StructWithAClassElement) {
               "ok")
         << error_text();
     EXPECT_EQ(run_value("r"), 1.0f);
+    /* the element is a class variable of its own: constructed and called */
+    ASSERT_EQ(outcome("struct S { float x = 1; class vec w; } s; float r; s.w = vec(2, 3); "
+                      "r = s.x + s.w.sum();"),
+              "ok")
+        << error_text();
+    EXPECT_EQ(run_value("r"), 7.0f);
 }
 
 TEST_F(ClassVariables, MalformedDeclarationsFailCleanly) {
