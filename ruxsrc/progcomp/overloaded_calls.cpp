@@ -313,9 +313,9 @@ int CompOverloadedFunctionCall(prog_instruction **pc, int *requested) {
     const std::string name = token;
     /* a method of an instance, also of a class element reached by a member name */
     const bool method = name.find('.') != std::string::npos && ClassDefOfFunction(name.c_str());
-    if (!method && (!isFuncVarIdent(name.c_str()) || is_reserved_word(name.c_str()) ||
-                    is_reserved_symbol(name.c_str()) ||
-                    find_index_of_source_function(name.c_str()) >= 0)) {
+    if (!method &&
+        (!isFuncVarIdent(name.c_str()) || is_reserved_word(name.c_str()) ||
+         is_reserved_symbol(name.c_str()) || find_index_of_source_function(name.c_str()) >= 0)) {
         unget_token();
         return 0;
     }
