@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "progcomp/comp_internal.h"
+#include "progcomp/class_internal.h"
 
 namespace {
 
@@ -77,6 +77,37 @@ int scalar_argument(prog_instruction **pc, prog_instruction *start) {
     const int kind = rux_type_of_expr(start);
     **pc = saved;
     return kind == VK_CONST_FLOAT ? '.' : ';';
+}
+
+/* A class instance or an element of an instance array: element index,
+ * variable and element flag (package mode), or the struct's variable. */
+int class_argument(int v, bool package, int *class_var_out, prog_instruction **pc) {
+    const class_var_t *var = class_var_of(v);
+    if (var == nullptr || var->class_def == nullptr) return CompError("this should not happen!!!");
+    const bool array = var->dim > 0 || var->open_dim != 0;
+    const bool is_struct = var->class_def->struct_def != nullptr;
+    if (array) {
+        if (!accept_token("[")) return CompError("class array cannot be parameter!");
+        if (!CompDisj(pc)) return giNoErrors != 0 ? CompError("illegal index expression!") : 0;
+        if (!accept_token("]")) return CompError("illegal index expression!");
+        if (!package) {
+            emit_instruction(pc, OP_USE_OBJ, 0, v);
+            emit_instruction(pc, OP_KIND_306, 0, v);
+            *class_var_out = v;
+            return find_class_char_of_arg(var->class_def);
+        }
+        emit_constant(pc, OP_CONST_FLOAT, static_cast<float>(v));
+        emit_constant(pc, OP_CONST_FLOAT, 1.0f);
+    } else if (!package) {
+        if (!is_struct) return CompError("expected struct but got class instance!");
+        emit_instruction(pc, OP_KIND_306, 0, v);
+    } else {
+        emit_constant(pc, OP_CONST_FLOAT, 0.0f);
+        emit_constant(pc, OP_CONST_FLOAT, static_cast<float>(v));
+        emit_constant(pc, OP_CONST_FLOAT, 0.0f);
+    }
+    *class_var_out = v;
+    return find_class_char_of_arg(var->class_def);
 }
 
 int RequireRightBracket(bool opened) {
@@ -221,6 +252,12 @@ int CompFunctionArg(int position, int is_package, int mode, int *has_offset_out,
         }
     }
     const int type = v != kNoVariable ? var_type_of(v) : 0;
+    if (v != kNoVariable && giInitializerArgs != 0 && (type & VAR_INP) != 0)
+        return CompError("argument in initializer must not be input variable!\n");
+    if (is_class_var(v) && revision == 0 && !opened) {
+        *pc = start; /* an instance takes no revision value */
+        return class_argument(v, package, class_var_out, pc);
+    }
     const bool array = v != kNoVariable && (type & VAR_ARRAY) != 0 && (type & VK_MASK) != VK_CLASS;
     const bool interface_call =
         name.size() == 1 && strchr("XYZT", name[0]) != nullptr && next_token_is("(");

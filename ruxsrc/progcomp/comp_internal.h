@@ -29,6 +29,9 @@ int CompToken(const char *token);
 long rux_prog_token_offset(int end);
 /* The reader's text (comments blanked) between two such offsets. */
 std::string rux_prog_text_between(long begin, long end);
+/* Up to max characters of the text after the last token read (comments
+ * blanked); empty while tokens are put back. */
+std::string rux_prog_text_after_token(long max);
 /* The first character of the next token, read nothing; '\0' at the end. */
 char rux_peek_prog_char();
 void removeComments(char *text);
@@ -288,7 +291,8 @@ extern int giLoadedFunctionUndefined; /* a name met is no defined package functi
 int CompFunctionDef(prog_instruction **pc);
 int CompGlobalVarDeclaration(prog_instruction **pc);
 int CompConstScalarDef(prog_instruction **pc);
-int CompClassAssignment(prog_instruction **pc);
+/* Statements on class variables; *type (when given) 1 for a value left on the stack. */
+int CompClassAssignment(prog_instruction **pc, int *type = nullptr);
 int CompVectorAssignment(prog_instruction **pc);
 int CompRestOfVectorAssignment(int target, prog_instruction **pc);
 int CompSubVectorAssignment(int target, prog_instruction **pc);
@@ -304,6 +308,15 @@ int CompIsImportedStringFunction(prog_instruction **pc);
 /* ---- declarations ---- */
 
 int CompLocalVarDeclaration(prog_instruction **pc);
+/* The element-kind bits of a type word ("scalar", "float", "int", "char",
+ * "byte"), or -1 when the token is none. */
+int type_word_bits(const char *token);
+/* "class" and "struct" declarations (the type has the direction bits). */
+int CompClassDef(int type, prog_instruction **pc);
+int CompStructDeclaration(int type, prog_instruction **pc);
+/* The pin or pins of an INP or OUT class variable. */
+int Install_IO_Pin_for(int v, int type);
+extern int giInitializerArgs; /* a declaration's constructor arguments are compiled */
 
 /* ---- source functions ---- */
 

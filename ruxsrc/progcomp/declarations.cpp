@@ -311,27 +311,14 @@ int CompVarList(int type, prog_instruction **pc) {
     return 1;
 }
 
-/* The element-kind bits of a type word, or -1 when the token is none. */
-int type_word_bits(const char *token) {
-    static const struct {
-        const char *word;
-        int bits;
-    } kTypeWords[] = {{"scalar", VK_SCALAR},
-                      {"float", VAR_FLOAT},
-                      {"int", VAR_INT | VK_INT},
-                      {"char", VAR_BYTES | VK_CHAR},
-                      {"byte", VAR_BYTES | VK_BYTE}};
-    for (const auto &t : kTypeWords)
-        if (strcmp(t.word, token) == 0) return t.bits;
-    return -1;
-}
-
 int CompRecordPart(int type, prog_instruction **pc) {
     const char *token = get_token();
     if (token == nullptr) return 0;
+    if (strcmp(token, "class") == 0) return CompClassDef(type | VK_CLASS, pc);
+    if (strcmp(token, "struct") == 0) return CompStructDeclaration(type | VK_CLASS, pc);
     const int bits = type_word_bits(token);
     if (bits < 0) {
-        unget_token(); /* class and struct declarations are the class rules' */
+        unget_token();
         return 0;
     }
     start_new_declaration();
@@ -395,6 +382,21 @@ const char *CompNewVarIdent() {
 }
 
 } // namespace
+
+/* The element-kind bits of a type word, or -1 when the token is none. */
+int type_word_bits(const char *token) {
+    static const struct {
+        const char *word;
+        int bits;
+    } kTypeWords[] = {{"scalar", VK_SCALAR},
+                      {"float", VAR_FLOAT},
+                      {"int", VAR_INT | VK_INT},
+                      {"char", VAR_BYTES | VK_CHAR},
+                      {"byte", VAR_BYTES | VK_BYTE}};
+    for (const auto &t : kTypeWords)
+        if (strcmp(t.word, token) == 0) return t.bits;
+    return -1;
+}
 
 int CompGlobalVarDeclaration(prog_instruction **pc) { return CompVarDeclaration0(0, pc); }
 

@@ -24,7 +24,7 @@ int define_members(const char *name, const class_def_t *c) {
         if (!is_member(def)) continue;
         const std::string member = std::string(name) + "." + def->name;
         int error = 0;
-        explicit_static_define(member.c_str(), 0, def->result_type, &error, nullptr);
+        explicit_static_define(member.c_str(), 0, def->result_type, &error, gpCurrentFunction);
         if (error != 0) {
             rux_warning("element variable \"%s\" is already defined [ignored]\n", member.c_str());
             continue;

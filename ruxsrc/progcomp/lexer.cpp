@@ -263,3 +263,10 @@ std::string rux_prog_text_between(long begin, long end) {
     if (cut >= begin && cut < end) text[static_cast<size_t>(cut - begin)] = cRestore;
     return text;
 }
+
+std::string rux_prog_text_after_token(long max) {
+    if (giUndone > 0 || gBuf.empty() || pcEnd == nullptr) return std::string();
+    const long begin = static_cast<long>(pcEnd - &gBuf[0]);
+    const long size = static_cast<long>(gBuf.size());
+    return rux_prog_text_between(begin, std::min(size, begin + max));
+}

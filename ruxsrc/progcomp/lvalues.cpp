@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "progcomp/comp_internal.h"
+#include "progcomp/class_internal.h"
 
 namespace {
 
@@ -140,7 +140,10 @@ int CompArrayEl0(const char *name, int *is_parameter_out, int must_index, prog_i
     if (giAllowOnlyConstExpr != 0) return CompError("const value expected!");
     const char *token = get_token();
     if (token == nullptr) return CompError("unexpected end of formula!");
-    if (strcmp(token, "[") == 0) return compile_index(pc, "]", " ']' expected!");
+    if (strcmp(token, "[") == 0) {
+        CompCheckClass(name, pc);
+        return compile_index(pc, "]", " ']' expected!");
+    }
     if (is_interface_name(name)) {
         if (strcmp(token, "(") == 0) return compile_index(pc, ")", "')' expected!");
         unget_token();
@@ -191,6 +194,7 @@ int CompScalarLValue1(const char *name, int v, int *kind_out, int *flag_out,
         return CompError(is_class ? "is class variable!" : "is array variable!");
     }
     v = index_of_symbol(name, gpCurrentFunction);
+    CompCheckClass(name, pc);
     const int type = var_type_of(v) & VK_MASK;
     const bool is_int = type == VK_INT || kind == VK_CONST_INT;
     emit_instruction(pc, is_int ? OP_STOR_INT : OP_STOR, 0, v);
@@ -225,6 +229,13 @@ int CompIndexedElement(prog_instruction **pc, int *kind_out, int *flag_out, int 
     if (kind_out != nullptr) *kind_out = 0;
     if (lvalue_out != nullptr) *lvalue_out = 0;
     if (element_out != nullptr) element_out[0] = '\0';
+    int result = 0, lvalue = 0;
+    if (CompMemberOfClassArrayEl(pc, &result, &lvalue)) {
+        if (result_out != nullptr) *result_out = result;
+        if (lvalue_out != nullptr) *lvalue_out = lvalue;
+        return giNoErrors;
+    }
+    if (giNoErrors == 0) return 0;
     char name[100];
     int is_parameter = 0;
     const int indexed = CompArrayEl(name, &is_parameter, 1, pc);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "progcomp/comp_internal.h"
+#include "progcomp/class_internal.h"
 #include "progexec/object_internal.h"
 #include "progexec/package_internal.h"
 
@@ -107,9 +107,23 @@ std::string described_call(const char *name, const char *actual, const arg_info_
     return s + ")";
 }
 
+/* A candidate as the report shows it: a method of a template instance with
+ * the instance's bindings put in. */
 std::string described_candidate(const function_def_t *def) {
     char text[kReportBytes];
-    ExpandTypeOfArgStr(text, sizeof text, def->name, def);
+    function_def_t shown = *def;
+    static arg_info_t records[PROG_MAX_PACKAGE_ARGS + 1];
+    char *resolved = nullptr;
+    if (gpClassVarToResolveTi != nullptr && has_template_parameters(def) &&
+        def->n_args <= PROG_MAX_PACKAGE_ARGS) {
+        resolved = template_signature_of(def, gpClassVarToResolveTi, records);
+        if (resolved != nullptr) {
+            shown.codes = resolved;
+            shown.args = records;
+        }
+    }
+    ExpandTypeOfArgStr(text, sizeof text, def->name, &shown);
+    free(resolved);
     return text;
 }
 
@@ -122,7 +136,20 @@ struct Choice {
 
 void consider(Choice &c, function_def_t *def, const char *actual, const arg_info_t *args) {
     const char *formal = def->codes != nullptr ? def->codes : "";
-    const int r = compare_signatures(actual, args, formal, def->args);
+    const arg_info_t *formal_args = def->args;
+    /* a method of a template instance is compared with its bindings put in;
+     * one whose parameters are unbound is skipped */
+    char *resolved = nullptr;
+    static arg_info_t records[PROG_MAX_PACKAGE_ARGS + 1];
+    if (gpClassVarToResolveTi != nullptr && has_template_parameters(def) &&
+        def->n_args <= PROG_MAX_PACKAGE_ARGS) {
+        resolved = template_signature_of(def, gpClassVarToResolveTi, records);
+        if (resolved == nullptr) return;
+        formal = resolved;
+        formal_args = records;
+    }
+    const int r = compare_signatures(actual, args, formal, formal_args);
+    free(resolved);
     if (r == 1) {
         c.chosen = def;
         c.candidates.assign(1, def);

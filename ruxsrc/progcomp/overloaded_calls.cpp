@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "progcomp/class_internal.h"
 #include "progcomp/comp_internal.h"
 #include "progcomp/native_compile.h"
 #include "progexec/package_call_internal.h"
@@ -101,6 +102,28 @@ int make_scalars_array_conforming(Call &call, int variadic_from, int call_start,
     return 1;
 }
 
+/* An instance of the called object's own class must have its bindings. */
+bool same_bindings_as_caller(int position, const class_var_t *arg) {
+    const class_var_t *caller = gpClassVarToResolveTi;
+    if (caller == nullptr || caller->class_def != arg->class_def) return true;
+    const int n = arg->class_def != nullptr ? arg->class_def->n_template_params : 0;
+    const auto *a = static_cast<const type_info_t *>(arg->template_info);
+    const auto *b = static_cast<const type_info_t *>(caller->template_info);
+    if (!TemplateBindingsDiffer(n, a, b)) return true;
+    char *bound_a = ExpandTemplateArgs(n, a);
+    char *bound_b = ExpandTemplateArgs(n, b);
+    const char *name = plain_class_name(arg->class_def);
+    char message[kCompErrorBytes];
+    snprintf(message, sizeof message,
+             "type mismatch of arg #%d: has type \n   class %s %s \nwhile caller's instance has "
+             "type\n   class %s %s \n(template bindings must not differ!) \n",
+             position + 1, name, bound_a, name, bound_b);
+    free(bound_a);
+    free(bound_b);
+    CompError(message);
+    return false;
+}
+
 /* One argument: a function pointer, else the argument compiler's forms. */
 int compile_argument(const char *name, Call &call, prog_instruction **pc) {
     const int position = static_cast<int>(call.args.size());
@@ -124,6 +147,11 @@ int compile_argument(const char *name, Call &call, prog_instruction **pc) {
         if (giNoErrors == 0) return 0;
         if (code == 0 || code == '"') return CompError("illegal argument!\n");
         if (has_offset != 0 || revision != 0) call.fast = 0;
+        if (const class_var_t *arg = class_var_of(class_var)) {
+            a.record.class_def = arg->class_def;
+            call.fast = 0;
+            if (!same_bindings_as_caller(position, arg)) return 0;
+        }
         if (strchr("%&*$0", code) == nullptr) a.end = index_of(*pc);
     }
     a.record.code = code;
@@ -270,6 +298,9 @@ int CompOverloadedFunctionArgs(const char *name, prog_instruction **pc, int *has
     if (giNoErrors == 0) return 0;
     ins->b.p = def;
     ins->fast = static_cast<uint16_t>(call.fast);
+    /* a template method runs with the signature its instance's bindings give */
+    if (gpClassVarToResolveTi != nullptr && has_template_parameters(def))
+        ins->c.p = template_signature_of(def, gpClassVarToResolveTi, nullptr);
     for (int i = 0; i < n; ++i) {
         const Argument &a = call.args[static_cast<size_t>(i)];
         if (a.write_back != VAR_NOT_FOUND) emit_store_back(i, a, pc);
@@ -284,10 +315,21 @@ int CompOverloadedFunctionCall(prog_instruction **pc, int *requested) {
     const char *token = get_token();
     if (token == nullptr) return 0;
     const std::string name = token;
-    if (!isFuncVarIdent(name.c_str()) || is_reserved_word(name.c_str()) ||
-        is_reserved_symbol(name.c_str()) || find_index_of_source_function(name.c_str()) >= 0) {
+    /* a method of an instance, also of a class element reached by a member name */
+    const bool method = name.find('.') != std::string::npos && ClassDefOfFunction(name.c_str());
+    if (!method &&
+        (!isFuncVarIdent(name.c_str()) || is_reserved_word(name.c_str()) ||
+         is_reserved_symbol(name.c_str()) || find_index_of_source_function(name.c_str()) >= 0)) {
         unget_token();
         return 0;
+    }
+    if (name.find('.') != std::string::npos) {
+        const int r = CompOverloadedFunctionCall1(name.c_str(), pc, requested);
+        if (r != 0) {
+            giLoadedFunctionUndefined = 0;
+            return r;
+        }
+        if (giNoErrors == 0) return 0;
     }
     int place = VAR_NOT_FOUND;
     const function_def_t *def = FindFunctionDefAndInstance(name.c_str(), &place);

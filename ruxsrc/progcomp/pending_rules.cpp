@@ -1,4 +1,4 @@
-/* Grammar rules of forms this compiler does not translate yet: classes, whole arrays, text and unit functions.
+/* Grammar rules of forms this compiler does not translate yet: whole arrays, text and unit functions.
  *
  * The statement and expression rules try them in their place; each reads
  * nothing and answers that the tokens are not of its form, so the next rule
@@ -8,7 +8,6 @@
 
 int giLoadedFunctionUndefined = 0;
 
-int CompClassAssignment(prog_instruction **) { return 0; }
 int CompVectorAssignment(prog_instruction **) { return 0; }
 int CompRestOfVectorAssignment(int, prog_instruction **) { return 0; }
 int CompSubVectorAssignment(int, prog_instruction **) { return 0; }

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "progcomp/comp_internal.h"
+#include "progcomp/class_internal.h"
 
 function_t *gapFunction[PROG_MAX_FUNCTIONS];
 int giNumFunctions = 0;
@@ -174,9 +174,28 @@ void prog_nullify_extern_references(prog_data *prog) {
             *s->adr_loc[v] = nullptr;
 }
 
+/* The classes the program made of its structs, with their definitions. */
+void free_struct_classes(prog_data *prog) {
+    prog_imports_t &im = prog->imports;
+    for (int i = im.n_classes - im.n_struct_classes; i >= 0 && i < im.n_classes; ++i) {
+        class_def_t *c = im.classes[i];
+        auto *def = c != nullptr ? static_cast<struct_def *>(c->struct_def) : nullptr;
+        free_class_def(c);
+        im.classes[i] = nullptr;
+        free(im.class_names[i]);
+        im.class_names[i] = nullptr;
+        if (def != nullptr && def->refs != nullptr && --*def->refs <= 0) free_struct_def(def);
+    }
+    im.n_classes -= im.n_struct_classes;
+    im.n_struct_classes = 0;
+}
+
 void free_prog_data0(prog_data *prog) {
     if (prog == nullptr) return;
     set_static_var_pointers(prog);
+    /* instances are released by their classes while the packages are open */
+    free_all_class_vars(prog->statics);
+    free_struct_classes(prog);
     ReleaseLoadlibsOf(prog);
     if (prog->instructions != nullptr)
         for (prog_instruction *ins = prog->instructions + 1; ins->kind != OP_END; ++ins) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "progcomp/comp_internal.h"
+#include "progcomp/class_internal.h"
 #include "progcomp/native_compile.h"
 
 int giRequestCompilation = 0;
@@ -237,6 +237,8 @@ function_t *define_function(const FunctionHead &head, int kind, function_t *f) {
         const ParamKind *p = param_kind(head.signature[static_cast<size_t>(k)]);
         if (p == nullptr) { /* a struct parameter borrows the caller's instance */
             ++f->n_struct_params;
+            CreateStructArg(head.params[static_cast<size_t>(k)].c_str(),
+                            head.signature[static_cast<size_t>(k)]);
             continue;
         }
         const int v = f->n_vars++;
@@ -372,8 +374,9 @@ int isFuncIdent(const char *text) {
 }
 
 char FindStructArgChar(const char *name) {
-    (void)name; /* script structs are declared by the class rules */
-    return 0;
+    const class_def_t *c = FindClassDefFromName(name);
+    if (c == nullptr || c->struct_def == nullptr) return 0;
+    return static_cast<const struct_def *>(c->struct_def)->letter;
 }
 
 int CompApplyFunction(int *is_source_out) {
@@ -505,6 +508,13 @@ int CompAnyFunctionCall(prog_instruction **pc) {
         return 1;
     AddUnresolvedFunction(name.c_str());
     return 1;
+}
+
+void AddUnresolvedEntry(const char *entry) {
+    if (gUnresolved.find(entry) != std::string::npos) return;
+    if (giUnresolved > 0 && giUnresolved % kUnresolvedPerRow == 0) gUnresolved += " \n";
+    gUnresolved += entry;
+    ++giUnresolved;
 }
 
 void reset_unresolved_functions() {

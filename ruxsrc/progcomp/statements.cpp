@@ -241,7 +241,7 @@ int CompBody(prog_instruction **pc) {
 int CompStatement(prog_instruction **pc, int *type) {
     *type = 2;
     prog_instruction *start = *pc;
-    if (CompClassAssignment(pc)) return giNoErrors;
+    if (CompClassAssignment(pc, type)) return giNoErrors;
     if (giNoErrors == 0) return 0;
     int index_flag = 0;
     if (CompPointerAssignment(pc, &index_flag)) {
@@ -279,6 +279,17 @@ int CompStatement(prog_instruction **pc, int *type) {
             move_postfix_instructions(start, *pc, *pc);
             return giNoErrors;
         }
+    } else if (result == 1 || result == -1) {
+        /* a method of an instance-array element: its value starts an expression */
+        if (result == -1) {
+            *type = 2;
+            return giNoErrors;
+        }
+        if (!CompRemainingFactorProduct(pc)) return 0;
+        if (CompTerm(pc)) SetInstruction(pc, 1, OP_ADD);
+        if (giNoErrors == 0) return 0;
+        CompLogRhs(pc, 1);
+        return giNoErrors;
     } else if (result == -3) {
         const int v = index_of_symbol(name.c_str(), gpCurrentFunction);
         if (CompSubVectorAssignment(v, pc)) {

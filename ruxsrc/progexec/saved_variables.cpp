@@ -18,6 +18,7 @@
 
 #include "progcomp/comp_internal.h"
 #include "progexec/object_internal.h"
+#include "progexec/saved_class_variables.h"
 
 using namespace progexec;
 
@@ -36,8 +37,10 @@ const char *const kCountWarning =
 bool is_saved(int type) {
     if ((type & VAR_NOSAVE) != 0) return false;
     if ((type & VAR_INP) != 0 && (type & VAR_RESIZABLE) != 0) return false;
-    return (type & VK_MASK) != VK_CLASS; /* instances are their classes' */
+    return true;
 }
+
+bool is_class(int type) { return (type & VK_MASK) == VK_CLASS; }
 
 /* ---- writing ---- */
 
@@ -97,8 +100,11 @@ int write_entry(FILE *f, const char *name, int v) {
 int write_section(FILE *f, const symbol_t *names) {
     int r = 0;
     for (int i = 0; names != nullptr && i < names->n; ++i)
-        if (is_saved(var_type(names->values[i])))
-            r = write_entry(f, names->names[i], names->values[i]);
+        if (is_saved(var_type(names->values[i]))) {
+            const int v = names->values[i];
+            r = is_class(var_type(v)) ? save_class_var(f, names->names[i], class_var(v))
+                                      : write_entry(f, names->names[i], v);
+        }
     return r;
 }
 
@@ -183,17 +189,6 @@ int fscanf_fltvec_to_byte(FILE *f, int n, unsigned char *block) {
 void skip_words(FILE *f, long n) {
     for (long k = 0; k < n; ++k)
         if (fscanf(f, "%*s") == EOF) return;
-}
-
-/* Reads lines up to the end line of a class entry. */
-void skip_to_end_of_class_data(FILE *f, const std::string &end_line) {
-    char line[200];
-    while (fgets(line, sizeof line, f) != nullptr) {
-        const char *p = line;
-        while (*p == ' ' || *p == '\t') ++p;
-        if (end_line == p) return;
-    }
-    rux_error("unexpected end of file!\n");
 }
 
 /* Up to n values of the element type into data (null: skipped). */
@@ -299,6 +294,7 @@ int prog_save_variables(FILE *f, prog_data *prog) {
     if (section_has_saved(gpStatic->names)) {
         r = fputs("global program\n", f);
         r = write_section(f, gpStatic->names);
+        clear_save_marks(gpStatic->names);
     }
     for (int i = 0; prog->functions != nullptr && i < prog->n_functions; ++i) {
         const function_t *fn = prog->functions[i];
@@ -306,7 +302,12 @@ int prog_save_variables(FILE *f, prog_data *prog) {
         fprintf(f, "function %s\n", fn->name);
         r = write_section(f, fn->statics);
     }
-    return fputs("end data\n", f) < 0 ? -1 : r;
+    const int end = fputs("end data\n", f);
+    /* the marks go on every path, a failed write included */
+    clear_save_marks(gpStatic->names);
+    for (int i = 0; prog->functions != nullptr && i < prog->n_functions; ++i)
+        if (prog->functions[i] != nullptr) clear_save_marks(prog->functions[i]->statics);
+    return end < 0 ? -1 : r;
 }
 
 int prog_load_variables(FILE *f, prog_data *prog) {
@@ -333,14 +334,19 @@ int prog_load_variables(FILE *f, prog_data *prog) {
             section = fn != nullptr ? fn->name : "???";
         } else if (first == "instance" || first == "class_array") {
             char class_name[100];
-            const int got = first == "instance"
-                                ? fscanf(f, " %*s %99s %*s", class_name)
-                                : fscanf(f, "[%*d] %*s %99[_a-zA-Z0-9] %*s", class_name);
-            if (got != 1) {
+            int count = 0;
+            const bool is_array = first == "class_array";
+            const int got = is_array ? fscanf(f, "[%d] %*s %99[_a-zA-Z0-9] %*s", &count, class_name)
+                                     : fscanf(f, " %*s %99s %*s", class_name);
+            if (got != (is_array ? 2 : 1)) {
                 rux_error(kFormatError, section.c_str());
                 return 0;
             }
-            skip_to_end_of_class_data(f, first + ":" + w2 + ":of:" + class_name + ":end:data}\n");
+            if (skip_section)
+                skip_to_end_of_class_data(f,
+                                          first + ":" + w2 + ":of:" + class_name + ":end:data}\n");
+            else
+                load_class_entry(f, is_array, w2, class_name, count, fn);
         } else {
             char digits[20] = "1";
             const int got = fscanf(f, " [%19[0-9+]]", digits);
