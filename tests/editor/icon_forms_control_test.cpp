@@ -86,6 +86,8 @@ TEST_F(ControlForms, SimpleFormsRecordOneLineAndMakeTheirUnitInTheHost) {
     EXPECT_EQ(std::abs(conditional->nops), 3);
     EXPECT_EQ(conditional->inp[0]->np, 2); /* x0 and x1 */
     EXPECT_EQ(_fun2_if_op(0, 0, nullptr, conditional), 1);
+    remove_unit(protector);
+    remove_unit(conditional);
     /* a bad expression: the constructor's error, the template all the same */
     clear_template();
     dialog(kIfOpCreate, "@0 = 1\n@1 = \"x0 >\"\n");
@@ -137,6 +139,19 @@ TEST_F(ControlForms, SplitterIsMadeUnderRootWithItsOwnConstructorLine) {
     EXPECT_EQ(u->out[1]->dim, -4);
     EXPECT_EQ(u->inp[0]->np, 7);
     remove_unit(u);
+
+    /* placed as an icon, the unit moves into the icon's host */
+    VyrInitializeCompiledFolders();
+    VyrDisableInstallDialog();
+    const std::string block = "FORMATINFO: D\n------\n@0 = 2\n@1 = 2\n------\n------\n";
+    FILE *fp = fmemopen(const_cast<char *>(block.data()), block.size(), "r");
+    int cancel = 0;
+    unitptr icon = icon_unit_fp(fp, 0, 0, "splitter", &cancel, nullptr, root_icon_);
+    std::fclose(fp);
+    ASSERT_NE(icon, nullptr) << diag();
+    EXPECT_EQ(VyrUnitOfIcon(icon)->host, guCircuitRoot);
+    EXPECT_EQ(VyrUnitOfIcon(icon)->nout, 2);
+    remove_unit(icon);
 }
 
 TEST_F(ControlForms, CtrlOpModeListsAndTheirTemplate) {
