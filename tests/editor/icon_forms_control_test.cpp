@@ -34,6 +34,17 @@ protected:
     }
     std::string recorded() const { return template_ ? template_ : ""; }
     void clear_template() { template_[0] = '\0'; }
+    /* An icon of a compiled folder placed from creation values, dialogs off. */
+    unitptr place(const char *name, const std::string &values) {
+        VyrInitializeCompiledFolders();
+        VyrDisableInstallDialog();
+        const std::string block = "FORMATINFO: D\n------\n" + values + "------\n------\n";
+        FILE *fp = fmemopen(const_cast<char *>(block.data()), block.size(), "r");
+        int cancel = 0;
+        unitptr icon = icon_unit_fp(fp, 0, 0, name, &cancel, nullptr, root_icon_);
+        std::fclose(fp);
+        return icon;
+    }
 };
 
 TEST_F(ControlForms, EveryFormatMakesADialogWithoutComplaint) {
@@ -141,13 +152,7 @@ TEST_F(ControlForms, SplitterIsMadeUnderRootWithItsOwnConstructorLine) {
     remove_unit(u);
 
     /* placed as an icon, the unit moves into the icon's host */
-    VyrInitializeCompiledFolders();
-    VyrDisableInstallDialog();
-    const std::string block = "FORMATINFO: D\n------\n@0 = 2\n@1 = 2\n------\n------\n";
-    FILE *fp = fmemopen(const_cast<char *>(block.data()), block.size(), "r");
-    int cancel = 0;
-    unitptr icon = icon_unit_fp(fp, 0, 0, "splitter", &cancel, nullptr, root_icon_);
-    std::fclose(fp);
+    unitptr icon = place("splitter", "@0 = 2\n@1 = 2\n");
     ASSERT_NE(icon, nullptr) << diag();
     EXPECT_EQ(VyrUnitOfIcon(icon)->host, guCircuitRoot);
     EXPECT_EQ(VyrUnitOfIcon(icon)->nout, 2);
@@ -278,13 +283,7 @@ TEST_F(ControlForms, ForOpModeButtonsTheLastSetWins) {
         remove_unit(u);
     }
     /* the loop's fields are described */
-    VyrInitializeCompiledFolders();
-    VyrDisableInstallDialog();
-    const std::string block = "FORMATINFO: D\n------\n@0 = 2\n@1 = 4\n@2 = 1\n------\n------\n";
-    FILE *fp = fmemopen(const_cast<char *>(block.data()), block.size(), "r");
-    int cancel = 0;
-    unitptr icon = icon_unit_fp(fp, 0, 0, "for_op", &cancel, nullptr, root_icon_);
-    std::fclose(fp);
+    unitptr icon = place("for_op", "@0 = 2\n@1 = 4\n@2 = 1\n");
     ASSERT_NE(icon, nullptr) << diag();
     EXPECT_STREQ(VyrGetInfoFor(0, 0, icon), "index limit for iterations");
     EXPECT_STREQ(VyrGetInfoFor(0, 1, icon), "iteration count");

@@ -30,17 +30,22 @@ inline constexpr char kIfOpCreate[] =
     "out_0 = numeric value %n out_1 = binary truth value [0/1] %n "
     "out_2 = binary complement  [1/0] %n %[%0:1:0:10d %l`Cancel%d%l`Ok%]%H ";
 
-inline constexpr char kForOpCreate[] =
-    " for_op - iterate successors in queue: %n   # of successors to iterate:  m = %1i %n "
-    "  # of iterations (>0)      : nr = %1i %n "
-    "Mode choice:     single exec_unit():  single adapt_unit(): %n "
-    "                  nr iterations of:    nr iterations of: %n "
-    "%[%0:1:1:12b      %lno_adapt     e(1)..e(m);           -- %n "
-    "%b%lexec+adapt      e(1)..e(m)a(m)..a(1);      -- %n "
-    "%b%ladapt1           e(1)..e(m);       a(m)..a(1); %n "
+/* for_op and for_loop: the counts and the mode buttons of a loop over the
+ * successors in the queue */
+#define VYR_FOR_HEAD(name)                                                                         \
+    " " name " - iterate successors in queue: %n   # of successors to iterate:  m = %1i %n "       \
+    "  # of iterations (>0)      : nr = %1i %n "                                                   \
+    "Mode choice:     single exec_unit():  single adapt_unit(): %n "                              \
+    "                  nr iterations of:    nr iterations of: %n "                                \
+    "%[%0:1:1:12b      %lno_adapt     e(1)..e(m);           -- %n "                               \
+    "%b%lexec+adapt      e(1)..e(m)a(m)..a(1);      -- %n "                                       \
+    "%b%ladapt1           e(1)..e(m);       a(m)..a(1); %n "                                      \
     "%b%ladapt2           e(1)..e(m);   e(m)a(m)..e(1)a(1); %n%] "
-    "e(i),a(i) = exec_unit,adapt_unit(successor_i) %n "
-    "Further options: %40t %n %[%0:1:0:10d %l`Cancel%d%l`Ok%]%H ";
+#define VYR_FOR_TAIL                                                                               \
+    "e(i),a(i) = exec_unit,adapt_unit(successor_i) %n "                                            \
+    "Further options: %40t %n %[%0:1:0:10d %l`Cancel%d%l`Ok%]%H "
+
+inline constexpr char kForOpCreate[] = VYR_FOR_HEAD("for_op") VYR_FOR_TAIL;
 
 inline constexpr char kVirtualForOpCreate[] =
     " virtual_for_op - iterate successors of container: %n "
@@ -58,16 +63,7 @@ inline constexpr char kVirtualForOpCreate[] =
     "%[%0:1:0:10d %l`Cancel%d%l`Ok%]%H ";
 
 inline constexpr char kForLoopCreate[] =
-    " for_loop - iterate successors in queue: %n   # of successors to iterate:  m = %1i %n "
-    "  # of iterations (>0)      : nr = %1i %n "
-    "Mode choice:     single exec_unit():  single adapt_unit(): %n "
-    "                  nr iterations of:    nr iterations of: %n "
-    "%[%0:1:1:12b      %lno_adapt     e(1)..e(m);           -- %n "
-    "%b%lexec+adapt      e(1)..e(m)a(m)..a(1);      -- %n "
-    "%b%ladapt1           e(1)..e(m);       a(m)..a(1); %n "
-    "%b%ladapt2           e(1)..e(m);   e(m)a(m)..e(1)a(1); %n%] %b%lalways|once %n "
-    "e(i),a(i) = exec_unit,adapt_unit(successor_i) %n Further options: %40t %n "
-    "%[%0:1:0:10d %l`Cancel%d%l`Ok%]%H ";
+    VYR_FOR_HEAD("for_loop") "%b%lalways|once %n " VYR_FOR_TAIL;
 
 inline constexpr char kForLoopConfig[] =
     " %d%lReset %n %[%0:1:0:10d %l`Cancel%d%l`Ok%]%H ";
