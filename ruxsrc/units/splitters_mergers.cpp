@@ -17,6 +17,15 @@ namespace {
 /* Which side holds the many fields. */
 enum class Side { kOutputs, kInputs };
 
+/* Gives a new router its slots, flags and name. */
+unitptr finish_router(unitptr u, const char *routine, Side many) {
+    if (u == nullptr) return nullptr;
+    u->exec = many == Side::kOutputs ? exec_splitter : exec_merger;
+    u->flags |= UNIT_THREAD_SAFE;
+    label(u, routine);
+    return u;
+}
+
 /* Checks the many-side dimensions against the single field's n and makes
  * the unit: the splitter's fields are {n} -> dims, the merger's dims -> {n}. */
 unitptr make_router(const char *routine, Side many, int n, const std::vector<int> &dims,
@@ -41,11 +50,7 @@ unitptr make_router(const char *routine, Side many, int n, const std::vector<int
     several.insert(several.end(), dims.begin(), dims.end());
     unitptr u = many == Side::kOutputs ? primitive_unit1(single.data(), several.data(), host)
                                        : primitive_unit1(several.data(), single.data(), host);
-    if (u == nullptr) return nullptr;
-    u->exec = many == Side::kOutputs ? exec_splitter : exec_merger;
-    u->flags |= UNIT_THREAD_SAFE;
-    label(u, routine);
-    return u;
+    return finish_router(u, routine, many);
 }
 
 /* The variable argument form: nonzero dimensions until their absolute
@@ -64,10 +69,20 @@ unitptr make_router_va(const char *routine, Side many, int n, va_list ap) {
     return make_router(routine, many, n, dims, host);
 }
 
+/* A router of no many-side fields: its single field is an open field
+ * without pins, to be given fields and pins in the editor later. */
+unitptr make_empty_router(const char *routine, Side many, unitptr host) {
+    unitptr u = many == Side::kOutputs ? primitive_unit(1, 0, 0, host)
+                                       : primitive_unit(0, 1, 0, host);
+    return finish_router(u, routine, many);
+}
+
 /* The counted form {count, d1, ...}: a negative count makes the single
- * field packed and is made positive in the caller's list. */
+ * field packed and is made positive in the caller's list; a count of 0
+ * makes a router without many-side fields. */
 unitptr make_router_counted(const char *routine, Side many, int *desc, unitptr host) {
-    if (desc == nullptr || desc[0] == 0 || desc[0] == INT32_MIN) {
+    if (desc != nullptr && desc[0] == 0) return make_empty_router(routine, many, host);
+    if (desc == nullptr || desc[0] == INT32_MIN) {
         error_msg(2, routine, 1, nullptr);
         return nullptr;
     }

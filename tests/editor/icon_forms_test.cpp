@@ -1,5 +1,5 @@
 /* Icon forms of the stdr folder fed from dialog values read as unit-block text: the accessors, template recording, containers, variable sets, named and virtual units, and installation from a unit block with dialogs off. */
-#include "xvfb_server.h" /* GoogleTest before Xlib */
+#include "icon_forms_fixture.h" /* GoogleTest before Xlib */
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,52 +17,7 @@
 
 namespace {
 
-class IconForms : public ruxtest::XServerTest {
-protected:
-    void SetUp() override {
-        XServerTest::SetUp();
-        ASSERT_EQ(rux_init_X11(), 1);
-        VyrInitFunctions();
-        guIconRoot = void_unit(0, 0, ROOT);
-        guCircuitRoot = void_unit(0, 0, ROOT);
-        root_icon_ = icon_unit(0, 0, nullptr, nullptr, nullptr, guCircuitRoot, guIconRoot);
-        ASSERT_NE(root_icon_, nullptr);
-        /* the icon whose label the forms set */
-        label_icon_ = icon_unit(0, 0, nullptr, nullptr, nullptr, void_unit(0, 0, ROOT), guIconRoot);
-        VyrSetIcon(label_icon_);
-        gppcSrcLine = &template_;
-        template_ = static_cast<char *>(std::calloc(1, 1));
-    }
-    void TearDown() override {
-        gppcSrcLine = nullptr;
-        std::free(template_);
-        for (unitptr d : dialogs_) remove_unit(d);
-        VyrEnableInstallDialog();
-        XServerTest::TearDown();
-    }
-    /* A dialog of the format whose values come from a variable list. */
-    unitptr dialog(const char *format, const std::string &values) {
-        unitptr d = input_window(0, "Q 10 10 300 120", format, ROOT);
-        EXPECT_NE(d, nullptr);
-        dialogs_.push_back(d);
-        const std::string list = values + "------\n";
-        FILE *fp = fmemopen(const_cast<char *>(list.data()), list.size(), "r");
-        rux_fscanf_input_window(fp, nullptr, d);
-        std::fclose(fp);
-        VyrSetDialogWindow(d);
-        return d;
-    }
-    std::string label() const { return VyrIconRecord(label_icon_)->label; }
-    static std::string format_of(field *f) {
-        char *text = fmt_of_f(f);
-        std::string s = text ? text : "";
-        std::free(text);
-        return s;
-    }
-    unitptr root_icon_ = nullptr, label_icon_ = nullptr;
-    char *template_ = nullptr;
-    std::vector<unitptr> dialogs_;
-};
+using IconForms = vyrtest::IconForms;
 
 TEST_F(IconForms, AccessorsReadValueAndTextEntries) {
     dialog(" %b%lOff|On %n %5f %n %5f %n %20t %n %20t %n %20t %n " VYR_OK_CANCEL,
@@ -318,8 +273,16 @@ TEST_F(IconForms, DescriptionsOfAFailedFormDescribeNoLaterIcon) {
     remove_unit(icon);
 }
 
+/* A kind whose creation form makes no unit. */
+unitptr bare_create(int, int, RuxIconDef_ *, unitptr) { return nullptr; }
+RuxIconDef_ gBare = {nullptr, bare_create, nullptr, gacVyrBareFormat, gacVyrBareFormat, "bare",
+                     "bare", nullptr};
+
 TEST_F(IconForms, AFailingFormLeavesNoIconAndTheBareKindNoUnit) {
     VyrInitializeCompiledFolders();
+    VyrIconEntry_ entries[] = {{"tests", "bare", &gBare, 0, nullptr}, {"", "", nullptr, 0, nullptr}};
+    VyrFolderExport_ folder = {0, "tests", entries};
+    VyrAddCompiledFolder(&folder);
     VyrDisableInstallDialog();
     const std::string block = "FORMATINFO: D\n------\n@0 = 0\n@1 = 0\n@2 = 0\n------\n------\n";
     FILE *fp = fmemopen(const_cast<char *>(block.data()), block.size(), "r");
@@ -328,7 +291,7 @@ TEST_F(IconForms, AFailingFormLeavesNoIconAndTheBareKindNoUnit) {
     std::fclose(fp);
     EXPECT_EQ(guCircuitRoot->first, nullptr);
     EXPECT_EQ(getNumIconsInQueue(root_icon_), 0);
-    EXPECT_EQ(icon_unit_fp(nullptr, 0, 0, "no_op", nullptr, nullptr, root_icon_), nullptr);
+    EXPECT_EQ(icon_unit_fp(nullptr, 0, 0, "bare", nullptr, nullptr, root_icon_), nullptr);
     EXPECT_EQ(guCircuitRoot->first, nullptr);
 }
 

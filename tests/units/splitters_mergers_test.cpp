@@ -130,6 +130,25 @@ TEST_F(Splitters, CountedFormMakesTheCallersCountPositive) {
     EXPECT_EQ(d[0], 2);
 }
 
+TEST_F(Splitters, CountedFormWithoutFieldsLeavesTheSingleFieldOpen) {
+    int none[] = {0};
+    unitptr m = merger1(none, c);
+    ASSERT_NE(m, nullptr) << diag();
+    EXPECT_EQ(m->ninp, 0);
+    ASSERT_EQ(m->nout, 1);
+    EXPECT_TRUE(m->out[0]->flags & FIELD_OPEN);
+    EXPECT_EQ(m->out[0]->np, 0);
+    EXPECT_EQ(exec_unit(m), 0);
+    EXPECT_EQ(m->exec, exec_merger);
+    unitptr s = splitter1(none, c);
+    ASSERT_NE(s, nullptr) << diag();
+    EXPECT_EQ(s->nout, 0);
+    ASSERT_EQ(s->ninp, 1);
+    EXPECT_TRUE(s->inp[0]->flags & FIELD_OPEN);
+    EXPECT_EQ(exec_unit(s), 0);
+    EXPECT_EQ(diag(), "");
+}
+
 TEST_F(Splitters, InconsistentOrTooManyFieldsAreRefusedWithoutAUnit) {
     struct Case {
         const char *what;

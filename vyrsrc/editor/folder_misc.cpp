@@ -2,6 +2,8 @@
 #include "folders.h"
 #include "icon_forms.h"
 
+#include "control_formats.h"
+
 namespace {
 const char gacThisFolder[] = "misc";
 } // namespace
@@ -17,7 +19,7 @@ RuxIconDef_ ICONDEF_counter = {nullptr, _fun1_counter, _fun2_counter, gacVyrBare
 RuxIconDef_ ICONDEF_array_of = {nullptr, _fun1_array_of, _fun2_array_of, gacVyrBareFormat, gacVyrBareFormat, "array_of", "array_of", nullptr};
 RuxIconDef_ ICONDEF_remake_unit = {nullptr, _fun1_remake_unit, _fun2_remake_unit, gacVyrBareFormat, gacVyrBareFormat, "remake_unit", "remake_unit", nullptr};
 RuxIconDef_ ICONDEF_one_op = {nullptr, _fun1_one_op, _fun2_one_op, gacVyrBareFormat, gacVyrBareFormat, "one_op", "one_op", nullptr};
-RuxIconDef_ ICONDEF_for_loop = {nullptr, _fun1_for_loop, _fun2_for_loop, gacVyrBareFormat, gacVyrBareFormat, "for_loop", "for_loop", nullptr};
+RuxIconDef_ ICONDEF_for_loop = {nullptr, _fun1_for_loop, _fun2_for_loop, kForLoopCreate, kForLoopConfig, "for_loop", "for_loop", nullptr};
 RuxIconDef_ ICONDEF_sleep_unit = {nullptr, _fun1_sleep_unit, _fun2_sleep_unit, gacVyrBareFormat, gacVyrBareFormat, "sleep_unit", "sleep_unit", nullptr};
 RuxIconDef_ ICONDEF_my_path = {nullptr, _fun1_my_path, _fun2_my_path, gacVyrBareFormat, gacVyrBareFormat, "my_path", "my_path", nullptr};
 RuxIconDef_ ICONDEF_trf3d_to_2d = {nullptr, _fun1_trf3d_to_2d, _fun2_trf3d_to_2d, gacVyrBareFormat, gacVyrBareFormat, "trf3d_to_2d", "trf3d_to_2d", nullptr};

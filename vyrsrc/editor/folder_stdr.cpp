@@ -2,6 +2,7 @@
 #include "folders.h"
 #include "icon_forms.h"
 
+#include "control_formats.h"
 #include "stdr_formats.h"
 
 namespace {
@@ -14,25 +15,25 @@ extern "C" {
  * their dialogs; their forms make no unit. */
 RuxIconDef_ ICONDEF_container = {nullptr, _fun1_container, _fun2_container, kContainerCreate, kContainerConfig, "cont_ainer", "container", nullptr};
 RuxIconDef_ ICONDEF_void_unit = {nullptr, _fun1_void_unit, _fun2_void_unit, kVoidUnitCreate, kVoidUnitConfig, "void|unit", "void_unit", nullptr};
-RuxIconDef_ ICONDEF_for_op = {nullptr, _fun1_for_op, _fun2_for_op, gacVyrBareFormat, gacVyrBareFormat, "for_op", "for_op", nullptr};
-RuxIconDef_ ICONDEF_if_op = {nullptr, _fun1_if_op, _fun2_if_op, gacVyrBareFormat, gacVyrBareFormat, "if_op", "if_op", nullptr};
+RuxIconDef_ ICONDEF_for_op = {nullptr, _fun1_for_op, _fun2_for_op, kForOpCreate, gacVyrBareFormat, "for_op", "for_op", nullptr};
+RuxIconDef_ ICONDEF_if_op = {nullptr, _fun1_if_op, _fun2_if_op, kIfOpCreate, gacVyrBareFormat, "if_op", "if_op", nullptr};
 RuxIconDef_ ICONDEF_prog_unit = {nullptr, _fun1_prog_unit, _fun2_prog_unit, gacVyrBareFormat, gacVyrBareFormat, "prog|unit", "prog_unit", nullptr};
 RuxIconDef_ ICONDEF_use_method = {nullptr, _fun1_use_method, _fun2_use_method, kUseMethodCreate, gacVyrBareFormat, "use_method", "use_method", nullptr};
 RuxIconDef_ ICONDEF_use_named_unit = {nullptr, _fun1_use_named_unit, _fun2_use_named_unit, kUseNamedCreate, gacVyrBareFormat, "use_named", "use_named", nullptr};
-RuxIconDef_ ICONDEF_ctrl_op = {nullptr, _fun1_ctrl_op, _fun2_ctrl_op, gacVyrBareFormat, gacVyrBareFormat, "ctrl|op", "ctrl_op", nullptr};
-RuxIconDef_ ICONDEF_no_op = {nullptr, _fun1_no_op, _fun2_no_op, gacVyrBareFormat, gacVyrBareFormat, "no_op", "no_op", nullptr};
-RuxIconDef_ ICONDEF_switch_op = {nullptr, _fun1_switch_op, _fun2_switch_op, gacVyrBareFormat, gacVyrBareFormat, "switch_op", "switch_op", nullptr};
-RuxIconDef_ ICONDEF_break_unit = {nullptr, _fun1_break_unit, _fun2_break_unit, gacVyrBareFormat, gacVyrBareFormat, "break|unit", "break_unit", nullptr};
-RuxIconDef_ ICONDEF_merger = {nullptr, _fun1_merger, _fun2_merger, gacVyrBareFormat, gacVyrBareFormat, "mer|ger", "merger", nullptr};
-RuxIconDef_ ICONDEF_switch_input = {nullptr, _fun1_switch_input, _fun2_switch_input, gacVyrBareFormat, gacVyrBareFormat, "switch_input", "switch_input", nullptr};
-RuxIconDef_ ICONDEF_return_unit = {nullptr, _fun1_return_unit, _fun2_return_unit, gacVyrBareFormat, gacVyrBareFormat, "return|unit", "return_unit", nullptr};
-RuxIconDef_ ICONDEF_splitter = {nullptr, _fun1_splitter, _fun2_splitter, gacVyrBareFormat, gacVyrBareFormat, "split|ter", "splitter", nullptr};
-RuxIconDef_ ICONDEF_switch_output = {nullptr, _fun1_switch_output, _fun2_switch_output, gacVyrBareFormat, gacVyrBareFormat, "switch_output", "switch_input", nullptr};
+RuxIconDef_ ICONDEF_ctrl_op = {nullptr, _fun1_ctrl_op, _fun2_ctrl_op, kCtrlOpCreate, gacVyrBareFormat, "ctrl|op", "ctrl_op", nullptr};
+RuxIconDef_ ICONDEF_no_op = {nullptr, _fun1_no_op, _fun2_no_op, kNoOpCreate, gacVyrBareFormat, "no_op", "no_op", nullptr};
+RuxIconDef_ ICONDEF_switch_op = {nullptr, _fun1_switch_op, _fun2_switch_op, kSwitchOpCreate, gacVyrBareFormat, "switch_op", "switch_op", nullptr};
+RuxIconDef_ ICONDEF_break_unit = {nullptr, _fun1_break_unit, _fun2_break_unit, kBreakUnitCreate, gacVyrBareFormat, "break|unit", "break_unit", nullptr};
+RuxIconDef_ ICONDEF_merger = {nullptr, _fun1_merger, _fun2_merger, kMergerCreate, gacVyrBareFormat, "mer|ger", "merger", nullptr};
+RuxIconDef_ ICONDEF_switch_input = {nullptr, _fun1_switch_input, _fun2_switch_input, kSwitchInputCreate, kSwitchInputConfig, "switch_input", "switch_input", nullptr};
+RuxIconDef_ ICONDEF_return_unit = {nullptr, _fun1_return_unit, _fun2_return_unit, kReturnUnitCreate, gacVyrBareFormat, "return|unit", "return_unit", nullptr};
+RuxIconDef_ ICONDEF_splitter = {nullptr, _fun1_splitter, _fun2_splitter, kSplitterCreate, gacVyrBareFormat, "split|ter", "splitter", nullptr};
+RuxIconDef_ ICONDEF_switch_output = {nullptr, _fun1_switch_output, _fun2_switch_output, kSwitchOutputCreate, kSwitchOutputConfig, "switch_output", "switch_input", nullptr};
 RuxIconDef_ ICONDEF_var_unit = {nullptr, _fun1_var_unit, _fun2_var_unit, kVarUnitCreate, gacVyrBareFormat, "var_units", "var_units", nullptr};
-RuxIconDef_ ICONDEF_var_info = {nullptr, _fun1_var_info, _fun2_var_info, gacVyrBareFormat, gacVyrBareFormat, "var_info", "var_info", nullptr};
+RuxIconDef_ ICONDEF_var_info = {nullptr, _fun1_var_info, _fun2_var_info, kVarInfoCreate, gacVyrBareFormat, "var_info", "var_info", nullptr};
 RuxIconDef_ ICONDEF_virtual_unit = {nullptr, _fun1_virtual_unit, _fun2_virtual_unit, kVirtualCreate, gacVyrBareFormat, "virtual|unit", "virtual_unit", nullptr};
-RuxIconDef_ ICONDEF_virtual_for_op = {nullptr, _fun1_virtual_for_op, _fun2_virtual_for_op, gacVyrBareFormat, gacVyrBareFormat, "virtual_for_op", "virtual_for_op", nullptr};
-RuxIconDef_ ICONDEF_while_idle = {nullptr, _fun1_while_idle, _fun2_while_idle, gacVyrBareFormat, gacVyrBareFormat, "while_idle", "while_idle", nullptr};
+RuxIconDef_ ICONDEF_virtual_for_op = {nullptr, _fun1_virtual_for_op, _fun2_virtual_for_op, kVirtualForOpCreate, gacVyrBareFormat, "virtual_for_op", "virtual_for_op", nullptr};
+RuxIconDef_ ICONDEF_while_idle = {nullptr, _fun1_while_idle, _fun2_while_idle, kWhileIdleCreate, gacVyrBareFormat, "while_idle", "while_idle", nullptr};
 
 VyrIconEntry_ gasIconsOfFolder_stdr[] = {
     {gacThisFolder, "container", &ICONDEF_container, 0, nullptr},
