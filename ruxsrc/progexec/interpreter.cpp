@@ -1,16 +1,16 @@
 /* The instruction interpreter: entry and exit of a run, the main loop, control kinds and exceptions.
  *
- * The loop keeps the instruction pointer and the stack top in locals. Hot
- * kinds are threaded (each jumps on to the next through a label table), the
- * rest go through one switch at the loop head: the kinds of other modules
- * through gaKindHandler, package calls through the package-call slots. The
- * trace test costs nothing per instruction while off: the loop head picks
+ * The loop keeps the instruction pointer, the stack top and, for the hot
+ * kinds, a copy of the top value in locals. Hot kinds are threaded (each
+ * jumps on to the next through a label table), the rest go through one
+ * switch at the loop head: the kinds of other modules through
+ * gaKindHandler, package calls through the package-call slots. The trace
+ * test costs nothing per instruction while off: the loop head picks
  * the label table, and while tracing every kind goes through the head.
  * An exception scans forward for a matching catch of a chain; a ret or end
  * on the way returns from the function and the scan goes on in the caller
  * after the call. The jump buffer of a package call lives in call_package,
  * a frame without objects that have destructors. */
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -112,21 +112,33 @@ void set_thrown(prog_data *prog) {
  * kind while a trace is on goes through the loop head, which traces and
  * switches. Hot code calls nothing, so the label table chosen for the trace
  * switches and the variable tables held in locals stay current; the loop
- * head reloads them after every slow path. Kinds from OP_KIND_COUNT on (the
- * package calls) share the table's last slot, the loop head. */
+ * head reloads them after every slow path. */
 #define HOT_LABEL(kind)  hot_##kind:
 #define HOT(kind, label) hot[kind] = &&hot_##label;
-#define VAR(v)           ((v) >= 0 ? autos[v] : *statics[v])
-#define NEXT             goto *table[std::min(static_cast<uint32_t>(ip->kind), uint32_t{OP_KIND_COUNT})]
+/* Statics first: they are the variables of a program's top level, where
+ * loops run; the test stays inline on both sides. */
+#define VAR(v)           (__builtin_expect((v) < 0, 1) ? *statics[v] : autos[v])
+/* A compare-and-branch (one fused step) sends kinds past the table, the
+ * package calls and any out-of-range kind, to the loop head. */
+#define NEXT                                                    \
+    do {                                                        \
+        const auto next_kind = static_cast<uint32_t>(ip->kind); \
+        if (next_kind >= uint32_t{OP_KIND_COUNT}) [[unlikely]]  \
+            goto head;                                          \
+        goto *table[next_kind];                                 \
+    } while (false)
 
 /* The counting jumps of a for loop: step the variable, compare with the
  * popped limit, jump back to the body's first instruction. */
 #define COUNT_JUMP(kind, step, cmp)                         \
     case kind:                                              \
+        tos = *sp;                                          \
         HOT_LABEL(kind) {                                   \
-            const float limit = *sp--;                      \
+            const float limit = tos;                        \
+            --sp;                                           \
             float *v = VAR(ip->a.i);                        \
             const float x = *v = *v step 1.0f;              \
+            tos = *sp;                                      \
             ip = x cmp limit ? base + ip->b.i + 1 : ip + 1; \
         }                                                   \
         NEXT;
@@ -163,9 +175,9 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
     float *sp = pfStack;
     int depth = 0; /* calls made by this run that have not returned */
     prog_instruction *call;
-    /* label addresses of the hot kinds, the loop head for every other kind
-     * and for kinds from OP_KIND_COUNT on; all loop heads while tracing */
-    static void *hot[OP_KIND_COUNT + 1], *traced[OP_KIND_COUNT + 1];
+    /* label addresses of the hot kinds, the loop head for every other kind;
+     * all loop heads while tracing */
+    static void *hot[OP_KIND_COUNT], *traced[OP_KIND_COUNT];
     static bool hot_filled = false;
     if (!hot_filled) [[unlikely]] {
         for (void *&slot : hot) slot = &&head;
@@ -215,6 +227,11 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
         hot_filled = true;
     }
     void *const *table;
+    /* The top of the stack in a register for the hot kinds: every hot kind
+     * still writes each slot as before, so the stack memory stays exact and
+     * slow paths never see the copy; each hot kind leaves tos equal to *sp,
+     * and the switch entry of a kind that reads it loads it first. */
+    float tos = 0;
     float **autos;
     float ***statics;
     if (enter_exception) goto exception;
@@ -243,25 +260,36 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 ++ip;
                 continue;
             case OP_JMP:
+                tos = *sp;
                 HOT_LABEL(OP_JMP)
                 ip = base + ip->b.i;
                 NEXT;
             case OP_JZ:
-                HOT_LABEL(OP_JZ)
-                ip = *sp-- == 0 ? base + ip->b.i : ip + 1;
+                tos = *sp;
+                HOT_LABEL(OP_JZ) {
+                    const bool jump = tos == 0;
+                    tos = *--sp;
+                    ip = jump ? base + ip->b.i : ip + 1;
+                }
                 NEXT;
             case OP_JNZ:
-                HOT_LABEL(OP_JNZ)
-                ip = *sp-- != 0 ? base + ip->b.i : ip + 1;
+                tos = *sp;
+                HOT_LABEL(OP_JNZ) {
+                    const bool jump = tos != 0;
+                    tos = *--sp;
+                    ip = jump ? base + ip->b.i : ip + 1;
+                }
                 NEXT;
             case OP_LJZ:
+                tos = *sp;
                 HOT_LABEL(OP_LJZ)
-                ip = *sp == 0 ? base + ip->b.i + 1 : ip + 1;
+                ip = tos == 0 ? base + ip->b.i + 1 : ip + 1;
                 NEXT;
             case OP_LJNZ:
+                tos = *sp;
                 HOT_LABEL(OP_LJNZ)
-                if (*sp != 0) {
-                    *sp = 1;
+                if (tos != 0) {
+                    *sp = tos = 1;
                     ip = base + ip->b.i + 1;
                 } else {
                     ++ip;
@@ -290,12 +318,14 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 continue;
             }
             case OP_JNE:
+                tos = *sp;
                 HOT_LABEL(OP_JNE)
-                ip = *sp != static_cast<float>(ip->a.i) ? base + ip->b.i : ip + 1;
+                ip = tos != static_cast<float>(ip->a.i) ? base + ip->b.i : ip + 1;
                 NEXT;
             case OP_JEQ:
+                tos = *sp;
                 HOT_LABEL(OP_JEQ)
-                ip = *sp == static_cast<float>(ip->a.i) ? base + ip->b.i : ip + 1;
+                ip = tos == static_cast<float>(ip->a.i) ? base + ip->b.i : ip + 1;
                 NEXT;
             case OP_JNES:
             case OP_JEQS: {
@@ -350,24 +380,25 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
             case OP_CONST_FLOAT:
             case OP_CONST_INT:
                 HOT_LABEL(OP_CONST_INT)
-                *++sp = ip->b.f;
+                *++sp = tos = ip->b.f;
                 ++ip;
                 NEXT;
             case OP_LOAD:
             case OP_LOADS:
             case OP_LOADA:
                 HOT_LABEL(OP_LOADA)
-                *++sp = *VAR(ip->b.i);
+                *++sp = tos = *VAR(ip->b.i);
                 ++ip;
                 NEXT;
             case OP_LOAD_INT:
                 HOT_LABEL(OP_LOAD_INT)
-                *++sp = static_cast<float>(word_int(VAR(ip->b.i)));
+                *++sp = tos = static_cast<float>(word_int(VAR(ip->b.i)));
                 ++ip;
                 NEXT;
             case OP_STOR:
+                tos = *sp;
                 HOT_LABEL(OP_STOR)
-                *VAR(ip->b.i) = *sp;
+                *VAR(ip->b.i) = tos;
                 ++ip;
                 NEXT;
             case OP_STOR_INT:
@@ -375,27 +406,34 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 ++ip;
                 continue;
             case OP_POP:
+                --sp;
+                ++ip;
+                continue;
+                /* Reached only through the hot table, so never while tracing.
+                 * ip[2] is read only after a push, which never ends a program. */
                 HOT_LABEL(OP_POP)
-                /* ip[2] is read only after a push, which never ends a program */
-                if (table == hot && (ip[1].kind == OP_LOADS || ip[1].kind == OP_CONST_FLOAT) &&
+                if ((ip[1].kind == OP_LOADS || ip[1].kind == OP_CONST_FLOAT) &&
                     ip[2].kind == OP_JILT) {
                     /* The tail of a counting loop, "pop; loads limit; jilt
-                     * counter", as one step while nothing traces: the same
-                     * stores, the limit left in its slot as the push left it. */
-                    const float limit = ip[1].kind == OP_LOADS ? *VAR(ip[1].b.i) : ip[1].b.f;
+                     * counter", as one step: the same stores, the limit left
+                     * in its slot as the push left it. */
+                    const float limit =
+                        __builtin_expect(ip[1].kind == OP_LOADS, 1) ? *VAR(ip[1].b.i) : ip[1].b.f;
                     *sp-- = limit;
                     ip += 2;
                     float *v = VAR(ip->a.i);
                     const float x = *v += 1.0f;
+                    tos = *sp;
                     ip = x < limit ? base + ip->b.i + 1 : ip + 1;
                     NEXT;
                 }
-                --sp;
+                tos = *--sp;
                 ++ip;
                 NEXT;
             case OP_DUP:
+                tos = *sp;
                 HOT_LABEL(OP_DUP)
-                sp[1] = sp[0];
+                sp[1] = tos;
                 ++sp;
                 ++ip;
                 NEXT;
@@ -418,11 +456,13 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
             case OP_INC:
                 HOT_LABEL(OP_INC)
                 *VAR(ip->b.i) += 1.0f;
+                tos = *sp; /* the variable may be the top slot (an argument) */
                 ++ip;
                 NEXT;
             case OP_DEC:
                 HOT_LABEL(OP_DEC)
                 *VAR(ip->b.i) -= 1.0f;
+                tos = *sp; /* the variable may be the top slot (an argument) */
                 ++ip;
                 NEXT;
             case OP_INC_INT:
@@ -436,21 +476,24 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
 
             /* ---- arithmetic on the stack ---- */
             case OP_ADD:
+                tos = *sp;
                 HOT_LABEL(OP_ADD)
-                sp[-1] += sp[0];
-                --sp;
+                tos = sp[-1] + tos;
+                *--sp = tos;
                 ++ip;
                 NEXT;
             case OP_SUB:
+                tos = *sp;
                 HOT_LABEL(OP_SUB)
-                sp[-1] -= sp[0];
-                --sp;
+                tos = sp[-1] - tos;
+                *--sp = tos;
                 ++ip;
                 NEXT;
             case OP_MUL:
+                tos = *sp;
                 HOT_LABEL(OP_MUL)
-                sp[-1] *= sp[0];
-                --sp;
+                tos = sp[-1] * tos;
+                *--sp = tos;
                 ++ip;
                 NEXT;
             case OP_DIV:
@@ -490,8 +533,9 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 ++ip;
                 continue;
             case OP_NEG:
+                tos = *sp;
                 HOT_LABEL(OP_NEG)
-                *sp = -*sp;
+                *sp = tos = -tos;
                 ++ip;
                 NEXT;
             case OP_RECIP:
@@ -505,18 +549,21 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
 
             /* ---- arithmetic with a variable operand ---- */
             case OP_LADD:
+                tos = *sp;
                 HOT_LABEL(OP_LADD)
-                *sp += *VAR(ip->b.i);
+                *sp = tos = tos + *VAR(ip->b.i);
                 ++ip;
                 NEXT;
             case OP_LSUB:
+                tos = *sp;
                 HOT_LABEL(OP_LSUB)
-                *sp -= *VAR(ip->b.i);
+                *sp = tos = tos - *VAR(ip->b.i);
                 ++ip;
                 NEXT;
             case OP_LMUL:
+                tos = *sp;
                 HOT_LABEL(OP_LMUL)
-                *sp *= *VAR(ip->b.i);
+                *sp = tos = tos * *VAR(ip->b.i);
                 ++ip;
                 NEXT;
             case OP_LMUL_NEG:
@@ -552,23 +599,43 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
 
             /* ---- compound assignment to a scalar variable ---- */
             case OP_ADDE:
-                HOT_LABEL(OP_ADDE)
-                *sp = *VAR(ip->b.i) += *sp;
+                tos = *sp;
+                HOT_LABEL(OP_ADDE) {
+                    float *v = VAR(ip->b.i);
+                    const float r = *v + tos;
+                    *v = r;
+                    *sp = tos = r;
+                }
                 ++ip;
                 NEXT;
             case OP_SUBE:
-                HOT_LABEL(OP_SUBE)
-                *sp = *VAR(ip->b.i) -= *sp;
+                tos = *sp;
+                HOT_LABEL(OP_SUBE) {
+                    float *v = VAR(ip->b.i);
+                    const float r = *v - tos;
+                    *v = r;
+                    *sp = tos = r;
+                }
                 ++ip;
                 NEXT;
             case OP_MULE:
-                HOT_LABEL(OP_MULE)
-                *sp = *VAR(ip->b.i) *= *sp;
+                tos = *sp;
+                HOT_LABEL(OP_MULE) {
+                    float *v = VAR(ip->b.i);
+                    const float r = *v * tos;
+                    *v = r;
+                    *sp = tos = r;
+                }
                 ++ip;
                 NEXT;
             case OP_DIVE:
-                HOT_LABEL(OP_DIVE)
-                *sp = *VAR(ip->b.i) /= *sp;
+                tos = *sp;
+                HOT_LABEL(OP_DIVE) {
+                    float *v = VAR(ip->b.i);
+                    const float r = *v / tos;
+                    *v = r;
+                    *sp = tos = r;
+                }
                 ++ip;
                 NEXT;
             case OP_ADDE_INT:
@@ -597,56 +664,65 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
 
             /* ---- comparisons and logic ---- */
             case OP_LT:
+                tos = *sp;
                 HOT_LABEL(OP_LT)
-                sp[-1] = sp[-1] < sp[0];
-                --sp;
+                tos = sp[-1] < tos;
+                *--sp = tos;
                 ++ip;
                 NEXT;
             case OP_GT:
+                tos = *sp;
                 HOT_LABEL(OP_GT)
-                sp[-1] = sp[-1] > sp[0];
-                --sp;
+                tos = sp[-1] > tos;
+                *--sp = tos;
                 ++ip;
                 NEXT;
             case OP_LE:
+                tos = *sp;
                 HOT_LABEL(OP_LE)
-                sp[-1] = sp[-1] <= sp[0];
-                --sp;
+                tos = sp[-1] <= tos;
+                *--sp = tos;
                 ++ip;
                 NEXT;
             case OP_GE:
+                tos = *sp;
                 HOT_LABEL(OP_GE)
-                sp[-1] = sp[-1] >= sp[0];
-                --sp;
+                tos = sp[-1] >= tos;
+                *--sp = tos;
                 ++ip;
                 NEXT;
             case OP_EQ:
+                tos = *sp;
                 HOT_LABEL(OP_EQ)
-                sp[-1] = sp[-1] == sp[0];
-                --sp;
+                tos = sp[-1] == tos;
+                *--sp = tos;
                 ++ip;
                 NEXT;
             case OP_NE:
+                tos = *sp;
                 HOT_LABEL(OP_NE)
-                sp[-1] = sp[-1] != sp[0];
-                --sp;
+                tos = sp[-1] != tos;
+                *--sp = tos;
                 ++ip;
                 NEXT;
             case OP_NOT:
+                tos = *sp;
                 HOT_LABEL(OP_NOT)
-                *sp = *sp == 0;
+                *sp = tos = tos == 0;
                 ++ip;
                 NEXT;
             case OP_AND:
+                tos = *sp;
                 HOT_LABEL(OP_AND)
-                sp[-1] = sp[0] != 0 && sp[-1] != 0;
-                --sp;
+                tos = tos != 0 && sp[-1] != 0;
+                *--sp = tos;
                 ++ip;
                 NEXT;
             case OP_OR:
+                tos = *sp;
                 HOT_LABEL(OP_OR)
-                sp[-1] = sp[0] != 0 || sp[-1] != 0;
-                --sp;
+                tos = tos != 0 || sp[-1] != 0;
+                *--sp = tos;
                 ++ip;
                 NEXT;
 
