@@ -406,6 +406,31 @@ TEST_F(DrawPackage, DestructorsRemoveTheDrawUnits) {
     __FREE_draw_sym(a); /* a unit removed already is left alone */
 }
 
+/* The whole road of a user's script: a class variable made while
+ * compiling, a method call from the program, the object gone with the
+ * scripted unit. */
+TEST_F(DrawPackage, AScriptDeclaresAnObjectAndMarksThroughIt) {
+    unitptr s = script("class draw_sym d(\"target\");\nEXEC: d.mark(1, 2, 3);");
+    ASSERT_NE(s, nullptr) << diag();
+    const auto object_of = [&]() -> unitptr {
+        for (unitptr h = s->first; h; h = h->succ)
+            if (h->flags & UNIT_DISABLED)
+                for (unitptr u = h->first; u; u = u->succ)
+                    if (u->exec == exec_draw_sym) return u;
+        return nullptr;
+    };
+    unitptr u = object_of();
+    ASSERT_NE(u, nullptr) << "made while compiling " << diag();
+    EXPECT_EQ(exec_unit(s), 0) << diag();
+    ASSERT_EQ(rec(u)->groups.size(), 1u);
+    EXPECT_EQ(rec(u)->groups.front().points.front().x, 1);
+    EXPECT_EQ(pin(u, 1, 0), 3);
+    EXPECT_EQ(diag(), "");
+    scripts_.erase(std::find(scripts_.begin(), scripts_.end(), s));
+    remove_unit(s);
+    EXPECT_TRUE(is_not_unit(u)) << "removed with the scripted unit";
+}
+
 TEST_F(DrawPackage, MarkKeepsAWholeColourAndDrawJoinsTheShortestArrays) {
     unitptr u = sym("target");
     ASSERT_NE(u, nullptr);
