@@ -4,6 +4,7 @@
 #include <string>
 
 #include "circuit_fixture.h"
+#include "install_icon.h"
 
 namespace {
 
@@ -327,6 +328,32 @@ TEST_F(Wires, CopyRefusedWhenAPinIsMissing) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(sources(copy), (std::vector<int>{0, 1}));
     EXPECT_FLOAT_EQ(VyrWireRecord(copy)->shape[0], VyrWireRecord(w)->shape[0]);
+}
+
+} // namespace
+
+namespace {
+
+/* A rebuilt icon takes over the ends of its host's wires at the old one;
+ * other wires and an icon handed itself are left alone. */
+TEST_F(Wires, ChangedWiresEndAtTheNewIcon) {
+    make_circuit();
+    unitptr a = add_icon(100, 100, {}, {"s1"});
+    unitptr b = add_icon(300, 100, {"s1"}, {"s1"});
+    unitptr c = add_icon(500, 100, {"s1"}, {});
+    unitptr fresh = add_icon(300, 300, {"s1"}, {"s1"});
+    unitptr in = wire(a, unit_of(a)->out[0], b, unit_of(b)->inp[0]);
+    unitptr out = wire(b, unit_of(b)->out[0], c, unit_of(c)->inp[0]);
+    unitptr other = wire(a, unit_of(a)->out[0], c, unit_of(c)->inp[0]);
+    VyrChangeWiresToNewUnit(b, nullptr, b);
+    EXPECT_EQ(VyrWireRecord(in)->dst_icon, b);
+    VyrChangeWiresToNewUnit(b, nullptr, fresh);
+    EXPECT_EQ(VyrWireRecord(in)->src_icon, a);
+    EXPECT_EQ(VyrWireRecord(in)->dst_icon, fresh);
+    EXPECT_EQ(VyrWireRecord(out)->src_icon, fresh);
+    EXPECT_EQ(VyrWireRecord(out)->dst_icon, c);
+    EXPECT_EQ(VyrWireRecord(other)->src_icon, a);
+    EXPECT_EQ(VyrWireRecord(other)->dst_icon, c);
 }
 
 } // namespace

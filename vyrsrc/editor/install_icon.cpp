@@ -673,9 +673,13 @@ void VyrRemoveWiresOfIcon(unitptr icon) {
 }
 
 void VyrChangeWiresToNewUnit(unitptr icon, unitptr, unitptr new_icon) {
-    /* Wire ends are changed by the wire module; without it no wire exists. */
-    (void)icon;
-    (void)new_icon;
+    if (!icon || icon == new_icon || !icon->host) return;
+    for (unitptr s = icon->host->first; s; s = s->succ) {
+        VyrWire_ *w = VyrWireRecord(s);
+        if (!w) continue;
+        if (w->src_icon == icon) w->src_icon = new_icon;
+        if (w->dst_icon == icon) w->dst_icon = new_icon;
+    }
 }
 
 void VyrReplaceIcon(unitptr old_icon, unitptr new_icon) {
