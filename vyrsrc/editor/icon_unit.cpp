@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "circuit_files.h"
 #include "editor.h"
 #include "icons.h"
 
@@ -42,6 +43,7 @@ void free_record(VyrIcon_ *r) {
     std::free(r->save_data_file);
     std::free(r->load_data_file);
     std::free(r->origin);
+    std::free(r->app_window);
     for (int i = 0; i < r->n_varnames; ++i) std::free(r->varnames[i]);
     std::free(r->varnames);
     std::free(r);
@@ -127,6 +129,8 @@ unitptr icon_unit_fp(FILE *file, int x, int y, const char *icon_name, int *abort
     icon->remove = remove_icon_unit;
     icon->adapt = adapt_icon_unit;
     icon->ctrl = ctrl_icon_unit;
+    icon->load = load_icon_unit;
+    icon->save = save_icon_unit;
 
     auto *r = static_cast<VyrIcon_ *>(std::calloc(1, sizeof(VyrIcon_)));
     if (!r) {

@@ -5,19 +5,15 @@
  * remove it from here. */
 #include "rux_x11.h" /* Xlib first: its macros must not meet the C++ headers */
 
+#include <cstdlib>
 #include <cstring>
 
+#include "circuit_files.h"
 #include "dialog_fields.h"
 #include "editor.h"
 #include "icons.h"
 
 namespace {
-
-struct CircuitBuffer {
-    unitptr root = nullptr; /* the circuit root unit      */
-    unitptr icon = nullptr; /* its root icon              */
-};
-CircuitBuffer g_buffers[VYR_CIRCUITS];
 
 int g_pin_info_mode = 0;
 
@@ -26,21 +22,6 @@ int g_pin_info_mode = 0;
 extern "C" {
 
 void VyrInitFunctions(void) { VyrOpenFile = OpenFile; }
-
-void VyrMakeCircuitBuffer(int n) {
-    g_buffers[n].root = void_unit(0, 0, ROOT);
-    g_buffers[n].icon = icon_unit(0, 0, nullptr, nullptr, nullptr, g_buffers[n].root, guIconRoot);
-}
-
-void VyrSelectCircuitBuffer(int n) {
-    if (n < 0 || n >= VYR_CIRCUITS) return;
-    giCurrentCircuit = n;
-    guRootIcon = g_buffers[n].icon;
-    guCircuitRoot = g_buffers[n].root;
-    gasIconWdw[VYR_CIRCUIT_ROW].icon = guRootIcon;
-}
-
-void VyrSetCurrentCircuit(int n) { VyrSelectCircuitBuffer(n); }
 
 void VyrInitializeCompiledFolders(void) {}
 void VyrInitErrorReporting(void) {}
@@ -128,5 +109,43 @@ void VyrDisableUndo(void) {}
 void vyr_rpc_cleanup(unitptr) {}
 void VyrSetPinInfoMode(int mode) { g_pin_info_mode = mode; }
 int VyrUserBreak(void) { return 0; }
+
+/* The registered name of a definition: the folder registry gives it; until
+ * then the definition's own class name. */
+const char *getIconNameByDef(RuxIconDef_ *def) { return def ? def->class_name : nullptr; }
+
+/* Whether a definition is the plain container's: its creation form tells
+ * once the compiled folders exist; until then its class name. */
+int VyrIsContainerDef(RuxIconDef_ *def) {
+    return def && def->class_name && std::strcmp(def->class_name, "container") == 0;
+}
+
+/* Whether a popup command list is the default one. */
+int VyrTestDefaultCommands(const char *text) {
+    return text && std::strcmp(text, "Adapt,Define,Name,Save,Load,Misc") == 0;
+}
+
+/* The wire records of a block: the wire unit reads them; until it exists
+ * the "WIRE" line and the "CONNECTIONS:" line are passed over and no wire
+ * is made. */
+int giShiftOfCopy = 25;
+int load_wire_unit(FILE *stream, unitptr) {
+    VyrSkipComments(stream);
+    char *line = nullptr;
+    size_t capacity = 0;
+    if (VyrReadLine(stream, &line, &capacity)) {
+        VyrSkipComments(stream);
+        if (giNewFormat && skip_white_space(stream) == 'C') VyrReadLine(stream, &line, &capacity);
+    }
+    std::free(line);
+    return 0;
+}
+
+/* By-reference icons need the directory folders: none is built yet, so the
+ * reader keeps such a block as a dummy. */
+unitptr icon_unit_by_ref(FILE *, int, int, const char *, const char *, const char *, const char *,
+                         unitptr) {
+    return nullptr;
+}
 
 } // extern "C"
