@@ -14,7 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static FILE *sink = std::fopen("/dev/null", "w");
     static FILE *errors = std::freopen("/dev/null", "w", stderr);
     (void)ready, (void)errors;
-    if (!guIconRoot) guIconRoot = void_unit(0, 0, ROOT);
+    if (!guIconRoot) {
+        init_rux();
+        guIconRoot = void_unit(0, 0, ROOT);
+    }
     gasIconWdw[VYR_CIRCUIT_ROW].width = 710;
     gasIconWdw[VYR_CIRCUIT_ROW].height = 500;
 

@@ -108,6 +108,29 @@ TEST_F(CircuitWriter, ThreadBoxIsWrittenAsThreadBox) {
     EXPECT_NE(text.find("ENDOF thread_box }\n"), std::string::npos);
 }
 
+TEST_F(CircuitWriter, ByReferenceIconIsWrittenWithItsOrigin) {
+    unitptr ref = place(&kContainerDef, 8, 9);
+    place(&kGainDef, 1, 1, ref);
+    VyrIcon_ *r = VyrIconRecord(ref);
+    r->flags |= VYR_ICON_BY_REF;
+    r->origin = strdup("filter myfolder 1.2 3.4");
+    r->config_dialog = nullptr;
+    EXPECT_TRUE(ContainsByReferenceSubicons(root_));
+    EXPECT_EQ(ReferencesName("filter", nullptr, 3, root_), ref);
+    EXPECT_EQ(ReferencesName("filter", "other", -1, root_), nullptr);
+    int major = 0, minor = 0;
+    EXPECT_STREQ(GetFolderAndVersionNumbers(&major, &minor, ref), "myfolder");
+    EXPECT_EQ(major * 10 + minor, 34);
+    const std::string text = save(root_);
+    EXPECT_NE(text.find("<A HREF=#filter0>*filter</A>\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nBEGIN *filter { %8,9 #<A NAME=filter0></A>\nORIGIN:      myfolder 1.2 3.4\n"
+                        "INTERFACE:   {}{}\n#\n# SUBUNITS:\n#\n<A HREF=#gain0:0>gain</A>\n#\n------\n"
+                        "ENDOF *filter }\n\n##_____END_OF_CIRCUIT_____"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("BEGIN gain"), std::string::npos);
+}
+
 TEST_F(CircuitWriter, SingleUnitShapeHasNoHeader) {
     unitptr c = place(&kContainerDef, 1, 2);
     place(&kGainDef, 3, 4, c);

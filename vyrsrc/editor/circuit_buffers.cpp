@@ -205,9 +205,14 @@ void VyrSetCurrentCircuit(int n) {
     giDisableAutoStart = b.autostart_disabled;
     if (same) return;
     guSelectedIcon = nullptr;
-    giCurrentCircuit = n;
+    giCurrentCircuit = n; /* the preferences of buffer n are read for it */
     VyrReadPrefs();
     if (gasIconWdw[VYR_CIRCUIT_ROW].visible) VyrRedrawIconWdw(&gasIconWdw[VYR_CIRCUIT_ROW]);
+    if (gasIconWdw[VYR_WIRE_ROW].visible) VyrRedrawIconWdw(&gasIconWdw[VYR_WIRE_ROW]);
+    if (float *selector = vyr::value_cell(guMenue, 0, 0)) {
+        *selector = static_cast<float>(n);
+        rux_set_widgets(guMenue);
+    }
     if (b.example_dir) rux_define_filename_substitution("$EXAMPLE_DIR", b.example_dir);
     else rux_define_filename_substitution("$EXAMPLE_DIR", nullptr);
     rux_define_filename_substitution("$LOAD_DIR", b.load_dir);

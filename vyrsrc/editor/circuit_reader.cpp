@@ -258,6 +258,11 @@ int VyrStrOfSameChar(const char *text, int c) { return VyrStrnOfSameChar(text, c
 
 int load_icon_unit(FILE *stream, unitptr host) {
     vyr::ReaderState &s = reader();
+    if (s.call_level <= 0) {
+        /* a top-level read starts from a clean state */
+        s.call_level = 0;
+        s.cancel = 0;
+    }
     if (s.cancel) {
         if (--s.call_level <= 0) s.call_level = 0, s.cancel = 0;
         return 0;
@@ -371,6 +376,7 @@ int load_icon_unit(FILE *stream, unitptr host) {
             if (!iv.empty()) iversion = iv;
             VyrSkipComments(stream);
             const vyr::ReaderState kept = s;
+            unitptr kept_selection = guSelectedIcon;
             s.call_level = 0;
             VyrSetDefaultStretchFactors();
             icon = icon_unit_by_ref(stream, x, y, cls.c_str(), folder.c_str(), fversion.c_str(),
@@ -378,6 +384,7 @@ int load_icon_unit(FILE *stream, unitptr host) {
             s.call_level = kept.call_level;
             s.end_of_circuit = kept.end_of_circuit;
             s.stretch = kept.stretch;
+            guSelectedIcon = kept_selection;
         } else {
             icon = icon_unit_fp(stream, x, y, cls.c_str(), &cancel, nullptr, host);
         }
