@@ -182,6 +182,26 @@ TEST_F(CircuitReader, HeaderKeysAndTheirReports) {
     EXPECT_STREQ(r->commands, "x\"y\nz\n");
 }
 
+TEST_F(CircuitReader, OldFormatHeaderFollowsItsLetters) {
+    unitptr g = place(&kGainDef, 0, 0);
+    VyrIcon_ *r = VyrIconRecord(g);
+    r->id = 5;
+    giNewFormat = 0;
+    FILE *stream = stream_of("# old\n-I-L-N-O\n{s1}{f2}\nlab\n# c\nNAME: \"nm\"\n<A HREF=#x>x</A>\n"
+                             "OPERANDS: 3\nrest\n");
+    int ops1 = 0;
+    char *interface_text = VyrReadHeaderInfo(stream, nullptr, &ops1, nullptr, nullptr, g);
+    giNewFormat = 1;
+    EXPECT_STREQ(interface_text, "{s1}{f2}");
+    std::free(interface_text);
+    EXPECT_STREQ(VyrFormatInfo(), "-I-L-N-O");
+    EXPECT_STREQ(r->name, "nm");
+    EXPECT_EQ(ops1, 3);
+    EXPECT_EQ(r->id, 0);
+    EXPECT_EQ(rest_of(stream), "rest\n");
+    std::fclose(stream);
+}
+
 TEST_F(CircuitReader, HeaderCircuitDialogRoundTrips) {
     XInitThreads();
     ASSERT_FALSE(ruxtest::XvfbServer::of_process(24).display().empty());
@@ -282,6 +302,7 @@ TEST_F(CircuitReader, BlocksThatCannotBecomeDummiesAreReported) {
         {"\nBEGIN odd { %1,1 #\nLABEL:       x\n------\nENDOF odd }\n", "no interface info in input file!"},
         {"\nBEGIN odd { %1,1 #\nINTERFACE:   {s1$}{}\n------\nENDOF odd }\n", "illegal char in file!"},
         {"\nBEGIN odd { %1,1 #\nLABEL:       x\n", "file ended before \"INTERFACE:\" entry was found for unit \"odd\""},
+        {"\nBEGIN odd { %1,1 #\nINTERFACE:   {s1}{s2010100}\n------\nENDOF odd }\n", "is too large for a dummy"},
     };
     for (const Case &c : cases) {
         clear_diag();

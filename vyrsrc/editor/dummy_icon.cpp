@@ -77,6 +77,35 @@ bool parse_side(const std::string &text, size_t &pos, std::vector<std::string> &
     return true;
 }
 
+/* Sizes a stand-in may take: a scalar field makes one pin per scalar, the
+ * other kinds one pin of that many elements. Anything larger is taken for
+ * a broken interface line rather than allocated. */
+#define VYR_DUMMY_MAX_SCALARS  65536
+#define VYR_DUMMY_MAX_ELEMENTS (16L * 1024 * 1024)
+
+bool plausible_sizes(const std::vector<std::string> &fields) {
+    for (const std::string &f : fields) {
+        char kind = 0;
+        for (size_t i = 0; i < f.size();) {
+            if (!std::isdigit(static_cast<unsigned char>(f[i]))) {
+                kind = f[i++];
+                continue;
+            }
+            size_t j = i;
+            while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j]))) ++j;
+            const std::string digits = f.substr(i, j - i);
+            const long limit = kind == 's' ? VYR_DUMMY_MAX_SCALARS : VYR_DUMMY_MAX_ELEMENTS;
+            if (digits.size() > 9 || std::stol(digits) > limit) {
+                rux_error("%s: field \"%s\" is too large for a dummy (at most %ld)\n", "dummy_icon",
+                          f.c_str(), limit);
+                return false;
+            }
+            i = j;
+        }
+    }
+    return true;
+}
+
 bool parse_interface(const std::string &text, std::vector<std::string> &in,
                      std::vector<std::string> &out) {
     size_t pos = 0;
@@ -192,7 +221,8 @@ unitptr dummy_icon(FILE *stream, int x, int y, const char *cls, const char *fold
     block = head + block;
 
     std::vector<std::string> in, out;
-    if (!parse_interface(interface_text, in, out)) return nullptr;
+    if (!parse_interface(interface_text, in, out) || !plausible_sizes(in) || !plausible_sizes(out))
+        return nullptr;
 
     if (old) {
         if (letters.size() > 1 && letters[1] == 'L') {
