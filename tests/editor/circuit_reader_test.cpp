@@ -314,19 +314,37 @@ TEST_F(CircuitReader, BlocksThatCannotBecomeDummiesAreReported) {
 }
 
 TEST_F(CircuitReader, DummyDataSectionIsKept) {
-    load("{header}\n{status }\n------\n\nBEGIN mystery { %1,1 #\nINTERFACE:   {}{}\n------\nENDOF mystery }\n");
+    load("{header}\n{status }\n------\n\nBEGIN mystery { %1,1 #\nINTERFACE:   {s1}{s1}\n------\nENDOF mystery }\n");
     unitptr unit = VyrUnitOfIcon(root_->first);
     ASSERT_TRUE(rux_is_dummy_unit(unit));
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&buffer, &size);
-    save_unit(out, unit);
-    std::fclose(out);
-    const std::string section(buffer, size);
-    std::free(buffer);
-    /* the kernel frames the data section; the dummy keeps what its slot got */
-    FILE *in = stream_of(section);
+    auto saved = [](unitptr u) {
+        char *buffer = nullptr;
+        size_t size = 0;
+        FILE *out = open_memstream(&buffer, &size);
+        save_unit(out, u);
+        std::fclose(out);
+        std::string text(buffer, size);
+        std::free(buffer);
+        return text;
+    };
+    const std::string empty = saved(unit);
+    FILE *in = stream_of(empty);
+    EXPECT_EQ(load_unit(in, unit), 0) << empty << diag();
+    std::fclose(in);
+    /* the section of the unit the dummy stands for, with its data lines */
+    const std::string own = "kept line one\n  kept line two\n";
+    const std::string mark = "#EndOfUnit:";
+    const size_t at = empty.find(mark);
+    ASSERT_NE(at, std::string::npos) << empty;
+    const std::string section = empty.substr(0, at) + own + empty.substr(at);
+    in = stream_of(section + "after\n");
     EXPECT_EQ(load_unit(in, unit), 0) << section << diag();
+    EXPECT_EQ(rest_of(in), "after\n");
+    std::fclose(in);
+    EXPECT_EQ(saved(unit), section);
+    /* a section without its end mark */
+    in = stream_of(empty.substr(0, at) + own);
+    EXPECT_NE(load_unit(in, unit), 0);
     std::fclose(in);
 }
 

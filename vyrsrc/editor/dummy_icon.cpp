@@ -329,7 +329,12 @@ int ctrl_dummy_icon(int, unitptr) { return 0; }
 
 int save_dummy_unit(FILE *stream, unitptr unit) {
     VyrDummyRecord_ *d = record_of(unit);
-    if (d && d->data) std::fputs(d->data, stream);
+    if (!d || !d->data) return 0;
+    /* the kept lines end in a line break, and the section's frame adds one
+     * before its end mark */
+    size_t n = std::strlen(d->data);
+    if (n && d->data[n - 1] == '\n') --n;
+    std::fwrite(d->data, 1, n, stream);
     return 0;
 }
 
@@ -337,7 +342,9 @@ int load_dummy_unit(FILE *stream, unitptr unit) {
     VyrDummyRecord_ *d = record_of(unit);
     if (!d) return -1;
     char *data = rux_read_until_endmark(stream, rux_actual_load_section());
-    if (!data) return -1;
+    /* no text: an empty section when its end mark was read, else the end
+     * of the file came first */
+    if (!data) return std::feof(stream) ? -1 : 0;
     std::free(d->data);
     d->data = data;
     return 0;
