@@ -156,7 +156,7 @@ TEST_F(CircuitReader, HeaderKeysAndTheirReports) {
     for (const Case &c : cases) {
         clear_diag();
         FILE *stream = stream_of(c.text);
-        std::free(VyrReadHeaderInfo1(stream, nullptr, nullptr, nullptr, nullptr, g));
+        VyrReadHeaderInfo1(stream, nullptr, nullptr, nullptr, nullptr, g);
         std::fclose(stream);
         EXPECT_TRUE(said(c.said)) << c.text << diag();
         EXPECT_EQ(r->id, 4) << c.text;
@@ -169,7 +169,6 @@ TEST_F(CircuitReader, HeaderKeysAndTheirReports) {
     int ops1 = -1, ops2 = -1;
     char *interface_text = VyrReadHeaderInfo1(stream, &flags, &ops1, &ops2, nullptr, g);
     EXPECT_STREQ(interface_text, "{s1}{s1}");
-    std::free(interface_text);
     EXPECT_EQ(rest_of(stream), "next\n");
     std::fclose(stream);
     EXPECT_STREQ(r->name, "two words");
@@ -193,7 +192,6 @@ TEST_F(CircuitReader, OldFormatHeaderFollowsItsLetters) {
     char *interface_text = VyrReadHeaderInfo(stream, nullptr, &ops1, nullptr, nullptr, g);
     giNewFormat = 1;
     EXPECT_STREQ(interface_text, "{s1}{f2}");
-    std::free(interface_text);
     EXPECT_STREQ(VyrFormatInfo(), "-I-L-N-O");
     EXPECT_STREQ(r->name, "nm");
     EXPECT_EQ(ops1, 3);

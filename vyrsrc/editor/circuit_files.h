@@ -54,6 +54,8 @@ const char *VyrClassOfIcon(unitptr icon);
 
 extern int giNewFormat;
 int load_icon_unit(FILE *stream, unitptr host);
+/* The header readers return the block's interface text (module state, valid
+ * until the next header is read; not freed by the caller), or null. */
 char *VyrReadHeaderInfo(FILE *stream, unsigned long *flags, int *ops1, int *ops2, int *cancel,
                         unitptr icon);
 char *VyrReadHeaderInfo1(FILE *stream, unsigned long *flags, int *ops1, int *ops2, int *cancel,

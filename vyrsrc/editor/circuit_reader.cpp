@@ -342,8 +342,7 @@ int load_icon_unit(FILE *stream, unitptr host) {
     if (header) {
         if (top) guSelectedIcon = nullptr;
         ReadStatusInfo(stream);
-        char *interface_text = VyrReadHeaderInfo(stream, nullptr, nullptr, nullptr, nullptr, host);
-        std::free(interface_text);
+        VyrReadHeaderInfo(stream, nullptr, nullptr, nullptr, nullptr, host);
         /* a header of the old format is followed by its three counts */
         const int next = VyrSkipComments(stream);
         if (std::isdigit(next) || next == '-') {

@@ -80,7 +80,7 @@ bool parse_side(const std::string &text, size_t &pos, std::vector<std::string> &
 /* Sizes a stand-in may take: a scalar field makes one pin per scalar, the
  * other kinds one pin of that many elements. Anything larger is taken for
  * a broken interface line rather than allocated. */
-#define VYR_DUMMY_MAX_SCALARS  65536
+#define VYR_DUMMY_MAX_SCALARS  4096
 #define VYR_DUMMY_MAX_ELEMENTS (16L * 1024 * 1024)
 
 bool plausible_sizes(const std::vector<std::string> &fields) {

@@ -298,7 +298,7 @@ char *VyrReadHeaderInfo1(FILE *stream, unsigned long *flags, int *ops1, int *ops
         }
     }
     store_app_window(r, app_window);
-    return dup(s.interface_text);
+    return s.interface_text.data();
 }
 
 char *VyrReadHeaderInfo2(FILE *stream, unsigned long *, int *ops1, int *, unitptr icon) {
@@ -375,7 +375,7 @@ char *VyrReadHeaderInfo2(FILE *stream, unsigned long *, int *ops1, int *, unitpt
     }
     store_app_window(r, app_window);
     r->id = 0;
-    return dup(s.interface_text);
+    return s.interface_text.data();
 }
 
 } // extern "C"
