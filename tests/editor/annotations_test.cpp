@@ -7,32 +7,17 @@
 #include <string>
 
 #include "circuit_fixture.h"
+#include "stream_capture.h"
 
 namespace {
 
 using vyrtest::kContainerDef;
 
 std::string written(unitptr unit) {
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *stream = open_memstream(&buffer, &size);
-    save_annotation_unit(stream, unit);
-    std::fclose(stream);
-    std::string out(buffer, size);
-    std::free(buffer);
-    return out;
+    return ruxtest::written_by([&](FILE *s) { save_annotation_unit(s, unit); });
 }
 
-template <class Fn> std::string printed(Fn fn) {
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *stream = open_memstream(&buffer, &size);
-    fn(stream);
-    std::fclose(stream);
-    std::string out(buffer, size);
-    std::free(buffer);
-    return out;
-}
+template <class Fn> std::string printed(Fn fn) { return ruxtest::written_by(fn); }
 
 class Annotations : public vyrtest::CircuitTest {
 protected:

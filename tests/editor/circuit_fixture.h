@@ -9,6 +9,7 @@
 #include <string>
 
 #include "circuit_files.h"
+#include "stream_capture.h"
 #include "unit_fixture.h"
 
 namespace vyrtest {
@@ -63,14 +64,7 @@ protected:
 
     /* What the writer writes for an icon. */
     static std::string save(unitptr icon) {
-        char *buffer = nullptr;
-        size_t size = 0;
-        FILE *stream = open_memstream(&buffer, &size);
-        VyrSaveCircuit(stream, icon);
-        std::fclose(stream);
-        std::string text(buffer, size);
-        std::free(buffer);
-        return text;
+        return ruxtest::written_by([&](FILE *s) { VyrSaveCircuit(s, icon); });
     }
     /* Reads a circuit text into host (the root icon when null). */
     int load(const std::string &text, unitptr host = nullptr) {

@@ -315,16 +315,7 @@ TEST_F(CircuitReader, DummyDataSectionIsKept) {
     load("{header}\n{status }\n------\n\nBEGIN mystery { %1,1 #\nINTERFACE:   {s1}{s1}\n------\nENDOF mystery }\n");
     unitptr unit = VyrUnitOfIcon(root_->first);
     ASSERT_TRUE(rux_is_dummy_unit(unit));
-    auto saved = [](unitptr u) {
-        char *buffer = nullptr;
-        size_t size = 0;
-        FILE *out = open_memstream(&buffer, &size);
-        save_unit(out, u);
-        std::fclose(out);
-        std::string text(buffer, size);
-        std::free(buffer);
-        return text;
-    };
+    auto saved = [](unitptr u) { return ruxtest::written_by([&](FILE *s) { save_unit(s, u); }); };
     const std::string empty = saved(unit);
     FILE *in = stream_of(empty);
     EXPECT_EQ(load_unit(in, unit), 0) << empty << diag();

@@ -7,6 +7,7 @@
 
 #include "circuit_fixture.h"
 #include "file_fixtures.h"
+#include "stream_capture.h"
 
 namespace {
 
@@ -18,14 +19,7 @@ std::string golden(const char *name) {
 }
 
 std::string text_lines(int indent, const char *text) {
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *stream = open_memstream(&buffer, &size);
-    aux_write_text_lines(stream, indent, text);
-    std::fclose(stream);
-    std::string out(buffer, size);
-    std::free(buffer);
-    return out;
+    return ruxtest::written_by([&](FILE *s) { aux_write_text_lines(s, indent, text); });
 }
 
 class CircuitWriter : public vyrtest::CircuitTest {};
@@ -175,21 +169,11 @@ TEST_F(CircuitWriter, ManPageNoteIsPrependedToASingleUnit) {
 
 TEST_F(CircuitWriter, DataAndPositionTrailers) {
     place(&kGainDef, 0, 0);
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *stream = open_memstream(&buffer, &size);
-    SaveData(stream, root_);
-    std::fclose(stream);
-    std::string data(buffer, size);
-    std::free(buffer);
+    const std::string data = ruxtest::written_by([&](FILE *s) { SaveData(s, root_); });
     EXPECT_EQ(data.rfind("##_____BGN_OF_RUXDATA_____\n", 0), 0u) << data;
     EXPECT_GT(data.size(), std::strlen("##_____BGN_OF_RUXDATA_____\n")) << "no data section";
 
-    stream = open_memstream(&buffer, &size);
-    VyrWritePosInfoSection(stream, root_);
-    std::fclose(stream);
-    std::string pos(buffer, size);
-    std::free(buffer);
+    const std::string pos = ruxtest::written_by([&](FILE *s) { VyrWritePosInfoSection(s, root_); });
     EXPECT_EQ(pos.rfind("\n##_____BGN_OF_POSINFO_____\n", 0), 0u) << pos;
     EXPECT_NE(pos.find("\n##_____END_OF_POSINFO_____\n"), std::string::npos) << pos;
     EXPECT_EQ(pos.find("END_OF_RUXFILE"), std::string::npos);
