@@ -77,9 +77,10 @@ bool parse_side(const std::string &text, size_t &pos, std::vector<std::string> &
     return true;
 }
 
-/* Sizes a stand-in may take: a scalar field makes one pin per scalar, the
- * other kinds one pin of that many elements. Anything larger is taken for
- * a broken interface line rather than allocated. */
+/* Sizes a stand-in may take: scalar and any-type fields (and bare old
+ * dimension numbers) make one pin per element, the kinds "ictfv" one pin
+ * of that many elements. Anything larger is taken for a broken interface
+ * line rather than built. */
 #define VYR_DUMMY_MAX_SCALARS  4096
 #define VYR_DUMMY_MAX_ELEMENTS (16L * 1024 * 1024)
 
@@ -94,7 +95,8 @@ bool plausible_sizes(const std::vector<std::string> &fields) {
             size_t j = i;
             while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j]))) ++j;
             const std::string digits = f.substr(i, j - i);
-            const long limit = kind == 's' ? VYR_DUMMY_MAX_SCALARS : VYR_DUMMY_MAX_ELEMENTS;
+            const bool one_pin = kind != 0 && std::strchr("ictfv", kind) != nullptr;
+            const long limit = one_pin ? VYR_DUMMY_MAX_ELEMENTS : VYR_DUMMY_MAX_SCALARS;
             if (digits.size() > 9 || std::stol(digits) > limit) {
                 rux_error("%s: field \"%s\" is too large for a dummy (at most %ld)\n", "dummy_icon",
                           f.c_str(), limit);
