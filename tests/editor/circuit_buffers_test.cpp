@@ -119,6 +119,37 @@ TEST_F(CircuitBuffers, TokenIsReplacedOncePerEntry) {
     EXPECT_TRUE(said("was cut")) << diag();
 }
 
+TEST_F(CircuitBuffers, LoadDirectoryChecksAndUpdates) {
+    XInitThreads();
+    ASSERT_FALSE(ruxtest::XvfbServer::of_process(24).display().empty());
+    ASSERT_EQ(rux_init_X11(), 1);
+    unitptr root = gasCircuit[0].root_icon;
+    unitptr icon = place(&kGainDef, 0, 0, root);
+    unitptr window = input_window(0, "T: 0 0 300 100", " %40t ", ROOT);
+    ASSERT_NE(window, nullptr);
+    VyrIconRecord(icon)->creation_dialog = window;
+    ASSERT_TRUE(vyr::set_text_of_field(window, 1, "$LOAD_DIR/in"));
+    VyrRedefineLoadPath("/data/here");
+    EXPECT_EQ(VyrLoadPathOkForSave(root, "/data/here/c.RUX"), 1);
+    EXPECT_STREQ(vyr::text_of_field(window, 1), "$LOAD_DIR/in");
+    /* a batch run is not asked: the entries take the load directory */
+    const int batch = rux_batchmode();
+    rux_set_batchmode(1);
+    EXPECT_EQ(VyrLoadPathOkForSave(root, "/elsewhere/c.RUX"), 1);
+    rux_set_batchmode(batch);
+    EXPECT_STREQ(vyr::text_of_field(window, 1), "/data/here/in");
+    /* the only icon of the circuit redefines the token; another one has it replaced */
+    ASSERT_TRUE(vyr::set_text_of_field(window, 1, "$LOAD_DIR/in"));
+    VyrUpdateLoadPathFor(icon, "/new/dir");
+    EXPECT_STREQ(gasCircuit[0].load_dir, "/new/dir");
+    EXPECT_STREQ(vyr::text_of_field(window, 1), "$LOAD_DIR/in");
+    place(&kGainDef, 5, 5, root);
+    EXPECT_EQ(VyrUpdateLoadPathFor(icon, "/other"), 1);
+    EXPECT_STREQ(vyr::text_of_field(window, 1), "/other/in");
+    EXPECT_EQ(VyrConfirmedClearOfCurrentCircuit(0), 1);
+    EXPECT_EQ(root->first, nullptr);
+}
+
 TEST_F(CircuitBuffers, LoadedCircuitMovesIntoTheShownIcon) {
     unitptr shown = gasCircuit[0].root_icon;
     place(&kContainerDef, 1, 1, root_);
