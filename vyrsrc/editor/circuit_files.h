@@ -239,6 +239,7 @@ const char *getIconNameByDef(RuxIconDef_ *def);
 int VyrIsContainerDef(RuxIconDef_ *def);
 int VyrTestDefaultCommands(const char *text);
 int load_wire_unit(FILE *stream, unitptr host);
+void RepositionLastIcon(unitptr host);
 unitptr icon_unit_by_ref(FILE *stream, int x, int y, const char *cls, const char *folder,
                          const char *folder_version, const char *icon_version, unitptr host);
 void VyrEditorVersion(int *major, int *minor);

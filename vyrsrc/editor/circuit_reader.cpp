@@ -413,6 +413,7 @@ int load_icon_unit(FILE *stream, unitptr host) {
             cancel_load();
             return -1;
         }
+        RepositionLastIcon(host);
         if (s.call_level == 1) guSelectedIcon = icon;
         if (s.disable)
             if (unitptr unit = VyrUnitOfIcon(icon)) unit->flags |= UNIT_DISABLED;

@@ -141,6 +141,11 @@ int load_wire_unit(FILE *stream, unitptr) {
     return 0;
 }
 
+/* The queue order of a container's icons, wires and notes: the icons are
+ * placed in it once the ordering is built; until then a new member stays
+ * where it was appended. */
+void RepositionLastIcon(unitptr) {}
+
 /* By-reference icons need the directory folders: none is built yet, so the
  * reader keeps such a block as a dummy. */
 unitptr icon_unit_by_ref(FILE *, int, int, const char *, const char *, const char *, const char *,
