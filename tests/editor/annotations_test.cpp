@@ -142,6 +142,48 @@ TEST_F(Annotations, PrintersDefuseCommentEnds) {
     EXPECT_EQ(printed([&](FILE *s) { VyrPrintManText(s, 1, c); }), "/*\npage @/ body\n\n*/\n");
 }
 
+TEST_F(Annotations, TextBoxFollowsLocationOrientationAndSize) {
+    const float fx = gfRuxCurrentFontDx, fy = gfRuxCurrentFontDy, sx = gfVyrXScale, sy = gfVyrYScale;
+    gfRuxCurrentFontDx = 8;
+    gfRuxCurrentFontDy = 16;
+    gfVyrXScale = gfVyrYScale = 1;
+    VyrNoteRecord_ *r = VyrNoteRecordOf(annotation_unit(root_));
+    struct Case {
+        int flags, frame;
+        const char *text;
+        float box[5];
+        int sign;
+    } cases[] = {
+        {0x00, 0, "abc", {124, 92, 148, 108, 16}, -1},                          /* right, level, short */
+        {0x01 | 0x04 | 0x10 | VYR_NOTE_BULLET, 0, "abc", {88, 40, 112, 56, 36}, 3}, /* centre, below */
+        {0x02 | 0x08 | 0x20, 0, "abc", {76, 164, 100, 180, 72}, -4},             /* left, above, long */
+        {VYR_NOTE_FRAMED, 0, "abc", {108, 92, 132, 108, 0}, -1},
+        {VYR_NOTE_FRAMED, 1, "abc", {96, 92, 132, 108, 0}, -1},
+        {0x01 | 0x04 | 0x10, 1, "abc", {88, 40, 112, 104, 36}, -3},
+        {0x00, 1, "abc\nde", {96, 76, 148, 108, 16}, -1},
+    };
+    for (const Case &c : cases) {
+        if (r->n) VyrRemoveAnnotation(0, r);
+        VyrAppendAnnotation(r, 100, 100, c.flags, c.text, "");
+        float b[5];
+        EXPECT_EQ(getAnnoteFrameOrBoundingBox(c.frame, &b[0], &b[1], &b[2], &b[3], &b[4], 0, r, nullptr),
+                  c.sign)
+            << c.flags;
+        for (int k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(b[k], c.box[k]) << c.flags << " frame " << c.frame << " " << k;
+    }
+    VyrRemoveAnnotation(0, r);
+    VyrAppendAnnotation(r, 100, 100, 0, "abc", "");
+    EXPECT_EQ(isSelectedAnnotation(130, 100, 0, r), 1);
+    EXPECT_EQ(isSelectedAnnotation(102, 101, 0, r), 2);
+    EXPECT_EQ(isSelectedAnnotation(124, 100, 0, r), 0); /* the edge is outside */
+    EXPECT_EQ(VyrSelectsNoAnnotation(130, 100, root_), 0);
+    EXPECT_EQ(VyrSelectsNoAnnotation(200, 200, root_), 1);
+    gfRuxCurrentFontDx = fx;
+    gfRuxCurrentFontDy = fy;
+    gfVyrXScale = sx;
+    gfVyrYScale = sy;
+}
+
 TEST_F(Annotations, SelectMoveAndCopy) {
     unitptr a = place(&kContainerDef, 0, 0);
     unitptr b = place(&kContainerDef, 0, 0);

@@ -7,6 +7,7 @@
  * container icon's queue after its sub-icons and wires. */
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <type_traits>
 #include <cstdlib>
 #include <cstring>
@@ -392,12 +393,74 @@ int VyrDeselectAnnotations(unitptr container, int) {
     return any;
 }
 
+int getAnnoteFrameOrBoundingBox(int frame, float *x0, float *y0, float *x1, float *y1,
+                                float *length, int i, VyrNoteRecord_ *r, const char *text) {
+    const char *shown = text ? text : r->text[i];
+    if (isAnnotationCommand(i, r)) {
+        const char *after = StrDefinesCommand(r->text[i]);
+        shown = after ? after : "";
+    }
+    if (!shown) shown = "";
+    int lines = 1, longest = 0, current = 0;
+    for (const char *c = shown; *c; ++c) {
+        if (*c == '\n') {
+            ++lines;
+            current = 0;
+        } else {
+            longest = std::max(longest, ++current);
+        }
+    }
+    const float fw = gfRuxCurrentFontDx, fh = gfRuxCurrentFontDy;
+    const float sx = gfVyrXScale > 0 ? gfVyrXScale : 1.0f, sy = gfVyrYScale > 0 ? gfVyrYScale : 1.0f;
+    const float W = static_cast<float>(longest) * fw, H = static_cast<float>(lines) * fh;
+    static const float kStroke[4] = {16, 36, 56, 0};
+    const int size = getAnnotationSize(i, r);
+    const float s = kStroke[size & 3];
+    const float x = static_cast<float>(r->x[i]), y = static_cast<float>(r->y[i]);
+    const int location = std::min(getAnnotationLocation(i, r), 2);
+    const int orientation = std::min(getAnnotationOrientation(i, r), 2);
+    const float a = orientation == 0 ? 1.0f : 0.0f;
+    const float b = (location == 1 || orientation != 0) ? 1.0f : 0.0f;
+    float bx0 = location == 0   ? x + a * s + fw / sx
+                : location == 1 ? x - W / (2 * sx)
+                                : x - a * s - W / sx;
+    float bx1 = bx0 + W / sx;
+    float len = s;
+    if (location != 1 && orientation != 0) len = s + fh / sy;
+    float by0 = y - fh / (2 * sy);
+    if (orientation == 1) by0 -= b * (s + fh / sy);
+    if (orientation == 2) by0 += b * (H / sy + s);
+    float by1 = by0 + fh / sy;
+    if (frame) {
+        const float m = std::trunc(fw / sx + 8), e = s + 12;
+        if (location == 0) bx0 -= a * e + (orientation != 0 ? m : 0);
+        if (location == 2) bx1 += a * e + (orientation != 0 ? m : 0);
+        if (orientation == 1) by1 += b * e;
+        if (orientation != 2) by0 -= H - fh;
+        if (orientation == 2) by0 -= b * e;
+    }
+    if (x0) *x0 = std::trunc(bx0);
+    if (y0) *y0 = std::trunc(by0);
+    if (x1) *x1 = std::trunc(bx1);
+    if (y1) *y1 = std::trunc(by1);
+    if (length) *length = std::trunc(len);
+    static const int kSign[9] = {1, 3, 4, 0, 3, 4, 2, 3, 4};
+    const int code = kSign[location * 3 + orientation];
+    return (r->flags[i] & VYR_NOTE_BULLET) ? code : -code;
+}
+
+int isSelectedAnnotation(float x, float y, int i, VyrNoteRecord_ *r) {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    getAnnoteFrameOrBoundingBox(0, &x0, &y0, &x1, &y1, nullptr, i, r, nullptr);
+    if (x > x0 && x < x1 && y > y0 && y < y1) return 1;
+    const float dx = static_cast<float>(r->x[i]) - x, dy = static_cast<float>(r->y[i]) - y;
+    return dx * dx + dy * dy < 16.0f ? 2 : 0;
+}
+
 int VyrSelectsNoAnnotation(float x, float y, unitptr container) {
     VyrNoteRecord_ *r = VyrNoteRecordOf(VyrAnnotationUnitOf(container));
-    for (int i = 0; r && i < r->n; ++i) {
-        const float dx = static_cast<float>(r->x[i]) - x, dy = static_cast<float>(r->y[i]) - y;
-        if (dx * dx + dy * dy < 16.0f) return 0;
-    }
+    for (int i = 0; r && i < r->n; ++i)
+        if (isSelectedAnnotation(x, y, i, r)) return 0;
     return 1;
 }
 

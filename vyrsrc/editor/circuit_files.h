@@ -174,6 +174,12 @@ char *VyrIconManpageDefinesIdent(unitptr icon);
 int VyrSelectAnnotationsInRegion(float x0, float y0, float x1, float y1, unitptr unit);
 int VyrDeselectAnnotations(unitptr container, int redraw);
 int VyrSelectsNoAnnotation(float x, float y, unitptr container);
+/* The text box of note i (frame: widened for PostScript and HTML), its
+ * stroke length, and the sign code; text null: the note's own. */
+int getAnnoteFrameOrBoundingBox(int frame, float *x0, float *y0, float *x1, float *y1,
+                                float *length, int i, VyrNoteRecord_ *record, const char *text);
+/* 1 inside the text box, 2 near the anchor, else 0. */
+int isSelectedAnnotation(float x, float y, int i, VyrNoteRecord_ *record);
 int VyrTranslateSelectedAnnotations(float dx, float dy, float w, float h, unitptr unit);
 int ToggleAnnotationSelectState(int i, unitptr unit);
 int VyrMoveAnnotations(unitptr from, unitptr to);
