@@ -133,6 +133,15 @@ TEST_F(CircuitReader, AreaWidthStretchesIconAndNoteXOnly) {
     EXPECT_EQ(notes()->y[0], 9);
 }
 
+TEST_F(CircuitReader, FolderListIsPassedOverAndTheStatusStillRead) {
+    load("{header}\n{folders}\nstdr 0.0\nmine 1.2 /some/path\n{end}\n# c\n{status area=355x400 steps=9 }\n"
+         "------\n\nBEGIN mystery { %50,60 #\nINTERFACE:   {}{}\n------\nENDOF mystery }\n");
+    ASSERT_NE(root_->first, nullptr) << diag();
+    EXPECT_FLOAT_EQ(VyrIconX(root_->first), 100.0f);
+    EXPECT_EQ(giPrefSteps, 9);
+    EXPECT_FALSE(said("illegal token")) << diag();
+}
+
 TEST_F(CircuitReader, WithoutAreaTheWindowWidthOver710Stretches) {
     gasIconWdw[VYR_CIRCUIT_ROW].width = 1420;
     load("{header}\n{status VYR_V7.9 }\n------\n"
