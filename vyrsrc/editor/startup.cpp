@@ -56,6 +56,22 @@ namespace {
 const char *const kVyrVersion = "@(#)vyr 7.9";
 const char *const kRuxVersion = "@(#)librux interface 7.9";
 
+} // namespace
+
+extern "C" {
+
+/* The editor's major and minor version, from its version text. */
+void VyrEditorVersion(int *major, int *minor) {
+    int a = 0, b = 0;
+    std::sscanf(kVyrVersion + 4, "%*s %d.%d", &a, &b);
+    if (major) *major = a;
+    if (minor) *minor = b;
+}
+
+} // extern "C"
+
+namespace {
+
 /* What the command line asked for beyond the globals. */
 struct StartUp {
     Options opts;
