@@ -11,8 +11,6 @@
 
 namespace {
 
-using vyrtest::kContainerDef;
-
 std::string written(unitptr unit) {
     return ruxtest::written_by([&](FILE *s) { save_annotation_unit(s, unit); });
 }
@@ -47,7 +45,7 @@ TEST_F(Annotations, RecordRoundTripsItsNotes) {
                          0),
               0u)
         << text;
-    unitptr other = place(&kContainerDef, 0, 0);
+    unitptr other = place(&ICONDEF_container, 0, 0);
     VyrNoteRecord_ *back = read_into(other, text);
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->n, 3);
@@ -81,7 +79,7 @@ TEST_F(Annotations, MissingWordAndTruncatedRecordAreReported) {
     EXPECT_EQ(r->n, 1);
     EXPECT_STREQ(r->text[0], "kept");
     clear_diag();
-    unitptr other = place(&kContainerDef, 0, 0);
+    unitptr other = place(&ICONDEF_container, 0, 0);
     EXPECT_EQ(read_into(other, "ANNOTATIONS: 0\n"), nullptr);
     EXPECT_EQ(read_into(other, "ANNOTATIONS: 99999999\n"), nullptr);
     EXPECT_TRUE(said("unexpected end of file!")) << diag();
@@ -113,7 +111,7 @@ TEST_F(Annotations, ManPageAndCommandTexts) {
     EXPECT_EQ(StrDefinesManpage(" MANPAGE"), nullptr);
     EXPECT_STREQ(StrDefinesCommand(">@COMMAND run"), " run");
     EXPECT_EQ(StrDefinesCommand("@COMMANX"), nullptr);
-    unitptr c = place(&kContainerDef, 0, 0);
+    unitptr c = place(&ICONDEF_container, 0, 0);
     EXPECT_EQ(VyrIconManpageDefinesIdent(c), nullptr);
     VyrNoteRecord_ *r = VyrNoteRecordOf(annotation_unit(c));
     VyrAppendAnnotation(r, 0, 0, 0, "MANPAGE :: my_tool2-x", "");
@@ -127,8 +125,8 @@ TEST_F(Annotations, ManPageAndCommandTexts) {
 }
 
 TEST_F(Annotations, PrintersDefuseCommentEnds) {
-    unitptr c = place(&kContainerDef, 0, 0);
-    unitptr inner = place(&kContainerDef, 100, 100, c);
+    unitptr c = place(&ICONDEF_container, 0, 0);
+    unitptr inner = place(&ICONDEF_container, 100, 100, c);
     unitptr unit = annotation_unit(c);
     VyrNoteRecord_ *r = VyrNoteRecordOf(unit);
     VyrAppendAnnotation(r, 10, 10, VYR_NOTE_CCOMMENT, "loose", "a */ b\nsecond\n");
@@ -185,8 +183,8 @@ TEST_F(Annotations, TextBoxFollowsLocationOrientationAndSize) {
 }
 
 TEST_F(Annotations, SelectMoveAndCopy) {
-    unitptr a = place(&kContainerDef, 0, 0);
-    unitptr b = place(&kContainerDef, 0, 0);
+    unitptr a = place(&ICONDEF_container, 0, 0);
+    unitptr b = place(&ICONDEF_container, 0, 0);
     unitptr unit = annotation_unit(a);
     VyrNoteRecord_ *r = VyrNoteRecordOf(unit);
     VyrAppendAnnotation(r, 10, 10, 0, "in", "");

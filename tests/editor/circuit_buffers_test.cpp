@@ -12,7 +12,6 @@
 
 namespace {
 
-using vyrtest::kContainerDef;
 using vyrtest::kGainDef;
 
 class CircuitBuffers : public vyrtest::CircuitFileTest {
@@ -152,7 +151,7 @@ TEST_F(CircuitBuffers, LoadDirectoryChecksAndUpdates) {
 
 TEST_F(CircuitBuffers, LoadedCircuitMovesIntoTheShownIcon) {
     unitptr shown = gasCircuit[0].root_icon;
-    place(&kContainerDef, 1, 1, root_);
+    place(&ICONDEF_container, 1, 1, root_);
     place(&kGainDef, 2, 2, root_);
     VyrAppendAnnotation(VyrNoteRecordOf(annotation_unit(root_)), 3, 3, 0, "n", "");
     EXPECT_EQ(VyrReplaceCurrentCircuitWithBuffer(root_, shown, 1), 1);

@@ -9,20 +9,54 @@
 #include <string>
 
 #include "circuit_files.h"
+#include "folders.h"
+#include "form_values.h"
+#include "icon_forms.h"
 #include "stream_capture.h"
 #include "unit_fixture.h"
+#include "wires.h"
 
 namespace vyrtest {
 
-/* Icon definitions of the kinds the tests place. */
-inline RuxIconDef_ kContainerDef = {nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    "container", "container", nullptr};
+/* The kind the tests place besides the compiled ones: a plain unit with
+ * one field each way and no forms, so a circuit file's "gain" block reads
+ * back as a dummy. It is registered in a folder of its own. */
 inline RuxIconDef_ kGainDef = {nullptr, nullptr, nullptr, nullptr, nullptr, "gain", "gain", nullptr};
+inline VyrIconEntry_ kTestKinds[] = {
+    {"circuit_test", "gain", &kGainDef, 0, nullptr},
+    {"", "", nullptr, 0, nullptr},
+};
+inline VyrFolderExport_ kTestFolder = {0, "circuit_test", kTestKinds};
+
+/* The compiled folders and the test folder, registered as at start-up. */
+inline void register_test_folders() {
+    VyrInitializeCompiledFolders();
+    VyrAddCompiledFolder(&kTestFolder);
+}
+
+/* Empties the folder table: the test's teardown removes the folders' icon
+ * boxes with everything else, so the next test registers them anew. */
+inline void clear_folder_table() {
+    for (int i = 0; i < VYR_MAX_FOLDERS; ++i) {
+        VyrFolderRow_ &row = gasFolders[i];
+        if (row.folder) std::free(row.folder->package_path);
+        std::free(row.folder);
+        std::free(row.name);
+        row = VyrFolderRow_{};
+    }
+    NUMICONFOLDERS = 0;
+    guFolderRoot = nullptr;
+}
 
 class CircuitFileTest : public ruxtest::UnitTest {
 protected:
     void SetUp() override {
         UnitTest::SetUp();
+        register_test_folders();
+        /* the hooks the editor sets at start */
+        gpVyrIsNoteUnit = VyrIsAnnotationUnit;
+        gpVyrIsDummyIcon = isDummyIcon;
+        VyrSetTVALPointer();
         guIconRoot = void_unit(0, 0, ROOT);
         circuit_ = void_unit(0, 0, ROOT);
         root_ = icon_unit(0, 0, nullptr, nullptr, nullptr, circuit_, guIconRoot);
@@ -45,6 +79,9 @@ protected:
         guIconRoot = guRootIcon = guCircuitRoot = nullptr;
         gasIconWdw[VYR_CIRCUIT_ROW] = saved_row_;
         UnitTest::TearDown();
+        clear_folder_table();
+        gpVyrIsNoteUnit = nullptr;
+        gpVyrIsDummyIcon = nullptr;
     }
 
     /* An icon of a test kind over a fresh unit inside host (the root icon
@@ -52,7 +89,7 @@ protected:
     unitptr place(RuxIconDef_ *def, int x, int y, unitptr host = nullptr) {
         if (!host) host = root_;
         unitptr into = VyrUnitOfIcon(host);
-        unitptr unit = def == &kContainerDef ? void_unit(0, 0, into) : unit_in({"s1"}, {"s1"}, into);
+        unitptr unit = VyrIsContainerDef(def) ? void_unit(0, 0, into) : unit_in({"s1"}, {"s1"}, into);
         unitptr icon = icon_unit(x, y, nullptr, nullptr, nullptr, unit, host);
         VyrIconRecord(icon)->def = def;
         return icon;
@@ -75,7 +112,7 @@ protected:
     }
 
     /* One line per member of the tree: depth, kind, class, position,
-     * label, name, id and, for notes, each note. */
+     * label, name, id; for wires their lines and for notes each note. */
     static std::string dump(unitptr icon, int depth = 0) {
         std::string out;
         for (unitptr u = icon ? icon->first : nullptr; u; u = u->succ) {
@@ -86,6 +123,14 @@ protected:
                                   r->x[i], r->y[i], r->flags[i], r->text[i], r->comment[i]);
                     out += line;
                 }
+                continue;
+            }
+            if (isWireUnit(u)) {
+                /* a wire as its lines give it: ends by queue index, joins */
+                std::string lines = ruxtest::written_by([&](FILE *s) { save_wire_unit(s, u); });
+                for (char &c : lines)
+                    if (c == '\n') c = ' ';
+                out += std::string(static_cast<size_t>(depth * 2), ' ') + "wire" + lines + "\n";
                 continue;
             }
             VyrIcon_ *r = VyrIconRecord(u);

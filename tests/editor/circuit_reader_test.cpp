@@ -37,6 +37,15 @@ std::string rest_of(FILE *stream) {
 
 class CircuitReader : public vyrtest::CircuitFileTest {
 protected:
+    /* Containers are built through their dialogs, which need the window
+     * layer and so a display; a test connects where it reads, the parent
+     * or each child process on its own. */
+    void SetUp() override {
+        CircuitFileTest::SetUp();
+        XInitThreads();
+        ASSERT_FALSE(ruxtest::XvfbServer::of_process(24).display().empty());
+    }
+    static void connect() { ASSERT_EQ(rux_init_X11(), 1); }
     /* Loads text into a fresh root in a child process and gives back what
      * the child saved and its dump; every child starts from the same
      * state, as a fresh program would. */
@@ -47,6 +56,7 @@ protected:
         const pid_t pid = fork();
         if (pid == 0) {
             close(fds[0]);
+            connect();
             load(text);
             const std::string out = save(root_) + '\0' + dump(root_) + root_dump();
             size_t done = 0;
@@ -95,15 +105,22 @@ TEST_F(CircuitReader, CorpusRoundTripsByteForByte) {
 }
 
 TEST_F(CircuitReader, CurrentCorpusState) {
+    connect();
     load(corpus("corpus_current.RUX"));
     EXPECT_EQ(dump(root_),
-              "dummy container 100,200 [outer~box] [] 0\n"
-              "dummy thread_box 300,100 [NO_LABEL] [] 0\n"
+              "dummy *remote 10,10 [far] [] 0\n"
+              "icon container 100,200 [outer box] [] 3\n"
+              "  icon container 10,20 [cont_ainer] [] 1\n"
+              "    icon container 30,40 [cont_ainer] [] 2\n"
+              "      dummy gain 50,60 [NO_LABEL] [] 0\n"
+              "  wire WIRE          -1 0 -> 0 0 %112.5,230-47.5 CONNECTIONS:  1 0->0 \n"
+              "icon thread_box 300,100 [cont_ainer] [] 4\n"
               "dummy classy 400,100 [NO_LABEL] [] 0\n"
               "dummy mystery 500,300 [odd] [] 0\n"
-              "dummy *remote 10,10 [far] [] 0\n"
+              "wire WIRE          1 0 -> 4 0 %200,150+0 CONNECTIONS:  0 \n"
               "note 120 80 128 [first line\nsecond \"line\"] [comment one\ncomment \\two\n]\n"
-              "note 300 90 1792 [MANPAGE thing] []\n");
+              "note 300 90 1792 [MANPAGE thing] []\n")
+        << diag();
     EXPECT_EQ(root_dump(), "root [my circuit] 12 [app one\napp \"two\"\n]\n");
     EXPECT_EQ(giPrefSteps, 25);
     EXPECT_EQ(giPrefAdapt, 1);
@@ -111,13 +128,32 @@ TEST_F(CircuitReader, CurrentCorpusState) {
     VyrFileVersions(&a, &b, &c, &d);
     EXPECT_EQ(a * 100 + b * 10 + c * 1000 + d, 7 * 100 + 9 * 10 + 7 * 1000 + 9);
     /* a dummy stands in with the fields its interface names */
-    unitptr mystery = root_->first->succ->succ->succ;
+    unitptr mystery = root_->first->succ->succ->succ->succ;
     unitptr unit = VyrUnitOfIcon(mystery);
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->ninp, 2);
     EXPECT_EQ(unit->nout, 1);
     EXPECT_TRUE(rux_is_dummy_unit(unit));
     EXPECT_STREQ(class_of_dummy_unit(unit), "mystery");
+}
+
+/* The icons of a block are sorted into queue order as they are read, but
+ * the indices of its "WIRE" lines name them in the order of the file. */
+TEST_F(CircuitReader, WireIndicesNameIconsInFileOrder) {
+    load("{header}\n{status }\n------\n"
+         "\nBEGIN right { %300,10 #\nINTERFACE:   {}{s1}\n------\nENDOF right }\n"
+         "\nBEGIN left { %10,10 #\nINTERFACE:   {s1}{}\n------\nENDOF left }\n"
+         "\nWIRE          0 0 -> 1 0 %150,10+0\nCONNECTIONS:  1 0->0\n");
+    ASSERT_EQ(getNumIconsInQueue(root_), 2) << diag();
+    unitptr left = root_->first, right = left->succ;
+    EXPECT_STREQ(class_of_dummy_unit(VyrUnitOfIcon(left)), "left");
+    EXPECT_STREQ(class_of_dummy_unit(VyrUnitOfIcon(right)), "right");
+    ASSERT_TRUE(isWireUnit(right->succ)) << dump(root_) << diag();
+    EXPECT_TRUE(connected(VyrUnitOfIcon(left)->inp[0])) << diag();
+    /* written back with the indices of the queue */
+    EXPECT_NE(save(root_).find("\nWIRE          1 0 -> 0 0 %150,10+0\nCONNECTIONS:  1 0->0\n"),
+              std::string::npos)
+        << save(root_);
 }
 
 TEST_F(CircuitReader, AreaWidthStretchesIconAndNoteXOnly) {
@@ -210,9 +246,7 @@ TEST_F(CircuitReader, OldFormatHeaderFollowsItsLetters) {
 }
 
 TEST_F(CircuitReader, HeaderCircuitDialogRoundTrips) {
-    XInitThreads();
-    ASSERT_FALSE(ruxtest::XvfbServer::of_process(24).display().empty());
-    ASSERT_EQ(rux_init_X11(), 1);
+    connect();
     const std::string text = "{header}\n{status }\nVARNAME_DEFS:  \"flag,count\"\n"
                              "#\n#  USE DIALOG:\n#\n"
                              "\"%b%lOn%_flag %n\"\n\" %0:100:0:6j%_count %h\"\n"
@@ -286,11 +320,12 @@ TEST_F(CircuitReader, DummyContainingItsOwnClassEndsAtItsOwnEndof) {
 TEST_F(CircuitReader, OldFormatDummyIsWrittenAsDummyUnit) {
     load(corpus("corpus_old.RUX"));
     EXPECT_EQ(dump(root_),
-              "dummy [DUMMY_UNIT] 120,80 [my_label] [] 0\n"
-              "dummy [DUMMY_UNIT] 10,10 [NO_LABEL] [] 0\n"
               "dummy [DUMMY_UNIT] 1,1 [NO_LABEL] [] 0\n"
+              "dummy [DUMMY_UNIT] 10,10 [NO_LABEL] [] 0\n"
+              "dummy [DUMMY_UNIT] 120,80 [my_label] [] 0\n"
               "note 10 20 64 [old note\nsecond text line] [one comment line\n]\n");
-    EXPECT_STREQ(class_of_dummy_unit(VyrUnitOfIcon(root_->first)), "oldbox");
+    EXPECT_STREQ(class_of_dummy_unit(VyrUnitOfIcon(root_->first)), "never");
+    EXPECT_STREQ(class_of_dummy_unit(VyrUnitOfIcon(root_->first->succ->succ)), "oldbox");
     EXPECT_TRUE(HasOldFormatDummyUnit(root_));
     const std::string text = save(root_);
     EXPECT_NE(text.find("\nBEGIN [DUMMY_UNIT] {  %120,80  # <A NAME=[DUMMY_UNIT]"), std::string::npos)
@@ -347,6 +382,7 @@ TEST_F(CircuitReader, DummyDataSectionIsKept) {
 }
 
 TEST_F(CircuitReader, TruncatedFilesGiveMessagesAndAPartialCircuit) {
+    connect();
     const std::string whole = corpus("corpus_current.RUX");
     struct Case {
         size_t cut;
@@ -354,8 +390,8 @@ TEST_F(CircuitReader, TruncatedFilesGiveMessagesAndAPartialCircuit) {
         int icons;
     } cases[] = {
         {5, "cannot find keyword in file!", 0},
-        {whole.find("BEGIN thread_box") + 20, "file ended before \"INTERFACE:\" entry was found", 1},
-        {whole.find("BEGIN mystery") + 100, "file ended before \"ENDOF mystery }\" was found", 4},
+        {whole.find("BEGIN thread_box") + 20, "file ended before \"INTERFACE:\" entry was found", 2},
+        {whole.find("BEGIN mystery") + 100, "file ended before \"ENDOF mystery }\" was found", 5},
         {whole.find("ANNOTATIONS") + 20, "unexpected end of file!", 5},
     };
     for (const Case &c : cases) {

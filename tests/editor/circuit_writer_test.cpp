@@ -11,7 +11,6 @@
 
 namespace {
 
-using vyrtest::kContainerDef;
 using vyrtest::kGainDef;
 
 std::string golden(const char *name) {
@@ -25,20 +24,20 @@ std::string text_lines(int indent, const char *text) {
 class CircuitWriter : public vyrtest::CircuitFileTest {};
 
 TEST_F(CircuitWriter, OneEmptyContainerMatchesGoldenFile) {
-    place(&kContainerDef, 100, 200);
+    place(&ICONDEF_container, 100, 200);
     EXPECT_EQ(save(root_), golden("one_container.RUX"));
 }
 
 /* Top level: A, B containers and a gain; A holds a gain and a container
  * with a gain; B holds a container with a gain. */
 TEST_F(CircuitWriter, AnchorIdsCountContainersPerLevelAndRepeat) {
-    unitptr a = place(&kContainerDef, 10, 10);
-    unitptr b = place(&kContainerDef, 20, 10);
+    unitptr a = place(&ICONDEF_container, 10, 10);
+    unitptr b = place(&ICONDEF_container, 20, 10);
     place(&kGainDef, 30, 10);
     place(&kGainDef, 10, 20, a);
-    unitptr a2 = place(&kContainerDef, 20, 20, a);
+    unitptr a2 = place(&ICONDEF_container, 20, 20, a);
     place(&kGainDef, 10, 30, a2);
-    unitptr b1 = place(&kContainerDef, 10, 20, b);
+    unitptr b1 = place(&ICONDEF_container, 10, 20, b);
     place(&kGainDef, 10, 30, b1);
     const std::string first = save(root_);
     EXPECT_EQ(first, golden("anchors.RUX"));
@@ -95,7 +94,7 @@ TEST_F(CircuitWriter, ThreadBoxIsWrittenAsThreadBox) {
     unitptr box = thread_box(0, nullptr, 0, nullptr, VyrUnitOfIcon(root_));
     ASSERT_NE(box, nullptr);
     unitptr icon = icon_unit(5, 6, nullptr, nullptr, nullptr, box, root_);
-    VyrIconRecord(icon)->def = &kContainerDef;
+    VyrIconRecord(icon)->def = &ICONDEF_container;
     const std::string text = save(root_);
     EXPECT_NE(text.find("<A HREF=#thread_box0>thread_box</A>\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nBEGIN thread_box { %5,6 #<A NAME=thread_box0></A>\n"), std::string::npos);
@@ -103,7 +102,7 @@ TEST_F(CircuitWriter, ThreadBoxIsWrittenAsThreadBox) {
 }
 
 TEST_F(CircuitWriter, ByReferenceIconIsWrittenWithItsOrigin) {
-    unitptr ref = place(&kContainerDef, 8, 9);
+    unitptr ref = place(&ICONDEF_container, 8, 9);
     place(&kGainDef, 1, 1, ref);
     VyrIcon_ *r = VyrIconRecord(ref);
     r->flags |= VYR_ICON_BY_REF;
@@ -126,7 +125,7 @@ TEST_F(CircuitWriter, ByReferenceIconIsWrittenWithItsOrigin) {
 }
 
 TEST_F(CircuitWriter, SingleUnitShapeHasNoHeader) {
-    unitptr c = place(&kContainerDef, 1, 2);
+    unitptr c = place(&ICONDEF_container, 1, 2);
     place(&kGainDef, 3, 4, c);
     const std::string text = save(c);
     EXPECT_EQ(text.find("{header}"), std::string::npos);
@@ -156,7 +155,7 @@ TEST_F(CircuitWriter, TextValuesAreQuotedLineByLine) {
 }
 
 TEST_F(CircuitWriter, ManPageNoteIsPrependedToASingleUnit) {
-    unitptr c = place(&kContainerDef, 0, 0);
+    unitptr c = place(&ICONDEF_container, 0, 0);
     VyrNoteRecord_ *notes = VyrNoteRecordOf(annotation_unit(c));
     VyrAppendAnnotation(notes, 1, 1, 0, "just a note", "");
     VyrAppendAnnotation(notes, 2, 2, 0, ">>MANPAGE tool\nsecond", "body one\nbody two\n");
@@ -190,7 +189,7 @@ TEST_F(CircuitWriter, WriteErrorIsReported) {
 
 TEST_F(CircuitWriter, DeepNestingWarnsAndStillWritesEveryMember) {
     unitptr host = root_;
-    for (int i = 0; i < 102; ++i) host = place(&kContainerDef, i, i, host);
+    for (int i = 0; i < 102; ++i) host = place(&ICONDEF_container, i, i, host);
     place(&kGainDef, 7, 7, host);
     const std::string text = save(root_);
     EXPECT_TRUE(said("max nr of nesting levels (100) exceeded!")) << diag();

@@ -11,6 +11,7 @@
 
 #include "circuit_files.h"
 #include "reader_state.h"
+#include "wires.h"
 
 extern "C" {
 int giNewFormat = 1;
@@ -256,12 +257,20 @@ int VyrStrnOfSameChar(const char *text, int c, int n) {
 
 int VyrStrOfSameChar(const char *text, int c) { return VyrStrnOfSameChar(text, c, 1); }
 
-int load_icon_unit(FILE *stream, unitptr host) {
+} // extern "C"
+
+namespace {
+
+void read_member(FILE *stream, unitptr container);
+
+/* One block into host; the icon made for it (null for none) goes to *made. */
+int read_block(FILE *stream, unitptr host, unitptr *made) {
     vyr::ReaderState &s = reader();
     if (s.call_level <= 0) {
         /* a top-level read starts from a clean state */
         s.call_level = 0;
         s.cancel = 0;
+        VyrWireIconTableClear(nullptr);
     }
     if (s.cancel) {
         if (--s.call_level <= 0) s.call_level = 0, s.cancel = 0;
@@ -413,6 +422,7 @@ int load_icon_unit(FILE *stream, unitptr host) {
             cancel_load();
             return -1;
         }
+        if (made) *made = icon;
         RepositionLastIcon(host);
         if (s.call_level == 1) guSelectedIcon = icon;
         if (s.disable)
@@ -433,7 +443,7 @@ int load_icon_unit(FILE *stream, unitptr host) {
             const int flag = new_format ? 1 : 0;
             if (new_format) {
                 const bool allowed = members;
-                while (allowed && !s.cancel && VyrSubiconFollows(stream)) load_icon_unit(stream, icon);
+                while (allowed && !s.cancel && VyrSubiconFollows(stream)) read_member(stream, icon);
                 giNewFormat = flag;
                 while (allowed && !s.cancel && VyrWireFollows(stream)) {
                     const long at = std::ftell(stream);
@@ -444,7 +454,7 @@ int load_icon_unit(FILE *stream, unitptr host) {
                 if (allowed && !s.cancel && VyrAnnotationFollows(stream)) load_annotation_unit(stream, icon);
             } else {
                 for (int i = 0; i < counts[0] && !s.cancel && !std::feof(stream); ++i)
-                    load_icon_unit(stream, icon);
+                    read_member(stream, icon);
                 for (int i = 0; i < counts[1] && !s.cancel && !std::feof(stream); ++i) {
                     giNewFormat = flag;
                     load_wire_unit(stream, icon);
@@ -455,6 +465,7 @@ int load_icon_unit(FILE *stream, unitptr host) {
             giNewFormat = flag;
         }
     }
+    VyrWireIconTableClear(icon);
     if (s.cancel) {
         if (--s.call_level <= 0) {
             s.call_level = 0;
@@ -473,5 +484,19 @@ int load_icon_unit(FILE *stream, unitptr host) {
     }
     return finish(0);
 }
+
+/* A member block of a container, entered in the container's table of icons
+ * in file order, which the indices of its "WIRE" lines name. */
+void read_member(FILE *stream, unitptr container) {
+    unitptr made = nullptr;
+    read_block(stream, container, &made);
+    VyrWireIconTableAppend(container, made);
+}
+
+} // namespace
+
+extern "C" {
+
+int load_icon_unit(FILE *stream, unitptr host) { return read_block(stream, host, nullptr); }
 
 } // extern "C"

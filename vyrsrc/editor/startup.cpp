@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "circuit_files.h"
 #include "dialog_fields.h"
 #include "editor.h"
 #include "icons.h"
@@ -514,6 +515,9 @@ void vyr_main(int argc, char **argv) {
     VyrSelectCircuitBuffer(0);
     rux_root_for_ref_search();
     VyrInitializeCompiledFolders();
+    /* the queue order keeps notes last and the icon drawing marks dummies */
+    gpVyrIsNoteUnit = VyrIsAnnotationUnit;
+    gpVyrIsDummyIcon = isDummyIcon;
     if (!s.batch && !giEmbedMode) {
         VyrInitErrorReporting();
         set_rux_errorhandler(VyrErrorPrinter, VyrErrorHandler);
