@@ -35,10 +35,13 @@ inline void register_test_folders() {
 }
 
 /* Empties the folder table: the test's teardown removes the folders' icon
- * boxes with everything else, so the next test registers them anew. */
+ * boxes and the kinds' remembered dialogs (windows in ROOT) with everything
+ * else, so the next test registers them anew. */
 inline void clear_folder_table() {
     for (int i = 0; i < VYR_MAX_FOLDERS; ++i) {
         VyrFolderRow_ &row = gasFolders[i];
+        for (VyrIconEntry_ *e = i < NUMICONFOLDERS ? row.first : nullptr; e && e->def; e = e->next)
+            if (e->def->rt) e->def->rt->creation_dialog = e->def->rt->config_dialog = nullptr;
         if (row.folder) std::free(row.folder->package_path);
         std::free(row.folder);
         std::free(row.name);

@@ -237,16 +237,12 @@ int VyrReplaceCurrentCircuitWithBuffer(unitptr loaded, unitptr displayed, int wh
 char *FullPath(const char *path);
 
 /* ------------------------------------------------------------------ */
-/* Routines of other parts this one calls (first forms live in         */
-/* later_parts.cpp until those parts are built)                        */
+/* Routines of other parts this one calls that no other header names   */
+/* (icon_unit_by_ref has its first form in later_parts.cpp)            */
 /* ------------------------------------------------------------------ */
 
-const char *getIconNameByDef(RuxIconDef_ *def);
-int VyrIsContainerDef(RuxIconDef_ *def);
 int VyrTestDefaultCommands(const char *text);
 char *VyrDefaultCommands(void);
-int load_wire_unit(FILE *stream, unitptr host);
-void RepositionLastIcon(unitptr host);
 unitptr icon_unit_by_ref(FILE *stream, int x, int y, const char *cls, const char *folder,
                          const char *folder_version, const char *icon_version, unitptr host);
 void VyrEditorVersion(int *major, int *minor);

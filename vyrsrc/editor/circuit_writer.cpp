@@ -11,6 +11,8 @@
 #include <string>
 
 #include "circuit_files.h"
+#include "folders.h"
+#include "icon_forms.h"
 
 namespace {
 
