@@ -1,5 +1,6 @@
 /* Fuzz target of the editor's circuit file reader: any text is read into a
- * fresh circuit (unknown classes become dummies, folder sections are parsed
+ * fresh circuit (compiled kinds are built, unknown classes become dummies,
+ * folder sections are parsed
  * and no file is opened), written back, and everything is removed again. */
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!guIconRoot) {
         init_rux();
         guIconRoot = void_unit(0, 0, ROOT);
+        /* as the editor at start: the compiled folders and the hooks */
+        VyrInitializeCompiledFolders();
+        gpVyrIsNoteUnit = VyrIsAnnotationUnit;
+        gpVyrIsDummyIcon = isDummyIcon;
     }
     gasIconWdw[VYR_CIRCUIT_ROW].width = 710;
     gasIconWdw[VYR_CIRCUIT_ROW].height = 500;
