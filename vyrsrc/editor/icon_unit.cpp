@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "circuit_files.h"
 #include "editor.h"
 #include "form_values.h"
 #include "icon_info.h"
@@ -46,6 +47,7 @@ void free_record(VyrIcon_ *r) {
     std::free(r->load_data_file);
     std::free(r->origin);
     FreeIconInfo(r->info);
+    std::free(r->app_window);
     for (int i = 0; i < r->n_varnames; ++i) std::free(r->varnames[i]);
     std::free(r->varnames);
     std::free(r);
@@ -80,6 +82,17 @@ float VyrIconY(unitptr icon) {
 void VyrSetIconXY(unitptr icon, float x, float y) {
     if (float *p = position_pin(icon, 0)) *p = x;
     if (float *p = position_pin(icon, 1)) *p = y;
+}
+
+/* The popup command list an icon starts with, and whether a list is it;
+ * a "Version n.m" prefix directly followed by the list counts as it. */
+char *VyrDefaultCommands(void) { return dup_text(kDefaultCommands); }
+
+int VyrTestDefaultCommands(const char *text) {
+    if (!text) return 0;
+    int major = 0, minor = 0, used = 0;
+    if (std::sscanf(text, "Version %d.%d%n", &major, &minor, &used) == 2 && used > 0) text += used;
+    return std::strcmp(text, kDefaultCommands) == 0 ? 1 : 0;
 }
 
 unitptr DesignatedPrevIcon(float x, float y, unitptr host) {
@@ -129,6 +142,8 @@ unitptr icon_unit_fp(FILE *file, int x, int y, const char *icon_name, int *abort
     icon->remove = remove_icon_unit;
     icon->adapt = adapt_icon_unit;
     icon->ctrl = ctrl_icon_unit;
+    icon->load = load_icon_unit;
+    icon->save = save_icon_unit;
 
     auto *r = static_cast<VyrIcon_ *>(std::calloc(1, sizeof(VyrIcon_)));
     if (!r) {

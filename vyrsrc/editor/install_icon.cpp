@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "circuit_files.h"
 #include "dialog_fields.h"
 #include "editor.h"
 #include "folders.h"
@@ -286,7 +287,7 @@ unitptr fScanfDialogWindows(FILE *file, int config, unitptr icon) {
     if (!VyrIsContainerDef(r->def)) {
         read_dialog(file, r->creation_dialog, "creation");
     } else {
-        const char *info = VyrBlockFormatInfo();
+        const char *info = VyrFormatInfo();
         if (!info || !std::strchr(info, 'D')) {
             result = MkContainerFromIOStr(gpcRuxIOStr);
             set_io_text(nullptr);
@@ -425,7 +426,7 @@ unitptr InstallIcon(FILE *file, int thread_box, int *abort_flag, unitptr icon, u
             return nullptr;
         }
         if (r->define_window) VyrResolveVarsWithSlotsOf(icon);
-        const char *info = VyrBlockFormatInfo();
+        const char *info = VyrFormatInfo();
         interface_block = container && !(info && std::strchr(info, 'D'));
         from_interface = fScanfDialogWindows(file, 1, icon);
         if (thread_box && from_interface) {

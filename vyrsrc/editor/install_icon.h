@@ -45,9 +45,6 @@ void VyrDisableQueryFunction(void);
 
 /* Services of other editor modules the installation calls (first forms
  * in later_parts.cpp until those modules are built). */
-char *VyrReadHeaderInfo(FILE *stream, unsigned long *flags, int *ops1, int *ops2, int *cancel,
-                        unitptr icon);
-const char *VyrBlockFormatInfo(void);
 extern unitptr guCurrentDefWdw;
 void VyrSetDesignatedHostIcon(unitptr icon);
 void VyrResolveVarsWithSlotsOf(unitptr icon);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "circuit_files.h"
 #include "dialog_fields.h"
 #include "editor.h"
 #include "folders.h"
@@ -18,32 +19,11 @@
 
 namespace {
 
-struct CircuitBuffer {
-    unitptr root = nullptr; /* the circuit root unit      */
-    unitptr icon = nullptr; /* its root icon              */
-};
-CircuitBuffer g_buffers[VYR_CIRCUITS];
-
 int g_pin_info_mode = 0;
 
 } // namespace
 
 extern "C" {
-
-void VyrMakeCircuitBuffer(int n) {
-    g_buffers[n].root = void_unit(0, 0, ROOT);
-    g_buffers[n].icon = icon_unit(0, 0, nullptr, nullptr, nullptr, g_buffers[n].root, guIconRoot);
-}
-
-void VyrSelectCircuitBuffer(int n) {
-    if (n < 0 || n >= VYR_CIRCUITS) return;
-    giCurrentCircuit = n;
-    guRootIcon = g_buffers[n].icon;
-    guCircuitRoot = g_buffers[n].root;
-    gasIconWdw[VYR_CIRCUIT_ROW].icon = guRootIcon;
-}
-
-void VyrSetCurrentCircuit(int n) { VyrSelectCircuitBuffer(n); }
 
 void VyrInitErrorReporting(void) {}
 void VyrErrorPrinter(const char *text) {
@@ -74,33 +54,6 @@ static char *plain_text_entry(unitptr window, int i) {
 void VyrSetTVALPointer(void) { pcTVAL = plain_text_entry; }
 int VyrFindVariable(const char *, const char **, const char **) { return 0; }
 
-/* Unit-block headers, read by the circuit reader once it is built: this
- * form reads the keys the installation needs ("FORMATINFO:", "INTERFACE:",
- * "FLAGS:", "OPERANDS:") up to the closing line of five or more "-", and
- * passes over every other key. */
-static std::string g_interface, g_format_info;
-char *VyrReadHeaderInfo(FILE *stream, unsigned long *flags, int *ops1, int *ops2, int *,
-                        unitptr) {
-    g_interface.clear();
-    g_format_info.clear();
-    char line[1000];
-    while (stream && std::fgets(line, sizeof line, stream)) {
-        char word[100] = "", rest[1000] = "";
-        if (std::sscanf(line, "%99s %999[^\n]", word, rest) < 1 || word[0] == '#') continue;
-        if (std::strncmp(word, "-----", 5) == 0) break;
-        if (std::strcmp(word, "FORMATINFO:") == 0) g_format_info = rest;
-        else if (std::strcmp(word, "INTERFACE:") == 0) g_interface = rest;
-        else if (std::strcmp(word, "FLAGS:") == 0 && flags) *flags = std::strtoul(rest, nullptr, 10);
-        else if (std::strcmp(word, "OPERANDS:") == 0) {
-            int a = 0, b = 0;
-            std::sscanf(rest, "%d %d", &a, &b);
-            if (ops1) *ops1 = a;
-            if (ops2) *ops2 = b;
-        }
-    }
-    return g_interface.empty() ? nullptr : g_interface.data();
-}
-const char *VyrBlockFormatInfo(void) { return g_format_info.c_str(); }
 
 /* Dialog variables: no icon owns any, so nothing is bound or replaced. */
 unitptr guCurrentDefWdw = nullptr;
@@ -195,13 +148,6 @@ void vyr_rpc_cleanup(unitptr) {}
 void VyrSetPinInfoMode(int mode) { g_pin_info_mode = mode; }
 int VyrUserBreak(void) { return 0; }
 
-/* The circuit reader's format switch and horizontal stretch factor. */
-int giNewFormat = 1;
-static float g_x_stretch = 1.0f;
-float VyrXStretchFactor(void) { return g_x_stretch; }
-void VyrSetXStretchFactor(float factor) { g_x_stretch = factor; }
-
-
 /* The placement text of a new window: the given title and position, as
  * the window placement of the circuit buffers' rows will choose them. */
 char *window_placement(char *buffer, const char *title, int x, int y, int width, int height) {
@@ -217,5 +163,12 @@ char *window_placement(char *buffer, const char *title, int x, int y, int width,
 
 /* Modifying icons brings subicons in line with their units. */
 void VyrCheckAndUpdateSubIcons(unitptr) {}
+
+/* By-reference icons need the directory folders: none is built yet, so the
+ * reader keeps such a block as a dummy. */
+unitptr icon_unit_by_ref(FILE *, int, int, const char *, const char *, const char *, const char *,
+                         unitptr) {
+    return nullptr;
+}
 
 } // extern "C"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "circuit_files.h"
 #include "dialog_fields.h"
 #include "editor.h"
 #include "icons.h"
@@ -55,6 +56,22 @@ namespace {
  * editor's own, and the library interface it was built against. */
 const char *const kVyrVersion = "@(#)vyr 7.9";
 const char *const kRuxVersion = "@(#)librux interface 7.9";
+
+} // namespace
+
+extern "C" {
+
+/* The editor's major and minor version, from its version text. */
+void VyrEditorVersion(int *major, int *minor) {
+    int a = 0, b = 0;
+    std::sscanf(kVyrVersion + 4, "%*s %d.%d", &a, &b);
+    if (major) *major = a;
+    if (minor) *minor = b;
+}
+
+} // extern "C"
+
+namespace {
 
 /* What the command line asked for beyond the globals. */
 struct StartUp {
@@ -498,6 +515,9 @@ void vyr_main(int argc, char **argv) {
     VyrSelectCircuitBuffer(0);
     rux_root_for_ref_search();
     VyrInitializeCompiledFolders();
+    /* the queue order keeps notes last and the icon drawing marks dummies */
+    gpVyrIsNoteUnit = VyrIsAnnotationUnit;
+    gpVyrIsDummyIcon = isDummyIcon;
     if (!s.batch && !giEmbedMode) {
         VyrInitErrorReporting();
         set_rux_errorhandler(VyrErrorPrinter, VyrErrorHandler);

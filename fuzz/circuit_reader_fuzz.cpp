@@ -1,0 +1,40 @@
+/* Fuzz target of the editor's circuit file reader: any text is read into a
+ * fresh circuit (compiled kinds are built, unknown classes become dummies,
+ * folder sections are parsed
+ * and no file is opened), written back, and everything is removed again. */
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "circuit_files.h"
+#include "fuzz_quiet.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static const bool ready = ruxfuzz::silence_diagnostics();
+    static FILE *sink = std::fopen("/dev/null", "w");
+    static FILE *errors = std::freopen("/dev/null", "w", stderr);
+    (void)ready, (void)errors;
+    if (!guIconRoot) {
+        init_rux();
+        guIconRoot = void_unit(0, 0, ROOT);
+        /* as the editor at start: the compiled folders and the hooks */
+        VyrInitializeCompiledFolders();
+        gpVyrIsNoteUnit = VyrIsAnnotationUnit;
+        gpVyrIsDummyIcon = isDummyIcon;
+    }
+    gasIconWdw[VYR_CIRCUIT_ROW].width = 710;
+    gasIconWdw[VYR_CIRCUIT_ROW].height = 500;
+
+    std::string text(reinterpret_cast<const char *>(data), size);
+    unitptr circuit = void_unit(0, 0, ROOT);
+    unitptr root = icon_unit(0, 0, nullptr, nullptr, nullptr, circuit, guIconRoot);
+    VyrResetReader();
+    if (FILE *in = fmemopen(text.data(), text.size() + 1, "r")) {
+        load_icon_unit(in, root);
+        std::fclose(in);
+    }
+    if (sink) VyrSaveCircuit(sink, root);
+    remove_unit(root);
+    return 0;
+}
