@@ -377,6 +377,13 @@ RUX_API void *GLOBAL_RESIZE__fn(int v, int n);
 RUX_API void *LOCAL_NEW__fn(void *pointer, int size, int *count, int n);
 RUX_API void *LOCAL_RESIZE__fn(void *pointer, int size, int *count, int n);
 RUX_API void *OBJ__Ptr(int v);
+/* A method call from compiled code: OBJ__Bind makes the instance of static
+ * class variable v the current one, as the interpreter does for a method
+ * call, keeps the previous binding in saved[2] and returns the instance's
+ * data; for a variable without an instance it raises the run-time error
+ * (naming method) and returns null. OBJ__Unbind restores the binding. */
+RUX_API void *OBJ__Bind(int v, const char *method, void **saved);
+RUX_API void OBJ__Unbind(void **saved);
 RUX_API const char *rux_name_of_prog_unit(void);
 
 /* The error variables errtype and errtext of the current program. */

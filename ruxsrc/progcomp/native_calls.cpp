@@ -13,7 +13,9 @@
  * use them. */
 #include <dlfcn.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -137,8 +139,11 @@ int FindNativeCallee(const std::string &name, long paren, NativeCallee &callee,
         const function_def_t *def = noted->second.def;
         /* the call's object: a package index, or a class variable (negative) */
         const int object = noted->second.object;
-        if (def->kind != PKG_FREE_FUNCTION || (object < 0 && object != VAR_NOT_FOUND)) {
-            error = not_supported(name, "(no methods or constructors of class instances)\n");
+        const bool method = def->kind == PKG_METHOD;
+        if (method ? object >= 0 || object == VAR_NOT_FOUND || def->entry == nullptr
+                   : def->kind != PKG_FREE_FUNCTION || (object < 0 && object != VAR_NOT_FOUND)) {
+            error = not_supported(name, method ? "(methods only of static class variables)\n"
+                                               : "(no constructors or class results)\n");
             return -1;
         }
         const std::string codes = def->codes != nullptr ? def->codes : "";
@@ -148,13 +153,21 @@ int FindNativeCallee(const std::string &name, long paren, NativeCallee &callee,
             return -1;
         }
         const char *result = result_c_type(def->result_type);
-        if (result == nullptr || def->kind != PKG_FREE_FUNCTION) {
+        if (result == nullptr) {
             error = not_supported(name, "(results restricted to scalars)\n");
             return -1;
         }
         if (!codes_supported(name, codes, error)) return -1;
-        /* the library links its wrapper to the entry by the entry's name */
-        if (dlsym(RTLD_DEFAULT, def->symbol) != def->entry) {
+        /* the library links a function's wrapper to the entry by the entry's
+         * name; a method's entry, which a package need not show by name, is
+         * called by its address in this process */
+        if (method) {
+            callee.object = object;
+            callee.entry = def->entry;
+            callee.method = def->name != nullptr ? def->name : name;
+            for (char &c : callee.method)
+                if (std::isalnum(static_cast<uchar>(c)) == 0 && c != '_' && c != '.') c = '?';
+        } else if (dlsym(RTLD_DEFAULT, def->symbol) != def->entry) {
             error = not_supported(name, "(its entry is not visible by name)\n");
             return -1;
         }
@@ -202,6 +215,7 @@ std::string parameter_list(const NativeCallee &callee) {
             list += "int Dim__" + k + "," + array_c_type(c) + " *Arg__" + k + ",int Off__" + k +
                     ",int Max__" + k;
     }
+    if (callee.entry != nullptr) list += std::string(list.empty() ? "" : ",") + "int Obj__Var";
     return list.empty() ? "void" : list;
 }
 
@@ -214,7 +228,7 @@ std::string NativeWrapperDeclaration(const NativeCallee &callee) {
 
 void UseNativeCallee(const NativeCallee &callee) {
     for (const NativeCallee &c : gUsedCallees)
-        if (c.symbol == callee.symbol) return;
+        if (c.symbol == callee.symbol && c.entry == callee.entry) return;
     gUsedCallees.push_back(callee);
 }
 
@@ -223,7 +237,8 @@ std::string NativeWrapperDefinitions() {
     for (const NativeCallee &c : gUsedCallees) {
         const size_t n = c.codes.size();
         const std::string room = std::to_string(n > 0 ? n : 1);
-        text += "\nextern " + c.result + " " + c.symbol + "(int*,void**);\n";
+        if (c.entry == nullptr) text += "\nextern " + c.result + " " + c.symbol + "(int*,void**);";
+        text += "\n";
         text += c.result + " " + NativeWrapperName(c) + "(" + parameter_list(c) + ") {";
         text += "\n   void *apv__ARG[" + room + "];";
         text += "\n   int  ai__DIM[" + room + "+1], *pi__DIM = ai__DIM+1;";
@@ -243,6 +258,23 @@ std::string NativeWrapperDefinitions() {
                     " > 0 ? Max__" + k + " : 0;";
             text += "\n   apv__ARG[" + k + "] = pi__DIM[" + k + "] > 0 ? (void*) (Arg__" + k +
                     "+Off__" + k + ") : NULL;";
+        }
+        if (c.entry != nullptr) { /* bound to its instance for the call */
+            char address[48];
+            snprintf(address, sizeof address, "(__UINTPTR_TYPE__) %#llxULL",
+                     static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(c.entry)));
+            const bool value = c.result != "void";
+            text += "\n   void *apv__BOUND[2];";
+            text += "\n   void *Obj__Ptr = OBJ__Bind(Obj__Var,\"" + c.method + "\",apv__BOUND);";
+            if (value) text += "\n   " + c.result + " r__VAL = 0;";
+            text += "\n   if (Obj__Ptr != NULL) ";
+            if (value) text += "r__VAL = ";
+            text += "((" + c.result + " (*)(int*,void**,void*)) " + address +
+                    ")(pi__DIM,(void**) apv__ARG,Obj__Ptr);";
+            text += "\n   OBJ__Unbind(apv__BOUND);";
+            if (value) text += "\n   return r__VAL;";
+            text += "\n}\n";
+            continue;
         }
         text += "\n   ";
         if (c.result != "void") text += "return ";

@@ -443,6 +443,8 @@ int CompileAndLoadFunctionLibrary() {
     std::string text =
         "/*\n * #import library wrapper generated from RUX prog_unit (editing useless)\n */\n";
     text += "\n#include <stdlib.h>\n#include <string.h>\n";
+    text += "\nextern void *OBJ__Bind(int, const char *, void **);";
+    text += "\nextern void OBJ__Unbind(void **);\n";
     text += "\nchar *NAMESPACE_" + base + " = \"Co\";\n";
     text += "\nchar *FUNCTIONS_" + base + "[] = {\n";
     text += "\n   \"FI" + std::to_string(number) + "_:\",";

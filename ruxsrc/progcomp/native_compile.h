@@ -53,6 +53,9 @@ struct NativeCallee {
     std::string codes;           /* parameter codes                           */
     std::string result;          /* C result type                             */
     std::vector<float> defaults; /* per parameter: its default, NaN for none  */
+    int object = 0;              /* a method's static class variable, else 0  */
+    const void *entry = nullptr; /* a method's entry, called by its address   */
+    std::string method;          /* a method's name, for run-time errors      */
 };
 /* The package call that the compiler resolved at the "(" at source offset
  * paren inside a compiled function. */

@@ -372,9 +372,12 @@ struct Rewriter {
                 out += value;
             }
         }
+        if (callee.entry != nullptr) /* a method: its class variable */
+            out += std::string(callee.codes.empty() ? "" : ",") + std::to_string(callee.object);
         i = close + 1;
         bool known = false;
-        for (const NativeCallee &c : callees) known = known || c.symbol == callee.symbol;
+        for (const NativeCallee &c : callees)
+            known = known || (c.symbol == callee.symbol && c.entry == callee.entry);
         if (!known) callees.push_back(callee);
         return out + ")";
     }

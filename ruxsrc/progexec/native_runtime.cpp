@@ -7,6 +7,7 @@
  * function is a C pointer with a count of its own: its blocks are zero-filled
  * C allocations that the function frees when it ends. A request that cannot
  * be served leaves the pointer as it was. */
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,6 +75,36 @@ void *OBJ__Ptr(int v) {
     if ((*var_type_ref(v) & VK_MASK) != VK_CLASS) return nullptr;
     const class_var_t *holder = class_var(v);
     return holder != nullptr ? holder->data : nullptr;
+}
+
+void *OBJ__Bind(int v, const char *method, void **saved) {
+    saved[0] = gpCurrentClassVar;
+    saved[1] = reinterpret_cast<void *>(static_cast<intptr_t>(giCurrentClassIndex));
+    if (v >= 0 || gpStatic == nullptr || -v > gpStatic->n ||
+        (*var_type_ref(v) & VK_MASK) != VK_CLASS) {
+        RuntimeException(nullptr, "badop:object", "no class variable for call of \"%s\"!",
+                         method != nullptr ? method : "?");
+        return nullptr;
+    }
+    class_var_t *holder = class_var(v);
+    gpCurrentClassVar = holder;
+    giCurrentClassIndex = v;
+    const class_def_t *cls = holder != nullptr ? holder->class_def : nullptr;
+    if (cls != nullptr && cls->resize_var != nullptr)
+        *cls->resize_var = (*var_type_ref(v) & VAR_INP) != 0 ? 0 : 1;
+    if (holder == nullptr || holder->refs == nullptr || *holder->refs == 0 ||
+        holder->data == nullptr) {
+        RuntimeException(nullptr, "badop:object",
+                         "illegal operation (\"%s\") with undefined class instance!",
+                         method != nullptr ? method : "?");
+        return nullptr;
+    }
+    return holder->data;
+}
+
+void OBJ__Unbind(void **saved) {
+    gpCurrentClassVar = saved[0];
+    giCurrentClassIndex = static_cast<int>(reinterpret_cast<intptr_t>(saved[1]));
 }
 
 } // extern "C"

@@ -11,6 +11,46 @@
 #include "progcomp/native_compile.h"
 #include "progexec/system_calls.h"
 
+/* The package "natcls": a class "acc" whose methods add to a sum kept in
+ * the instance and tell whether the instance is the bound current class
+ * variable while they run. */
+namespace {
+struct Acc {
+    float sum;
+};
+bool bound_to(const void *self) {
+    const auto *h = static_cast<const class_var_t *>(rux_get_current_classvar());
+    return h != nullptr && h->data == self;
+}
+} // namespace
+extern "C" {
+static const char *acc_class[] = {
+    "na_:",        "acc(float start)", "~acc()", "float add(float x)", "float addall(float *a)",
+    "int bound()", "void clear()",     nullptr};
+RUX_API const char **CLASSES_natcls[] = {acc_class, nullptr};
+RUX_API const char *FUNCTIONS_natcls[] = {"nf_:", "float natone()", nullptr};
+RUX_API float nf_natone(int *, void **) { return 1; }
+RUX_API void *na_acc(int *, void **a) {
+    auto *p = static_cast<Acc *>(calloc(1, sizeof(Acc)));
+    p->sum = *static_cast<float *>(a[0]);
+    return p;
+}
+RUX_API void na_FREE_acc(void *data) { free(data); }
+RUX_API float na_add(int *, void **a, void *self) {
+    auto *p = static_cast<Acc *>(self);
+    if (!bound_to(self)) return -1000;
+    return p->sum += *static_cast<float *>(a[0]);
+}
+RUX_API float na_addall(int *n, void **a, void *self) {
+    auto *p = static_cast<Acc *>(self);
+    const auto *v = static_cast<const float *>(a[0]);
+    for (int i = 0; i < n[0]; ++i) p->sum += v[i];
+    return p->sum;
+}
+RUX_API int na_bound(int *, void **, void *self) { return bound_to(self) ? 1 : 0; }
+RUX_API void na_clear(int *, void **, void *self) { static_cast<Acc *>(self)->sum = 0; }
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -360,6 +400,51 @@ TEST_F(NativeCompile, FailedImportUnderDebugKeepsTheWrapperSource) {
     EXPECT_EQ(fs::path(file).filename().string(),
               "tmplib" + std::to_string(prog->program_number) + ".c");
     EXPECT_TRUE(fs::exists(file)) << file;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NativeCompile, MethodCallsBindTheInstanceAndEqualTheInterpretedTwin) {
+    /* scalar and array arguments, an int and a void result, two instances,
+     * a method call in an argument of another */
+    rux_prog_def_builtin_lib("natcls");
+    const char *body =
+        "(float x) {\n"
+        "   float r;\n"
+        "   r = a.add(x);\n"
+        "   r += 10*b.add(a.add(1));\n"
+        "   r += 100*a.bound();\n"
+        "   r += b.addall(w + 1);\n"
+        "   a.clear();\n"
+        "   return r + a.add(0.5);\n"
+        "}\n";
+    const std::string source =
+        std::string("#import natcls\nclass acc a(2); class acc b(5); float w[3] = {1, 2, 4};\n") +
+        "compiled float fc" + body + "float fi" + body + "s = fc(3); s2 = a.add(0) + b.add(0);\n" +
+        "a.clear(); b.clear(); a.add(2); b.add(5);\nt = fi(3); t2 = a.add(0) + b.add(0);";
+    ASSERT_TRUE(compile(source.c_str())) << error_text();
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    EXPECT_STREQ(rux_prog_errtype(), "");
+    /* a: 2+3=5, 6; b: 5+6=11, +2+4=17; r = 5 + 110 + 100 + 17; then 0.5 */
+    EXPECT_EQ(value("s"), 232.5f);
+    EXPECT_EQ(value("s"), value("t"));
+    EXPECT_EQ(value("s2"), 17.5f);
+    EXPECT_EQ(value("s2"), value("t2"));
+    EXPECT_EQ(rux_get_current_classvar(), nullptr); /* the binding ends with the call */
+}
+
+TEST_F(NativeCompile, MethodOfUndefinedInstanceRaisesTheRunTimeError) {
+    rux_prog_def_builtin_lib("natcls");
+    ASSERT_TRUE(
+        compile("#import natcls\nclass acc u;\n"
+                "compiled float f(float x) { return u.add(x) + 7; }\ns = f(1);"))
+        << error_text();
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    EXPECT_STREQ(rux_prog_errtype(), "badop:object");
+    EXPECT_NE(std::string(rux_prog_errtext()).find("with undefined class instance"),
+              std::string::npos);
 }
 
 } // namespace
