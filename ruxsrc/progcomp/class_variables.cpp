@@ -396,7 +396,7 @@ int CompClassVarDef(int type, int copy_ok, class_def_t *c, int n_bound, int *ind
                 "class only permits opaque connectors! \n[omit '#' before INP/OUT "
                 "instances!] ");
         var->connector = pins ? 1 : 0; /* the members are bound as pins */
-        get_token();                    /* "(" */
+        get_token();                   /* "(" */
         const int first = RegisterElementVarNames(name.c_str(), c);
         if (first != VAR_NOT_FOUND) var->first_member = first;
         if (!construct_at_declaration(name.c_str(), v, c, pc)) return 0;

@@ -289,8 +289,8 @@ int member_output(int type, bool pointer, const std::string &name) {
         return CompError("incompatible redefinition of class member variable!\n");
     if ((type & VAR_INP) != 0) return CompError("class member var cannot be INP variable!\n");
     if ((type & VAR_OUT) == 0) return CompError("unknown error!\n");
-    class_var_t *instance = class_var_of(index_of_symbol(
-        name.substr(0, name.rfind('.')).c_str(), gpCurrentFunction));
+    class_var_t *instance =
+        class_var_of(index_of_symbol(name.substr(0, name.rfind('.')).c_str(), gpCurrentFunction));
     std::string text;
     if (pointer) {
         /* the pin's block belongs to the instance, never to the pin */

@@ -47,8 +47,7 @@ bool pin_members_reachable(const class_def_t *c) {
                       static_cast<const struct_def *>(c->struct_def)->name, def->name);
         else
             rux_error("#import library %s: missing function \"%s_INIT()\" \n",
-                      c->package != nullptr && c->package->name != nullptr ? c->package->name
-                                                                           : "",
+                      c->package != nullptr && c->package->name != nullptr ? c->package->name : "",
                       def->name);
         return false;
     }

@@ -34,10 +34,13 @@ Vec *new_vec(int n, float x) {
 /* The package "clsfix": a class "vec" with every special function, and a
  * template class "box" of one parameter. */
 extern "C" {
-static const char *vec_class[] = {
-    "cv_:",       "vec(int n, float x)", "~vec()",       "COPY_vec()",  "SAVE_vec()",
-    "LOAD_vec()", "RESTORE_vec()",       "dyn float *v", "float sum()", "float dot(class vec o)",
-    "RESIZE_vec", "cw_:",       "vec(char *why)",      nullptr};
+static const char *vec_class[] = {"cv_:",           "vec(int n, float x)",
+                                  "~vec()",         "COPY_vec()",
+                                  "SAVE_vec()",     "LOAD_vec()",
+                                  "RESTORE_vec()",  "dyn float *v",
+                                  "float sum()",    "float dot(class vec o)",
+                                  "RESIZE_vec",     "cw_:",
+                                  "vec(char *why)", nullptr};
 static const char *box_class[] = {
     "TEMPLATE<T0>",    "cb_:", "box()", "~box()", "float same(class box o)",
     "float put(T0 x)", nullptr};
@@ -340,7 +343,8 @@ TEST_F(ClassVariables, OutputDeclarationsOfMembers) {
         const char *message;
     } cases[] = {
         {"class vec v(2, 3); OUT float v.w;", "undefined member variable!\n"},
-        {"class vec v(2, 3); OUT int *v.v;", "incompatible redefinition of class member variable!\n"},
+        {"class vec v(2, 3); OUT int *v.v;",
+         "incompatible redefinition of class member variable!\n"},
         {"class vec v(2, 3); INP float *v.v;", "class member var cannot be INP variable!\n"},
         {"class vec v(2, 3); float *v.v;", "unknown error!\n"},
         {"struct P { int k[3]; } p; OUT int p.k;", "'[' expected!\n"},
