@@ -283,11 +283,21 @@ int CompIndexedClassAssignment(const char *name, int v, class_var_t *var, bool c
         if (copy) return CompError("illegal attempt to copy from incompatible class!");
         return CompExplicitConstructorCall(1, name, v, pc);
     }
+    const bool indexed = is_array(src);
+    if (!source_index(src, pc)) return 0;
+    /* the member of an element is not reached from here: a member's
+     * instance would need its element variables pointed at that element */
+    if (indexed) {
+        const char *next = get_token();
+        if (next != nullptr) unget_token();
+        if (next != nullptr && next[0] == '.')
+            return CompError(
+                "sorry, this type of assignment is not yet implemented!\n[use an unindexed "
+                "auxiliary variable instead]");
+    }
     if (src->class_def != var->class_def)
         return CompError(copy ? "illegal attempt to copy from incompatible class!"
                               : "assignment to incompatible class!");
-    const bool indexed = is_array(src);
-    if (!source_index(src, pc)) return 0;
     if (copy) {
         if (!copy_refusal(var)) return 0;
         emit_instruction(pc, indexed ? OP_KIND_273 : OP_KIND_272, w, v);

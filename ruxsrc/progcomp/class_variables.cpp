@@ -281,6 +281,24 @@ void free_all_class_vars(static_var_t *s) {
         owned.emplace_back(var, (static_cast<unsigned>(type) & VAR_BORROWED) != 0);
         s->adr[v] = nullptr;
     }
+    /* the member variables are given their own slots back: those in the
+     * instances go with them, and later passes over the statics (extern
+     * references) must not write there */
+    for (auto &entry : owned) {
+        const class_var_t *var = entry.first;
+        const int n = var->class_def != nullptr && var->first_member < 0
+                          ? NumAllVarDefsOfClass(var->class_def)
+                          : 0;
+        for (int j = 0; j < n; ++j) {
+            const int m = var->first_member - j;
+            if (-m > s->n) break;
+            if ((s->type[m] & VK_MASK) == VK_CLASS) continue;
+            s->adr_loc[m] = &s->adr[m];
+            s->adr[m] = nullptr;
+            s->dim_loc[m] = &s->dim[m];
+            s->dim[m] = 0;
+        }
+    }
     for (auto &[var, borrowed] : owned) {
         if (borrowed) { /* a borrowed holder points at its last caller's instance */
             var->data = nullptr;
@@ -377,7 +395,8 @@ int CompClassVarDef(int type, int copy_ok, class_def_t *c, int n_bound, int *ind
             return CompError(
                 "class only permits opaque connectors! \n[omit '#' before INP/OUT "
                 "instances!] ");
-        get_token(); /* "(" */
+        var->connector = pins ? 1 : 0; /* the members are bound as pins */
+        get_token();                   /* "(" */
         const int first = RegisterElementVarNames(name.c_str(), c);
         if (first != VAR_NOT_FOUND) var->first_member = first;
         if (!construct_at_declaration(name.c_str(), v, c, pc)) return 0;

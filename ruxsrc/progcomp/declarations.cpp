@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "progcomp/class_internal.h"
 #include "progcomp/comp_internal.h"
 
 namespace {
@@ -277,10 +278,42 @@ int CompPointerVarDef(int type, const char *name, prog_instruction **pc) {
     return 1;
 }
 
-/* An output declaration of a class member; without class instances there is none. */
-int member_output(const char *name) {
-    (void)name;
-    return CompError("undefined member variable!\n");
+/* An output declaration of a member "instance.member" of a class or struct
+ * instance: the member's element variable becomes an output pin. */
+int member_output(int type, bool pointer, const std::string &name) {
+    const int v = index_of_symbol(name.c_str(), gpCurrentFunction);
+    if (v == VAR_NOT_FOUND || v >= 0 || gpStatic == nullptr)
+        return CompError("undefined member variable!\n");
+    const int member = gpStatic->type[v];
+    if (!CompatibleType(member, type))
+        return CompError("incompatible redefinition of class member variable!\n");
+    if ((type & VAR_INP) != 0) return CompError("class member var cannot be INP variable!\n");
+    if ((type & VAR_OUT) == 0) return CompError("unknown error!\n");
+    class_var_t *instance =
+        class_var_of(index_of_symbol(name.substr(0, name.rfind('.')).c_str(), gpCurrentFunction));
+    std::string text;
+    if (pointer) {
+        /* the pin's block belongs to the instance, never to the pin */
+        gpStatic->type[v] |= VAR_EXTERN;
+        text = pointer_pin_text(member);
+        if (instance != nullptr) instance->out_flags |= 2;
+    } else if ((member & VAR_ARRAY) != 0) {
+        if (!accept_token("[")) return CompError("'[' expected!\n");
+        if (!accept_token("]")) return CompError("']' expected!\n");
+        const class_def_t *c = instance != nullptr ? instance->class_def : nullptr;
+        if (c != nullptr && c->resize_var != nullptr && (member & VAR_OUT_ARRAY_MEMBER) == 0)
+            return CompError(
+                "cannot declare this element var as OUT array!\n(element var might become "
+                "redimensioned: \n use pointer '*var' instead of array 'var[]'!)\n");
+        gpStatic->type[v] |= VAR_OUT_ARRAY_MEMBER;
+        if (instance != nullptr) instance->out_flags |= 4;
+        text = std::string(1, typechar_of(member));
+    } else {
+        text = "s";
+    }
+    const int count = text == "s" ? 1 : var_dim_of(v);
+    add_output_variable(count, text.c_str(), v, reinterpret_cast<void **>(gpStatic->adr_loc[v]));
+    return 1;
 }
 
 int CompVarDef(int type, prog_instruction **pc) {
@@ -288,7 +321,7 @@ int CompVarDef(int type, prog_instruction **pc) {
     const char *token = get_token();
     if (token == nullptr) return CompError("unexpected end!");
     const std::string name = std::string(token).substr(0, kNameChars);
-    if (name.find('.') != std::string::npos) return member_output(name.c_str());
+    if (name.find('.') != std::string::npos) return member_output(type, pointer, name);
     if (!isVarIdent(name.c_str()) || name.empty())
         return CompError(" variable identifier expected!");
     if (is_reserved_word_or_function(name.c_str()) ||

@@ -34,6 +34,26 @@ int define_members(const char *name, const class_def_t *c) {
     return first;
 }
 
+/* Element pins keep the slots of the member variables, so an array member
+ * must be reachable through a location accessor; a plain accessor only hands
+ * out a copy of the address. False, with the error reported, when one is not. */
+bool pin_members_reachable(const class_def_t *c) {
+    for (int k = 0; k < c->n_functions; ++k) {
+        const function_def_t *def = c->functions[k];
+        if (!is_member(def) || def->location_accessor != nullptr) continue;
+        if ((def->result_type & (VAR_ARRAY | PKG_T_MEMBER_ARR)) == 0) continue;
+        if (c->struct_def != nullptr)
+            rux_error("struct %s: missing function \"%s_INIT()\" \n",
+                      static_cast<const struct_def *>(c->struct_def)->name, def->name);
+        else
+            rux_error("#import library %s: missing function \"%s_INIT()\" \n",
+                      c->package != nullptr && c->package->name != nullptr ? c->package->name : "",
+                      def->name);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int RegisterElementVarNames(const char *name, class_def_t *c) { return define_members(name, c); }
@@ -42,6 +62,8 @@ int RegisterElementVarsFor(const char *name, int is_input, int v) {
     (void)is_input;
     class_var_t *var = progexec::class_var(v);
     if (var == nullptr) return VAR_NOT_FOUND;
+    if (var->connector != 0 && var->class_def != nullptr && !pin_members_reachable(var->class_def))
+        return VAR_NOT_FOUND;
     if (name != nullptr) {
         const int first = define_members(name, var->class_def);
         if (first != VAR_NOT_FOUND) var->first_member = first;

@@ -34,16 +34,20 @@ Vec *new_vec(int n, float x) {
 /* The package "clsfix": a class "vec" with every special function, and a
  * template class "box" of one parameter. */
 extern "C" {
-static const char *vec_class[] = {
-    "cv_:",       "vec(int n, float x)", "~vec()",       "COPY_vec()",  "SAVE_vec()",
-    "LOAD_vec()", "RESTORE_vec()",       "dyn float *v", "float sum()", "float dot(class vec o)",
-    "cw_:",       "vec(char *why)",      nullptr};
+static const char *vec_class[] = {"cv_:",           "vec(int n, float x)",
+                                  "~vec()",         "COPY_vec()",
+                                  "SAVE_vec()",     "LOAD_vec()",
+                                  "RESTORE_vec()",  "dyn float *v",
+                                  "float sum()",    "float dot(class vec o)",
+                                  "RESIZE_vec",     "cw_:",
+                                  "vec(char *why)", nullptr};
 static const char *box_class[] = {
     "TEMPLATE<T0>",    "cb_:", "box()", "~box()", "float same(class box o)",
     "float put(T0 x)", nullptr};
 RUX_API const char **CLASSES_clsfix[] = {vec_class, box_class, nullptr};
 RUX_API const char *FUNCTIONS_clsfix[] = {"cf_:", "float twice3(float x)",
                                           "class vec makevec(int n)", nullptr};
+RUX_API int cv_RESIZE_vec = 0;
 RUX_API void *cf_makevec(int *, void **a) { return new_vec(*static_cast<int *>(a[0]), 1); }
 RUX_API float cf_twice3(int *, void **a) { return 2 * *static_cast<float *>(a[0]); }
 
@@ -208,6 +212,12 @@ TEST_F(ClassVariables, ClassDeclarationErrors) {
          "argument in initializer must not be input variable!\n"},
         {"class vec v(1, 2); class vec w(1, 2); v := NULL;",
          "illegal operation! (copy needs a class variable)"},
+        {"class vec a[2], b[2]; a[0] = b[1].v;",
+         "sorry, this type of assignment is not yet implemented!\n[use an unindexed auxiliary "
+         "variable instead]"},
+        {"class vec a[2], b[2]; a[0] := b[1].v;",
+         "sorry, this type of assignment is not yet implemented!\n[use an unindexed auxiliary "
+         "variable instead]"},
     };
     for (const auto &c : cases) EXPECT_EQ(outcome(c.source), c.message) << c.source;
 }
@@ -307,6 +317,44 @@ TEST_F(ClassVariables, PinsOfInstances) {
     EXPECT_EQ(outcome("INP class box<vec> b(); float r; r = 1;"), "ok");
     EXPECT_EQ(prog->methods[0]->n_inputs, 0);
     EXPECT_NE(diag().find("could not make INP pin for instance!"), std::string::npos);
+}
+
+TEST_F(ClassVariables, OutputDeclarationsOfMembers) {
+    ASSERT_EQ(outcome("struct P { float x; int k[3]; } p; OUT float p.x; OUT int p.k[]; "
+                      "class vec v(2, 3); OUT float *v.v; float r; r = 1;"),
+              "ok")
+        << error_text();
+    const prog_method_t *m = prog->methods[0];
+    ASSERT_EQ(m->n_outputs, 3);
+    EXPECT_STREQ(m->output_type[0], "s");
+    EXPECT_EQ(m->output_size[0], 1);
+    EXPECT_STREQ(m->output_type[1], "i");
+    EXPECT_EQ(m->output_size[1], 3);
+    EXPECT_STREQ(m->output_type[2], "<F>");
+    EXPECT_NE(prog->statics->type[var("v.v")] & VAR_EXTERN, 0);
+    EXPECT_NE(prog->statics->type[var("p.k")] & VAR_OUT_ARRAY_MEMBER, 0);
+    /* the pin keeps the instance's block: the instance stays */
+    EXPECT_EQ(outcome("class vec v(2, 3); OUT float *v.v; v = NULL;"),
+              "this class instance may not be re-assigned!\n(has element variable(s) that are "
+              "OUT pins)\n");
+
+    const struct {
+        const char *source;
+        const char *message;
+    } cases[] = {
+        {"class vec v(2, 3); OUT float v.w;", "undefined member variable!\n"},
+        {"class vec v(2, 3); OUT int *v.v;",
+         "incompatible redefinition of class member variable!\n"},
+        {"class vec v(2, 3); INP float *v.v;", "class member var cannot be INP variable!\n"},
+        {"class vec v(2, 3); float *v.v;", "unknown error!\n"},
+        {"struct P { int k[3]; } p; OUT int p.k;", "'[' expected!\n"},
+        {"struct P { int k[3]; } p; OUT int p.k[;", "']' expected!\n"},
+        /* the class may resize the member under the pin */
+        {"class vec v(2, 3); OUT float v.v[];",
+         "cannot declare this element var as OUT array!\n(element var might become "
+         "redimensioned: \n use pointer '*var' instead of array 'var[]'!)\n"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(outcome(c.source), c.message) << c.source;
 }
 
 /* The saved variables text of prog, and prog reading text back. */

@@ -74,4 +74,60 @@ TEST_F(ElementVars, MembersAreDefinedAndBoundToTheInstance) {
     EXPECT_EQ(*gppiStaticDim[names], 0);
 }
 
+TEST_F(ElementVars, PinsNeedALocationAccessorForArrayMembers) {
+    function_def_t values{};
+    char values_name[] = "values";
+    values.name = values_name;
+    values.result_type = PKG_T_FLOATS | PKG_T_MEMBER;
+    values.accessor = values_of;
+    function_def_t *defs[] = {&values};
+    pkg_accessor_t plain[] = {values_of};
+    unsigned char kinds[] = {0};
+    char package_name[] = "shapes";
+    loadlib_t package{};
+    package.name = package_name;
+    class_def_t c{};
+    c.package = &package;
+    c.n_functions = 1;
+    c.functions = defs;
+    c.n_members = 1;
+    c.n_accessors = 1;
+    c.accessors = plain;
+    c.member_kinds = kinds;
+
+    int error = 0;
+    explicit_static_define("s", 1, VK_CLASS, &error, nullptr);
+    const int v = index_of_previous_static_define();
+    float a[] = {1, 2};
+    Shape shape{a, 2, nullptr, 0};
+    class_var_t h{};
+    h.class_def = &c;
+    h.data = &shape;
+    h.connector = 1; /* the members are to be pins */
+    *gpppfStaticVar[v] = reinterpret_cast<float *>(&h);
+
+    EXPECT_EQ(RegisterElementVarsFor("s", 0, v), VAR_NOT_FOUND);
+    EXPECT_NE(diag().find("#import library shapes: missing function \"values_INIT()\" \n"),
+              std::string::npos)
+        << diag();
+    EXPECT_EQ(index_of_symbol("s.values", nullptr), VAR_NOT_FOUND);
+
+    /* a struct names itself */
+    clear_diag();
+    struct_def def{};
+    char struct_name[] = "P";
+    def.name = struct_name;
+    c.struct_def = &def;
+    EXPECT_EQ(RegisterElementVarsFor("s", 0, v), VAR_NOT_FOUND);
+    EXPECT_NE(diag().find("struct P: missing function \"values_INIT()\" \n"), std::string::npos)
+        << diag();
+
+    /* without pins the plain accessor serves */
+    c.struct_def = nullptr;
+    h.connector = 0;
+    const int first = RegisterElementVarsFor("s", 0, v);
+    ASSERT_NE(first, VAR_NOT_FOUND);
+    EXPECT_EQ(*gpppfStaticVar[first], a);
+}
+
 } // namespace
