@@ -5,6 +5,7 @@
  * the new one is refused (connected field sizes would change) or the user
  * cancels. Interactive mode and suspended idle tasks always end with the
  * installation, whichever way it ends. */
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -626,7 +627,9 @@ static void make_sub_icons(unitptr icon, int depth) {
             sub = icon_unit_fp(nullptr, x, y, nullptr, nullptr, s, icon);
         }
         if (VyrIcon_ *sr = VyrIconRecord(sub)) {
-            std::strncpy(sr->label, s->name, VYR_LABEL_LEN - 1);
+            const size_t n = std::min(std::strlen(s->name), static_cast<size_t>(VYR_LABEL_LEN - 1));
+            std::memcpy(sr->label, s->name, n);
+            sr->label[n] = '\0';
             std::free(sr->name);
             sr->name = dup_text(s->name);
         }
