@@ -325,12 +325,7 @@ int CompClassVarDef(int type, int copy_ok, class_def_t *c, int n_bound, int *ind
     const int io = type & (VAR_INP | VAR_OUT);
     if (pins && io == 0) return CompError("'#' only before INP or OUT class variable!");
     name = name.substr(0, kNameChars);
-    if (!isVarIdent(name.c_str()) || name.empty())
-        return CompError(" variable identifier expected!");
-    if (is_reserved_word_or_function(name.c_str()) ||
-        FindLoadedFunctionDef(name.c_str()) != nullptr)
-        return CompError(" this name is already in use!");
-    if (is_variable(name.c_str())) return CompError(" illegal redefinition of variable!");
+    if (!CompNewVariableName(name.c_str())) return 0;
     const bool element = (type & VAR_STRUCT_ELEMENT) != 0;
     const bool saved = (type & VAR_NOSAVE) == 0;
     const bool no_restore = saves_instances(c) && c->restore_fn == nullptr;

@@ -115,6 +115,8 @@ int CompatibleType(int type_a, int type_b);
 int isModifyableScalarType(int type);
 int is_reserved_word(const char *name);
 int is_reserved_word_or_function(const char *name);
+/* 1 when name may name a new variable; otherwise the compile error. */
+int CompNewVariableName(const char *name);
 void print_symbols();
 
 void init_type_definitions(prog_data *prog);

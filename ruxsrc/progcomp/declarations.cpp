@@ -322,12 +322,7 @@ int CompVarDef(int type, prog_instruction **pc) {
     if (token == nullptr) return CompError("unexpected end!");
     const std::string name = std::string(token).substr(0, kNameChars);
     if (name.find('.') != std::string::npos) return member_output(type, pointer, name);
-    if (!isVarIdent(name.c_str()) || name.empty())
-        return CompError(" variable identifier expected!");
-    if (is_reserved_word_or_function(name.c_str()) ||
-        FindLoadedFunctionDef(name.c_str()) != nullptr)
-        return CompError(" this name is already in use!");
-    if (is_variable(name.c_str())) return CompError(" illegal redefinition of variable!");
+    if (!CompNewVariableName(name.c_str())) return 0;
     if (pointer) return CompPointerVarDef(type, name.c_str(), pc);
     if (accept_token("[")) return CompArrayVarDef(type, name.c_str(), pc);
     return CompScalarVarDef(type, name.c_str(), pc);

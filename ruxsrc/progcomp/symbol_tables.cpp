@@ -640,6 +640,13 @@ int is_reserved_word_or_function(const char *name) {
            FindLoadedFunctionDef(name) != nullptr;
 }
 
+int CompNewVariableName(const char *name) {
+    if (!isVarIdent(name) || *name == '\0') return CompError(" variable identifier expected!");
+    if (is_reserved_word_or_function(name)) return CompError(" this name is already in use!");
+    if (is_variable(name)) return CompError(" illegal redefinition of variable!");
+    return 1;
+}
+
 void print_symbols() {
     const symbol_t *names = gpStatic != nullptr ? gpStatic->names : nullptr;
     for (int i = 0; names != nullptr && i < names->n; ++i)
