@@ -171,7 +171,10 @@ TEST_F(DrawSym, RedrawsShowWhatIsKept) {
 }
 
 TEST_F(DrawSym, ClearsAndClosedWindows) {
-    /* a block drawn behind the plot's back goes only when the plot redraws */
+    /* a block drawn behind the plot's back goes only when the plot redraws; the
+     * library's own requests (the window's map and first drawing) reach the
+     * server first, or they could land on top of the probe's block */
+    rux_XSync0();
     const Window w = xwindow(target_);
     GC gc = XCreateGC(probe(), w, 0, nullptr);
     XSetForeground(probe(), gc, WhitePixel(probe(), DefaultScreen(probe())));
