@@ -383,6 +383,24 @@ FILE *OpenFile(const char *name, char **found, const char *mode) {
     return fp;
 }
 
+void VyrDiscardFile(FILE *stream) {
+    if (!stream) return;
+    auto it = std::find_if(g_streams.begin(), g_streams.end(),
+                           [&](const OpenStream &s) { return s.stream == stream; });
+    if (it == g_streams.end()) {
+        std::fclose(stream);
+        return;
+    }
+    OpenStream s = *it;
+    g_streams.erase(it);
+    std::fclose(stream);
+    if (s.child >= 0) {
+        unrecord_pipe(stream);
+        wait_for(s.child);
+    }
+    drop_temp(s);
+}
+
 int VyrCloseFile(FILE *stream, const char *mode) {
     (void)mode; /* the stream itself tells how it was opened */
     if (!stream) return -1;
