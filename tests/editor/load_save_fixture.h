@@ -73,10 +73,24 @@ protected:
     }
 
     static unitptr shown() { return gasIconWdw[VYR_CIRCUIT_ROW].icon; }
-    static std::string dump(unitptr icon) { return TreeDump::dump(icon); }
+    /* The tree dump without icon ids, which count on through the run. */
+    static std::string dump(unitptr icon) {
+        std::string text = TreeDump::dump(icon), out;
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            std::string line = text.substr(at, end - at);
+            if (line.rfind("icon ", line.find_first_not_of(' ')) == line.find_first_not_of(' '))
+                line.resize(line.rfind(' '));
+            out += line + "\n";
+            at = end + 1;
+        }
+        return out;
+    }
 
-    /* Runs Load with a specification and the generic values. */
-    static int load(const std::string &spec, int mode = 1, std::vector<std::string> values = {}) {
+    /* Runs Load with a specification and the generic values; by default
+     * the circuit replaces the current buffer's. */
+    static int load(const std::string &spec, int mode = 8, std::vector<std::string> values = {}) {
         std::string text = spec;
         std::vector<char *> args{text.data()};
         for (std::string &v : values) args.push_back(v.data());
