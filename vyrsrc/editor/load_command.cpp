@@ -62,6 +62,19 @@ unitptr single_unit_of(unitptr loading) {
     return guSelectedIcon && guSelectedIcon->host == loading ? guSelectedIcon : nullptr;
 }
 
+/* The circuit reader goes back to where a block began: a compressed file
+ * comes through a pipe, so its text is read into memory first. The stream
+ * returned reads that text; the pipe is closed. */
+FILE *seekable(FILE *stream, std::string &text) {
+    if (!stream || stream == stdin || std::ftell(stream) >= 0) return stream;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, n);
+    VyrCloseFile(stream, "r");
+    if (text.empty()) text = "\n"; /* an empty memory stream cannot be opened */
+    return fmemopen(text.data(), text.size(), "r");
+}
+
 void close_stream(FILE *stream) {
     if (stream && stream != stdin) VyrCloseFile(stream, "r");
 }
@@ -315,7 +328,7 @@ int VyrCmdLoad(char **args, int mode) {
     const bool from_stdin = name == "-";
     char circuit[2 * VYR_NAME_MAX] = "", data[2 * VYR_NAME_MAX] = "", info[2 * VYR_NAME_MAX] = "";
     FILE *stream = nullptr;
-    std::string found_path, directory;
+    std::string found_path, directory, unpacked;
     if (from_stdin) {
         std::strcpy(circuit, "stdin");
         stream = stdin;
@@ -335,8 +348,11 @@ int VyrCmdLoad(char **args, int mode) {
         std::strcat(data, suffix.c_str());
         if (VyrTestMode()) TestMessage(1);
         char *found = nullptr;
-        stream = OpenFile(circuit, &found, "rgz");
-        if (!stream) return -1;
+        stream = seekable(OpenFile(circuit, &found, "rgz"), unpacked);
+        if (!stream) {
+            std::free(found);
+            return -1;
+        }
         found_path = found ? found : circuit;
         std::free(found);
         char *dir = VyrPathFromFile(found_path.c_str());
