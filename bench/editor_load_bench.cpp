@@ -23,6 +23,7 @@
 #include "circuit_files.h"
 #include "dialog_fields.h"
 #include "editor.h"
+#include "form_values.h"
 #include "icons.h"
 #include "private_xvfb.h"
 #include "rux_all.h"
