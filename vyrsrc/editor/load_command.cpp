@@ -416,7 +416,7 @@ int VyrCmdLoad(char **args, int mode) {
 
     if (mode & 16) offer_recovery_removal(found_path, from_stdin ? "" : data);
     if (Display *d = rux_XDisplay()) XFlush(d);
-    if (window > 0) rux_winset(window);
+    if (window > 0 && rux_XWindow_of(window)) rux_winset(window); /* it may have gone with the old circuit */
     return read_ok ? 1 : -1;
 }
 
