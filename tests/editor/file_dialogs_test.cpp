@@ -7,10 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "circuit_files.h"
-#include "circuit_file_fixture.h"
-#include "dialog_fields.h"
-#include "file_fixtures.h"
+#include "load_save_fixture.h"
 
 namespace {
 
@@ -18,45 +15,16 @@ class FileDialogs : public vyrtest::DialogDriver {
 protected:
     void SetUp() override {
         DialogDriver::SetUp();
-        VyrInitFunctions();
-        vyrtest::register_test_folders();
-        gpVyrIsNoteUnit = VyrIsAnnotationUnit;
-        gpVyrIsDummyIcon = isDummyIcon;
-        VyrSetTVALPointer();
-        for (int r = 0; r < VYR_NROWS; ++r) {
-            saved_rows_[r] = gasIconWdw[r];
-            gasIconWdw[r].visible = 0;
-            gasIconWdw[r].window = -1;
-        }
-        gasIconWdw[VYR_CIRCUIT_ROW].x = 100;
-        gasIconWdw[VYR_CIRCUIT_ROW].y = 100;
-        gasIconWdw[VYR_CIRCUIT_ROW].width = 710;
-        gasIconWdw[VYR_CIRCUIT_ROW].height = 500;
-        guIconRoot = void_unit(0, 0, ROOT);
-        for (int n = 0; n < VYR_CIRCUITS; ++n) VyrMakeCircuitBuffer(n);
-        VyrSelectCircuitBuffer(0);
-        VyrSetCurrentCircuit(0);
+        editor_.open();
         ASSERT_TRUE(::getcwd(cwd_, sizeof cwd_));
         ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
         save_ = input_window(0, "Save 100 300 500 300", pcQuerySaveWdwFmt, ROOT);
     }
     void TearDown() override {
         if (::chdir(cwd_) != 0) ADD_FAILURE() << "cannot return to " << cwd_;
-        guCircuitRoot = nullptr;
-        guSelectedIcon = nullptr;
-        remove_unit(guIconRoot);
-        guIconRoot = guRootIcon = nullptr;
-        for (VyrCircuitBuffer_ &b : gasCircuit) {
-            std::free(b.example_dir);
-            std::free(b.load_dir);
-            std::free(b.name);
-            b = VyrCircuitBuffer_{};
-        }
-        for (int r = 0; r < VYR_NROWS; ++r) gasIconWdw[r] = saved_rows_[r];
+        editor_.close();
         DialogDriver::TearDown();
-        vyrtest::clear_folder_table();
-        gpVyrIsNoteUnit = nullptr;
-        gpVyrIsDummyIcon = nullptr;
+        editor_.forget_folders();
     }
     /* With VYR_SCREENSHOTS set, the screen as the user sees it now. */
     static void shoot(const char *name) {
@@ -77,7 +45,7 @@ protected:
     ruxtest::TempDir dir_;
     char cwd_[4096] = "";
     unitptr save_ = nullptr;
-    VyrIconWdw_ saved_rows_[VYR_NROWS]{};
+    vyrtest::EditorBuffers editor_;
 };
 
 std::string loops() { return std::string(RUX_TEST_DATA) + "/circuits/loops.RUX"; }
@@ -156,6 +124,39 @@ TEST_F(FileDialogs, ClearOfAllUnitsWithKeepKeepsTheCircuitDialog) {
     EXPECT_EQ(shown()->first, nullptr);
     EXPECT_EQ(r->use_window, vars);
     EXPECT_STREQ(VyrGetCircuitName(), "-");
+}
+
+int open_descriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+TEST_F(FileDialogs, WithEveryBufferInUseACancelledLoadChangesNothing) {
+    for (int n = VYR_CIRCUITS - 1; n >= 0; --n) {
+        VyrSetCurrentCircuit(n);
+        ASSERT_EQ(load(loops()), 1);
+    }
+    ASSERT_EQ(giCurrentCircuit, 0);
+    const int descriptors = open_descriptors();
+    auto driver = start([&] {
+        unitptr box = dialog_with("All available circuit buffers in use!");
+        EXPECT_NE(box, nullptr);
+        if (!box) return 0;
+        until_viewable(box);
+        shoot("buffers_in_use");
+        click(box, "Cancel");
+        return 0;
+    });
+    std::string spec = std::string(RUX_TEST_DATA) + "/circuits/one_container.RUX";
+    char *args[] = {spec.data(), nullptr};
+    EXPECT_EQ(VyrCmdLoad(args, 0), 0);
+    await(driver, "driver");
+    EXPECT_EQ(giCurrentCircuit, 0);
+    EXPECT_EQ(getNumIconsInQueue(shown()), 2);
+    EXPECT_STREQ(VyrGetCircuitName(), "loops.RUX");
+    EXPECT_EQ(open_descriptors(), descriptors);
+    for (const VyrCircuitBuffer_ &b : gasCircuit) EXPECT_EQ(b.free_flag, 0);
 }
 
 } // namespace

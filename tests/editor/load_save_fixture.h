@@ -14,43 +14,36 @@
 
 namespace vyrtest {
 
-/* The tree dump of the circuit file tests. */
-struct TreeDump : CircuitFileTest {
-    using CircuitFileTest::dump;
-};
-
-class LoadSaveTest : public ruxtest::XServerTest {
-protected:
-    void SetUp() override {
-        XServerTest::SetUp();
-        ASSERT_EQ(rux_init_X11(), 1);
-        old_err_ = rux_set_vfprintf_for_stderr(capture);
-        err().clear();
+/* The editor as start-up leaves it, on an X server already open: the
+ * compiled folders, the five circuit buffers with buffer 0 shown and the
+ * editor windows closed. */
+struct EditorBuffers {
+    VyrIconWdw_ saved_rows[VYR_NROWS]{};
+    void open() {
         VyrInitFunctions();
         register_test_folders();
         gpVyrIsNoteUnit = VyrIsAnnotationUnit;
         gpVyrIsDummyIcon = isDummyIcon;
         VyrSetTVALPointer();
         for (int r = 0; r < VYR_NROWS; ++r) {
-            saved_rows_[r] = gasIconWdw[r];
+            saved_rows[r] = gasIconWdw[r];
             gasIconWdw[r].visible = 0;
             gasIconWdw[r].window = -1;
         }
+        gasIconWdw[VYR_CIRCUIT_ROW].x = gasIconWdw[VYR_CIRCUIT_ROW].y = 100;
         gasIconWdw[VYR_CIRCUIT_ROW].width = 710;
         gasIconWdw[VYR_CIRCUIT_ROW].height = 500;
         giPrefAdapt = giPrefSteps = giDoHide = 0;
         giIgnoreData = giTraceLoading = giLoadWhichVersion = 0;
-        rux_set_batchmode(1);
         guIconRoot = void_unit(0, 0, ROOT);
         for (int n = 0; n < VYR_CIRCUITS; ++n) VyrMakeCircuitBuffer(n);
         VyrSelectCircuitBuffer(0);
         VyrSetCurrentCircuit(0);
         VyrResetReader();
         VyrSetXStretchFactor(1.0f);
-        save_ = input_window(0, "Save 10 10 500 300", pcQuerySaveWdwFmt, ROOT);
-        ASSERT_NE(save_, nullptr);
     }
-    void TearDown() override {
+    /* Before the server goes. */
+    void close() {
         guCircuitRoot = nullptr;
         guSelectedIcon = nullptr;
         guSelectedWire = nullptr;
@@ -63,13 +56,39 @@ protected:
             b = VyrCircuitBuffer_{};
         }
         giCurrentCircuit = 0;
-        for (int r = 0; r < VYR_NROWS; ++r) gasIconWdw[r] = saved_rows_[r];
-        rux_set_batchmode(0);
-        rux_set_vfprintf_for_stderr(old_err_);
-        XServerTest::TearDown();
+        for (int r = 0; r < VYR_NROWS; ++r) gasIconWdw[r] = saved_rows[r];
+    }
+    /* After the server went. */
+    void forget_folders() {
         clear_folder_table();
         gpVyrIsNoteUnit = nullptr;
         gpVyrIsDummyIcon = nullptr;
+    }
+};
+
+/* The tree dump of the circuit file tests. */
+struct TreeDump : CircuitFileTest {
+    using CircuitFileTest::dump;
+};
+
+class LoadSaveTest : public ruxtest::XServerTest {
+protected:
+    void SetUp() override {
+        XServerTest::SetUp();
+        ASSERT_EQ(rux_init_X11(), 1);
+        old_err_ = rux_set_vfprintf_for_stderr(capture);
+        err().clear();
+        editor_.open();
+        rux_set_batchmode(1);
+        save_ = input_window(0, "Save 10 10 500 300", pcQuerySaveWdwFmt, ROOT);
+        ASSERT_NE(save_, nullptr);
+    }
+    void TearDown() override {
+        editor_.close();
+        rux_set_batchmode(0);
+        rux_set_vfprintf_for_stderr(old_err_);
+        XServerTest::TearDown();
+        editor_.forget_folders();
     }
 
     static unitptr shown() { return gasIconWdw[VYR_CIRCUIT_ROW].icon; }
@@ -120,7 +139,7 @@ protected:
 
     ruxtest::TempDir dir_;
     unitptr save_ = nullptr;
-    VyrIconWdw_ saved_rows_[VYR_NROWS]{};
+    EditorBuffers editor_;
     RuxVFPrintfFn old_err_ = nullptr;
 };
 
