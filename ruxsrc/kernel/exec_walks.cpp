@@ -222,16 +222,19 @@ constexpr uintptr_t kAhead = 8;
 /* The next unit's record is asked for while this one runs: in a long
  * queue it would otherwise arrive only when needed. */
 [[gnu::always_inline]] inline void prefetch_next(unitptr s) {
-    const char *next = reinterpret_cast<const char *>(s->succ);
-    __builtin_prefetch(next);
-    __builtin_prefetch(next + 64);
-    __builtin_prefetch(next + 128);
+    /* the last unit has no successor: the addresses are formed as integers,
+     * since no offset may be applied to a null pointer */
+    const uintptr_t next = reinterpret_cast<uintptr_t>(s->succ);
+    __builtin_prefetch(reinterpret_cast<const char *>(next));
+    __builtin_prefetch(reinterpret_cast<const char *>(next + 64));
+    __builtin_prefetch(reinterpret_cast<const char *>(next + 128));
 }
 
-/* Where the step from a to b, repeated kAhead times more, leads. */
-inline const char *far_ahead(const void *a, const void *b) {
+/* Where the step from a to b, repeated kAhead times more, leads; an
+ * address as an integer, since a guess may lie anywhere. */
+inline uintptr_t far_ahead(const void *a, const void *b) {
     const uintptr_t from = reinterpret_cast<uintptr_t>(a), to = reinterpret_cast<uintptr_t>(b);
-    return reinterpret_cast<const char *>(to + kAhead * (to - from));
+    return to + kAhead * (to - from);
 }
 
 /* In a long queue, whose memory no cache holds, the walk waits on memory
@@ -244,15 +247,12 @@ inline const char *far_ahead(const void *a, const void *b) {
 [[gnu::always_inline]] inline void prefetch_far(unitptr s) {
     const unitptr next = s->succ;
     if (next == nullptr) return;
-    const char *record = far_ahead(s, next);
-    __builtin_prefetch(record);
-    __builtin_prefetch(record + 64);
-    __builtin_prefetch(record + 128);
-    const char *parts = far_ahead(s->inp, next->inp);
-    __builtin_prefetch(parts);
-    __builtin_prefetch(parts + 64);
-    __builtin_prefetch(parts + 128);
-    __builtin_prefetch(parts + 192);
+    const uintptr_t record = far_ahead(s, next);
+    for (uintptr_t at : {record, record + 64, record + 128})
+        __builtin_prefetch(reinterpret_cast<const char *>(at));
+    const uintptr_t parts = far_ahead(s->inp, next->inp);
+    for (uintptr_t at : {parts, parts + 64, parts + 128, parts + 192})
+        __builtin_prefetch(reinterpret_cast<const char *>(at));
 }
 
 /* Where the queue walk stands after a subunit's negative result: whether

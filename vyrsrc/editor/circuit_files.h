@@ -237,6 +237,41 @@ int VyrReplaceCurrentCircuitWithBuffer(unitptr loaded, unitptr displayed, int wh
 char *FullPath(const char *path);
 
 /* ------------------------------------------------------------------ */
+/* Load, Save and Clear                                                */
+/* ------------------------------------------------------------------ */
+
+#define VYR_SPEC_ITEMS    99  /* items of a load specification used        */
+#define VYR_SPEC_ITEM_LEN 500 /* an item: 499 characters and a terminator  */
+
+/* Splits a load specification: item 0 the circuit file, then folders
+ * with their "+" or "-"; returns the number of items. */
+int VyrParseFileSpec(const char *spec, char items[][VYR_SPEC_ITEM_LEN]);
+/* 1 whole circuit, 2 added circuit, 3 unit data, 4 editor command, -1 end
+ * of input, 0 anything else; the character looked at stays in the stream. */
+int rux_file_type(FILE *stream);
+unitptr VyrLoadCircuitFileIntoBuffer(int ask, int autostart, FILE *stream);
+/* What load_icon_unit returned in the last VyrLoadCircuitFileIntoBuffer. */
+int VyrLastCircuitReadResult(void);
+int RuxDataFileFollows(FILE *stream, unitptr icon);
+int VyrLoadDataIntoCircuit(FILE *stream, unitptr icon);
+int LoadData(FILE *stream, unitptr icon);
+void StartLoadingMessage(void);
+void EndLoadingMessage(void);
+const char *IconTitleFromOrig(unitptr unit, unitptr icon);
+int VyrWarnAboutDumbDummyUnits(void);
+extern char *gpcInfoHTMLFile; /* the last loaded circuit's info page, or null */
+extern char *gpcInfoTextFile; /* and its info text, or null                   */
+
+/* Of other parts, first forms in later_parts.cpp */
+int VyrClearIconBox(unitptr icon, int all);
+void VyrUndefineUnit(unitptr icon);
+int MkUserWdwEntry(unitptr dialog, int n, const char *text);
+unitptr VyrModifyIcon(unitptr icon);
+int VyrAppendOrWithdrawFolder(const char *spec);
+unitptr VyrUpdateMenue(unitptr menu, int new_folders);
+unitptr getIconFromOrig(unitptr unit, unitptr icon);
+
+/* ------------------------------------------------------------------ */
 /* Routines of other parts this one calls that no other header names   */
 /* (icon_unit_by_ref has its first form in later_parts.cpp)            */
 /* ------------------------------------------------------------------ */

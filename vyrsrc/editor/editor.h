@@ -152,6 +152,8 @@ void VyrRestorePointer(void);
 
 FILE *OpenFile(const char *name, char **found, const char *mode);
 int VyrCloseFile(FILE *stream, const char *mode);
+/* Closes a stream of OpenFile without replacing the file it was to write. */
+void VyrDiscardFile(FILE *stream);
 FILE *VyrFopen(const char *name, char **found, const char *mode);
 char *VyrFileExists(const char *base, const char *const *suffixes);
 char *VyrFileExists1(const char *base, const char *const *suffixes);
@@ -201,6 +203,7 @@ int VyrOpenFifo(const char *name);
 int VyrCmdLoad(char **arguments, int mode);
 int VyrCmdRemake(char **arguments);
 int VyrCmdClear(int mode);
+int VyrCmdSave(const char *name, unitptr dialog); /* name null: the Save dialog asks */
 int VyrMakeCode(FILE *source, FILE *header, FILE *templ, const char *base, unitptr icon);
 int VyrMakeMakeFile(FILE *makefile, const char *templ, const char *base, unitptr icon);
 int VyrExposeEventHandler(int window);

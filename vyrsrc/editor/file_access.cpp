@@ -383,6 +383,22 @@ FILE *OpenFile(const char *name, char **found, const char *mode) {
     return fp;
 }
 
+void VyrDiscardFile(FILE *stream) {
+    if (!stream) return;
+    auto it = std::find_if(g_streams.begin(), g_streams.end(),
+                           [&](const OpenStream &s) { return s.stream == stream; });
+    if (it == g_streams.end()) {
+        std::fclose(stream);
+        return;
+    }
+    OpenStream s = *it;
+    g_streams.erase(it);
+    if (s.child >= 0) unrecord_pipe(stream);
+    std::fclose(stream);
+    if (s.child >= 0) wait_for(s.child);
+    drop_temp(s);
+}
+
 int VyrCloseFile(FILE *stream, const char *mode) {
     (void)mode; /* the stream itself tells how it was opened */
     if (!stream) return -1;
@@ -396,12 +412,10 @@ int VyrCloseFile(FILE *stream, const char *mode) {
     g_streams.erase(it);
     const bool writing = !s.temp.empty();
     bool ok = !writing || (std::fflush(stream) == 0 && !std::ferror(stream));
+    if (s.child >= 0) unrecord_pipe(stream); /* the table holds its address */
     ok = (std::fclose(stream) == 0) && ok;
     int status = 0;
-    if (s.child >= 0) {
-        unrecord_pipe(stream);
-        status = wait_for(s.child);
-    }
+    if (s.child >= 0) status = wait_for(s.child);
     if (!writing) return status;
     if (!ok || status != 0) {
         drop_temp(s);

@@ -98,6 +98,11 @@ int VyrTestDefaultCommands(const char *text) {
 unitptr DesignatedPrevIcon(float x, float y, unitptr host) {
     unitptr candidate = nullptr;
     if (!host) return nullptr;
+    /* the icons stand in order: when the last one comes before the point,
+     * all do (an icon read from a file after the others) */
+    unitptr last = host->last;
+    while (last && !isIconUnit(last)) last = last->pred;
+    if (last && isPriorIcon1(last, x, y)) return last;
     for (unitptr u = host->first; u; u = u->succ) {
         if (!isIconUnit(u)) continue;
         if (!isPriorIcon1(u, x, y)) break;

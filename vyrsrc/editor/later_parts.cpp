@@ -16,6 +16,7 @@
 #include "form_values.h"
 #include "icons.h"
 #include "install_icon.h"
+#include "wires.h"
 
 namespace {
 
@@ -37,7 +38,6 @@ void VyrRegisterExamples(const char *) {}
 void VyrSetIconColors(const char *) {}
 void VyrInitializeWindowPlacement(void) {}
 void VyrRegisterFunctionKeys(void) {}
-void VyrPrintPathInfo(FILE *) {}
 char *VyrAppendMenuFmt(char *format, const char *, const char *, const char *) { return format; }
 void VyrRedrawBottomMenu(void) {}
 int vyr_input_filter(const char *text, int letter, float *value) {
@@ -96,23 +96,86 @@ int VyrOpenFifo(const char *name) {
     return 0;
 }
 
-int VyrCmdLoad(char **arguments, int) {
-    rux_error("Load \"%s\": circuit files cannot be read by this editor yet\n",
-              arguments && arguments[0] ? arguments[0] : "");
-    return 0;
-}
-
 /* Without icons there is no unit to rebuild from its dialogs. */
 int VyrCmdRemake(char **) { return 0; }
 
-int VyrCmdClear(int) {
-    if (!guCircuitRoot) return 0;
-    for (unitptr u = guCircuitRoot->first; u;) {
+/* Clearing an icon box: all members, or the selected icons with the wires
+ * that touch them and the selected notes. */
+int VyrClearIconBox(unitptr icon, int all) {
+    if (!icon) return 0;
+    if (all) {
+        while (unitptr last = icon->last) {
+            RemoveUnit(last);
+            if (icon->last == last) break;
+        }
+        return 1;
+    }
+    for (unitptr u = icon->first; u;) {
         unitptr next = u->succ;
-        remove_unit(u);
+        if (isIconUnit(u) && isSelected(u)) {
+            for (unitptr w = icon->first; w;) {
+                unitptr after = w->succ;
+                if (isWireUnit(w) && (VyrWireSourceIcon(w) == u || VyrWireDestIcon(w) == u)) {
+                    if (next == w) next = after;
+                    remove_unit(w);
+                }
+                w = after;
+            }
+            RemoveUnit(u);
+        }
         u = next;
     }
+    VyrMoveAnnotations(icon, nullptr);
     return 1;
+}
+
+/* A circuit dialog's variables are not bound yet: removing it drops its
+ * windows and texts. */
+void VyrUndefineUnit(unitptr icon) {
+    VyrIcon_ *r = VyrIconRecord(icon);
+    if (!r) return;
+    if (r->use_window) remove_unit(r->use_window);
+    if (r->define_window) remove_unit(r->define_window);
+    r->use_window = r->define_window = nullptr;
+    std::free(r->layout);
+    r->layout = nullptr;
+    for (int k = 0; k < r->n_varnames; ++k) std::free(r->varnames[k]);
+    std::free(r->varnames);
+    r->varnames = nullptr;
+    r->n_varnames = 0;
+}
+
+/* A generic value goes into entry n of a circuit dialog as text or number. */
+int MkUserWdwEntry(unitptr dialog, int n, const char *text) {
+    if (!dialog || !text) return 0;
+    int t = 0, v = -1;
+    if (!find_input_win_item_at(n, dialog, &t, &v)) return 0;
+    if (t > 0) return vyr::set_text_of_field(dialog, t, text) ? 1 : 0;
+    float *cell = v >= 0 ? vyr::value_cell(dialog, 0, v) : nullptr;
+    if (!cell) return 0;
+    *cell = std::strtof(text, nullptr);
+    return 1;
+}
+
+/* Rebuilding an icon from its dialogs comes with icon modification. */
+unitptr VyrModifyIcon(unitptr icon) { return icon; }
+
+/* Folders are added and withdrawn by the folder commands. */
+int VyrAppendOrWithdrawFolder(const char *spec) {
+    rux_warning("folder \"%s\": folders cannot be added or withdrawn by this editor yet\n",
+                spec ? spec : "");
+    return 0;
+}
+unitptr VyrUpdateMenue(unitptr menu, int) { return menu; }
+
+/* The first icon at or below icon that represents unit. */
+unitptr getIconFromOrig(unitptr unit, unitptr icon) {
+    if (!unit || !icon) return nullptr;
+    if (VyrUnitOfIcon(icon) == unit) return icon;
+    for (unitptr u = icon->first; u; u = u->succ)
+        if (isIconUnit(u))
+            if (unitptr found = getIconFromOrig(unit, u)) return found;
+    return nullptr;
 }
 
 int VyrMakeCode(FILE *, FILE *, FILE *, const char *base, unitptr) {

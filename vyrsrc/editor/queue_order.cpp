@@ -77,6 +77,10 @@ void RepositionLastIcon(unitptr container) {
         return;
     }
     unitptr icon = last;
+    /* icons come before wires and notes: an icon added behind one it
+     * follows stands in its place already (as every icon of a file read
+     * in order does) */
+    if (!icon->pred || isPriorIcon(icon->pred, icon)) return;
     unitptr notes = nullptr;
     for (unitptr u = icon->pred; u;) {
         unitptr before = u->pred;

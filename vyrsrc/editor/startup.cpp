@@ -578,7 +578,13 @@ void vyr_main(int argc, char **argv) {
             std::vector<char *> block{circuit.data()};
             for (std::string &g : o.generic) block.push_back(g.data());
             block.push_back(nullptr);
-            VyrCmdLoad(block.data(), o.r ? 16 : 1);
+            /* a run that cannot do without its circuit must not end as a
+             * successful run of an empty one */
+            if (VyrCmdLoad(block.data(), o.r ? 16 : 1) < 0 && (s.batch || VyrTestMode())) {
+                rux_fprintf(stderr, "%s: unable to load circuit \"%s\"\n", argv[0],
+                            o.r ? "VYRRECOVER" : o.i.c_str());
+                leave(1);
+            }
         }
     }
     if (!o.gensrc.empty()) make_code_and_exit();

@@ -25,6 +25,13 @@ std::unordered_map<unitptr, std::vector<unitptr>> &icon_tables() {
     return tables;
 }
 
+/* While a container is read, the first wire into each destination field,
+ * so a wire made into a field already fed is joined to its table at once. */
+std::unordered_map<unitptr, std::unordered_map<field *, unitptr>> &wire_tables() {
+    static std::unordered_map<unitptr, std::unordered_map<field *, unitptr>> tables;
+    return tables;
+}
+
 bool new_format() { return giNewFormat != 0; }
 float x_stretch() { return VyrXStretchFactor(); }
 
@@ -122,8 +129,33 @@ extern "C" {
 void VyrWireIconTableAppend(unitptr host, unitptr icon) { icon_tables()[host].push_back(icon); }
 
 void VyrWireIconTableClear(unitptr host) {
-    if (host) icon_tables().erase(host);
-    else icon_tables().clear();
+    if (host) {
+        icon_tables().erase(host);
+        wire_tables().erase(host);
+    } else {
+        icon_tables().clear();
+        wire_tables().clear();
+    }
+}
+
+unitptr VyrWireTableFindTo(unitptr host, field *destination, int *active) {
+    *active = icon_tables().count(host) != 0;
+    if (!*active) return nullptr;
+    auto table = wire_tables().find(host);
+    if (table == wire_tables().end()) return nullptr;
+    auto found = table->second.find(destination);
+    return found == table->second.end() ? nullptr : found->second;
+}
+
+void VyrWireTableNoteWire(unitptr host, field *destination, unitptr wire) {
+    if (icon_tables().count(host)) wire_tables()[host].emplace(destination, wire);
+}
+
+void VyrWireTableForget(unitptr host, unitptr wire) {
+    auto table = wire_tables().find(host);
+    if (table == wire_tables().end()) return;
+    for (auto it = table->second.begin(); it != table->second.end();)
+        it = it->second == wire ? table->second.erase(it) : std::next(it);
 }
 
 unitptr getUnitByNum(int n, unitptr host) {

@@ -156,6 +156,12 @@ VyrWireDef_ *getWireDef(unitptr wire) {
 
 unitptr findWireTo(field *destination, unitptr wire) {
     if (!destination || !wire || !wire->host) return nullptr;
+    int reading = 0;
+    if (unitptr known = VyrWireTableFindTo(wire->host, destination, &reading); reading) {
+        VyrWire_ *r = VyrWireRecord(known);
+        if (r && destination->np > r->def->n) vyr::grow_wire_table(r->def, destination->np);
+        return r ? known : nullptr;
+    }
     for (unitptr u = wire->host->first; u; u = u->succ) {
         /* icons are most of the queue: only a wire's slot is looked at */
         if (u == wire || u->exec != exec_wire_unit) continue;
@@ -255,6 +261,7 @@ unitptr wire_unit(unitptr icon_a, unitptr icon_b, field *field_a, field *field_b
     if (!v_put(wire, sizeof r, &r)) {
         return abandon(wire, shape, r, def);
     }
+    VyrWireTableNoteWire(host, dst, wire);
     wire->exec = exec_wire_unit;
     wire->remove = remove_wire_unit;
     wire->adapt = adapt_wire_unit;
@@ -288,6 +295,7 @@ unitptr wire_unit(unitptr icon_a, unitptr icon_b, field *field_a, field *field_b
 int remove_wire_unit(unitptr wire) {
     VyrWire_ *r = VyrWireRecord(wire);
     if (!r) return DELETE_DEFAULT(wire);
+    VyrWireTableForget(wire->host, wire);
     std::free(r->shape);
     r->shape = nullptr;
     VyrWireDef_ *def = r->def;

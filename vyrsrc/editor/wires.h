@@ -86,6 +86,12 @@ extern void (*gpVyrImproveWireShape)(unitptr source_icon, int sx, int sy, unitpt
  * indices are queue positions. */
 void VyrWireIconTableAppend(unitptr host, unitptr icon);
 void VyrWireIconTableClear(unitptr host); /* null: every table */
+/* While host is read (its icon table exists): the first wire made into the
+ * destination field, found without a walk; *active tells whether the table
+ * answers. */
+unitptr VyrWireTableFindTo(unitptr host, field *destination, int *active);
+void VyrWireTableNoteWire(unitptr host, field *destination, unitptr wire);
+void VyrWireTableForget(unitptr host, unitptr wire);
 
 /* ------------------------------------------------------------------ */
 /* Shapes and connection rules                                         */
