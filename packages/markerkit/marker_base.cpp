@@ -90,20 +90,6 @@ float pixel_distance(int px, int py, float x, float y) {
     return static_cast<float>(std::hypot(static_cast<double>(qx - px), qy - py));
 }
 
-} // namespace markerkit
-
-using namespace markerkit;
-
-namespace {
-
-MarkerBase *base_of(void *object) { return static_cast<MarkerBase *>(object); }
-
-const char *text_arg(int *dims, void **args, int i) {
-    return args && args[i] && dims[i] > 0 ? static_cast<const char *>(args[i]) : nullptr;
-}
-int int_arg(void **args, int i) { return args && args[i] ? *static_cast<int *>(args[i]) : 0; }
-float float_arg(void **args, int i) { return args && args[i] ? *static_cast<float *>(args[i]) : 0; }
-
 void disc_redraw(void *object) {
     auto *d = static_cast<Disc *>(object);
     ruxSize(15);
@@ -122,6 +108,20 @@ int disc_mouse(int x, int y, int *buttons, void *object) {
     rux_pix_to_dat2f(x, y, &d->x, &d->y);
     return 1;
 }
+
+} // namespace markerkit
+
+using namespace markerkit;
+
+namespace {
+
+MarkerBase *base_of(void *object) { return static_cast<MarkerBase *>(object); }
+
+const char *text_arg(int *dims, void **args, int i) {
+    return args && args[i] && dims[i] > 0 ? static_cast<const char *>(args[i]) : nullptr;
+}
+int int_arg(void **args, int i) { return args && args[i] ? *static_cast<int *>(args[i]) : 0; }
+float float_arg(void **args, int i) { return args && args[i] ? *static_cast<float *>(args[i]) : 0; }
 
 /* An empty value for a member read without an object. */
 int gNoValue = 0;

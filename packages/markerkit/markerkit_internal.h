@@ -136,6 +136,11 @@ void read_base_options(MarkerBase *b, const char *options);
 void init_base(MarkerBase *b, const char *options);
 void free_base_parts(MarkerBase *b);
 
+/* ---- discs ---- */
+
+void disc_redraw(void *object);
+int disc_mouse(int x, int y, int *buttons, void *object);
+
 /* ---- marker sets ---- */
 
 MarkerSet *new_marker_set(const char *window, const char *options, int mode);

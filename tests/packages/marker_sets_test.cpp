@@ -188,6 +188,21 @@ TEST_F(MarkerSets, MarkersBoxesEllipsesAndHandlesAreDrawnWhereTheyBelong) {
     EXPECT_EQ(lit_data(1, 0.9f, 3, 1.1f), 0);
 }
 
+TEST_F(MarkerSets, ADiscFollowsAPressNearItOnly) {
+    auto *d = made_by<markerkit::Disc>(ms_disc, PkgArgs().s("target"), ms_FREE_disc);
+    rux_redraw_cb_for("target");
+    EXPECT_GT(lit_near(target_, 3, 1, 8), 0) << "the outline of its diamond";
+    const auto [px, py] = pixel(3, 1);
+    EXPECT_EQ(d->px, px);
+    const struct {
+        int dx, b1, taken;
+    } presses[] = {{12, 1, 0}, {9, 0, 0}, {9, 1, 1}};
+    for (const auto &p : presses)
+        EXPECT_EQ(mouse(markerkit::disc_mouse, d, px + p.dx, py, p.b1), p.taken) << p.dx << " " << p.b1;
+    EXPECT_EQ(d->px, px + 9);
+    EXPECT_GT(d->x, 3) << "moved in data coordinates too";
+}
+
 /* ---- saved data ---- */
 
 std::string saved(MarkerSet *s) {
@@ -237,7 +252,13 @@ TEST_F(MarkerSets, TwoMarkersWithBothSetsAreReadBackIntoAnotherSet) {
               std::string::npos)
         << text;
     MarkerSet *t = marker_set("%D");
-    ASSERT_EQ(loaded(t, text), 0) << diag();
+    static int updates = 0;
+    updates = 0;
+    ms_UPDATE_marker_set = [] { ++updates; };
+    const int r = loaded(t, text);
+    ms_UPDATE_marker_set = nullptr;
+    ASSERT_EQ(r, 0) << diag();
+    EXPECT_EQ(updates, 1) << "the script's members refreshed";
     EXPECT_EQ(saved(t), text);
     EXPECT_STREQ(t->base.lists[2], "c, d");
     EXPECT_EQ(t->base.lists[1], nullptr);
