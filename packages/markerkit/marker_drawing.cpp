@@ -1,4 +1,5 @@
 /* Drawing of marker sets: markers, handle ends, boxes, ellipses and handles through the drawing-callback interface. */
+#include <algorithm>
 #include <cmath>
 
 #include "markerkit_internal.h"
@@ -33,7 +34,8 @@ void handle_ends(const MarkerSet *s, int i, int set, float tail[2], float head[2
     }
     float scale = s->handle_scale;
     if (scale <= 1) scale *= static_cast<float>(window_width());
-    const int dx = static_cast<int>(vx * scale), dy = static_cast<int>(vy * scale);
+    const auto pixels = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+    const int dx = pixels(vx * scale), dy = pixels(vy * scale);
     if (dx == 0 && dy == 0) {
         tail[0] = head[0] = p[0];
         tail[1] = head[1] = p[1];

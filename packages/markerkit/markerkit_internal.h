@@ -7,6 +7,7 @@
 #ifndef MARKERKIT_INTERNAL_H
 #define MARKERKIT_INTERNAL_H
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -117,6 +118,10 @@ struct Polynomial {
 
 /* ---- options ---- */
 
+/* Option numbers beyond this are taken at it, so that every one of them
+ * converts to an int. */
+constexpr float kOptionLimit = 1e9f;
+
 /* Calls f(letter, count, numbers) for each option of text whose letter is in letters. */
 template <class F>
 void each_option(const char *text, const char *letters, F f) {
@@ -125,6 +130,8 @@ void each_option(const char *text, const char *letters, F f) {
         float u[4] = {0, 0, 0, 0};
         const char *q = rux_options(p, letters, &n, &u[0], &u[1], &u[2], &u[3]);
         if (!q || !*q) break;
+        for (float &v : u)
+            v = std::isnan(v) ? 0 : v > kOptionLimit ? kOptionLimit : v < -kOptionLimit ? -kOptionLimit : v;
         if (*q != '%') f(*q, n, u);
         p = q + 1;
     }

@@ -67,6 +67,9 @@ TEST_F(MarkerSets, HandleOptionsAndTheMarkerLimit) {
     }
     EXPECT_EQ(marker_set("%1\xA7%1:1P%2:2P%3:3P")->base.num, 1);
     EXPECT_EQ(marker_set("%1:1P%2:2P%3:3P")->base.num, 3);
+    MarkerSet *huge = marker_set("%3e9A%D%1e30:-1e30:1e38:5P%%P%Q");
+    EXPECT_EQ(huge->base.num, 1) << "huge numbers are taken at the option limit";
+    EXPECT_EQ(huge->grid, 1000000000);
     MarkerSet *g = marker_set("%2A%D%1.6:2.4P");
     EXPECT_EQ(g->base.pos[0], 2) << "grid positions rounded";
     EXPECT_EQ(g->base.pos[1], 2);
@@ -281,6 +284,8 @@ TEST_F(MarkerSets, BadCountsAreRefusedWithNothingAllocated) {
         {with_count("      -4       1\n"), "load_marker_base: wrong nr (-4 instead of 0) of data items!\n"},
         {with_count("2000000000 1\n"), "load_marker_base: wrong nr (2000000000 instead of 0) of data items!\n"},
         {good.substr(0, good.find("## symbol types")), "load_marker_set: wrong nr (0) of data items (expected 2)!\n"},
+        {"Version=1.0\n## index\n1 2 x", "load_marker_base: wrong nr (2 instead of 5) of data items!\n"},
+        {"", "load_marker_base: wrong nr (0 instead of 5) of data items!\n"},
     };
     for (const auto &c : cases) {
         MarkerSet *t = marker_set("%D");
