@@ -53,10 +53,14 @@ Selection selection_of(int mode) {
 
 bool selected(int kind, int corners) {
     switch (kind) {
-        case 1000: return corners >= 1 && corners <= 3;
-        case 2000: return corners == 4;
-        case 3000: return corners >= 1;
-        default: return false;
+        case 1000:
+            return corners >= 1 && corners <= 3;
+        case 2000:
+            return corners == 4;
+        case 3000:
+            return corners >= 1;
+        default:
+            return false;
     }
 }
 
@@ -67,8 +71,9 @@ extern "C" {
 MK_EXPORT int po_inside_contour(int *, void **args, void *self) {
     Polynomial *p = poly_of(self);
     if (!is_contour(p)) {
-        prog_throw("badop", "polynom:inside_contour(): only permitted for closed spline contour "
-                            "(%%0S %%P options)\n");
+        prog_throw("badop",
+                   "polynom:inside_contour(): only permitted for closed spline contour "
+                   "(%%0S %%P options)\n");
         return 0;
     }
     if (p->xs->m <= 2) return 0;
@@ -82,8 +87,9 @@ MK_EXPORT int po_inside_contour(int *, void **args, void *self) {
 MK_EXPORT int po_select_pixels(int *dims, void **args, void *self) {
     Polynomial *p = poly_of(self);
     if (!is_contour(p)) {
-        prog_throw("badop", "polynom:select_pixels(): only permitted for closed spline contour "
-                            "(%%0S %%P options)\n");
+        prog_throw("badop",
+                   "polynom:select_pixels(): only permitted for closed spline contour "
+                   "(%%0S %%P options)\n");
         return 0;
     }
     const int nx = *static_cast<int *>(args[0]), ny = *static_cast<int *>(args[1]);

@@ -117,12 +117,6 @@ namespace {
 
 MarkerBase *base_of(void *object) { return static_cast<MarkerBase *>(object); }
 
-const char *text_arg(int *dims, void **args, int i) {
-    return args && args[i] && dims[i] > 0 ? static_cast<const char *>(args[i]) : nullptr;
-}
-int int_arg(void **args, int i) { return args && args[i] ? *static_cast<int *>(args[i]) : 0; }
-float float_arg(void **args, int i) { return args && args[i] ? *static_cast<float *>(args[i]) : 0; }
-
 /* An empty value for a member read without an object. */
 int gNoValue = 0;
 
@@ -185,11 +179,15 @@ MK_EXPORT void mb_FREE_marker_base(void *object) {
     std::free(object);
 }
 
-MK_EXPORT void mb_graphics(int *, void **args, void *self) { base_of(self)->enabled = int_arg(args, 0); }
+MK_EXPORT void mb_graphics(int *, void **args, void *self) {
+    base_of(self)->enabled = int_arg(args, 0);
+}
 
 MK_EXPORT void mb_draw(int *, void **, void *self) { rux_redraw_obj(self); }
 
-MK_EXPORT void mb_set_color(int *, void **args, void *self) { base_of(self)->color = int_arg(args, 0); }
+MK_EXPORT void mb_set_color(int *, void **args, void *self) {
+    base_of(self)->color = int_arg(args, 0);
+}
 
 MK_EXPORT void mb_set_size(int *, void **args, void *self) {
     const int size = int_arg(args, 0);
@@ -216,11 +214,10 @@ MK_EXPORT void mb_set_callbacks(int *dims, void **args, void *self) {
 
 /* ---- member variables ---- */
 
-#define MK_SCALAR_MEMBER(name)                                    \
-    MK_EXPORT void *mb_##name(int *count, void *data) {           \
-        if (count) *count = 1;                                    \
-        return data ? static_cast<void *>(&base_of(data)->name)   \
-                    : static_cast<void *>(&gNoValue);             \
+#define MK_SCALAR_MEMBER(name)                                                                    \
+    MK_EXPORT void *mb_##name(int *count, void *data) {                                           \
+        if (count) *count = 1;                                                                    \
+        return data ? static_cast<void *>(&base_of(data)->name) : static_cast<void *>(&gNoValue); \
     }
 MK_SCALAR_MEMBER(num)
 MK_SCALAR_MEMBER(mode)

@@ -190,16 +190,16 @@ using namespace markerkit;
 
 extern "C" {
 
-#define MK_SET_DATA(prefix, cls)                                                              \
-    MK_EXPORT void prefix##SAVE_##cls(FILE *f, void *data) {                                  \
-        if (f && data) save_marker_set(f, static_cast<MarkerSet *>(data));                    \
-    }                                                                                         \
-    MK_EXPORT void prefix##LOAD_##cls(FILE *f, void *data) {                                  \
-        if (f && data) load_marker_set(f, static_cast<MarkerSet *>(data));                    \
-    }                                                                                         \
-    MK_EXPORT void prefix##CTRL_##cls(int mode, void *data) {                                 \
-        if (data && mode == INIT && static_cast<MarkerSet *>(data)->base.enabled)             \
-            rux_redraw_obj(data);                                                             \
+#define MK_SET_DATA(prefix, cls)                                                  \
+    MK_EXPORT void prefix##SAVE_##cls(FILE *f, void *data) {                      \
+        if (f && data) save_marker_set(f, static_cast<MarkerSet *>(data));        \
+    }                                                                             \
+    MK_EXPORT void prefix##LOAD_##cls(FILE *f, void *data) {                      \
+        if (f && data) load_marker_set(f, static_cast<MarkerSet *>(data));        \
+    }                                                                             \
+    MK_EXPORT void prefix##CTRL_##cls(int mode, void *data) {                     \
+        if (data && mode == INIT && static_cast<MarkerSet *>(data)->base.enabled) \
+            rux_redraw_obj(data);                                                 \
     }
 MK_SET_DATA(ms_, marker_set)
 MK_SET_DATA(mm_, marker_sym)

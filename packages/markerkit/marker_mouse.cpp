@@ -313,14 +313,14 @@ void transfer_parameters(unitptr u, const MarkerBase *b) {
     put_scalars(first_field(u, [](field *f) { return scalar_field_of(f, 1); }), index);
     put_scalars(first_field(u, [](field *f) { return scalar_field_of(f, 2); }), xy);
     put_scalars(first_field(u, [](field *f) { return scalar_field_of(f, 3); }), buttons);
-    field *array = first_field(u, [](field *f) {
-        return f->np > 0 && rux_is_dynarray_p(f->p[0], 'f') == 'f';
-    });
+    field *array = first_field(
+        u, [](field *f) { return f->np > 0 && rux_is_dynarray_p(f->p[0], 'f') == 'f'; });
     if (!array || w_of(array->p[0])) return;
     pin *p = array->p[0];
     const int n = 2 * b->num;
     if (rux_dim_of_dynarray_p(p) != n) {
-        auto *data = static_cast<float *>(std::malloc(sizeof(float) * static_cast<size_t>(n > 0 ? n : 1)));
+        auto *data =
+            static_cast<float *>(std::malloc(sizeof(float) * static_cast<size_t>(n > 0 ? n : 1)));
         if (!data) return;
         if (n > 0) std::memcpy(data, b->pos, sizeof(float) * static_cast<size_t>(n));
         if (rux_reassign_dynarray_p(p, n, n > 0 ? data : nullptr)) {
@@ -354,8 +354,8 @@ void run_callbacks(const char *list, MarkerBase *b) {
             const char *owner = b->owner && !is_not_unit(b->owner) && b->owner->name[0]
                                     ? b->owner->name
                                     : "[unknown]";
-            rux_warning("From prog_unit \"%s\":\n   unable to find callback unit \"%s\"!\n",
-                        owner, name.c_str());
+            rux_warning("From prog_unit \"%s\":\n   unable to find callback unit \"%s\"!\n", owner,
+                        name.c_str());
             continue;
         }
         if (transfer) transfer_parameters(u, b);

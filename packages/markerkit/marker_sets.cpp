@@ -194,10 +194,6 @@ bool in_list(int mode, const int *allowed, int n) {
 
 MarkerSet *set_of(void *object) { return static_cast<MarkerSet *>(object); }
 
-const char *text_arg(int *dims, void **args, int i) {
-    return args && args[i] && dims[i] > 0 ? static_cast<const char *>(args[i]) : nullptr;
-}
-
 /* A constructor's mode applied with the class's list; a bad one is reported and ignored. */
 void apply_initial_mode(MarkerSet *s, int mode, const int *allowed, int n, const char *cls) {
     if (mode == 0) return;
@@ -219,20 +215,20 @@ std::string number_text(const char *format, double a, double b, double c, double
 
 /* The shape classes that take a vector and an origin. */
 struct ShapeKind {
-    const char *cls;        /* class name, in messages                */
-    const char *allowed;    /* user letters                           */
-    const char *replaced;   /* what they become                       */
-    const char *prefix;     /* options before the user's              */
-    const char *suffix;     /* options after them, before the P option */
-    const char *p_format;   /* the P option (and what follows)         */
+    const char *cls;      /* class name, in messages                */
+    const char *allowed;  /* user letters                           */
+    const char *replaced; /* what they become                       */
+    const char *prefix;   /* options before the user's              */
+    const char *suffix;   /* options after them, before the P option */
+    const char *p_format; /* the P option (and what follows)         */
     int initial_mode;
 };
 
-constexpr ShapeKind kRectangle = {"rectangle", "CZAILMNGQRS", "BAAILMNGQRS", "%R%2:5:5M%I",
+constexpr ShapeKind kRectangle = {"rectangle",       "CZAILMNGQRS",   "BAAILMNGQRS", "%R%2:5:5M%I",
                                   "%2:3D%B%1\xA7%&", "%%%g:%g:%g:0P", kMove};
-constexpr ShapeKind kEllipse = {"ellipse", "CZAIMNOGQRS", "BAAIMNOGQRS", "%R%2:5:5M%I",
+constexpr ShapeKind kEllipse = {"ellipse",         "CZAIMNOGQRS",      "BAAIMNOGQRS", "%R%2:5:5M%I",
                                 "%2:3D%B%1\xA7%&", "%%%g:%g:%g:0P%%O", kMove};
-constexpr ShapeKind kArrowSym = {"arrow_sym", "ZIMGQRS", "AIMGQRS", "%R%2:0:0M",
+constexpr ShapeKind kArrowSym = {"arrow_sym",  "ZIMGQRS",        "AIMGQRS", "%R%2:0:0M",
                                  "%N%d%1\xA7", "%%%g:%g:%g:%gP", kAdjust};
 
 /* Checks of a vector argument and of an origin. */
@@ -436,8 +432,8 @@ namespace {
 
 void *dir_of(int *count, void *data, int set) {
     MarkerSet *s = set_of(data);
-    const bool shown = s && (set == 0 ? s->direction_sets >= 1
-                                      : s->direction_sets >= 2 && !s->aligned);
+    const bool shown =
+        s && (set == 0 ? s->direction_sets >= 1 : s->direction_sets >= 2 && !s->aligned);
     if (count) *count = shown ? 2 * s->base.num : 0;
     return shown ? (set == 0 ? s->dir : s->dir2) : nullptr;
 }
@@ -456,7 +452,9 @@ MK_EXPORT void *mr_dir(int *count, void *data) { return dir_of(count, data, 0); 
 MK_EXPORT void *mr_dir2(int *count, void *data) { return dir_of(count, data, 1); }
 MK_EXPORT void *me_dir(int *count, void *data) { return dir_of(count, data, 0); }
 MK_EXPORT void *me_dir2(int *count, void *data) { return dir_of(count, data, 1); }
-MK_EXPORT void *ms_color(int *count, void *data) { return ints_of(count, data, &MarkerSet::mcolor); }
+MK_EXPORT void *ms_color(int *count, void *data) {
+    return ints_of(count, data, &MarkerSet::mcolor);
+}
 MK_EXPORT void *ms_size(int *count, void *data) { return ints_of(count, data, &MarkerSet::msize); }
 MK_EXPORT void *ms_symbol(int *count, void *data) {
     return ints_of(count, data, &MarkerSet::msymbol);

@@ -30,9 +30,9 @@ enum Mode {
     kNoMarkers = 7,
 };
 
-constexpr int kOwnColour = -97979;       /* a colour field meaning "the marker's colour" */
+constexpr int kOwnColour = -97979;        /* a colour field meaning "the marker's colour" */
 constexpr float kNoLimit = 3.4028235e38f; /* the open limits of the grid area */
-constexpr char kSection = '\xA7';        /* the option letter that limits P options */
+constexpr char kSection = '\xA7';         /* the option letter that limits P options */
 
 struct MarkerBase {
     unitptr owner;           /* the scripted unit that made the object       */
@@ -60,23 +60,23 @@ struct HandleLook {
 
 struct MarkerSet {
     MarkerBase base;
-    float *dir, *dir2;        /* first and second direction set, 2 per marker */
-    int aligned;              /* option A: axis-parallel                      */
-    int box;                  /* option B                                     */
-    int oval;                 /* option O                                     */
-    int show_handles;         /* option I                                     */
-    int tail_symbol;          /* option &                                     */
-    HandleLook look[2];       /* handles of set 1 and set 2                   */
-    int outline_color;        /* box and ellipse colour                       */
-    int outline_adjust_color; /* the same in ADJUST mode                      */
-    float handle_scale;       /* 0 data units; (0,1] of window width; >1 px   */
+    float *dir, *dir2;             /* first and second direction set, 2 per marker */
+    int aligned;                   /* option A: axis-parallel                      */
+    int box;                       /* option B                                     */
+    int oval;                      /* option O                                     */
+    int show_handles;              /* option I                                     */
+    int tail_symbol;               /* option &                                     */
+    HandleLook look[2];            /* handles of set 1 and set 2                   */
+    int outline_color;             /* box and ellipse colour                       */
+    int outline_adjust_color;      /* the same in ADJUST mode                      */
+    float handle_scale;            /* 0 data units; (0,1] of window width; >1 px   */
     int *msymbol, *msize, *mcolor; /* per marker                              */
-    int direction_sets;       /* 0, 1 or 2                                    */
-    int perpendicular;        /* set 2 stays perpendicular to set 1           */
-    int toggle;               /* option R: button 3 switches MOVE and ADJUST  */
-    int grid;                 /* pixels per unit of the integer grid; 0 free  */
-    int corner;               /* option N: position is a corner               */
-    float lo[2], hi[2];       /* the area boxes stay in with a grid           */
+    int direction_sets;            /* 0, 1 or 2                                    */
+    int perpendicular;             /* set 2 stays perpendicular to set 1           */
+    int toggle;                    /* option R: button 3 switches MOVE and ADJUST  */
+    int grid;                      /* pixels per unit of the integer grid; 0 free  */
+    int corner;                    /* option N: position is a corner               */
+    float lo[2], hi[2];            /* the area boxes stay in with a grid           */
 };
 
 struct Disc {
@@ -107,14 +107,26 @@ struct Polynomial {
     int steps;        /* drawing steps                                   */
     float xmin, xmax; /* x range of a function curve                     */
     int auto_range;
-    int centre;        /* option T                                       */
+    int centre; /* option T                                       */
     int centre_color;
     int centre_symbol;
     int curve_color;
-    int rigid;         /* 0 none, 3 whole curve moves, 4 single points   */
-    int spline;        /* option S: the curve was asked for as a spline  */
-    int closed;        /* option S with 0                                */
+    int rigid;  /* 0 none, 3 whole curve moves, 4 single points   */
+    int spline; /* option S: the curve was asked for as a spline  */
+    int closed; /* option S with 0                                */
 };
+
+/* ---- arguments in the calling shape of package functions ---- */
+
+inline const char *text_arg(int *dims, void **args, int i) {
+    return args && args[i] && dims[i] > 0 ? static_cast<const char *>(args[i]) : nullptr;
+}
+inline int int_arg(void **args, int i) {
+    return args && args[i] ? *static_cast<int *>(args[i]) : 0;
+}
+inline float float_arg(void **args, int i) {
+    return args && args[i] ? *static_cast<float *>(args[i]) : 0;
+}
 
 /* ---- options ---- */
 
@@ -131,7 +143,10 @@ void each_option(const char *text, const char *letters, F f) {
         const char *q = rux_options(p, letters, &n, &u[0], &u[1], &u[2], &u[3]);
         if (!q || !*q) break;
         for (float &v : u)
-            v = std::isnan(v) ? 0 : v > kOptionLimit ? kOptionLimit : v < -kOptionLimit ? -kOptionLimit : v;
+            v = std::isnan(v)       ? 0
+                : v > kOptionLimit  ? kOptionLimit
+                : v < -kOptionLimit ? -kOptionLimit
+                                    : v;
         if (*q != '%') f(*q, n, u);
         p = q + 1;
     }

@@ -162,8 +162,8 @@ static const char *Polynom_c[] = {
 };
 
 MK_EXPORT const char **CLASSES_markerkit[] = {
-    Disc_c, Rectangle_c, Ellipse_c, MarkerSym_c, ArrowSym_c, ArrowPair_c, MarkerSet_c, Polynom_c,
-    MarkerBase_c, nullptr,
+    Disc_c,      Rectangle_c, Ellipse_c, MarkerSym_c,  ArrowSym_c,
+    ArrowPair_c, MarkerSet_c, Polynom_c, MarkerBase_c, nullptr,
 };
 
 MK_EXPORT int ms_MODE_CREATE = markerkit::kCreate;

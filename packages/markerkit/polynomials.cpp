@@ -161,7 +161,8 @@ void polynomial_update(Polynomial *p) {
         return;
     }
     std::vector<float> ts(static_cast<size_t>(n));
-    for (int j = 0; j < n; ++j) ts[static_cast<size_t>(j)] = n > 1 ? static_cast<float>(j) / static_cast<float>(n - 1) : 0;
+    for (int j = 0; j < n; ++j)
+        ts[static_cast<size_t>(j)] = n > 1 ? static_cast<float>(j) / static_cast<float>(n - 1) : 0;
     fit_powers(p, ts.data(), 0, p->coef);
     fit_powers(p, ts.data(), 1, p->coef2);
     parametric_centre(p, n, static_cast<float>(n > 1 ? n - 1 : 1));
@@ -214,7 +215,8 @@ void redraw_polynomial(void *object) {
     }
     ruxMark2(p->xmin, poly_y(p, p->xmin));
     for (int i = 1; i <= steps; ++i) {
-        const float x = p->xmin + static_cast<float>(i) * (p->xmax - p->xmin) / static_cast<float>(steps);
+        const float x =
+            p->xmin + static_cast<float>(i) * (p->xmax - p->xmin) / static_cast<float>(steps);
         ruxDraw2(x, poly_y(p, x));
     }
 }
@@ -224,12 +226,6 @@ void redraw_polynomial(void *object) {
 using namespace markerkit;
 
 namespace {
-
-const char *text_arg(int *dims, void **args, int i) {
-    return args && args[i] && dims[i] > 0 ? static_cast<const char *>(args[i]) : nullptr;
-}
-int int_arg(void **args, int i) { return args && args[i] ? *static_cast<int *>(args[i]) : 0; }
-float float_arg(void **args, int i) { return args && args[i] ? *static_cast<float *>(args[i]) : 0; }
 
 /* Options "CLMPQRST" in order, with k the points placed so far. */
 void read_poly_options(Polynomial *p, const char *options) {

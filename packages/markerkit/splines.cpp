@@ -33,7 +33,8 @@ void solve_open(Spline *s) {
         const float sig = (t[i] - t[i - 1]) / (t[i + 1] - t[i - 1]);
         const float p = sig * y2[i - 1] + 2;
         y2[i] = (sig - 1) / p;
-        const float slope = (y[i + 1] - y[i]) / (t[i + 1] - t[i]) - (y[i] - y[i - 1]) / (t[i] - t[i - 1]);
+        const float slope =
+            (y[i + 1] - y[i]) / (t[i + 1] - t[i]) - (y[i] - y[i - 1]) / (t[i] - t[i - 1]);
         u[i] = (6 * slope / (t[i + 1] - t[i - 1]) - sig * u[i - 1]) / p;
     }
     y2[m - 1] = 0;
@@ -93,7 +94,8 @@ void extrema_of_segment(const Spline *s, int i, std::vector<float> &out) {
     if (h <= 0) return;
     const float ylo = s->y[i], yhi = s->y[i + 1], dlo = s->y2[i], dhi = s->y2[i + 1];
     /* derivative in u = t - t_i: a u^2 + b u + c */
-    const double a = (dhi - dlo) / (2.0 * h), b = dlo, c = (yhi - ylo) / h - h * (2.0 * dlo + dhi) / 6;
+    const double a = (dhi - dlo) / (2.0 * h), b = dlo,
+                 c = (yhi - ylo) / h - h * (2.0 * dlo + dhi) / 6;
     std::vector<double> roots;
     if (a == 0) {
         if (b != 0)

@@ -93,14 +93,15 @@ TEST_F(MarkerMouse, TheReachOfAMarkerFollowsItsSize) {
         int dx;
         bool picked;
     } cases[] = {
-        {"%2:8:20M%0:0P", 9, true},  /* 2 * 9 < 20 */
+        {"%2:8:20M%0:0P", 9, true}, /* 2 * 9 < 20 */
         {"%2:8:20M%0:0P", 10, false},
-        {"%2:8:4M%0:0P", 3, true},   /* within 3 pixels */
+        {"%2:8:4M%0:0P", 3, true}, /* within 3 pixels */
         {"%2:8:4M%0:0P", 4, false},
     };
     for (const auto &c : cases) {
         MarkerSet *s = marker_set(c.options, markerkit::kMove);
-        EXPECT_EQ(mouse(mouse_marker_set, s, cx + c.dx, cy, 1), c.picked ? 1 : 0) << c.options << c.dx;
+        EXPECT_EQ(mouse(mouse_marker_set, s, cx + c.dx, cy, 1), c.picked ? 1 : 0)
+            << c.options << c.dx;
         EXPECT_EQ(s->base.picked, c.picked ? 1 : 0);
         mouse(mouse_marker_set, s, cx, cy, 0);
     }
@@ -127,7 +128,8 @@ TEST_F(MarkerMouse, GridLimitsKeepABoxInsideTheWindow) {
         float hi;
     } cases[] = {{"%1Z", 99}, {"%1Z%N", 100}};
     for (const auto &c : cases) {
-        MarkerSet *r = made_by(mr_rectangle, PkgArgs().s("grid").v({5, 5}).v({50, 50}).s(c.options).i(0));
+        MarkerSet *r =
+            made_by(mr_rectangle, PkgArgs().s("grid").v({5, 5}).v({50, 50}).s(c.options).i(0));
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(in_grid(r, 50, 50, 1), 1) << c.options;
         EXPECT_EQ(r->hi[0], c.hi) << c.options;
@@ -189,14 +191,18 @@ TEST_F(MarkerMouse, AListRunsItsUnitsAndHandsMarkerDataToTheMarkedOne) {
     int buttons[3] = {1, 0, 0};
     EXPECT_EQ(guarded([&] { return rux_do_cb(window_, px, py, buttons); }, "the press"), 1);
     EXPECT_EQ(gRuns, (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_NE(diag().find("   unable to find callback unit \"nosuch\"!\n"), std::string::npos) << diag();
-    const auto value = [&](int f, int k) { return *static_cast<float *>(get_adr(b->inp[f]->p[k])); };
+    EXPECT_NE(diag().find("   unable to find callback unit \"nosuch\"!\n"), std::string::npos)
+        << diag();
+    const auto value = [&](int f, int k) {
+        return *static_cast<float *>(get_adr(b->inp[f]->p[k]));
+    };
     EXPECT_EQ(value(0, 0), 1) << "the picked marker";
     EXPECT_NEAR(value(1, 0), 2, 0.1);
     EXPECT_NEAR(value(1, 1), 1, 0.1);
     EXPECT_EQ(value(2, 0), 1) << "button 1";
     ASSERT_EQ(rux_dim_of_dynarray_p(b->inp[3]->p[0]), 4) << "the positions array resized";
-    const auto *pos = static_cast<const float *>(static_cast<dynarray_t *>(get_adr(b->inp[3]->p[0]))->data);
+    const auto *pos =
+        static_cast<const float *>(static_cast<dynarray_t *>(get_adr(b->inp[3]->p[0]))->data);
     EXPECT_EQ(pos[0], 0) << "the positions when the gesture started";
     EXPECT_EQ(pos[2], 2);
 }

@@ -16,9 +16,9 @@ TEST_F(MarkerSets, ShapeOptionsAreTheUsersBetweenPrefixAndSuffix) {
     const struct {
         const char *allowed, *replaced, *user, *want;
     } cases[] = {
-        {"CZ", "BA", "%4Z%1C", "<%4A%1B>"},           /* letters replaced */
-        {"CZ", "BA", "%4Z%2X%3C", "<%4A%3B>"},        /* a letter not allowed drops its option */
-        {"Z", "", "%1:2Z", "<%1:2Z>"},                /* no replacement: the letter itself */
+        {"CZ", "BA", "%4Z%1C", "<%4A%1B>"},    /* letters replaced */
+        {"CZ", "BA", "%4Z%2X%3C", "<%4A%3B>"}, /* a letter not allowed drops its option */
+        {"Z", "", "%1:2Z", "<%1:2Z>"},         /* no replacement: the letter itself */
         {"Z", "A", "%(1+2)*3e1:-4Z", "<%(1+2)*3e1:-4A>"}, /* numbers copied */
     };
     for (const auto &c : cases)
@@ -42,7 +42,8 @@ TEST_F(MarkerSets, RectangleOptionsAlignToTheGridAndHideTheSecondSet) {
 
     /* the user's R comes after the prefix's and wins; its B (from C) comes
      * before the suffix's and loses */
-    MarkerSet *q = made_by(mr_rectangle, PkgArgs().s("target").v({1, 1}).v({5, 6}).s("%0R%7:8C").i(0));
+    MarkerSet *q =
+        made_by(mr_rectangle, PkgArgs().s("target").v({1, 1}).v({5, 6}).s("%0R%7:8C").i(0));
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->toggle, 0);
     EXPECT_EQ(q->outline_color, markerkit::kOwnColour) << "the suffix's B overrides the user's";
@@ -78,9 +79,7 @@ TEST_F(MarkerSets, HandleOptionsAndTheMarkerLimit) {
 TEST_F(MarkerSets, AddingMarkersGrowsFromFiveByDoubling) {
     MarkerSet *s = marker_set("%d");
     EXPECT_EQ(s->base.capacity, 0);
-    const struct {
-        int count, capacity;
-    } steps[] = {{1, 5}, {4, 5}, {3, 10}, {10, 20}};
+    const struct { int count, capacity; } steps[] = {{1, 5}, {4, 5}, {3, 10}, {10, 20}};
     int total = 0;
     for (const auto &st : steps) {
         std::vector<float> pos(static_cast<size_t>(2 * st.count), 1.0f);
@@ -121,7 +120,8 @@ TEST_F(MarkerSets, LineWidthsModesAndRefusedArguments) {
     five.i(5);
     Thrown t = thrown([&] { mr_set_mode(five.dims(), five.args(), r); });
     EXPECT_EQ(t.type, "badarg:value");
-    EXPECT_NE(t.text.find("set_mode(): illegal value (5) of arg #1!\n"), std::string::npos) << t.text;
+    EXPECT_NE(t.text.find("set_mode(): illegal value (5) of arg #1!\n"), std::string::npos)
+        << t.text;
     PkgArgs m4;
     m4.i(4);
     EXPECT_EQ(mr_set_mode(m4.dims(), m4.args(), r), markerkit::kMove);
@@ -150,8 +150,9 @@ TEST_F(MarkerSets, LineWidthsModesAndRefusedArguments) {
     }
     MarkerSet *e = made_by(me_ellipse, PkgArgs().s("target").v({2, 1}).none().none().i(2));
     EXPECT_EQ(e->base.mode, markerkit::kMove);
-    EXPECT_NE(err_text().find("ellipse(): warning - illegal value (2) of mode parameter! [ignored]\n"),
-              std::string::npos)
+    EXPECT_NE(
+        err_text().find("ellipse(): warning - illegal value (2) of mode parameter! [ignored]\n"),
+        std::string::npos)
         << err_text();
 }
 
@@ -197,11 +198,10 @@ TEST_F(MarkerSets, ADiscFollowsAPressNearItOnly) {
     EXPECT_GT(lit_near(target_, 3, 1, 8), 0) << "the outline of its diamond";
     const auto [px, py] = pixel(3, 1);
     EXPECT_EQ(d->px, px);
-    const struct {
-        int dx, b1, taken;
-    } presses[] = {{12, 1, 0}, {9, 0, 0}, {9, 1, 1}};
+    const struct { int dx, b1, taken; } presses[] = {{12, 1, 0}, {9, 0, 0}, {9, 1, 1}};
     for (const auto &p : presses)
-        EXPECT_EQ(mouse(markerkit::disc_mouse, d, px + p.dx, py, p.b1), p.taken) << p.dx << " " << p.b1;
+        EXPECT_EQ(mouse(markerkit::disc_mouse, d, px + p.dx, py, p.b1), p.taken)
+            << p.dx << " " << p.b1;
     EXPECT_EQ(d->px, px + 9);
     EXPECT_GT(d->x, 3) << "moved in data coordinates too";
 }
@@ -248,7 +248,8 @@ TEST_F(MarkerSets, TwoMarkersWithBothSetsAreReadBackIntoAnotherSet) {
     mb_set_callbacks(cb.dims(), cb.args(), s);
     const std::string text = saved(s);
     EXPECT_NE(text.find("## symbol colors:\n       3       3\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("## direction vectors:\n  3.00000000e+00  0.00000000e+00  7.00000000e+00  0.00000000e+00\n"),
+    EXPECT_NE(text.find("## direction vectors:\n  3.00000000e+00  0.00000000e+00  7.00000000e+00  "
+                        "0.00000000e+00\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("## direction vectors (2nd set):\n  0.00000000e+00  4.00000000e+00"),
@@ -280,11 +281,16 @@ TEST_F(MarkerSets, BadCountsAreRefusedWithNothingAllocated) {
         std::string text;
         const char *warning;
     } cases[] = {
-        {with_count("       3       1\n"), "load_marker_base: wrong nr (4 instead of 6) of data items!\n"},
-        {with_count("      -4       1\n"), "load_marker_base: wrong nr (-4 instead of 0) of data items!\n"},
-        {with_count("2000000000 1\n"), "load_marker_base: wrong nr (2000000000 instead of 0) of data items!\n"},
-        {good.substr(0, good.find("## symbol types")), "load_marker_set: wrong nr (0) of data items (expected 2)!\n"},
-        {"Version=1.0\n## index\n1 2 x", "load_marker_base: wrong nr (2 instead of 5) of data items!\n"},
+        {with_count("       3       1\n"),
+         "load_marker_base: wrong nr (4 instead of 6) of data items!\n"},
+        {with_count("      -4       1\n"),
+         "load_marker_base: wrong nr (-4 instead of 0) of data items!\n"},
+        {with_count("2000000000 1\n"),
+         "load_marker_base: wrong nr (2000000000 instead of 0) of data items!\n"},
+        {good.substr(0, good.find("## symbol types")),
+         "load_marker_set: wrong nr (0) of data items (expected 2)!\n"},
+        {"Version=1.0\n## index\n1 2 x",
+         "load_marker_base: wrong nr (2 instead of 5) of data items!\n"},
         {"", "load_marker_base: wrong nr (0 instead of 5) of data items!\n"},
     };
     for (const auto &c : cases) {

@@ -66,7 +66,9 @@ public:
         std::vector<float> &a = store_->arrays.emplace_back(std::move(values));
         return put(static_cast<int>(a.size()), a.empty() ? nullptr : a.data());
     }
-    PkgArgs &bytes(std::vector<unsigned char> &b) { return put(static_cast<int>(b.size()), b.data()); }
+    PkgArgs &bytes(std::vector<unsigned char> &b) {
+        return put(static_cast<int>(b.size()), b.data());
+    }
     PkgArgs &none() { return put(0, nullptr); }
     int *dims() { return dims_.data() + 1; }
     void **args() { return args_.data(); }
@@ -96,7 +98,8 @@ class MarkerKitTest : public PointerPlotTest {
 protected:
     void SetUp() override {
         PointerPlotTest::SetUp();
-        host_ = prog_unit(0, 0, 0, 0, "....", const_cast<char *>("OUT float k;\nEXEC: k = 1;"), ROOT);
+        host_ =
+            prog_unit(0, 0, 0, 0, "....", const_cast<char *>("OUT float k;\nEXEC: k = 1;"), ROOT);
         ASSERT_NE(host_, nullptr) << diag();
         pen_ = draw_sym("target", 0, "%a%B", ROOT);
         ASSERT_NE(pen_, nullptr);
@@ -146,11 +149,12 @@ protected:
         return made_by(ms_marker_set, PkgArgs().s("target").s(options).i(mode));
     }
     markerkit::Polynomial *polynomial(int order, const char *options) {
-        return made_by<markerkit::Polynomial>(po_polynomial,
-                                              PkgArgs().s("target").i(order).s(options),
-                                              po_FREE_polynomial);
+        return made_by<markerkit::Polynomial>(
+            po_polynomial, PkgArgs().s("target").i(order).s(options), po_FREE_polynomial);
     }
-    void forget(void *object) { std::erase_if(objects_, [&](auto &e) { return e.first == object; }); }
+    void forget(void *object) {
+        std::erase_if(objects_, [&](auto &e) { return e.first == object; });
+    }
 
     /* The mouse function called as the dispatcher calls it: in the target window. */
     int mouse(int (*fn)(int, int, int *, void *), void *object, int x, int y, int b1, int b2 = 0,

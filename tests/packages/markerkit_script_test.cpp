@@ -29,7 +29,9 @@ protected:
         if (u) scripts_.push_back(u);
         return u;
     }
-    static float out(unitptr u, int field) { return *static_cast<float *>(get_adr(u->out[field]->p[0])); }
+    static float out(unitptr u, int field) {
+        return *static_cast<float *>(get_adr(u->out[field]->p[0]));
+    }
 
     std::vector<unitptr> scripts_;
     std::string saved_path_;

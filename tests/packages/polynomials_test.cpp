@@ -45,7 +45,7 @@ TEST_F(Polynomials, FunctionSplinesDropPointsOfEqualAbscissa) {
     Polynomial *q = polynomial(3, "%S%-1:2P%0:1P%2:5P");
     EXPECT_EQ(q->xs, nullptr);
     EXPECT_NE(err_text().find("spline(): too few points (3) left after omitting 0 points with same "
-                          "abscissa value!\n"),
+                              "abscissa value!\n"),
               std::string::npos)
         << err_text();
     EXPECT_NEAR(eval(q, 1), 2, 1e-4) << "the polynomial instead";
@@ -53,9 +53,7 @@ TEST_F(Polynomials, FunctionSplinesDropPointsOfEqualAbscissa) {
 
 TEST_F(Polynomials, ParametricEvaluationUsesTheFractionOfT) {
     Polynomial *p = polynomial(3, "%P%0:0P%1:2P%2:0P");
-    const struct {
-        float t, x, y;
-    } cases[] = {{0.5f, 1, 2}, {1.5f, 1, 2}, {2, 4, -16}, {0, 0, 0}};
+    const struct { float t, x, y; } cases[] = {{0.5f, 1, 2}, {1.5f, 1, 2}, {2, 4, -16}, {0, 0, 0}};
     for (const auto &c : cases) {
         std::vector<float> xy(2, -1.0f);
         PkgArgs a;
@@ -100,9 +98,12 @@ TEST_F(Polynomials, SelectedPixelsFollowTheCornersInsideTheContour) {
     Polynomial *p = square();
     constexpr int nx = 12, ny = 12;
     /* a corner is inside when the inside test says so on its row */
-    const auto corner_in = [&](int r, int c) { return inside(p, static_cast<float>(c), static_cast<float>(r)) == 1; };
+    const auto corner_in = [&](int r, int c) {
+        return inside(p, static_cast<float>(c), static_cast<float>(r)) == 1;
+    };
     const auto corners = [&](int i, int j) {
-        return corner_in(j, i) + corner_in(j, i + 1) + corner_in(j + 1, i) + corner_in(j + 1, i + 1);
+        return corner_in(j, i) + corner_in(j, i + 1) + corner_in(j + 1, i) +
+               corner_in(j + 1, i + 1);
     };
     const struct {
         int mode, value;
