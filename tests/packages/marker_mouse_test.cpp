@@ -173,6 +173,20 @@ TEST_F(MarkerMouse, ButtonThreeTogglesMoveAndAdjust) {
     at(s, 1, 1, 0);
 }
 
+TEST_F(MarkerMouse, CheckingAWindowForGrabbablesRedrawsItsObjects) {
+    marker_set("%3:3:9M%1:1P", markerkit::kMove);
+    EXPECT_EQ(lit_near(target_, 1, 1, 3), 0) << "not drawn before";
+    for (const char *title : {"nosuch", "target"}) {
+        PkgArgs a;
+        a.s(title);
+        in_run([&] {
+            po_check_grabbables_for(a.dims(), a.args());
+            return 0;
+        });
+    }
+    EXPECT_GT(lit_near(target_, 1, 1, 3), 0);
+}
+
 /* One real gesture through the window's dispatcher: the list runs its
  * units in order, hands the marker data to the one marked ">" and warns
  * of a name that names no unit. */

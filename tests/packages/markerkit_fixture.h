@@ -26,6 +26,7 @@ void *mr_arrow_sym(int *, void **);
 void *mr_arrow_pair(int *, void **);
 void *ms_disc(int *, void **);
 void *po_polynomial(int *, void **);
+void po_check_grabbables_for(int *, void **);
 void ms_FREE_marker_set(void *);
 void ms_FREE_disc(void *);
 void po_FREE_polynomial(void *);
