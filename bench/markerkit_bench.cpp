@@ -28,7 +28,8 @@ void *ring(int n) {
     for (int k = 0; k < 8; ++k) {
         const double a = 2 * M_PI * k / 8, r = 0.4 * n * (k % 2 ? 0.8 : 1.0);
         char p[64];
-        std::snprintf(p, sizeof p, "%%%g:%gP", 0.5 * n + r * std::cos(a), 0.5 * n + r * std::sin(a));
+        std::snprintf(p, sizeof p, "%%%g:%gP", 0.5 * n + r * std::cos(a),
+                      0.5 * n + r * std::sin(a));
         options += p;
     }
     int order = 8, dims[4] = {0, 0, 0, static_cast<int>(options.size()) + 1};
@@ -59,7 +60,8 @@ int select_by_corners(void *contour, int n, std::vector<unsigned char> &pix,
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {
             const size_t at = static_cast<size_t>(j * (n + 1) + i);
-            const bool all = corner[at] && corner[at + 1] && corner[at + n + 1] && corner[at + n + 2];
+            const bool all =
+                corner[at] && corner[at + 1] && corner[at + n + 1] && corner[at + n + 2];
             pix[static_cast<size_t>(j * n + i)] = all ? 255 : 0;
             count += all;
         }
@@ -80,7 +82,12 @@ void BM_SelectPixelsVsCornerTests(benchmark::State &state) {
     state.counters["by_corners"] = by_corners;
     po_FREE_polynomial(contour);
 }
-BENCHMARK(BM_SelectPixelsVsCornerTests)->Arg(32)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectPixelsVsCornerTests)
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(128)
+    ->Arg(256)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

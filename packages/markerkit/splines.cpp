@@ -114,8 +114,11 @@ void extrema_of_segment(const Spline *s, int i, std::vector<float> &out) {
             }
         }
     }
+    /* a root at a knot may come out a rounding step outside its segment */
+    const double slack = 1e-5 * h;
     for (double u : roots)
-        if (u >= 0 && u < h) out.push_back(static_cast<float>(s->t[i] + u));
+        if (u >= -slack && u <= h + slack)
+            out.push_back(static_cast<float>(s->t[i] + std::clamp(u, 0.0, static_cast<double>(h))));
 }
 
 /* Bisection between t values a (value below c) and b. */
@@ -216,6 +219,10 @@ std::vector<float> spline_extrema(const Spline *s) {
     const int last = s->closed ? s->m : s->m - 1;
     for (int i = 0; i < last; ++i) extrema_of_segment(s, i, found);
     std::sort(found.begin(), found.end());
+    /* one extremum at a knot, found from both of its segments, counts once */
+    found.erase(
+        std::unique(found.begin(), found.end(), [](float a, float b) { return b - a <= 1e-6f; }),
+        found.end());
     return found;
 }
 

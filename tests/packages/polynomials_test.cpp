@@ -141,6 +141,32 @@ TEST_F(Polynomials, SelectedPixelsFollowTheCornersInsideTheContour) {
     EXPECT_EQ(t.type, "badarg:array:dim");
 }
 
+/* An 8-point ring scaled to images of several sizes: the interior that
+ * select_pixels finds is the one of the corner-by-corner inside tests. */
+TEST_F(Polynomials, SelectionAgreesWithInsideTestsAtEverySize) {
+    for (int n : {32, 64}) {
+        std::string options = "%P%0S";
+        for (int k = 0; k < 8; ++k) {
+            const double a = 2 * M_PI * k / 8, r = 0.4 * n * (k % 2 ? 0.8 : 1.0);
+            char point[64];
+            std::snprintf(point, sizeof point, "%%%g:%gP", 0.5 * n + r * std::cos(a),
+                          0.5 * n + r * std::sin(a));
+            options += point;
+        }
+        Polynomial *p = polynomial(8, options.c_str());
+        std::vector<unsigned char> pix(static_cast<size_t>(n * n));
+        PkgArgs a;
+        a.i(n).i(n).bytes(pix).i(2255).i(1);
+        const int count = po_select_pixels(a.dims(), a.args(), p);
+        int want = 0;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                want += inside(p, i, j) && inside(p, i + 1, j) && inside(p, i, j + 1) &&
+                        inside(p, i + 1, j + 1);
+        EXPECT_EQ(count, want) << n;
+    }
+}
+
 TEST_F(Polynomials, PlotStepsRangesAndModes) {
     Polynomial *p = polynomial(2, "%0:0P%1:1P");
     const struct {
