@@ -222,10 +222,12 @@ constexpr uintptr_t kAhead = 8;
 /* The next unit's record is asked for while this one runs: in a long
  * queue it would otherwise arrive only when needed. */
 [[gnu::always_inline]] inline void prefetch_next(unitptr s) {
-    const char *next = reinterpret_cast<const char *>(s->succ);
-    __builtin_prefetch(next);
-    __builtin_prefetch(next + 64);
-    __builtin_prefetch(next + 128);
+    /* as an integer: the last unit's successor is null, and an offset
+     * from a null pointer is undefined */
+    const uintptr_t next = reinterpret_cast<uintptr_t>(s->succ);
+    __builtin_prefetch(reinterpret_cast<const char *>(next));
+    __builtin_prefetch(reinterpret_cast<const char *>(next + 64));
+    __builtin_prefetch(reinterpret_cast<const char *>(next + 128));
 }
 
 /* Where the step from a to b, repeated kAhead times more, leads. */
