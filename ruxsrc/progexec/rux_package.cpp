@@ -25,6 +25,19 @@ bool is_scalar(const int *dims, void *const *args, int i) {
 
 int pins_of(unitptr u, int f) { return u->inp[f]->np; }
 
+/* Values as the element type of a pin: floats, or truncated to ints or bytes. */
+void store_as(int type, void *data, const float *values, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (type == 'f')
+            static_cast<float *>(data)[i] = values[i];
+        else if (type == 'i')
+            static_cast<int32_t *>(data)[i] = progexec::trunc_int(values[i]);
+        else
+            static_cast<unsigned char *>(data)[i] =
+                static_cast<unsigned char>(progexec::trunc_int(values[i]));
+    }
+}
+
 /* An array into a dynamic-array pin: resized to the array, readers told
  * of a new count, the values copied after the pin's element type. */
 void into_dynarray(pin *q, int type, const float *values, int n, int a, int f, int k,
@@ -37,15 +50,7 @@ void into_dynarray(pin *q, int type, const float *values, int n, int a, int f, i
         return;
     }
     if (before != n) update_dynarray_rdrs(q);
-    for (int i = 0; i < n; ++i) {
-        if (type == 'f')
-            static_cast<float *>(data)[i] = values[i];
-        else if (type == 'i')
-            static_cast<int32_t *>(data)[i] = progexec::trunc_int(values[i]);
-        else
-            static_cast<unsigned char *>(data)[i] =
-                static_cast<unsigned char>(progexec::trunc_int(values[i]));
-    }
+    store_as(type, data, values, n);
 }
 
 /* The values after the name (argument k) into the pins of input field f of
@@ -139,16 +144,7 @@ int set_inputs(int p, int f, int k, int n, int *dims, void **args) {
                                a, c, dim_of_p(q), field, name);
                     return stored;
                 }
-                void *data = get_adr(q);
-                for (int i = 0; i < c; ++i) {
-                    if (type == 'f')
-                        static_cast<float *>(data)[i] = values[i];
-                    else if (type == 'i')
-                        static_cast<int32_t *>(data)[i] = progexec::trunc_int(values[i]);
-                    else
-                        static_cast<unsigned char *>(data)[i] =
-                            static_cast<unsigned char>(progexec::trunc_int(values[i]));
-                }
+                store_as(type, get_adr(q), values, c);
                 break;
             }
             case '<': {
