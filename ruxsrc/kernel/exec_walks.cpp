@@ -219,21 +219,25 @@ constexpr long kLongQueue = 2048;
  * keep as many requests in flight as a core can have. */
 constexpr uintptr_t kAhead = 8;
 
+/* A prefetch hint at an address that may be null or wild: as an integer,
+ * since offsetting a null pointer is undefined. */
+[[gnu::always_inline]] inline void hint(uintptr_t address) {
+    __builtin_prefetch(reinterpret_cast<const char *>(address));
+}
+
 /* The next unit's record is asked for while this one runs: in a long
  * queue it would otherwise arrive only when needed. */
 [[gnu::always_inline]] inline void prefetch_next(unitptr s) {
-    /* as an integer: the last unit's successor is null, and an offset
-     * from a null pointer is undefined */
-    const uintptr_t next = reinterpret_cast<uintptr_t>(s->succ);
-    __builtin_prefetch(reinterpret_cast<const char *>(next));
-    __builtin_prefetch(reinterpret_cast<const char *>(next + 64));
-    __builtin_prefetch(reinterpret_cast<const char *>(next + 128));
+    const uintptr_t next = reinterpret_cast<uintptr_t>(s->succ); /* null after the last */
+    hint(next);
+    hint(next + 64);
+    hint(next + 128);
 }
 
 /* Where the step from a to b, repeated kAhead times more, leads. */
-inline const char *far_ahead(const void *a, const void *b) {
+inline uintptr_t far_ahead(const void *a, const void *b) {
     const uintptr_t from = reinterpret_cast<uintptr_t>(a), to = reinterpret_cast<uintptr_t>(b);
-    return reinterpret_cast<const char *>(to + kAhead * (to - from));
+    return to + kAhead * (to - from);
 }
 
 /* In a long queue, whose memory no cache holds, the walk waits on memory
@@ -246,15 +250,15 @@ inline const char *far_ahead(const void *a, const void *b) {
 [[gnu::always_inline]] inline void prefetch_far(unitptr s) {
     const unitptr next = s->succ;
     if (next == nullptr) return;
-    const char *record = far_ahead(s, next);
-    __builtin_prefetch(record);
-    __builtin_prefetch(record + 64);
-    __builtin_prefetch(record + 128);
-    const char *parts = far_ahead(s->inp, next->inp);
-    __builtin_prefetch(parts);
-    __builtin_prefetch(parts + 64);
-    __builtin_prefetch(parts + 128);
-    __builtin_prefetch(parts + 192);
+    const uintptr_t record = far_ahead(s, next);
+    hint(record);
+    hint(record + 64);
+    hint(record + 128);
+    const uintptr_t parts = far_ahead(s->inp, next->inp);
+    hint(parts);
+    hint(parts + 64);
+    hint(parts + 128);
+    hint(parts + 192);
 }
 
 /* Where the queue walk stands after a subunit's negative result: whether

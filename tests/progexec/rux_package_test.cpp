@@ -254,8 +254,12 @@ TEST_F(RuxDialogs, PressButtonPressesTheLabelledButtonAndTheScriptGoesOn) {
     rux_XSync0();
     sleep_ms(200);
     screenshot("pressed");
-    EXPECT_EQ(run("EXEC: r = press_button(\"Nothing\", \"dlg\");"), 0) << "no such button";
-    EXPECT_EQ(type_, "");
+    unitptr missed = script("OUT float k;\nEXEC: r = press_button(\"Nothing\", \"dlg\"); k = 6;");
+    ASSERT_NE(missed, nullptr) << diag();
+    EXPECT_EQ(exec_unit(missed), 0) << diag();
+    EXPECT_EQ(*static_cast<float *>(get_adr(missed->out[0]->p[0])), 0) << "no such button";
+    EXPECT_EQ(*static_cast<float *>(get_adr(missed->out[1]->p[0])), 6)
+        << "bound again after a press that failed";
 
     const struct {
         const char *body, *text;
