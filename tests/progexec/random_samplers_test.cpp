@@ -57,6 +57,12 @@ protected:
         *symbol = s[0];
         return state;
     }
+    /* A new array of samples from a mixture's method, called before its
+     * count is read. */
+    static std::vector<float> samples(void *(*method)(int *, void **, void *), Args &a, void *m) {
+        auto *block = static_cast<float *>(method(a.dims(), a.args(), m));
+        return taken(block, a.dims()[-1]);
+    }
     static int member(void *(*accessor)(int *, void *), void *record) {
         int count = 0;
         const auto *v = static_cast<const int *>(accessor(&count, record));
@@ -108,7 +114,7 @@ TEST_F(RandomSamplers, MixtureDrawsAroundItsCentresByTheWeights) {
     std::vector<int> ids(3000);
     Args a;
     a.ia(ids);
-    const std::vector<float> v = taken(static_cast<float *>(_2_vec(a.dims(), a.args(), m)), a.dims()[-1]);
+    const std::vector<float> v = samples(_2_vec, a, m);
     ASSERT_EQ(v.size(), 6000u);
     std::map<int, int> per;
     for (size_t s = 0; s < ids.size(); ++s) {
@@ -137,7 +143,7 @@ TEST_F(RandomSamplers, MixtureDrawsAroundItsCentresByTheWeights) {
     Args third;
     third.i(2);
     const std::vector<float> own =
-        taken(static_cast<float *>(_3_vec(third.dims(), third.args(), m)), third.dims()[-1]);
+        samples(_3_vec, third, m);
     EXPECT_EQ(own, (std::vector<float>{-5, 5})) << "a sample of the cluster asked for";
 }
 
@@ -153,9 +159,9 @@ TEST_F(RandomSamplers, MixtureAxesAreFullMatricesDiagonalsOrDeviations) {
         a.none();
         b.none();
         const std::vector<float> f =
-            taken(static_cast<float *>(_2_vec(a.dims(), a.args(), full)), a.dims()[-1]);
+            samples(_2_vec, a, full);
         const std::vector<float> d =
-            taken(static_cast<float *>(_2_vec(b.dims(), b.args(), diagonal)), b.dims()[-1]);
+            samples(_2_vec, b, diagonal);
         ASSERT_EQ(f.size(), 2u) << "one sample without cluster ids";
         EXPECT_NEAR(f[0] - 1, f[1] - 2, 1e-5);
         ASSERT_EQ(d.size(), 2u);
