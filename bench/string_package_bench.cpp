@@ -2,8 +2,9 @@
  *
  * Both sides are runs of a compiled program on its own variables: the call
  * side pays one package call and copies in C, the loop side interprets an
- * indexed load and store per element. The ratio is what the call saves;
- * it should grow with n until the loop's per-element cost dominates. */
+ * indexed load and store per element. The ratio is the call's time over
+ * the loop's: it falls with n while the call's fixed cost spreads over more
+ * elements, and then stays flat. */
 #include <benchmark/benchmark.h>
 
 #include <string>
