@@ -219,22 +219,19 @@ constexpr long kLongQueue = 2048;
  * keep as many requests in flight as a core can have. */
 constexpr uintptr_t kAhead = 8;
 
-/* A prefetch hint at an address that may be null or wild: as an integer,
- * since offsetting a null pointer is undefined. */
-[[gnu::always_inline]] inline void hint(uintptr_t address) {
-    __builtin_prefetch(reinterpret_cast<const char *>(address));
-}
-
 /* The next unit's record is asked for while this one runs: in a long
  * queue it would otherwise arrive only when needed. */
 [[gnu::always_inline]] inline void prefetch_next(unitptr s) {
-    const uintptr_t next = reinterpret_cast<uintptr_t>(s->succ); /* null after the last */
-    hint(next);
-    hint(next + 64);
-    hint(next + 128);
+    /* the last unit has no successor: the addresses are formed as integers,
+     * since no offset may be applied to a null pointer */
+    const uintptr_t next = reinterpret_cast<uintptr_t>(s->succ);
+    __builtin_prefetch(reinterpret_cast<const char *>(next));
+    __builtin_prefetch(reinterpret_cast<const char *>(next + 64));
+    __builtin_prefetch(reinterpret_cast<const char *>(next + 128));
 }
 
-/* Where the step from a to b, repeated kAhead times more, leads. */
+/* Where the step from a to b, repeated kAhead times more, leads; an
+ * address as an integer, since a guess may lie anywhere. */
 inline uintptr_t far_ahead(const void *a, const void *b) {
     const uintptr_t from = reinterpret_cast<uintptr_t>(a), to = reinterpret_cast<uintptr_t>(b);
     return to + kAhead * (to - from);
@@ -251,14 +248,11 @@ inline uintptr_t far_ahead(const void *a, const void *b) {
     const unitptr next = s->succ;
     if (next == nullptr) return;
     const uintptr_t record = far_ahead(s, next);
-    hint(record);
-    hint(record + 64);
-    hint(record + 128);
+    for (uintptr_t at : {record, record + 64, record + 128})
+        __builtin_prefetch(reinterpret_cast<const char *>(at));
     const uintptr_t parts = far_ahead(s->inp, next->inp);
-    hint(parts);
-    hint(parts + 64);
-    hint(parts + 128);
-    hint(parts + 192);
+    for (uintptr_t at : {parts, parts + 64, parts + 128, parts + 192})
+        __builtin_prefetch(reinterpret_cast<const char *>(at));
 }
 
 /* Where the queue walk stands after a subunit's negative result: whether
