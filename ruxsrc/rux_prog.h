@@ -961,6 +961,8 @@ RUX_API extern const char *NAMESPACE_std_extensions;
 RUX_API extern const char *FUNCTIONS_std_extensions[];
 /* Their implementing functions. */
 RUX_API int __errmatch(int *dims, void **args);
+/* Shows the text, or the current error, in the modal alert box. */
+RUX_API void __alert_box(int *dims, void **args);
 RUX_API void _1_throw(int *dims, void **args);
 RUX_API void _2_throw(int *dims, void **args);
 RUX_API void _3_throw(int n, int *dims, void **args);
@@ -1113,6 +1115,107 @@ RUX_API int _1_wait(int *dims, void **args, void *record);
 RUX_API int _2_wait(int *dims, void **args, void *record);
 RUX_API int _1_track(int *dims, void **args, void *record);
 RUX_API int _2_track(int *dims, void **args, void *record);
+
+/* ======================================================================
+ * The packages "random", "string" and "rux": random vectors and samplers,
+ * C string and memory functions on script texts, other units' inputs,
+ * dialog button presses and the window queue
+ * ====================================================================== */
+
+RUX_API extern const char *NAMESPACE_random;
+RUX_API extern const char *FUNCTIONS_random[];
+RUX_API extern const char **CLASSES_random[];
+/* Vectors: new arrays whose element count goes to dims[-1]. */
+RUX_API void *_1_rnd_vec(int *dims, void **args);
+RUX_API void *_1_grnd_vec(int *dims, void **args);
+RUX_API void *_2_rnd_vec(int *dims, void **args);
+RUX_API void *_2_grnd_vec(int *dims, void **args);
+/* The separately seeded generator random(), and its draws. */
+RUX_API void zq_srandom(int *dims, void **args);
+RUX_API int zq_irandom(int *dims, void **args);
+RUX_API float zq_frandom(int *dims, void **args);
+RUX_API int zq_rnd_wta(int *dims, void **args);
+RUX_API void *zq_rnd_frame(int *dims, void **args);
+RUX_API void zq_rnd_sphere(int *dims, void **args);
+RUX_API void zq_rnd_multihedron(int *dims, void **args);
+RUX_API void *zq_rnd_hypercorner(int *dims, void **args);
+RUX_API void *_1_multihedron(int *dims, void **args);
+RUX_API void *_1_hypercube(int *dims, void **args);
+RUX_API void *_2_hypercube(int *dims, void **args);
+/* Sampling image: pixel positions drawn from a probability image. */
+RUX_API void *img_img_sample(int *dims, void **args);
+RUX_API void img_FREE_img_sample(void *record);
+RUX_API int img_init(int *dims, void **args, void *record);
+RUX_API void *img_dx(int *count, void *record);
+RUX_API void *img_dy(int *count, void *record);
+RUX_API void *img_num(int *count, void *record);
+RUX_API int img_sample(int *dims, void **args, void *record);
+/* Mixture of Gaussians; plain freeing releases a whole mixture. */
+RUX_API void *zq_mog(int *dims, void **args);
+RUX_API void *_2_vec(int *dims, void **args, void *record);
+RUX_API void *_3_vec(int *dims, void **args, void *record);
+RUX_API void _1_vec(int *dims, void **args, void *record);
+RUX_API void *_1_prob(int *count, void *record);
+/* Markov chain emitting a symbol per transition (Reber grammar by default). */
+RUX_API void *m__markov_chain(int *dims, void **args);
+RUX_API void m__FREE_markov_chain(void *record);
+RUX_API float m__init(int *dims, void **args, void *record);
+RUX_API int m__next(int *dims, void **args, void *record);
+
+RUX_API extern const char *FUNCTIONS_string[];
+/* Results are indices (-1: not found) or 0/-1 for complete/cut copies;
+ * texts written into float arrays end with an element 0. */
+RUX_API float __strcmp(int *dims, void **args);
+RUX_API float __strncmp(int *dims, void **args);
+RUX_API float __strcpy(int *dims, void **args);
+RUX_API float __strncpy(int *dims, void **args);
+RUX_API int __strspn(int *dims, void **args);
+RUX_API int __strcspn(int *dims, void **args);
+RUX_API float _b0_memcpy(int *dims, void **args);
+RUX_API float _i0_memcpy(int *dims, void **args);
+RUX_API float _f0_memcpy(int *dims, void **args);
+RUX_API float _b1_memcpy(int *dims, void **args);
+RUX_API float _i1_memcpy(int *dims, void **args);
+RUX_API float _f1_memcpy(int *dims, void **args);
+RUX_API float _b2_memcpy(int *dims, void **args);
+RUX_API float _i2_memcpy(int *dims, void **args);
+RUX_API float _f2_memcpy(int *dims, void **args);
+RUX_API float _b3_memcpy(int *dims, void **args);
+RUX_API float _i3_memcpy(int *dims, void **args);
+RUX_API float _f3_memcpy(int *dims, void **args);
+RUX_API float __memove(int *dims, void **args);
+RUX_API float __memset(int *dims, void **args);
+RUX_API float __strcat(int *dims, void **args);
+RUX_API float __strstr(int *dims, void **args);
+RUX_API float __strchr(int *dims, void **args);
+RUX_API float __strrchr(int *dims, void **args);
+RUX_API float __strpbrk(int *dims, void **args);
+RUX_API void *_1_strtok(int *dims, void **args);
+RUX_API void *_2_strtok(int *dims, void **args);
+RUX_API void *_3_strtok(int *dims, void **args);
+RUX_API float __strtoken(int *dims, void **args);
+RUX_API float __atof(int *dims, void **args);
+RUX_API float __atoi(int *dims, void **args);
+RUX_API float __strtol(int *dims, void **args);
+RUX_API float __strtod(int *dims, void **args);
+RUX_API float ___toupper(float ch);
+RUX_API float ___tolower(float ch);
+RUX_API float ___isdigit(float ch);
+RUX_API float ___isalpha(float ch);
+RUX_API float ___isupper(float ch);
+RUX_API float ___islower(float ch);
+
+RUX_API extern const char *NAMESPACE_rux;
+RUX_API extern const char *FUNCTIONS_rux[];
+RUX_API void print_window_queue(int *dims, void **args);
+/* Presses a labelled button of an input_window unit found from the running
+ * method; the methods' bindings are ended around the press. */
+RUX_API int prog_press_button(int *dims, void **args);
+/* Values into the input pins of a unit found by name, from pin p of field
+ * f on (both 0 when not given). */
+RUX_API int _1_inp(int n, int *dims, void **args);
+RUX_API int _2_inp(int n, int *dims, void **args);
+RUX_API int _3_inp(int n, int *dims, void **args);
 
 /* ======================================================================
  * Script printf and sprintf

@@ -712,7 +712,7 @@ RUX_API int ctrl_for_loop(int mode, unitptr u);
 
 /* The built-in script package "stdr": its function table and function. */
 RUX_API extern const char *FUNCTIONS_stdr[];
-RUX_API double __hello(int *dims, void **args); /* prints its text; 0.0 */
+RUX_API float __hello(int *dims, void **args); /* prints its text; 0 */
 
 /* ===================================================================== */
 /* Ascii input and output units                                          */

@@ -4,6 +4,7 @@
  * symbols, like those of any package; the implementing functions follow the
  * calling shape of package functions (element counts, argument pointers). */
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -11,17 +12,40 @@
 
 #include "progexec/object_internal.h"
 #include "progexec/package_internal.h"
+#include "rux_windows.h"
 
 class_def_t *gpUndefinedClass = nullptr;
 void *gpUserObjAdr = nullptr;
 void (*gpFreeUserObj)(void *object) = nullptr;
 
+namespace {
+
+/* "%" doubled, so that outside text shows as itself in a dialog format. */
+std::string escaped(const char *text) {
+    std::string out;
+    for (const char *p = text ? text : ""; *p; ++p) {
+        out += *p;
+        if (*p == '%') out += '%';
+    }
+    return out;
+}
+
+} // namespace
+
 extern "C" {
 
 const char *NAMESPACE_error_handling = "std";
 const char *FUNCTIONS_error_handling[] = {
-    "__:",  "int errmatch(char*)",         "_1_:",  "void throw(void)", "_2_:", "void throw(char*)",
-    "_3_:", "void throw(char*,char*,...)", nullptr,
+    "__:",
+    "int errmatch(char*)",
+    "void alert_box(char *text=NULL)",
+    "_1_:",
+    "void throw(void)",
+    "_2_:",
+    "void throw(char*)",
+    "_3_:",
+    "void throw(char*,char*,...)",
+    nullptr,
 };
 static const char *undefined_class_table[] = {
     "__:",
@@ -66,6 +90,29 @@ int __errmatch(int *dims, void **args) {
     const char *type = rux_prog_errtype();
     if (!pattern || !type || !*type) return 0;
     return std::strncmp(type, pattern, std::strlen(pattern)) == 0 ? 1 : 0;
+}
+
+void __alert_box(int *dims, void **args) {
+    constexpr size_t kAlertBytes = 1000; /* the composed text is cut here */
+    std::string shown;
+    if (args && args[0] && dims && dims[0] > 0) {
+        const char *text = static_cast<const char *>(args[0]);
+        shown.assign(text, strnlen(text, static_cast<size_t>(dims[0])));
+    } else {
+        const char *type = rux_prog_errtype();
+        if (!type || !*type) return;
+        unitptr unit = rux_current_method_unit();
+        char composed[kAlertBytes];
+        std::snprintf(composed, sizeof composed,
+                      "**** RUNTIME ERROR [RUX exception %s]:\n (from unit \"%s\")\n %s\n%%0.5>",
+                      escaped(type).c_str(), escaped(unit ? unit->name : "").c_str(),
+                      escaped(rux_prog_errtext()).c_str());
+        shown = composed;
+    }
+    char *format = rux_str_subst(0, static_cast<int>(shown.size()), shown.c_str(), "\n", "%n");
+    if (!format) return;
+    rux_alert_box(format);
+    std::free(format);
 }
 
 void _1_throw(int *dims, void **args) { (void)dims, (void)args; }

@@ -788,9 +788,11 @@ void complete(Call &c, ProgPackageCallState &st, const Outcome &out, float *base
         }
         PutVector(count, block, c.def->result_type, &top);
     } else if (c.def->kind == PKG_CONSTRUCTOR) {
+        /* a constructor that made nothing leaves the holder without an
+         * instance, so that methods called on it are refused */
         if (c.holder != nullptr) {
             c.holder->data = out.pointer;
-            c.holder->refs = first_obj_ref();
+            c.holder->refs = out.pointer != nullptr ? first_obj_ref() : nullptr;
         }
     } else if (c.def->kind == PKG_OBJECT_METHOD || c.def->kind == PKG_OBJECT_FUNCTION ||
                result_of(c.def) == Res::Pointer) {

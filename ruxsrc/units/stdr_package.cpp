@@ -13,12 +13,12 @@ const char *FUNCTIONS_stdr[] = {
     nullptr,
 };
 
-double __hello(int *dims, void **args) {
+float __hello(int *dims, void **args) {
     (void)dims; /* a text argument carries no element count */
     const char *text =
         args != nullptr && args[0] != nullptr ? static_cast<const char *>(args[0]) : "";
     rux_printf("MY ARG IS \"%s\"\n", text);
-    return 0.0;
+    return 0;
 }
 
 } // extern "C"

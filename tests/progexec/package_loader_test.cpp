@@ -227,7 +227,7 @@ TEST_F(PackageLoader, BuiltInPackagesComeFromTheProgramItself) {
     std::string names;
     for (int i = 0; i < errors->defs[0]->n_functions; ++i)
         names += std::string(errors->defs[0]->functions[i]->name) + " ";
-    EXPECT_EQ(names, "errmatch throw throw throw ");
+    EXPECT_EQ(names, "errmatch alert_box throw throw throw ");
     EXPECT_EQ(errors->defs[0]->functions[0]->entry, reinterpret_cast<void *>(&__errmatch));
     loadlib_t *ext = unit1.imports.loadlibs[1];
     ASSERT_EQ(ext->defs[0]->n_functions, 1);

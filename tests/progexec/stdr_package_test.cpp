@@ -2,11 +2,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "builtin_package_fixture.h"
 #include "package_fixture.h"
 
 namespace {
 
 using StdrPackage = pkgtest::PackageTest;
+using StdrScript = builtinpkg::BuiltinPackageTest;
 
 TEST_F(StdrPackage, LoaderFindsHelloUnderThePrefix) {
     void *program = dlopen(nullptr, RTLD_LAZY);
@@ -22,6 +24,15 @@ TEST_F(StdrPackage, LoaderFindsHelloUnderThePrefix) {
     EXPECT_EQ(hello->kind, PKG_FREE_FUNCTION);
     EXPECT_EQ(diag(), "");
     dlclose(program);
+}
+
+/* A script that imports the package reaches hello by its plain name. */
+TEST_F(StdrScript, HelloRunsFromAScript) {
+    testing::internal::CaptureStdout();
+    const int status = run("stdr", "float r; r = hello(\"x\");");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "MY ARG IS \"x\"\n");
+    EXPECT_EQ(status, 0) << error_text() << errtext();
+    EXPECT_EQ(value("r"), 0);
 }
 
 } // namespace
