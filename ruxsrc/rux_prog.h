@@ -1160,7 +1160,7 @@ RUX_API void ma_FREE_grid_iterator(void *data);
 RUX_API void *ma_COPY_grid_iterator(void *old, void *src);
 RUX_API void ma_set_limits(int n, int *dims, void **args, void *self);
 RUX_API void ma_set_points(int n, int *dims, void **args, void *self);
-RUX_API float *ma_for_points(int *dims, void **args, void *self);
+RUX_API void *ma_for_points(int *dims, void **args, void *self);
 
 /* The class diffeqn: constructor, members and integration (timestep and
  * trajectory give 0 done, 1 failed, -1 stopped by the derivative function;
@@ -1182,10 +1182,10 @@ RUX_API int ma_2_timestep(int *dims, void **args, void *self);
 RUX_API int ma_2_trajectory(int *dims, void **args, void *self);
 
 /* The package "matrix"; each stores its result's element count in dims[-1]. */
-RUX_API float *__eigval(int *dims, void **args);
-RUX_API float *__eigval2(int *dims, void **args);
-RUX_API float *__diag(int *dims, void **args);
-RUX_API float *__autocorr(int *dims, void **args);
+RUX_API void *__eigval(int *dims, void **args);
+RUX_API void *__eigval2(int *dims, void **args);
+RUX_API void *__diag(int *dims, void **args);
+RUX_API void *__autocorr(int *dims, void **args);
 
 /* ======================================================================
  * Script printf and sprintf

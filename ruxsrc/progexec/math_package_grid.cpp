@@ -202,7 +202,7 @@ void ma_set_points(int n, int *dims, void **args, void *self) {
     g->recompute();
 }
 
-float *ma_for_points(int *dims, void **args, void *self) {
+void *ma_for_points(int *dims, void **args, void *self) {
     auto *g = static_cast<Grid *>(self);
     const auto fun = reinterpret_cast<prog_callback_i>(args[0]);
     const int stride = mathpkg::int_arg(args, 2);

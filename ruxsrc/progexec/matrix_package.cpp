@@ -97,11 +97,11 @@ void correlate(const float *data, int N, int stride, const float *c, float *r) {
 
 extern "C" {
 
-float *__eigval(int *dims, void **args) { return symmetric(dims, args, false); }
+void *__eigval(int *dims, void **args) { return symmetric(dims, args, false); }
 
-float *__diag(int *dims, void **args) { return symmetric(dims, args, true); }
+void *__diag(int *dims, void **args) { return symmetric(dims, args, true); }
 
-float *__eigval2(int *dims, void **args) {
+void *__eigval2(int *dims, void **args) {
     dims[-1] = 0;
     const int n = side_of(dims[0]);
     if (n < 0 || args[0] == nullptr) {
@@ -120,7 +120,7 @@ float *__eigval2(int *dims, void **args) {
     return w;
 }
 
-float *__autocorr(int *dims, void **args) {
+void *__autocorr(int *dims, void **args) {
     dims[-1] = 0;
     const int stride = mathpkg::int_arg(args, 1);
     if (stride < 1) {
