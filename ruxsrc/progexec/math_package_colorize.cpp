@@ -25,11 +25,12 @@ struct Channel {
     int index = 0;                    /* component of a point                 */
     float lo = 0, hi = 0;             /* data range; equal: the data's extent */
     float target_min = 0, target_max = 1;
-    float slope = 0, offset = 0;      /* data to target                       */
+    double slope = 0, offset = 0;     /* data to target, in double: a target */
+                                      /* at a whole colour stays whole        */
     float clip_lo = 0, clip_hi = 0;   /* the data range, ordered              */
     bool named = false;               /* some field chose this channel        */
 
-    float map(float x) const {
+    double map(float x) const {
         x = x < clip_lo ? clip_lo : (x > clip_hi ? clip_hi : x);
         return slope * x + offset;
     }
@@ -90,17 +91,20 @@ void set_channel(Channel &ch, const Field &f, int comps, int npts, const float *
     if (index >= 0 && index < comps) ch.index = static_cast<int>(index);
     if (ch.lo == ch.hi)
         find_limits(&ch.lo, &ch.hi, vec + ch.index, comps, vec + static_cast<size_t>(npts) * comps);
-    ch.slope = ch.hi != ch.lo ? (ch.target_max - ch.target_min) / (ch.hi - ch.lo) : 0;
+    ch.slope = ch.hi != ch.lo ? (double{ch.target_max} - ch.target_min) / (double{ch.hi} - ch.lo)
+                              : 0;
     ch.offset = ch.target_min - ch.slope * ch.lo;
 }
 
-unsigned char *hsi_to_rgb(unsigned char *out, float h, float s, float i) {
+/* In double, so that a colour a hair below a whole number is not cut to the
+ * one below it. */
+unsigned char *hsi_to_rgb(unsigned char *out, double h, double s, double i) {
     if (!std::isfinite(h)) h = 0;
-    const float f = h - std::floor(h);
+    const double f = h - std::floor(h);
     const int k = std::min(static_cast<int>(8 * f), 7);
-    const float w = 8 * f - static_cast<float>(k);
+    const double w = 8 * f - k;
     for (int c = 0; c < 3; ++c) {
-        const float colour = (1 - w) * kHues[k][c] + w * kHues[k + 1][c];
+        const double colour = (1 - w) * kHues[k][c] + w * kHues[k + 1][c];
         *out++ = mathpkg::low_byte(((colour - 255) * s + 255) * i);
     }
     return out;
@@ -180,7 +184,7 @@ bool make_view(int comps, const float *vec, int nrgb, unsigned char *rgb, const 
         } else if (mode == Mode::Rgb) {
             for (const Channel &c : ch) *out++ = c.named ? low_byte(255 * c.map(x[c.index])) : 0;
         } else {
-            float hsi[3];
+            double hsi[3];
             for (int c = 0; c < 3; ++c)
                 hsi[c] = hsi_given[c] ? ch[c].map(x[ch[c].index]) : ch[c].target_max;
             out = hsi_to_rgb(out, hsi[0], hsi[1], hsi[2]);
