@@ -350,7 +350,7 @@ void ___laplacian(int *dims, void **args) {
     const int p = int_arg(args, 4) != 0 ? 0 : 1;
     const auto *vec = static_cast<const float *>(args[2]);
     auto *result = static_cast<float *>(args[3]);
-    if (vec == result) { /* the same array: read from a copy */
+    if (result < vec + dims[2] && vec < result + dims[3]) { /* shared storage: read a copy */
         std::vector<float> copy(vec, vec + dims[2]);
         for (int c = 0; c < nc; ++c) laplacian_component(dx, dy, nc, c, copy.data(), result, p);
         return;

@@ -79,15 +79,19 @@ void correlate(const float *data, int N, int stride, const float *c, float *r) {
     const float inv = 1.0f / static_cast<float>(N);
     std::vector<double> centred(static_cast<size_t>(stride));
     std::vector<double> sums(static_cast<size_t>(stride) * stride, 0.0);
+    /* the lower triangle row by row, so the inner loop runs along memory */
     for (int k = 0; k < N; ++k) {
         const float *x = data + static_cast<size_t>(k) * stride;
         for (int i = 0; i < stride; ++i) centred[i] = c != nullptr ? x[i] - c[i] : x[i];
-        for (int i = 0; i < stride; ++i)
-            for (int j = 0; j <= i; ++j) sums[static_cast<size_t>(j) * stride + i] += centred[i] * centred[j];
+        for (int i = 0; i < stride; ++i) {
+            double *row = sums.data() + static_cast<size_t>(i) * stride;
+            const double ci = centred[i];
+            for (int j = 0; j <= i; ++j) row[j] += ci * centred[j];
+        }
     }
     for (int i = 0; i < stride; ++i)
         for (int j = 0; j <= i; ++j) {
-            const float v = static_cast<float>(inv * sums[static_cast<size_t>(j) * stride + i]);
+            const float v = static_cast<float>(inv * sums[static_cast<size_t>(i) * stride + j]);
             r[static_cast<size_t>(j) * stride + i] = v;
             r[static_cast<size_t>(i) * stride + j] = v;
         }
