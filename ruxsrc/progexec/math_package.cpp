@@ -98,7 +98,8 @@ std::vector<int> sorted_order(int n, Compare compare) {
         for (size_t lo = 0; lo < count; lo += 2 * width) {
             const size_t mid = std::min(lo + width, count), hi = std::min(lo + 2 * width, count);
             size_t a = lo, b = mid, out = lo;
-            while (a < mid && b < hi) spare[out++] = compare(order[a], order[b]) > 0 ? order[b++] : order[a++];
+            while (a < mid && b < hi)
+                spare[out++] = compare(order[a], order[b]) > 0 ? order[b++] : order[a++];
             while (a < mid) spare[out++] = order[a++];
             while (b < hi) spare[out++] = order[b++];
         }
@@ -112,7 +113,8 @@ void permute_blocks(float *vec, int block, const std::vector<int> &order) {
     const size_t b = static_cast<size_t>(block);
     std::vector<float> copy(vec, vec + order.size() * b);
     for (size_t i = 0; i < order.size(); ++i)
-        std::memcpy(vec + i * b, copy.data() + static_cast<size_t>(order[i]) * b, b * sizeof(float));
+        std::memcpy(vec + i * b, copy.data() + static_cast<size_t>(order[i]) * b,
+                    b * sizeof(float));
 }
 
 /* Refuses a block dimension of 0: the block count would divide by it. */
@@ -126,7 +128,8 @@ int abs_block(int blockdim) { return blockdim == INT32_MIN ? INT32_MAX : std::ab
 
 void sort_by_keys(float *vec, int n, int block, bool ascending, const std::vector<float> &keys) {
     const std::vector<int> order = sorted_order(n, [&](int a, int b) {
-        return ascending ? sign_of_difference(keys[a], keys[b]) : sign_of_difference(keys[b], keys[a]);
+        return ascending ? sign_of_difference(keys[a], keys[b])
+                         : sign_of_difference(keys[b], keys[a]);
     });
     permute_blocks(vec, block, order);
 }

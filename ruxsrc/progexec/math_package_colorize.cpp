@@ -22,13 +22,13 @@ constexpr float kHues[9][3] = {{0, 0, 255},   {0, 255, 255}, {0, 255, 0},
 enum class Mode { Rgb, Hsi, Grey };
 
 struct Channel {
-    int index = 0;                    /* component of a point                 */
-    float lo = 0, hi = 0;             /* data range; equal: the data's extent */
+    int index = 0;        /* component of a point                 */
+    float lo = 0, hi = 0; /* data range; equal: the data's extent */
     float target_min = 0, target_max = 1;
-    double slope = 0, offset = 0;     /* data to target, in double: a target */
-                                      /* at a whole colour stays whole        */
-    float clip_lo = 0, clip_hi = 0;   /* the data range, ordered              */
-    bool named = false;               /* some field chose this channel        */
+    double slope = 0, offset = 0;   /* data to target, in double: a target */
+                                    /* at a whole colour stays whole        */
+    float clip_lo = 0, clip_hi = 0; /* the data range, ordered              */
+    bool named = false;             /* some field chose this channel        */
 
     double map(float x) const {
         x = x < clip_lo ? clip_lo : (x > clip_hi ? clip_hi : x);
@@ -91,8 +91,8 @@ void set_channel(Channel &ch, const Field &f, int comps, int npts, const float *
     if (index >= 0 && index < comps) ch.index = static_cast<int>(index);
     if (ch.lo == ch.hi)
         find_limits(&ch.lo, &ch.hi, vec + ch.index, comps, vec + static_cast<size_t>(npts) * comps);
-    ch.slope = ch.hi != ch.lo ? (double{ch.target_max} - ch.target_min) / (double{ch.hi} - ch.lo)
-                              : 0;
+    ch.slope =
+        ch.hi != ch.lo ? (double{ch.target_max} - ch.target_min) / (double{ch.hi} - ch.lo) : 0;
     ch.offset = ch.target_min - ch.slope * ch.lo;
 }
 
@@ -117,8 +117,8 @@ namespace mathpkg {
 bool make_view(int comps, const float *vec, int nrgb, unsigned char *rgb, const char *options) {
     constexpr int kMostFields = 64;
     Field fields[kMostFields];
-    const int nfields = read_fields(options != nullptr ? options : kDefaultOptions, fields,
-                                    kMostFields);
+    const int nfields =
+        read_fields(options != nullptr ? options : kDefaultOptions, fields, kMostFields);
     const int npts = nrgb / 3;
     Channel ch[3];
     ch[1].index = comps > 1 ? 1 : 0;

@@ -47,20 +47,20 @@ const char *kStepTooSmall = "diffeqn(): step size too small (%g) - invalid resul
 const char *kTooManySteps = "diffeqn(): max. limit (%d) of steps exceeded - invalid result!";
 
 struct Equation {
-    int n = 0;              /* dimension                                   */
-    std::vector<float> x;   /* state                                       */
-    int nok = 0, nbad = 0;  /* steps at the trial size, steps shrunk       */
-    double h = 0, tw = 0;   /* working step and working time               */
-    double t_end = 0;       /* end of the current interval                 */
-    float dt = 0.1f;        /* interval of one time step, first trial step */
-    float t = 0;            /* time                                        */
-    float dt0 = 0.001f;     /* smallest allowed step                       */
-    float eps = 0.001f;     /* relative accuracy                           */
+    int n = 0;                               /* dimension                                   */
+    std::vector<float> x;                    /* state                                       */
+    int nok = 0, nbad = 0;                   /* steps at the trial size, steps shrunk       */
+    double h = 0, tw = 0;                    /* working step and working time               */
+    double t_end = 0;                        /* end of the current interval                 */
+    float dt = 0.1f;                         /* interval of one time step, first trial step */
+    float t = 0;                             /* time                                        */
+    float dt0 = 0.001f;                      /* smallest allowed step                       */
+    float eps = 0.001f;                      /* relative accuracy                           */
     std::vector<float> driver, saved, stage; /* 3n work floats each         */
-    std::vector<float> mid;  /* 2n: state and derivative at a half step     */
-    int report = 1;         /* 0 silent, 1 standard error, else warnings   */
-    int midpoint = 0;       /* 1 modified midpoint, 0 Runge-Kutta          */
-    bool busy = false;      /* an integration runs (its arrays are in use) */
+    std::vector<float> mid;                  /* 2n: state and derivative at a half step     */
+    int report = 1;                          /* 0 silent, 1 standard error, else warnings   */
+    int midpoint = 0;                        /* 1 modified midpoint, 0 Runge-Kutta          */
+    bool busy = false;                       /* an integration runs (its arrays are in use) */
 
     /* x zeroed and the work arrays made for dim; unchanged on failure. */
     bool make(int dim) {
@@ -187,7 +187,8 @@ bool midpoint_step(Equation &e, const Derivative &F, float *y, float *dydx, doub
         }
         for (int k = 1; k <= 4; ++k) {
             if (!F(tsav + k * h, zb, d)) return false;
-            if (k == 2) for (int i = 0; i < n; ++i) trap[i] += 2 * d[i];
+            if (k == 2)
+                for (int i = 0; i < n; ++i) trap[i] += 2 * d[i];
             if (k == 4) break;
             for (int i = 0; i < n; ++i) {
                 const float next = static_cast<float>(za[i] + 2 * h * d[i]);
@@ -225,7 +226,8 @@ int drive(Equation &e, const Derivative &F) {
     double t = t1, h = t2 - t1 >= 0 ? std::fabs(e.h) : -std::fabs(e.h);
     for (int step = 0; step < kMostSteps; ++step) {
         if (!F(t, y, dydx)) return -1;
-        for (int i = 0; i < n; ++i) scale[i] = static_cast<float>(std::fabs(y[i]) + std::fabs(h * dydx[i]) + kTiny);
+        for (int i = 0; i < n; ++i)
+            scale[i] = static_cast<float>(std::fabs(y[i]) + std::fabs(h * dydx[i]) + kTiny);
         if ((t + h - t2) * (t + h - t1) > 0) h = t2 - t;
         double hdid = 0, hnext = 0;
         const bool ok = e.midpoint ? midpoint_step(e, F, y, dydx, &t, h, scale, &hdid, &hnext)

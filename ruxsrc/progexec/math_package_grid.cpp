@@ -31,14 +31,14 @@ constexpr int kMostDimensions = 1 << 20; /* of a grid made by its dimension coun
 const char *kTooMany = "grid_iterator(): too many grid points!\n";
 
 struct Grid {
-    int n = 0;                  /* dimensions                               */
-    std::vector<int> points;    /* points per dimension                     */
-    std::vector<int> counters;  /* current grid index per dimension         */
-    std::vector<float> point;   /* current point                            */
-    std::vector<float> step;    /* (upper - lower) / (points - 1), or 0     */
-    std::vector<float> lower;   /* lower limits                             */
-    std::vector<float> upper;   /* upper limits                             */
-    int total = 1;              /* points of the whole grid                 */
+    int n = 0;                 /* dimensions                               */
+    std::vector<int> points;   /* points per dimension                     */
+    std::vector<int> counters; /* current grid index per dimension         */
+    std::vector<float> point;  /* current point                            */
+    std::vector<float> step;   /* (upper - lower) / (points - 1), or 0     */
+    std::vector<float> lower;  /* lower limits                             */
+    std::vector<float> upper;  /* upper limits                             */
+    int total = 1;             /* points of the whole grid                 */
 
     void recompute() {
         long long t = 1;

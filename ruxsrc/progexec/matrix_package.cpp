@@ -35,7 +35,8 @@ int side_of(int count) {
 
 float *new_floats(long long count) {
     if (count < 0 || count > INT_MAX) return nullptr;
-    return static_cast<float *>(std::calloc(count > 0 ? static_cast<size_t>(count) : 1, sizeof(float)));
+    return static_cast<float *>(
+        std::calloc(count > 0 ? static_cast<size_t>(count) : 1, sizeof(float)));
 }
 
 /* The symmetric eigenvalues of m into d: in place with the eigenvectors as

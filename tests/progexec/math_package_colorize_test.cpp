@@ -10,8 +10,7 @@ using mathtest::Thrown;
 using Bytes = std::vector<int>;
 
 /* colorize of points (comps components each) with options; the bytes. */
-Bytes colorize(std::vector<float> points, int npts, const char *options,
-               unsigned char fill = 7) {
+Bytes colorize(std::vector<float> points, int npts, const char *options, unsigned char fill = 7) {
     std::vector<unsigned char> rgb(3 * static_cast<size_t>(npts), fill);
     std::string text = options != nullptr ? options : "";
     Call c;
@@ -36,11 +35,7 @@ TEST_F(MathScripts, ColorizeMapsHuesRgbAndGreyByTheirFields) {
         /* hue 0 .. 1 over the data: blue, yellow, blue */
         {"P field", {-2, 0, 2}, 3, "%0:1P", {0, 0, 255, 255, 255, 0, 0, 0, 255}},
         /* red over [0, 1] from component 0, green and blue over their ranges */
-        {"RGB fields",
-         {0.5f, 10, -1, 2, 20, 1},
-         2,
-         "%0:1:0R%1G%2B",
-         {127, 0, 0, 255, 255, 255}},
+        {"RGB fields", {0.5f, 10, -1, 2, 20, 1}, 2, "%0:1:0R%1G%2B", {127, 0, 0, 255, 255, 255}},
         {"RGB without green", {0.5f, 10, 0, 2, 20, 1}, 2, "%0:1:0R", {127, 0, 0, 255, 0, 0}},
         /* grey over [0, 1] with targets 0 .. 1 */
         {"grey", {0, 0.5f, 1}, 3, "%0:1P%0:1:0M", {0, 0, 0, 127, 127, 127, 255, 255, 255}},

@@ -50,22 +50,22 @@ TEST_F(MathScripts, TrajectoryKeepsTheStateOfEveryInterval) {
         EXPECT_NEAR(res[3 * b + 1], -std::sin(0.25 * b), 1e-4) << b;
         EXPECT_EQ(res[3 * b + 2], 0) << "beyond the state";
     }
-    ASSERT_TRUE(run(std::string(kDecay) +
-                    "class diffeqn e(1); float res[10], k; e.x[0] = 1; "
-                    "k = e.trajectory(f, res);"))
+    ASSERT_TRUE(run(std::string(kDecay) + "class diffeqn e(1); float res[10], k; e.x[0] = 1; "
+                                          "k = e.trajectory(f, res);"))
         << error_text();
     EXPECT_EQ(value("k"), 9);
     EXPECT_NEAR(floats("res")[9], std::exp(-0.9), 1e-4);
 }
 
 TEST_F(MathScripts, ADerivativeThatStopsLeavesTheStateAlone) {
-    ASSERT_TRUE(run("float calls; float g(float t, float *x, float *d) { calls++; d[0] = -x[0]; "
-                    "return -1; } float h(float t, float *x, float *d) { calls++; d[0] = -x[0]; "
-                    "if (calls > 1) return -1; return 0; } "
-                    "class diffeqn e(1); float k, r, t, k2, r2, res[4], k3; e.x[0] = 1; "
-                    "k = e.timestep(g); r = e.x[0]; t = e.t; "
-                    "calls = 0; k2 = e.timestep(h); r2 = e.x[0]; "
-                    "calls = 0; k3 = e.trajectory(h, res);"))
+    ASSERT_TRUE(
+        run("float calls; float g(float t, float *x, float *d) { calls++; d[0] = -x[0]; "
+            "return -1; } float h(float t, float *x, float *d) { calls++; d[0] = -x[0]; "
+            "if (calls > 1) return -1; return 0; } "
+            "class diffeqn e(1); float k, r, t, k2, r2, res[4], k3; e.x[0] = 1; "
+            "k = e.timestep(g); r = e.x[0]; t = e.t; "
+            "calls = 0; k2 = e.timestep(h); r2 = e.x[0]; "
+            "calls = 0; k3 = e.trajectory(h, res);"))
         << error_text();
     EXPECT_EQ(value("k"), -1) << "stopped at the start of a step";
     EXPECT_EQ(value("r"), 1);
@@ -83,7 +83,9 @@ TEST_F(MathScripts, StepsBelowTheSmallestAllowedAreReportedByMode) {
     const struct {
         const char *options;
         bool on_stderr, as_warning;
-    } cases[] = {{"", true, false}, {", \"%0V\"", false, false}, {", \"%2V\"", false, true},
+    } cases[] = {{"", true, false},
+                 {", \"%0V\"", false, false},
+                 {", \"%2V\"", false, true},
                  {", \"%V\"", false, true}};
     for (const auto &c : cases) {
         clear_diag();

@@ -32,8 +32,9 @@ void *points_of(void *grid, int *count, int stride = 1) {
 }
 
 TEST_F(MathScripts, GridVisitsItsPointsFirstDimensionFastest) {
-    ASSERT_TRUE(run(std::string(kVisit) +
-                    "class grid_iterator g(3, 2); g.set_limits(0, 1, 10, 20); g.for_points(visit);"))
+    ASSERT_TRUE(
+        run(std::string(kVisit) +
+            "class grid_iterator g(3, 2); g.set_limits(0, 1, 10, 20); g.for_points(visit);"))
         << error_text();
     EXPECT_EQ(prog->status, 0) << rux_prog_errtext();
     EXPECT_EQ(value("k"), 6);
@@ -81,8 +82,8 @@ TEST_F(MathScripts, GridLimitsAndPointsApplyToEveryDimension) {
     EXPECT_EQ(std::vector<float>(seen.begin(), seen.begin() + 24),
               (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0,
                                   0, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1}));
-    ASSERT_TRUE(run(std::string(kVisit) +
-                    "class grid_iterator h(3); float r[3]; h.for_points(visit, r);"))
+    ASSERT_TRUE(
+        run(std::string(kVisit) + "class grid_iterator h(3); float r[3]; h.for_points(visit, r);"))
         << error_text();
     EXPECT_EQ(value("k"), 1) << "three dimensions of one point each";
     EXPECT_EQ(floats("r"), (std::vector<float>{100, 0, 3}));

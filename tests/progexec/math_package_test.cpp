@@ -16,8 +16,9 @@ TEST_F(MathScripts, SpecialFunctionsFollowTheirDefinitions) {
         EXPECT_FLOAT_EQ(___dfermi(x), f * (1 - f)) << x;
         EXPECT_FLOAT_EQ(___dtanh(x), 1 - std::tanh(x) * std::tanh(x)) << x;
     }
-    ASSERT_TRUE(run("float a, g, d, t; a = atan2(1, -1); g = lgamma(5); d = dfermi(0); "
-                    "t = dtanh(0);"))
+    ASSERT_TRUE(
+        run("float a, g, d, t; a = atan2(1, -1); g = lgamma(5); d = dfermi(0); "
+            "t = dtanh(0);"))
         << error_text();
     EXPECT_FLOAT_EQ(value("a"), std::atan2(1.0f, -1.0f));
     EXPECT_NEAR(value("g"), std::log(24.0f), 1e-5);
@@ -117,8 +118,10 @@ TEST_F(MathScripts, LaplacianRefusals) {
         {0, 3, &img, &img, "badarg:value", "laplacian(): illegal non-positive arg #1 (0)\n"},
         {4, -1, &img, &img, "badarg:value", "laplacian(): illegal non-positive arg #2 (-1)\n"},
         {1, 12, &img, &img, "badarg:value", "laplacian(): image must be at least 2x2 (1 x 12)!\n"},
-        {4, 3, &small, &img, "badop:array:dim", "laplacian(): arg #3 holds 5 elements, 12 required!\n"},
-        {4, 3, &img, &few, "badop:array:dim", "laplacian(): arg #4 holds 11 elements, 12 required!\n"},
+        {4, 3, &small, &img, "badop:array:dim",
+         "laplacian(): arg #3 holds 5 elements, 12 required!\n"},
+        {4, 3, &img, &few, "badop:array:dim",
+         "laplacian(): arg #4 holds 11 elements, 12 required!\n"},
     };
     for (const auto &c : cases) {
         Call call;
@@ -130,11 +133,12 @@ TEST_F(MathScripts, LaplacianRefusals) {
 }
 
 TEST_F(MathScripts, ArgminAndArgmaxOfFunctionsAndVectors) {
-    ASSERT_TRUE(run("float f(float x) { return (x - 1) * (x - 1); } "
-                    "float g(float x) { return -(x - 2.5) * (x - 2.5); } "
-                    "float a, b, c, d, e, k; float v[4] = {1, 5, 5, 2}; "
-                    "a = argmin(0, 3, f); b = argmin(3, 0, f, 2); c = argmax(0, 3, g); "
-                    "d = argmax(v); e = argmax(v, 2); k = argmin(v, 3);"))
+    ASSERT_TRUE(
+        run("float f(float x) { return (x - 1) * (x - 1); } "
+            "float g(float x) { return -(x - 2.5) * (x - 2.5); } "
+            "float a, b, c, d, e, k; float v[4] = {1, 5, 5, 2}; "
+            "a = argmin(0, 3, f); b = argmin(3, 0, f, 2); c = argmax(0, 3, g); "
+            "d = argmax(v); e = argmax(v, 2); k = argmin(v, 3);"))
         << error_text();
     EXPECT_NEAR(value("a"), 1, 2e-4);
     EXPECT_NEAR(value("b"), 1, 2e-4) << "ends in either order, at least 5 scan steps";
@@ -144,8 +148,9 @@ TEST_F(MathScripts, ArgminAndArgmaxOfFunctionsAndVectors) {
     EXPECT_EQ(value("k"), 0);
 
     /* the scan takes the first strictly smaller value: a minimum at an end */
-    ASSERT_TRUE(run("float f(float x) { return x; } float a, b; a = argmin(2, 5, f); "
-                    "b = argmax(2, 2, f);"));
+    ASSERT_TRUE(
+        run("float f(float x) { return x; } float a, b; a = argmin(2, 5, f); "
+            "b = argmax(2, 2, f);"));
     EXPECT_NEAR(value("a"), 2, 1e-3);
     EXPECT_EQ(value("b"), 2);
 
@@ -241,8 +246,9 @@ TEST_F(MathScripts, GaussianConvolutionKeepsTheInteriorSumTimesItsScale) {
         EXPECT_NEAR(after, before * std::fabs(scale), 1e-3 * before) << scale;
     }
     /* through a script with the default scale */
-    ASSERT_TRUE(run("float a[400], b[400], s; int i; a[210] = 4; convolve(20, a, b, 1.0); "
-                    "for (i = 0; i < 400; i++) s = s + b[i];"))
+    ASSERT_TRUE(
+        run("float a[400], b[400], s; int i; a[210] = 4; convolve(20, a, b, 1.0); "
+            "for (i = 0; i < 400; i++) s = s + b[i];"))
         << error_text();
     EXPECT_NEAR(value("s"), 4, 1e-4);
 }
@@ -282,8 +288,10 @@ TEST_F(MathScripts, ConvolutionRefusalsAndNarrowImages) {
         {mask(0, out, m9), "badarg:value", "convolve(): illegal non-positive arg1 (0)!\n"},
         {mask(5, out, empty), "badarg:value", "convolve(): illegal NULL arg4!\n"},
         {mask(5, out, m8), "badarg:value", "convolve(): arg4 (mask) is not square!\n"},
-        {mask(5, shortout, m9), "badarg:dim", "convolve(): dim of arg3 (19) smaller than of arg2 (20)!\n"},
-        {rect(5, shortout, 0, m15), "badarg:dim", "convolve(): dim of arg3 (19) smaller than of arg2 (20)!\n"},
+        {mask(5, shortout, m9), "badarg:dim",
+         "convolve(): dim of arg3 (19) smaller than of arg2 (20)!\n"},
+        {rect(5, shortout, 0, m15), "badarg:dim",
+         "convolve(): dim of arg3 (19) smaller than of arg2 (20)!\n"},
         {rect(5, out, 0, m15), "badarg:value", "convolve(): illegal non-positive arg4 (0)!\n"},
         {rect(5, out, 2, empty), "badarg:value", "convolve(): illegal NULL arg5!\n"},
         {rect(5, out, 2, m10), "badarg:dim", "convolve(): arg5 (mask) has wrong dim!\n"},
@@ -291,7 +299,8 @@ TEST_F(MathScripts, ConvolutionRefusalsAndNarrowImages) {
         {separable(m9, empty), "badarg:value", "convolve(): illegal NULL arg5!\n"},
         {gauss(-1, out, 1), "badarg:value", "convolve(): illegal non-positive arg1 (-1)!\n"},
         {gauss(5, out, 0), "badarg:value", "convolve(): illegal arg4=0\n"},
-        {gauss(5, shortout, 1), "badarg:dim", "convolve(): dim of arg3 (19) smaller than of arg2 (20)!\n"},
+        {gauss(5, shortout, 1), "badarg:dim",
+         "convolve(): dim of arg3 (19) smaller than of arg2 (20)!\n"},
     };
     for (const auto &c : cases) {
         const Thrown t = thrown(c.call);
@@ -311,12 +320,13 @@ TEST_F(MathScripts, ConvolutionRefusalsAndNarrowImages) {
 }
 
 TEST_F(MathScripts, RgbPlanesRoundTripForEveryElementType) {
-    ASSERT_TRUE(run("byte rgb[6] = {1, 2, 3, 250, 251, 252}, r[2], g[2], b[2], back[6]; "
-                    "int irgb[6] = {10, 20, 30, -4, 50, 60}, ir[2], ig[2], ib[2], iback[6]; "
-                    "float frgb[6] = {0.5, 1.5, 2.5, 3.5, 4.5, 5.5}, fr[2], fg[2], fb[2], fback[6]; "
-                    "rgb_split(rgb, r, g, b); rgb_merge(back, r, g, b); "
-                    "rgb_split(irgb, ir, ig, ib); rgb_merge(iback, ir, ig, ib); "
-                    "rgb_split(frgb, fr, fg, fb); rgb_merge(fback, fr, fg, fb);"))
+    ASSERT_TRUE(
+        run("byte rgb[6] = {1, 2, 3, 250, 251, 252}, r[2], g[2], b[2], back[6]; "
+            "int irgb[6] = {10, 20, 30, -4, 50, 60}, ir[2], ig[2], ib[2], iback[6]; "
+            "float frgb[6] = {0.5, 1.5, 2.5, 3.5, 4.5, 5.5}, fr[2], fg[2], fb[2], fback[6]; "
+            "rgb_split(rgb, r, g, b); rgb_merge(back, r, g, b); "
+            "rgb_split(irgb, ir, ig, ib); rgb_merge(iback, ir, ig, ib); "
+            "rgb_split(frgb, fr, fg, fb); rgb_merge(fback, fr, fg, fb);"))
         << error_text();
     EXPECT_EQ(prog->status, 0) << rux_prog_errtext();
     EXPECT_EQ(bytes("r"), (std::vector<int>{1, 250}));

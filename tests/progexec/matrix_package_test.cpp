@@ -76,9 +76,10 @@ TEST_F(MathScripts, SymmetricEigenvaluesAndVectorsMatchEigen) {
 }
 
 TEST_F(MathScripts, ScriptsDiagonaliseInPlaceAndCorrelateWithACentre) {
-    ASSERT_TRUE(run("float m[4] = {2, 1, 1, 2}, g[4] = {0, -1, 1, 0}; "
-                    "float d[4] = {1, 2, 3, 4}, c[2], far[3] = {1, 2, 3}, c2[5] = {9, 9, 9, 9, 9}; "
-                    "diag(m); eigval2(g); autocorr(d, 2, c); autocorr(far, 4, c2);"))
+    ASSERT_TRUE(
+        run("float m[4] = {2, 1, 1, 2}, g[4] = {0, -1, 1, 0}; "
+            "float d[4] = {1, 2, 3, 4}, c[2], far[3] = {1, 2, 3}, c2[5] = {9, 9, 9, 9, 9}; "
+            "diag(m); eigval2(g); autocorr(d, 2, c); autocorr(far, 4, c2);"))
         << error_text();
     EXPECT_EQ(prog->status, 0) << rux_prog_errtext();
     const std::vector<float> m = floats("m");
@@ -182,8 +183,7 @@ TEST_F(MathScripts, MatrixRefusals) {
     /* a 1 x 1 matrix is its own eigenvalue */
     Call single;
     single.a(one);
-    EXPECT_EQ(result(__eigval(single.dims(), single.argv()), single.dims()),
-              std::vector<float>{1});
+    EXPECT_EQ(result(__eigval(single.dims(), single.argv()), single.dims()), std::vector<float>{1});
 }
 
 } // namespace
