@@ -97,7 +97,9 @@ TEST_F(MathScripts, StepsBelowTheSmallestAllowedAreReportedByMode) {
         EXPECT_EQ(value("r"), 1) << c.options;
         const std::string text = "diffeqn(): step size too small (";
         EXPECT_EQ(err.find(text) != std::string::npos, c.on_stderr) << c.options << err;
-        if (c.on_stderr) EXPECT_NE(err.find("invalid result!\n"), std::string::npos) << err;
+        if (c.on_stderr) {
+            EXPECT_NE(err.find("invalid result!\n"), std::string::npos) << err;
+        }
         EXPECT_EQ(diag().find(text) != std::string::npos, c.as_warning) << c.options << diag();
     }
 }

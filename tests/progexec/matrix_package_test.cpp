@@ -112,7 +112,9 @@ TEST_F(MathScripts, GeneralEigenvaluesComeRealPartsFirstByDescendingRealPart) {
     const std::vector<float> got = result(__eigval2(g.dims(), g.argv()), g.dims());
     ASSERT_EQ(got.size(), 2u * n);
     for (int k = 0; k < n; ++k) {
-        if (k > 0) EXPECT_GE(got[k - 1], got[k]) << "descending real parts";
+        if (k > 0) {
+            EXPECT_GE(got[k - 1], got[k]) << "descending real parts";
+        }
         const std::complex<double> z(got[k], got[n + k]);
         double nearest = 1e9;
         for (const auto &r : want) nearest = std::min(nearest, std::abs(r - z));
