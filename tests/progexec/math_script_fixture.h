@@ -13,6 +13,7 @@
 
 #include "../progcomp/comp_fixture.h"
 #include "progexec/exec_internal.h"
+#include "progexec/package_call_internal.h"
 
 namespace mathtest {
 
@@ -27,6 +28,9 @@ protected:
     bool run(const std::string &body) {
         const std::string source = "#import math\n#import matrix\n" + body;
         if (!compile(source.c_str())) return false;
+        /* the package-call hooks, which a test of the bare interpreter may have cleared */
+        gpfnCallImportedFunction = CallImportedFunction;
+        gpfnCallImportedFunctionWhenContextIsSimple = CallImportedFunctionWhenContextIsSimple;
         ExecuteInstructions(PROG_LABEL_EXEC, prog);
         return true;
     }
