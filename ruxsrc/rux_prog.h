@@ -1218,6 +1218,79 @@ RUX_API int _2_inp(int n, int *dims, void **args);
 RUX_API int _3_inp(int n, int *dims, void **args);
 
 /* ======================================================================
+ * The packages "math" and "matrix": special functions, sorting, image
+ * routines, colour mapping, grid iterators, differential equations and
+ * eigenvalues for scripted units
+ * ====================================================================== */
+
+RUX_API extern const char *NAMESPACE_math;
+RUX_API extern const char *FUNCTIONS_math[];
+RUX_API extern const char **CLASSES_math[];
+RUX_API extern const char *FUNCTIONS_matrix[];
+
+/* Entries of one to two floats by value. */
+RUX_API float ___lgamma(float x);
+RUX_API float ___atan2(float y, float x);
+RUX_API float ___dfermi(float x);
+RUX_API float ___dtanh(float x);
+/* Sorting blocks by a key element, a script value or a script comparison. */
+RUX_API void ___qsort(int *dims, void **args);
+RUX_API void _m1_qsort(int *dims, void **args);
+RUX_API void _m2_qsort(int *dims, void **args);
+RUX_API void ___laplacian(int *dims, void **args);
+RUX_API void ___colorize(int *dims, void **args);
+/* Extremes of a script function (golden section) and of a vector. */
+RUX_API float _m1_argmin(int *dims, void **args);
+RUX_API float _m1_argmax(int *dims, void **args);
+RUX_API float _m2_argmin(int *dims, void **args);
+RUX_API float _m2_argmax(int *dims, void **args);
+/* Convolutions with a square, a rectangular, two separable and a Gaussian
+ * mask; interleaved RGB of bytes, ints and floats to planes and back. */
+RUX_API void _m1_convolve(int *dims, void **args);
+RUX_API void _m2_convolve(int *dims, void **args);
+RUX_API void _m3_convolve(int *dims, void **args);
+RUX_API void _m4_convolve(int *dims, void **args);
+RUX_API void _m1_rgb_split(int *dims, void **args);
+RUX_API void _m1_rgb_merge(int *dims, void **args);
+RUX_API void _m2_rgb_split(int *dims, void **args);
+RUX_API void _m2_rgb_merge(int *dims, void **args);
+RUX_API void _m3_rgb_split(int *dims, void **args);
+RUX_API void _m3_rgb_merge(int *dims, void **args);
+
+/* The class grid_iterator. */
+RUX_API void *ma_grid_iterator(int n, int *dims, void **args);
+RUX_API void ma_FREE_grid_iterator(void *data);
+RUX_API void *ma_COPY_grid_iterator(void *old, void *src);
+RUX_API void ma_set_limits(int n, int *dims, void **args, void *self);
+RUX_API void ma_set_points(int n, int *dims, void **args, void *self);
+RUX_API void *ma_for_points(int *dims, void **args, void *self);
+
+/* The class diffeqn: constructor, members and integration (timestep and
+ * trajectory give 0 done, 1 failed, -1 stopped by the derivative function;
+ * trajectory the index of the failing interval or the last block). */
+RUX_API void *ma_diffeqn(int *dims, void **args);
+RUX_API void ma_FREE_diffeqn(void *data);
+RUX_API void ma_resize(int *dims, void **args, void *self);
+RUX_API void *ma_dim(int *count, void *data);
+RUX_API void *ma_t(int *count, void *data);
+RUX_API void *ma_dt(int *count, void *data);
+RUX_API void *ma_dt0(int *count, void *data);
+RUX_API void *ma_x(int *count, void *data);
+RUX_API void *ma_eps(int *count, void *data);
+RUX_API void *ma_nok(int *count, void *data);
+RUX_API void *ma_nbad(int *count, void *data);
+RUX_API int ma_timestep(int *dims, void **args, void *self);
+RUX_API int ma_trajectory(int *dims, void **args, void *self);
+RUX_API int ma_2_timestep(int *dims, void **args, void *self);
+RUX_API int ma_2_trajectory(int *dims, void **args, void *self);
+
+/* The package "matrix"; each stores its result's element count in dims[-1]. */
+RUX_API void *__eigval(int *dims, void **args);
+RUX_API void *__eigval2(int *dims, void **args);
+RUX_API void *__diag(int *dims, void **args);
+RUX_API void *__autocorr(int *dims, void **args);
+
+/* ======================================================================
  * Script printf and sprintf
  * ====================================================================== */
 

@@ -803,7 +803,8 @@ TEST_F(DrawPackage, MouseAnswersTheWindowOfTheListAndItsButtons) {
         guarded([&] { return in_run([&] { return _2_poll(p.dims(), p.args(), m); }); }, "poll"), 2);
 
     /* plain ints: lambdas below capture them (clang 14 captures no bindings) */
-    const std::pair<int, int> a_pixel = pixel_of(target_, -2, -2), b_pixel = pixel_of(target_, 3, 2);
+    const std::pair<int, int> a_pixel = pixel_of(target_, -2, -2),
+                              b_pixel = pixel_of(target_, 3, 2);
     const int ax = a_pixel.first, ay = a_pixel.second, bx = b_pixel.first, by = b_pixel.second;
     move_in(target_, ax, ay);
     drain();
