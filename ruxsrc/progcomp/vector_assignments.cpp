@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "progcomp/class_internal.h"
 #include "progcomp/comp_internal.h"
 
 namespace {
@@ -249,12 +250,19 @@ int CompObviousVector(prog_instruction **pc) {
     return CompAppliedFunction(pc);
 }
 
+/* The instance array of that name, or null. */
+const class_var_t *instance_array(const char *name) {
+    const class_var_t *var = class_var_of(index_of_symbol(name, gpCurrentFunction));
+    return var != nullptr && (var->dim > 0 || var->open_dim != 0) ? var : nullptr;
+}
+
 /* Whether the next factor is plainly a scalar: any name but an array
- * without "[", and any literal or parenthesis. */
+ * without "[" or an instance array, and any literal or parenthesis. */
 bool CompObviousScalarFac() {
     const char *token = get_token();
     if (token == nullptr) return false;
-    const bool array = array_variable(token) != VAR_NOT_FOUND && rux_peek_prog_char() != '[';
+    const bool array = (array_variable(token) != VAR_NOT_FOUND && rux_peek_prog_char() != '[') ||
+                       instance_array(token) != nullptr;
     const bool closing = strchr(";,)]:", token[0]) != nullptr && token[1] == '\0';
     unget_token();
     return !array && !closing;
@@ -285,6 +293,59 @@ int CompVectorPostFac(prog_instruction **pc, int op) {
     return kScalarFactor;
 }
 
+/* A member of an element of an instance array, a[i].m, as a factor (the
+ * prefactor, at the start of a term, not yet emitted): a member array or a
+ * method's array result is a vector, a scalar member or a method's value
+ * a scalar of the chain. kNoFactor with nothing read when the name is no
+ * instance array. */
+int CompMemberOfClassArrayElFactor(prog_instruction **pc, int op) {
+    const char *token = get_token();
+    if (token == nullptr) return kNoFactor;
+    const std::string name = token;
+    const int v = index_of_symbol(name.c_str(), gpCurrentFunction);
+    if (instance_array(name.c_str()) == nullptr || rux_peek_prog_char() != '[') {
+        unget_token();
+        return kNoFactor;
+    }
+    prog_instruction *const start = *pc;
+    get_token();
+    if (!CompDisj(pc) || !accept_token("]"))
+        return giNoErrors != 0 ? CompError("illegal index expression!") : kNoFactor;
+    const char *next = get_token();
+    if (next == nullptr || next[0] != '.' || next[1] == '\0')
+        return CompError("class member expected!");
+    const std::string member = name + next;
+    if (rux_peek_prog_char() == '(') {
+        int place = VAR_NOT_FOUND;
+        const function_def_t *def = FindFunctionDefAndInstance(member.c_str(), &place);
+        const bool array = def != nullptr && (def->result_type & 0x8000) != 0;
+        int type = 1;
+        if (!CompIndexedClassFunction(member.c_str(), v, start, &type, pc)) return kNoFactor;
+        if (!array) return CompVectorPostFac(pc, op);
+        if (op == 0) { /* the prefactor goes in front of the call's code */
+            memmove(start + 1, start, static_cast<size_t>(*pc - start) * sizeof(prog_instruction));
+            ++*pc;
+            prog_instruction *end = *pc;
+            *pc = start;
+            emit_one(pc);
+            *pc = end;
+        }
+        return CompMatrixOp(pc) ? kVectorFactor : kNoFactor;
+    }
+    const int m = index_of_symbol(member.c_str(), gpCurrentFunction);
+    if (m == VAR_NOT_FOUND || m >= 0) return CompError("unknown class member!");
+    const int type = var_type_of(m);
+    if ((type & VK_MASK) == VK_CLASS) return CompError("class valued variable illegal here!");
+    emit_instruction(pc, OP_USE_OBJ, m, v);
+    if ((type & VAR_ARRAY) != 0) {
+        if (op == 0) emit_one(pc);
+        emit_instruction(pc, OP_INS_VECTOR, 0, m);
+        return CompMatrixOp(pc) ? kVectorFactor : kNoFactor;
+    }
+    emit_instruction(pc, (type & VK_MASK) == VK_INT ? OP_LOAD_INT : OP_LOAD, 0, m);
+    return CompVectorPostFac(pc, op);
+}
+
 /* A factor, entered with the operator that led to it (0 at the start of a
  * term, where the prefactor 1 is emitted first). */
 int CompVectorTerm1New(prog_instruction **pc, int op) {
@@ -295,7 +356,7 @@ int CompVectorTerm1New(prog_instruction **pc, int op) {
     }
     if (giNoErrors == 0) return kNoFactor;
     if (op == 0) --*pc; /* the prefactor is withdrawn */
-    if (!CompObviousScalarFac()) return kNoFactor;
+    if (!CompObviousScalarFac()) return CompMemberOfClassArrayElFactor(pc, op);
     if (!CompPower0(pc)) return kNoFactor;
     return CompVectorPostFac(pc, op);
 }

@@ -131,6 +131,8 @@ TEST_F(VectorRuns, ScalarTargetsAndNorms) {
         {"float u[3] = {1, 2, 3}; x := u*u;", 14},
         {"float u[2] = {1, 2}; x := u*u + 1;", 6},
         {"float A[2] = {3, 4}; y = (x := |A|) + 1;", 5},
+        /* a pointer takes over a package's array result */
+        {"#import test\nfloat *p; p = ramp(3); x = p[2];", 3},
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(run(c.source)) << c.source << "\n" << error_text();
@@ -235,6 +237,15 @@ TEST_F(VectorRuns, LongVectorsGoThroughHeapBlocks) {
     EXPECT_FLOAT_EQ(value("t"), 599);
     EXPECT_FLOAT_EQ(value("s"), 300);
     EXPECT_FLOAT_EQ(value("u"), 7);
+}
+
+TEST_F(VectorRuns, MembersOfInstanceArrayElements) {
+    ASSERT_TRUE(
+        run("struct P { float a[2] = {1, 2}; float s = 3; } ps[2]; float C[2]; "
+            "i = 1; C := 2*ps[i].a - ps[0].s*ps[1].a + ps[0].s;"))
+        << error_text();
+    EXPECT_EQ(type(), "") << text();
+    expect_near(array("C"), {2, 1}, "members");
 }
 
 TEST_F(VectorRuns, ArraysInFunctionsAreSeenThroughTheirShift) {
