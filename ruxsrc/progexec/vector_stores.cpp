@@ -122,13 +122,17 @@ void release_frame(float *f) {
 
 float *push_floats(prog_instruction *at, float *slot, int n, bool zero) {
     if (n < 0) n = 0;
-    if (n <= kInlineElements) {
+    /* deeply nested operands would run past the stack's guard region: near
+     * its end their data go to the heap, and only the frame is pushed */
+    const bool room = slot + n + kInlineElements < afVarStack + PROG_STACK_SLOTS;
+    if (n <= kInlineElements && room) {
         if (zero) memset(slot, 0, static_cast<size_t>(n) * sizeof(float));
         set_frame(slot + n, slot, Ek::Float, n, false);
         return slot + n;
     }
-    void *block =
-        n <= kMaxElements ? take_block(static_cast<size_t>(n) * sizeof(float), zero) : nullptr;
+    void *block = n <= kMaxElements
+                      ? take_block(static_cast<size_t>(n > 0 ? n : 1) * sizeof(float), zero)
+                      : nullptr;
     if (block == nullptr) {
         RuntimeException(at, "badop:array", kOutOfMemory, n);
         set_frame(slot, slot, Ek::Float, 0, false); /* an empty inline vector */

@@ -239,6 +239,17 @@ TEST_F(VectorRuns, LongVectorsGoThroughHeapBlocks) {
     EXPECT_FLOAT_EQ(value("u"), 7);
 }
 
+TEST_F(VectorRuns, DeeplyNestedOperandsStayInsideTheStack) {
+    std::string source = "float A[100], C[100]; for (i = 0; i < 100; i++) A[i] = 1; C := ";
+    for (int i = 0; i < 80; ++i) source += "abs(A - ";
+    source += "A";
+    for (int i = 0; i < 80; ++i) source += ")";
+    source += "; s = |C|[0];";
+    ASSERT_TRUE(run(source)) << error_text();
+    EXPECT_EQ(type(), "") << text();
+    EXPECT_FLOAT_EQ(value("s"), 1); /* |1 - 1| = 0, |1 - 0| = 1, ... 80 levels */
+}
+
 TEST_F(VectorRuns, MembersOfInstanceArrayElements) {
     ASSERT_TRUE(
         run("struct P { float a[2] = {1, 2}; float s = 3; } ps[2]; float C[2]; "
