@@ -17,6 +17,7 @@
 #ifndef RUX_PROGEXEC_VECTOR_INTERNAL_H
 #define RUX_PROGEXEC_VECTOR_INTERNAL_H
 
+#include <cmath>
 #include <cstdint>
 
 #include "progexec/exec_internal.h"
@@ -73,6 +74,15 @@ inline void put_elem(void *data, Ek k, int64_t i, double x) {
             static_cast<float *>(data)[i] = static_cast<float>(x);
             break;
     }
+}
+
+/* The integer square root of n (0 for n <= 0). */
+inline int isqrt(int64_t n) {
+    if (n <= 0) return 0;
+    auto r = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
+    while (r * r > n) --r;
+    while ((r + 1) * (r + 1) <= n) ++r;
+    return static_cast<int>(r);
 }
 
 /* ---- one frame; f is its lowest (address) slot ---- */

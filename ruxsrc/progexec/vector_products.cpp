@@ -73,14 +73,6 @@ void product_by_b(float *acc, const void *a, const void *b, Ek kb, int r, int p,
     }
 }
 
-int isqrt(int64_t n) {
-    if (n <= 0) return 0;
-    auto r = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
-    while (r * r > n) --r;
-    while ((r + 1) * (r + 1) <= n) ++r;
-    return static_cast<int>(r);
-}
-
 /* Referenced data or data of another kind made into floats that this frame
  * owns; inline data are floats already and stay where they are. */
 void make_writable_floats(float *f) {

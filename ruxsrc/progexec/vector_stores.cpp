@@ -32,14 +32,6 @@ bool reporting(int kind) {
            kind == OP_BGN_STOR_RECT || kind == OP_BGN_STOR_SUBVEC || kind == OP_BGN_VEC_TO_SCALAR;
 }
 
-int isqrt(int64_t n) {
-    if (n <= 0) return 0;
-    auto r = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
-    while (r * r > n) --r;
-    while ((r + 1) * (r + 1) <= n) ++r;
-    return static_cast<int>(r);
-}
-
 /* A size product, refused beyond the limit with an exception (then 0). */
 int checked_size(prog_instruction *at, int64_t dx, int64_t dy) {
     if (dx <= 0 || dy <= 0) return 0;
