@@ -716,6 +716,14 @@ RUX_API float *add_str_function(int v, float *top, prog_instruction *at);
 RUX_API void free_all_static_pointers(static_var_t *statics);
 /* Pushes an array returned by a package as a vector value owning its block. */
 RUX_API void PutVector(int n, void *data, int result_type, float **top);
+/* Copies the visible elements of array source into array target, up to the
+ * shorter length, converting between float, int and byte elements. */
+RUX_API void rux_prog_copy_vector(int target, int source);
+/* Applies function to the factor times each element of the vector below the
+ * factor on top of the value stack and pops the factor; mode 0 a function
+ * of a double, 1 of one float, 2 the package calling shape, 3 the counted
+ * form (modes 1 to 3 return float). Returns the new top. */
+RUX_API float *rux_apply_function(float *top, void *function, int mode);
 
 /* Referencing and copying assignments of class variables and elements
  * (a source, b target; 1 done, 0 refused). */

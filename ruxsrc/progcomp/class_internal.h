@@ -70,6 +70,9 @@ int CompCheckClass(const char *name, prog_instruction **pc);
 /* An element of an instance array with a member: the member's store (an
  * lvalue) or a method's value (*result_out 1, -1 for a void method). */
 int CompMemberOfClassArrayEl(prog_instruction **pc, int *result_out, int *lvalue_out);
+/* a[i].method(...) with the index code from start on: its call; *type 2 for a void method. */
+int CompIndexedClassFunction(const char *name, int v, prog_instruction *start, int *type,
+                             prog_instruction **pc);
 /* Plain name of a class (after its namespace prefix). */
 const char *plain_class_name(const class_def_t *c);
 

@@ -29,7 +29,8 @@ char *gpcUndoBuf[3] = {acUndoBuf[0], acUndoBuf[1], acUndoBuf[2]};
 int giPrev0 = 0, giPrev1 = 1, giPrev2 = 2; /* newest .. oldest slot */
 int giUndone = 0;
 
-const char *kOperators = "+-*/()|&=;:<>{}!^%,[]'\"";
+/* "\\" is the left matrix quotient of whole-array statements */
+const char *kOperators = "+-*/\\()|&=;:<>{}!^%,[]'\"";
 
 bool is_operator(char c) { return c != '\0' && strchr(kOperators, c) != nullptr; }
 bool is_space(char c) {

@@ -172,7 +172,9 @@ bool CompFunctionHead(FunctionHead &head, int *kind, int *compiled) {
     const std::string name = token;
     const bool fits = isFuncIdent(name.c_str()) && name.find('.') == std::string::npos &&
                       !isFullyDefinedFunction(name.c_str()) &&
-                      !IsCollectedCompiledFunction(name.c_str());
+                      !IsCollectedCompiledFunction(name.c_str()) &&
+                      /* untyped, these words begin whole-array targets */
+                      (typed || (name != "col" && name != "row" && name != "rect"));
     if (!fits || !accept_token("(")) {
         if (committed) {
             CompError("malformed function declaration!");

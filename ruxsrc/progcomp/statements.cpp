@@ -66,10 +66,14 @@ int compile_rest_of_lvalue(prog_instruction **pc, prog_instruction *start, prog_
     const std::string op = token;
     if (op == ":" && next_token_is("=")) {
         unget_token();
-        if (CompVecToScalarAssignment(static_cast<int>(kept.b.i), pc)) {
-            *type = 2;
-            return 1;
+        /* the statement leaves the stored value, as a scalar assignment does */
+        const int compiled = CompVecToScalarAssignment(static_cast<int>(kept.b.i), pc);
+        if (compiled == 2) { /* a plain scalar right side: stored as by "=" */
+            kept.line = static_cast<uint16_t>(giCurrentProgLine & 0xffff);
+            *(*pc)++ = kept;
+            return giNoErrors;
         }
+        if (compiled != 0) return giNoErrors;
         if (giNoErrors == 0) return 0;
         get_token();
     }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "progexec/scalar_kinds.h"
+#include "progexec/vector_internal.h"
 
 using namespace progexec;
 
@@ -355,6 +356,26 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 pfStack = sp;
                 const int header = CallFunction(sp, mode, depth, ip);
                 ip = base + header + 1;
+                if (giException != 0) goto exception;
+                continue;
+            }
+            case OP_SRC_FUNC0:
+            case OP_SRC_FUNC1: {
+                /* a source function applied to each element: every call
+                 * returns to the src func1 after the src func0 */
+                float *top = sp;
+                const bool again = vec::apply_source_function_step(ip, &top);
+                sp = top;
+                if (giException != 0) goto exception;
+                if (!again) {
+                    ip += ip->kind == OP_SRC_FUNC0 ? 2 : 1;
+                    continue;
+                }
+                if (stack_overflows(sp)) goto overflow;
+                ++depth;
+                pfStack = sp;
+                prog_instruction *caller = ip->kind == OP_SRC_FUNC0 ? ip : ip - 1;
+                ip = base + CallFunction(sp, mode, depth, caller) + 1;
                 if (giException != 0) goto exception;
                 continue;
             }
@@ -909,6 +930,7 @@ float ExecuteInstructions0(float initial, prog_instruction *array, int start, in
     run(first, start, mode, prog, enter_exception);
 
     if (mode != -1) ClearContextStack();
+    if (outermost) vec::release_abandoned_blocks(0);
     --iCallLevel;
     prog->debug_mode = giDebugMode;
     const float result = *pfStack;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "../progcomp/comp_fixture.h"
@@ -18,6 +19,8 @@ RUX_API const char *FUNCTIONS_test[] = {"c_:",
                                         "void fill(float *a, float (*f)(float))",
                                         "void put42(int x)",
                                         "float twice(float x)",
+                                        "half<1>",
+                                        "float *ramp(int n)",
                                         nullptr};
 }
 
@@ -50,6 +53,15 @@ RUX_API void c_fill(int *, void **a) {
 }
 RUX_API void c_put42(int *, void **a) { *static_cast<int *>(a[0]) = 42; }
 RUX_API float c_twice(int *, void **a) { return 2 * *static_cast<float *>(a[0]); }
+/* used by the whole-array tests: a digit form, and an array result 1..n */
+RUX_API float c_half(float x) { return x / 2; }
+RUX_API float *c_ramp(int *dims, void **a) {
+    const int n = *static_cast<int *>(a[0]);
+    auto *out = static_cast<float *>(malloc(static_cast<size_t>(n > 0 ? n : 1) * sizeof(float)));
+    for (int i = 0; i < n; ++i) out[i] = static_cast<float>(i + 1);
+    dims[-1] = n;
+    return out;
+}
 }
 
 namespace {
