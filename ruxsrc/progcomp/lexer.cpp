@@ -217,7 +217,7 @@ int tok_io(int get, char *text) {
     }
     const int slot = giPrev2;
     if (gpcUndoBuf[slot] != acUndoBuf[slot]) free(gpcUndoBuf[slot]);
-    const size_t n = strlen(token);
+    const size_t n = static_cast<size_t>(pcEnd - pcStart); /* the token just cut */
     if (n <= kTokenSlot - 2) {
         gpcUndoBuf[slot] = acUndoBuf[slot];
     } else {

@@ -1,4 +1,5 @@
 /* Source functions, the type table and the teardown of a program record. */
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,9 @@ struct NameHash {
     }
 };
 std::unordered_map<std::string, int, NameHash, std::equal_to<>> gFunctionIndex;
+/* The first characters of the index's names: most names looked up are no
+ * function's and are turned away without hashing. */
+std::bitset<256> gFunctionInitials;
 
 char *copy_text(const char *text) {
     const size_t n = strlen(text) + 1;
@@ -52,6 +56,7 @@ void begin_compiler_functions() {
     for (int i = 0; i < giNumFunctions; ++i) gapFunction[i] = nullptr;
     giNumFunctions = 0;
     gFunctionIndex.clear();
+    gFunctionInitials.reset();
 }
 
 function_t *insert_function(const char *name, const char *signature, int kind) {
@@ -73,6 +78,7 @@ function_t *insert_function(const char *name, const char *signature, int kind) {
     f->storage_capacity = kInitialFrame;
     f->var_capacity = kInitialFrame;
     gFunctionIndex[f->name] = giNumFunctions;
+    gFunctionInitials.set(static_cast<unsigned char>(f->name[0]));
     gapFunction[giNumFunctions++] = f;
     if (gpProgData != nullptr &&
         (gpProgData->functions == nullptr || gpProgData->functions == gapFunction)) {
@@ -101,6 +107,7 @@ int find_index_of_source_function(const char *name) {
     int n;
     function_t **table = function_table(&n);
     if (table == gapFunction) {
+        if (!gFunctionInitials.test(static_cast<unsigned char>(name[0]))) return -1;
         const auto it = gFunctionIndex.find(std::string_view(name));
         if (it == gFunctionIndex.end()) return -1;
         const int i = it->second;
