@@ -23,6 +23,10 @@ void reset_comp_errors();
 constexpr int kTokenSlot = 100; /* characters of a token-ring slot */
 char *strToken(char *text);
 int tok_io(int get, char *text);
+/* rux_get_prog_token(nullptr) and rux_unget_prog_token for the compiler's own
+ * calls, which thus stay inside the library. */
+char *read_prog_token();
+void unread_prog_token();
 int CompToken(const char *token);
 /* The offset in the reader's text of the start (end 0) or the end (end 1)
  * of the last token read; -1 while tokens are put back. */
@@ -69,6 +73,12 @@ symbol_t *new_symbol_t(int capacity);
 void free_symbol_t(symbol_t *table);
 int add_symbol_name(const char *name, int value, int refuse_duplicate, symbol_t *table);
 int find_symbol(const char *name, const symbol_t *table); /* value or VAR_NOT_FOUND */
+/* strcmp's order written out: names are short and mostly differ early, where
+ * the loop is cheaper than the library call. */
+inline int compare_names(const char *a, const char *b) {
+    while (*a != '\0' && *a == *b) ++a, ++b;
+    return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+}
 
 static_var_t *init_static_var(int index_capacity, int storage_words);
 void free_static_var_t(static_var_t *table);
@@ -180,10 +190,20 @@ int NumAllVarDefsOfClass(const struct class_def_t *class_def);
 
 /* ---- tokens for the grammar ---- */
 
+/* Whether strtod could read a number from text starting with c: blanks, a
+ * sign, a digit, a point, or the first letter of "inf" or "nan"; reading
+ * words with it costs more than this test. */
+inline bool may_start_number(char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'i' || c == 'I' ||
+           c == 'n' || c == 'N' || c == ' ' || (c >= '\t' && c <= '\r');
+}
 /* The next token (valid for three more reads), or null at the end. */
-inline const char *get_token() { return rux_get_prog_token(nullptr); }
+inline const char *get_token() { return read_prog_token(); }
 /* Puts the last token read back; only after a read that gave a token. */
-inline void unget_token() { rux_unget_prog_token(); }
+inline void unget_token() { unread_prog_token(); }
+/* Whether the next token is text, taken when consume is set: a read and a
+ * put-back as the grammar does them, without copying the token again. */
+bool match_prog_token(const char *text, bool consume);
 
 /* Consumes the next token when it is text; false (nothing consumed) else. */
 bool accept_token(const char *text);

@@ -192,21 +192,9 @@ void CompPostponedError(const char *message) {
     gpcPostponedErrors = rux_strdup(joined.c_str());
 }
 
-bool accept_token(const char *text) {
-    const char *token = get_token();
-    if (token == nullptr) return false;
-    if (strcmp(token, text) == 0) return true;
-    unget_token();
-    return false;
-}
+bool accept_token(const char *text) { return match_prog_token(text, true); }
 
-bool next_token_is(const char *text) {
-    const char *token = get_token();
-    if (token == nullptr) return false;
-    const bool same = strcmp(token, text) == 0;
-    unget_token();
-    return same;
-}
+bool next_token_is(const char *text) { return match_prog_token(text, false); }
 
 int CompEnd() {
     if (get_token() == nullptr) return 1;

@@ -74,10 +74,17 @@ int isCharConst(const char *text, char *value) {
 }
 
 int CompConst(prog_instruction **cursor) {
-    const char *token = rux_get_prog_token(nullptr);
+    const char *token = read_prog_token();
     if (token == nullptr) return CompError(kUnexpectedEnd);
-    char *end = nullptr;
-    const double value = c_strtod(token, &end);
+    char *end = const_cast<char *>(token);
+    double value = 0.0;
+    const char *digit = token;
+    while (*digit >= '0' && *digit <= '9' && digit - token < 15)
+        value = 10.0 * value + (*digit++ - '0'); /* exact, as strtod reads it */
+    if (digit > token && *digit == '\0')
+        end = const_cast<char *>(digit);
+    else if (may_start_number(token[0]))
+        value = c_strtod(token, &end);
     /* The whole token: a word such as "info" is no number. */
     if (end > token && *end == '\0') {
         emit_constant(cursor, is_integer_text(token) ? OP_CONST_INT : OP_CONST_FLOAT,
@@ -85,27 +92,27 @@ int CompConst(prog_instruction **cursor) {
         return 1;
     }
     if (strcmp(token, "'") != 0) {
-        rux_unget_prog_token();
+        unread_prog_token();
         return CompConstSymbol(cursor);
     }
-    const char *body = rux_get_prog_token(nullptr);
+    const char *body = read_prog_token();
     if (body == nullptr) return CompError(kUnexpectedEnd);
     std::string text = body;
     if (text == "\\") {
-        const char *escaped = rux_get_prog_token(nullptr);
+        const char *escaped = read_prog_token();
         if (escaped == nullptr) return CompError(kUnexpectedEnd);
         text += escaped;
     }
     char c;
     if (!isCharConst(text.c_str(), &c)) return CompError(kBadChar);
-    const char *close = rux_get_prog_token(nullptr);
+    const char *close = read_prog_token();
     if (close == nullptr || strcmp(close, "'") != 0) return CompError(kBadChar);
     emit_constant(cursor, OP_CONST_INT, static_cast<float>(static_cast<unsigned char>(c)));
     return 1;
 }
 
 int CompConstSymbol(prog_instruction **cursor) {
-    const char *token = rux_get_prog_token(nullptr);
+    const char *token = read_prog_token();
     if (token == nullptr) return 0;
     int v;
     if (adr_of_const_variable(token, &v) >= 0) {
@@ -144,7 +151,7 @@ int CompConstSymbol(prog_instruction **cursor) {
             nullptr,
             "\a(warning) encountered obsolete constant `PI':  please replace by `M_PI'!\n");
     } else {
-        rux_unget_prog_token();
+        unread_prog_token();
         return 0;
     }
     return 1;
@@ -154,13 +161,13 @@ int CompConstStr(char **result, int escapes) {
     std::string text;
     bool any = false;
     for (;;) {
-        const char *token = rux_get_prog_token(nullptr);
+        const char *token = read_prog_token();
         if (token == nullptr) {
             if (!any) return CompError(kUnexpectedEnd);
             break;
         }
         if (!is_string_literal(token)) {
-            rux_unget_prog_token();
+            unread_prog_token();
             break;
         }
         text.append(token + 1, strlen(token) - 2);
@@ -176,10 +183,10 @@ int CompConstStr(char **result, int escapes) {
 }
 
 int CompNameStr(int *var, int *length, prog_instruction **cursor) {
-    const char *token = rux_get_prog_token(nullptr);
+    const char *token = read_prog_token();
     if (token == nullptr) return 0;
     if (strcmp(token, "__NAME__") != 0) {
-        rux_unget_prog_token();
+        unread_prog_token();
         return 0;
     }
     int v = 0, n = 0;

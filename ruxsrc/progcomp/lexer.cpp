@@ -32,7 +32,16 @@ int giUndone = 0;
 /* "\\" is the left matrix quotient of whole-array statements */
 const char *kOperators = "+-*/\\()|&=;:<>{}!^%,[]'\"";
 
-bool is_operator(char c) { return c != '\0' && strchr(kOperators, c) != nullptr; }
+/* Which characters are operators, looked up for every character the reader passes. */
+struct OperatorChars {
+    bool is[256] = {};
+    OperatorChars() {
+        for (const char *p = kOperators; *p != '\0'; ++p) is[static_cast<unsigned char>(*p)] = true;
+    }
+};
+const OperatorChars kOperatorChars;
+
+bool is_operator(char c) { return kOperatorChars.is[static_cast<unsigned char>(c)]; }
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -76,8 +85,14 @@ char *next_token() {
     }
     if (is_operator(*p)) return cut_token(p, p + operator_length(p));
     if (p[0] == '.' && p[1] == '.') return cut_token(p, p + 2);
-    char *number_end = nullptr;
-    c_strtod(p, &number_end);
+    char *number_end = p;
+    char *digits_end = p;
+    while (*digits_end >= '0' && *digits_end <= '9') ++digits_end;
+    if (digits_end > p &&
+        (*digits_end == '\0' || is_operator(*digits_end) || is_space(*digits_end)))
+        number_end = digits_end; /* plain digits: where strtod would stop */
+    else if (may_start_number(*p))
+        c_strtod(p, &number_end);
     if (number_end > p) {
         if (number_end[-1] == '.' && *number_end == '.') --number_end;
         bool all_letters = true;
@@ -107,7 +122,8 @@ char *ring_token = nullptr; /* what the last tok_io get returned */
 
 void removeComments(char *text) {
     bool in_string = text[0] == '"';
-    for (char *p = text + (in_string ? 1 : 0); *p != '\0'; ++p) {
+    /* only quotes and slashes matter: the search skips the rest */
+    for (char *p = text + (in_string ? 1 : 0); (p = strpbrk(p, "\"/")) != nullptr; ++p) {
         if (*p == '"' && p[-1] != '\\') {
             in_string = !in_string;
         } else if (!in_string && p[0] == '/' && p[1] == '/') {
@@ -202,7 +218,7 @@ int tok_io(int get, char *text) {
     }
     const int slot = giPrev2;
     if (gpcUndoBuf[slot] != acUndoBuf[slot]) free(gpcUndoBuf[slot]);
-    const size_t n = strlen(token);
+    const size_t n = static_cast<size_t>(pcEnd - pcStart); /* the token just cut */
     if (n <= kTokenSlot - 2) {
         gpcUndoBuf[slot] = acUndoBuf[slot];
     } else {
@@ -221,21 +237,72 @@ int tok_io(int get, char *text) {
     return 1;
 }
 
+namespace {
+
+/* The ring slot of the token that the next read gives back. */
+int undone_slot() { return giUndone == 1 ? giPrev0 : giUndone == 2 ? giPrev1 : giPrev2; }
+
+/* The slow paths of the reads below: a token cut from the text. Kept out
+ * of line, so that the reads of tokens put back stay small. */
+[[gnu::noinline]] char *read_fresh_token() {
+    return tok_io(1, nullptr) != 0 ? ring_token : nullptr;
+}
+
+[[gnu::noinline]] bool match_fresh_token(const char *text, bool consume) {
+    if (tok_io(1, nullptr) == 0) return false;
+    const bool same = compare_names(ring_token, text) == 0;
+    if (!same || !consume) ++giUndone;
+    return same;
+}
+
+} // namespace
+
+char *read_prog_token() {
+    if (giUndone > 0) { /* a token put back: the grammar's usual read */
+        ++giGets;
+        const int slot = undone_slot();
+        --giUndone;
+        ring_token = gpcUndoBuf[slot];
+        return ring_token;
+    }
+    return read_fresh_token();
+}
+
+void unread_prog_token() {
+    if (giUndone < 3) {
+        ++giUndone;
+        return;
+    }
+    tok_io(0, nullptr); /* says why not */
+}
+
 char *rux_get_prog_token(char *text) {
     if (text != nullptr) {
         tok_io(1, text);
         return nullptr;
     }
-    return tok_io(1, nullptr) != 0 ? ring_token : nullptr;
+    return read_prog_token();
 }
 
-void rux_unget_prog_token(void) { tok_io(0, nullptr); }
+void rux_unget_prog_token(void) { unread_prog_token(); }
+
+bool match_prog_token(const char *text, bool consume) {
+    if (giUndone > 0) { /* a read and, unless taken, its put-back, in one step */
+        ++giGets;
+        char *token = gpcUndoBuf[undone_slot()];
+        ring_token = token;
+        const bool same = compare_names(token, text) == 0;
+        if (same && consume) --giUndone;
+        return same;
+    }
+    return match_fresh_token(text, consume);
+}
 
 int CompToken(const char *token) {
-    const char *next = rux_get_prog_token(nullptr);
+    const char *next = read_prog_token();
     if (next == nullptr) return CompError("unexpected end");
     if (strcmp(next, token) == 0) return 1;
-    rux_unget_prog_token();
+    unread_prog_token();
     return 0;
 }
 

@@ -157,8 +157,10 @@ int CompArrayEl(char *name_out, int *is_parameter_out, int must_index, prog_inst
     const char *token = get_token();
     if (token == nullptr) return CompError("unexpected end of formula!");
     char name[100];
-    snprintf(name, sizeof name, "%s", token);
-    if (name_out != nullptr) strcpy(name_out, name);
+    const size_t n = strnlen(token, sizeof name - 1); /* cut as a formatted copy would */
+    memcpy(name, token, n);
+    name[n] = '\0';
+    if (name_out != nullptr) memcpy(name_out, name, n + 1);
     if (variable_with_any_of(name, VAR_ARRAY | VAR_RESIZABLE) == VAR_NOT_FOUND) {
         unget_token();
         return 0;
@@ -346,6 +348,10 @@ int is_postfix_instruction(const prog_instruction *record) {
 
 void move_postfix_instructions(prog_instruction *start, prog_instruction *middle,
                                prog_instruction *end) {
+    /* most statements have no postfix record: nothing to move */
+    if (std::none_of(start, middle,
+                     [](const prog_instruction &r) { return is_postfix_instruction(&r) != 0; }))
+        return;
     std::vector<prog_instruction> kept, moved;
     std::vector<int> new_index(static_cast<size_t>(end - start));
     const int base = index_of(start);

@@ -6,6 +6,7 @@
  * the executor's simple path, which passes whole arrays and plain scalars
  * only. In a variadic tail of scalars ("-", "=") each scalar is followed by
  * the marker 999999.5, because the executor reads the tail from its top. */
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -228,6 +229,9 @@ int NeedsArrayTypeConversion(const char *formal, const char *actual) {
 }
 
 int is_reserved_symbol(const char *text) {
+    /* every reserved symbol starts with a punctuation character */
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (first == '\0' || std::isalnum(first) || first == '_' || first == '.') return 0;
     for (const char *s : kReservedSymbols)
         if (strcmp(s, text) == 0) return 1;
     return 0;

@@ -1,8 +1,11 @@
 /* Source functions, the type table and the teardown of a program record. */
+#include <bitset>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "progcomp/class_internal.h"
@@ -17,7 +20,18 @@ constexpr int kInitialFrame = 100; /* entries of a new function's frame tables *
 /* Index of the compiler's functions by name: names are looked up at almost
  * every identifier, so the compiler's own table is not searched linearly.
  * Entries are checked against the table before use. */
-std::unordered_map<std::string, int> gFunctionIndex;
+struct NameHash {
+    using is_transparent = void; /* looked up by the token itself, no string made */
+    size_t operator()(std::string_view name) const { /* FNV-1a: names are short */
+        uint64_t h = 14695981039346656037ull;
+        for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
+std::unordered_map<std::string, int, NameHash, std::equal_to<>> gFunctionIndex;
+/* The first characters of the index's names: most names looked up are no
+ * function's and are turned away without hashing. */
+std::bitset<256> gFunctionInitials;
 
 char *copy_text(const char *text) {
     const size_t n = strlen(text) + 1;
@@ -42,6 +56,7 @@ void begin_compiler_functions() {
     for (int i = 0; i < giNumFunctions; ++i) gapFunction[i] = nullptr;
     giNumFunctions = 0;
     gFunctionIndex.clear();
+    gFunctionInitials.reset();
 }
 
 function_t *insert_function(const char *name, const char *signature, int kind) {
@@ -63,6 +78,7 @@ function_t *insert_function(const char *name, const char *signature, int kind) {
     f->storage_capacity = kInitialFrame;
     f->var_capacity = kInitialFrame;
     gFunctionIndex[f->name] = giNumFunctions;
+    gFunctionInitials.set(static_cast<unsigned char>(f->name[0]));
     gapFunction[giNumFunctions++] = f;
     if (gpProgData != nullptr &&
         (gpProgData->functions == nullptr || gpProgData->functions == gapFunction)) {
@@ -91,7 +107,8 @@ int find_index_of_source_function(const char *name) {
     int n;
     function_t **table = function_table(&n);
     if (table == gapFunction) {
-        const auto it = gFunctionIndex.find(name);
+        if (!gFunctionInitials.test(static_cast<unsigned char>(name[0]))) return -1;
+        const auto it = gFunctionIndex.find(std::string_view(name));
         if (it == gFunctionIndex.end()) return -1;
         const int i = it->second;
         if (i < n && table[i] != nullptr && strcmp(table[i]->name, name) == 0) return i;

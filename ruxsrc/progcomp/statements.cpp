@@ -20,7 +20,7 @@ constexpr int kMaxPrintfArgs = 99;    /* arguments of one printf or sprintf */
 
 int label_index(const char *token) {
     for (int i = 0; gppcLabel[i] != nullptr; ++i)
-        if (strcmp(gppcLabel[i], token) == 0) return i;
+        if (compare_names(gppcLabel[i], token) == 0) return i;
     return -1;
 }
 
@@ -148,6 +148,25 @@ void patch_loop_exits(int from, int to, int break_target, int cont_target) {
     }
 }
 
+namespace {
+
+/* Whether the next token is the first word of one of the rules a body tries
+ * before a plain statement. Each of those rules starts with its own word and
+ * does nothing when another one comes, and most statements start with none. */
+bool next_is_rule_word() {
+    static const char *const kRuleWords[] = {"for",    "while",  "do",       "if",
+                                             "switch", "break",  "continue", "return",
+                                             "#break", "resize", "catch"};
+    const char *token = get_token();
+    if (token == nullptr) return false;
+    bool found = false;
+    for (const char *word : kRuleWords) found = found || compare_names(token, word) == 0;
+    unget_token();
+    return found;
+}
+
+} // namespace
+
 int is_call_of_void_function(const prog_instruction *record) {
     if (record->kind == OP_CALL) {
         const int i = static_cast<int>(record->b.i);
@@ -209,20 +228,22 @@ int CompBody(prog_instruction **pc) {
         if (!CompProgram0(pc)) return 0;
         return accept_token("}") ? 1 : 0;
     }
-    int (*const rules[])(prog_instruction **) = {CompForExpr,
-                                                 CompWhileExpr,
-                                                 CompDoWhileExpr,
-                                                 CompIfExpr,
-                                                 CompSwitch,
-                                                 CompBreakAndSemiColon,
-                                                 CompContinueAndSemiColon,
-                                                 CompReturn,
-                                                 CompBrkPoint,
-                                                 CompResizeStatement,
-                                                 CompCatchChain};
-    for (auto rule : rules) {
-        if (rule(pc)) return giNoErrors;
-        if (giNoErrors == 0) return 0;
+    if (next_is_rule_word()) {
+        int (*const rules[])(prog_instruction **) = {CompForExpr,
+                                                     CompWhileExpr,
+                                                     CompDoWhileExpr,
+                                                     CompIfExpr,
+                                                     CompSwitch,
+                                                     CompBreakAndSemiColon,
+                                                     CompContinueAndSemiColon,
+                                                     CompReturn,
+                                                     CompBrkPoint,
+                                                     CompResizeStatement,
+                                                     CompCatchChain};
+        for (auto rule : rules) {
+            if (rule(pc)) return giNoErrors;
+            if (giNoErrors == 0) return 0;
+        }
     }
     prog_instruction *start = *pc;
     int type = 0;

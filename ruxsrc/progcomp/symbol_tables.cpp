@@ -46,7 +46,7 @@ int lower_bound(const char *name, const symbol_t *table) {
     int lo = 0, hi = table->n;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (strcmp(table->names[mid], name) < 0)
+        if (compare_names(table->names[mid], name) < 0)
             lo = mid + 1;
         else
             hi = mid;
@@ -139,7 +139,27 @@ symbol_t *scope_statics(function_t *function) {
 
 /* ---- sorted name tables ---- */
 
+namespace {
+
+/* Every change of any name table counts here, so that a remembered lookup
+ * is only reused while no table could have changed. */
+unsigned long gulTableChanges = 0;
+
+/* The last index_of_symbol: the grammar's rules try one name after another
+ * and most of them look the same name up again. */
+struct SymbolMemo {
+    unsigned long changes = ~0ul;
+    const function_t *function = nullptr;
+    const symbol_t *tables[3] = {};
+    int value = VAR_NOT_FOUND;
+    char name[48] = "";
+};
+SymbolMemo gLastLookup;
+
+} // namespace
+
 symbol_t *new_symbol_t(int capacity) {
+    ++gulTableChanges;
     if (capacity <= 0) return nullptr;
     auto *table = static_cast<symbol_t *>(calloc(1, sizeof(symbol_t)));
     if (table == nullptr) return nullptr;
@@ -150,6 +170,7 @@ symbol_t *new_symbol_t(int capacity) {
 }
 
 void free_symbol_t(symbol_t *table) {
+    ++gulTableChanges;
     if (table == nullptr) return;
     for (int i = 0; i < table->n; ++i) free(table->names[i]);
     free(table->names);
@@ -158,6 +179,7 @@ void free_symbol_t(symbol_t *table) {
 }
 
 int add_symbol_name(const char *name, int value, int refuse_duplicate, symbol_t *table) {
+    ++gulTableChanges;
     if (table == nullptr || name == nullptr) return -1;
     const int at = lower_bound(name, table);
     if (refuse_duplicate != 0 && at < table->n && strcmp(table->names[at], name) == 0) return -1;
@@ -180,7 +202,8 @@ int add_symbol_name(const char *name, int value, int refuse_duplicate, symbol_t 
 int find_symbol(const char *name, const symbol_t *table) {
     if (table == nullptr || name == nullptr) return VAR_NOT_FOUND;
     const int at = lower_bound(name, table);
-    return at < table->n && strcmp(table->names[at], name) == 0 ? table->values[at] : VAR_NOT_FOUND;
+    return at < table->n && compare_names(table->names[at], name) == 0 ? table->values[at]
+                                                                       : VAR_NOT_FOUND;
 }
 
 /* ---- the static table ---- */
@@ -404,9 +427,24 @@ int index_of_global_symbol(const char *name) {
 }
 
 int index_of_symbol(const char *name, function_t *function) {
-    const int v = index_of_local_symbol(name, function);
-    if (v != VAR_NOT_FOUND || function == nullptr) return v;
-    return index_of_global_symbol(name);
+    SymbolMemo &memo = gLastLookup;
+    const symbol_t *const tables[3] = {function != nullptr ? function->statics : nullptr,
+                                       function != nullptr ? function->autos : nullptr,
+                                       gpStatic != nullptr ? gpStatic->names : nullptr};
+    const bool same_scope = memo.changes == gulTableChanges && memo.function == function &&
+                            std::equal(tables, tables + 3, memo.tables);
+    if (same_scope && name != nullptr && compare_names(memo.name, name) == 0) return memo.value;
+    int v = index_of_local_symbol(name, function);
+    if (v == VAR_NOT_FOUND && function != nullptr) v = index_of_global_symbol(name);
+    const size_t length = name != nullptr ? strnlen(name, sizeof memo.name) : sizeof memo.name;
+    if (length < sizeof memo.name) {
+        memo.changes = gulTableChanges;
+        memo.function = function;
+        std::copy(tables, tables + 3, memo.tables);
+        memo.value = v;
+        memcpy(memo.name, name, length + 1);
+    }
+    return v;
 }
 
 int index_of_local_static_symbol(const char *name, function_t *function) {
@@ -620,19 +658,39 @@ const char *apcReservedWords[] = {"for",
                                   "main",
                                   "sync_ports"};
 constexpr size_t kReservedWords = sizeof apcReservedWords / sizeof apcReservedWords[0];
-std::once_flag gReservedSorted;
+
+/* The reserved words in an open-addressed hash table: the compiler asks for
+ * nearly every name it reads, so one hash and mostly one comparison. */
+class ReservedWordTable {
+public:
+    ReservedWordTable() {
+        for (const char *word : apcReservedWords) {
+            size_t at = hash(word) & kMask;
+            while (slots_[at] != nullptr) at = (at + 1) & kMask;
+            slots_[at] = word;
+        }
+    }
+    bool contains(const char *name) const {
+        for (size_t at = hash(name) & kMask; slots_[at] != nullptr; at = (at + 1) & kMask)
+            if (compare_names(slots_[at], name) == 0) return true;
+        return false;
+    }
+
+private:
+    static constexpr size_t kMask = 255; /* room for the 90 words, mostly one probe */
+    static size_t hash(const char *text) {
+        uint32_t h = 2166136261u;
+        for (; *text != '\0'; ++text) h = (h ^ static_cast<unsigned char>(*text)) * 16777619u;
+        return h ^ (h >> 15);
+    }
+    const char *slots_[kMask + 1] = {};
+};
 } // namespace
 
 int is_reserved_word(const char *name) {
     if (name == nullptr) return 0;
-    std::call_once(gReservedSorted, [] {
-        std::sort(std::begin(apcReservedWords), std::end(apcReservedWords),
-                  [](const char *a, const char *b) { return strcmp(a, b) < 0; });
-    });
-    return std::binary_search(std::begin(apcReservedWords), std::end(apcReservedWords), name,
-                              [](const char *a, const char *b) { return strcmp(a, b) < 0; })
-               ? 1
-               : 0;
+    static const ReservedWordTable table;
+    return table.contains(name) ? 1 : 0;
 }
 
 int is_reserved_word_or_function(const char *name) {

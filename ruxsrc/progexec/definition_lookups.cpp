@@ -105,10 +105,19 @@ function_def_t **FindAllLoadedFunctionDef(const char *name) {
 }
 
 function_def_t *FindLoadedFunctionDef(const char *name) {
-    function_def_t **all = FindAllLoadedFunctionDef(name);
-    function_def_t *first = all ? all[0] : nullptr;
-    std::free(all);
-    return first;
+    /* the first of FindAllLoadedFunctionDef's matches, without collecting them:
+     * the compiler asks this for most names it reads */
+    if (!name || !gpProgData) return nullptr;
+    const prog_imports_t &im = gpProgData->imports;
+    if (!im.function_names) return nullptr;
+    const char *dot = std::strchr(name, '.');
+    for (int i = 0; i < im.n_functions; ++i) {
+        const char *entry = im.function_names[i];
+        if (entry &&
+            (compare_names(entry, name) == 0 || (dot && compare_names(entry, dot + 1) == 0)))
+            return im.functions[i];
+    }
+    return nullptr;
 }
 
 function_def_t *FindFunctionDefAndInstance(const char *name, int *place) {

@@ -407,8 +407,25 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
             case OP_LOAD:
             case OP_LOADS:
             case OP_LOADA:
-                HOT_LABEL(OP_LOADA)
                 *++sp = tos = *VAR(ip->b.i);
+                ++ip;
+                NEXT;
+                /* Reached only through the hot table, so never while tracing:
+                 * "loads a; lmul b; ladd c", how products and sums of
+                 * variables start, as one step that leaves the slot as the
+                 * last of the records would. */
+                HOT_LABEL(OP_LOADA) {
+                    float value = *VAR(ip->b.i);
+                    if (ip[1].kind == OP_LMUL) [[likely]] {
+                        ++ip;
+                        value *= *VAR(ip->b.i);
+                    }
+                    if (ip[1].kind == OP_LADD) [[likely]] {
+                        ++ip;
+                        value += *VAR(ip->b.i);
+                    }
+                    *++sp = tos = value;
+                }
                 ++ip;
                 NEXT;
             case OP_LOAD_INT:
@@ -619,8 +636,17 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 continue;
 
             /* ---- compound assignment to a scalar variable ---- */
-            case OP_ADDE:
+            case OP_ADDE: {
                 tos = *sp;
+                float *v = VAR(ip->b.i);
+                const float r = *v + tos;
+                *v = r;
+                *sp = tos = r;
+                ++ip;
+                NEXT;
+            }
+                /* Reached only through the hot table: "s += ...;" as a
+                 * statement, whose pop follows, goes on there directly. */
                 HOT_LABEL(OP_ADDE) {
                     float *v = VAR(ip->b.i);
                     const float r = *v + tos;
@@ -628,6 +654,8 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                     *sp = tos = r;
                 }
                 ++ip;
+                if (ip->kind == OP_POP) [[likely]]
+                    goto hot_OP_POP;
                 NEXT;
             case OP_SUBE:
                 tos = *sp;

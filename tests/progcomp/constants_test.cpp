@@ -26,6 +26,9 @@ TEST_F(Constants, LiteralsAndNamesBecomeConstantInstructions) {
         float value;
     } cases[] = {
         {"7", OP_CONST_INT, 7},
+        {"16777217", OP_CONST_INT, 16777216.0f},
+        {"123456789012345678901", OP_CONST_INT, 1.2345679e20f},
+        {"0x1F", OP_CONST_FLOAT, 31},
         {"2e3", OP_CONST_FLOAT, 2000},
         {"1.5", OP_CONST_FLOAT, 1.5f},
         {"inf;", OP_CONST_FLOAT, INFINITY},

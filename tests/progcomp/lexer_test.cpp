@@ -22,6 +22,10 @@ TEST_F(Lexer, SourceIsCutIntoTokens) {
         {"a=<b", {"a", "=", "<", "b"}},
         {"i++ --j != k", {"i", "++", "--", "j", "!=", "k"}},
         {"1..10", {"1", "..", "10"}},
+        {"12;", {"12", ";"}},
+        {"x=42", {"x", "=", "42"}},
+        {"0x1F+1", {"0x1F", "+", "1"}},
+        {"3e", {"3", "e"}},
         {"1.5", {"1.5"}},
         {"2e3", {"2e3"}},
         {"2x", {"2", "x"}},
@@ -85,6 +89,28 @@ TEST_F(Lexer, ThreePutBacksAreReadAgainInOrder) {
     EXPECT_STREQ(rux_get_prog_token(nullptr), "b");
     EXPECT_STREQ(rux_get_prog_token(nullptr), "c");
     EXPECT_STREQ(rux_get_prog_token(nullptr), "d");
+    EXPECT_EQ(rux_get_prog_token(nullptr), nullptr);
+}
+
+/* accept_token takes the next token when it is the one asked for, and
+ * next_token_is never does, for tokens read afresh and put back alike. */
+TEST_F(Lexer, MatchesTakeOrKeepTheNextToken) {
+    read("a b c");
+    EXPECT_TRUE(next_token_is("a"));
+    EXPECT_FALSE(accept_token("b"));
+    EXPECT_FALSE(accept_token("ab"));
+    EXPECT_TRUE(accept_token("a"));
+    EXPECT_TRUE(accept_token("b"));
+    EXPECT_FALSE(next_token_is("b"));
+    EXPECT_STREQ(rux_get_prog_token(nullptr), "c");
+    for (int k = 0; k < 3; ++k) rux_unget_prog_token();
+    EXPECT_TRUE(next_token_is("a"));
+    EXPECT_TRUE(accept_token("a"));
+    EXPECT_FALSE(accept_token("c"));
+    EXPECT_TRUE(accept_token("b"));
+    EXPECT_TRUE(accept_token("c"));
+    EXPECT_FALSE(accept_token("c"));
+    EXPECT_FALSE(next_token_is(""));
     EXPECT_EQ(rux_get_prog_token(nullptr), nullptr);
 }
 

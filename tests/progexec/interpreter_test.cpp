@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <csetjmp>
+#include <string>
+#include <vector>
 
 #include "diag_capture.h"
 #include "prog_builder.h"
@@ -168,6 +170,57 @@ TEST_F(Interpreter, CountingLoopTailRunsLikeItsThreeRecords) {
                 ++jumps;
             EXPECT_EQ(pops, c.passes) << listing;
             EXPECT_EQ(jumps, c.passes) << listing;
+        }
+    }
+}
+
+/* "loads a; lmul b; ladd c" and its shorter forms, then "adde s; pop",
+ * compute and leave the stack as their records do one by one, whether the
+ * records are listed (each through the loop head) or not. */
+TEST_F(Interpreter, LoadsWithProductSumAndCompoundStoreRunLikeTheirRecords) {
+    struct Case {
+        std::vector<int> ops; /* after "loads a": lmul b, ladd c, lsub c */
+        float value;          /* of the expression, with a = 3, b = 5, c = 2 */
+    } cases[] = {
+        {{OP_LMUL, OP_LADD}, 17}, {{OP_LMUL}, 15},          {{OP_LADD}, 5}, {{}, 3},
+        {{OP_LMUL, OP_LSUB}, 13}, {{OP_LADD, OP_LMUL}, 25},
+    };
+    for (const Case &c : cases) {
+        for (const bool listed : {false, true}) {
+            Program p;
+            const int a = p.add_static(1, 0, {3});
+            const int b = p.add_static(1, 0, {5});
+            const int x = p.add_static(1, 0, {2});
+            const int s = p.add_static(1, 0, {100});
+            p.label(PROG_LABEL_EXEC);
+            p.konst(0.0f); /* the run's first record goes through the loop head */
+            p.emit(OP_POP);
+            p.emit(OP_LOADS, 0, a);
+            for (const int op : c.ops) p.emit(op, 0, op == OP_LMUL ? b : x);
+            p.emit(OP_ADDE, 0, s);
+            p.emit(OP_POP);
+            p.emit(OP_END);
+            prog_data *prog = p.prog();
+            iPrtInst = listed ? 1 : 0;
+            testing::internal::CaptureStdout();
+            ExecuteInstructions(PROG_LABEL_EXEC, prog);
+            const std::string listing = testing::internal::GetCapturedStdout();
+            iPrtInst = 0;
+            const std::string label = std::to_string(c.value) + (listed ? " listed" : "");
+            EXPECT_EQ(p.value(s), 100 + c.value) << label;
+            EXPECT_EQ(p.value(a), 3.0f) << label;
+            EXPECT_EQ(pfStack - gpfVarStack, 0) << label;
+            EXPECT_EQ(pfStack[1], 100 + c.value) << label; /* the slot the pop left */
+            if (listed) {
+                EXPECT_NE(listing.find(": adde"), std::string::npos) << listing;
+                EXPECT_NE(listing.find(": pop"), std::string::npos) << listing;
+                for (const int op : c.ops) {
+                    const char *name = op == OP_LMUL   ? ": lmul"
+                                       : op == OP_LADD ? ": ladd"
+                                                       : ": lsub";
+                    EXPECT_NE(listing.find(name), std::string::npos) << listing;
+                }
+            }
         }
     }
 }
