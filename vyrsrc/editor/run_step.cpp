@@ -202,13 +202,12 @@ int vyr_exit_routine_for_X11(void) {
 }
 
 int vyr_exit_routine_for_ascii(void) {
-    std::fputs(break_text("\n********************************************\n"
+    rux_fprintf(stderr, "%s", break_text("\n********************************************\n"
                           " Break execution & return to command level? \n"
                           "      (after %d of %d steps)  \n"
                           "********************************************\n"
                           "(enter 'y' or 'n' to continue) --> ")
-                   .c_str(),
-               stderr);
+                                  .c_str());
     std::fflush(stderr);
     int answer = 0;
     for (;;) {
@@ -226,7 +225,7 @@ int vyr_exit_routine_for_ascii(void) {
             if (::poll(&again, 1, 0) == 1 && rux_keystroke() == 0) break;
         }
     }
-    if (answer) std::fprintf(stderr, "%c\n", answer);
+    if (answer) rux_fprintf(stderr, "%c\n", answer);
     if (answer == 'y' || answer == 'Y') {
         giVyrExitFlag = 1;
         giCurrentStep = giPrefSteps;
@@ -248,7 +247,8 @@ int VyrCheckUsrBreak(void) {
     c.previous = c.now;
     gettimeofday(&c.now, nullptr);
     if (!rux_is_main_thread()) return 0;
-    if (later(c.now, c.previous) && later(c.due, c.now)) return giVyrExitFlag;
+    /* A clock that went back makes the keyboard due at once. */
+    if (!later(c.previous, c.now) && later(c.due, c.now)) return giVyrExitFlag;
     const bool escape = rux_batchmode() ? rux_keystroke() == kEscapeByte
                                         : rux_XGetKey() == kEscapeKeysym;
     if (escape) vyr_exit_routine(0);
