@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <vector>
 
 #include "circuit_files.h"
 #include "dialog_fields.h"
@@ -92,29 +93,36 @@ void preferences() {
     if (circuit_row().visible) redraw_circuit();
 }
 
-/* The mode the Control dialog's buttons select; `mode` when none is set. */
-int control_mode(unitptr dialog, int mode) {
-    for (const ControlButton &b : kControlButtons)
-        if (on(dialog, b.pin)) {
-            mode = b.mode;
-            *value_pin(dialog, b.pin) = 0;
-        }
-    if (on(dialog, kControlSend)) {
-        const float *number = value_pin(dialog, kControlNumber);
-        mode = number ? static_cast<int>(*number) : mode;
-        *value_pin(dialog, kControlSend) = 0;
+std::vector<float> values_of(unitptr dialog) {
+    std::vector<float> v;
+    for (int k = 0; k <= kControlOk; ++k) {
+        const float *p = value_pin(dialog, k);
+        v.push_back(p ? *p : 0.0f);
     }
-    return mode;
+    return v;
 }
 
-void control() {
-    unitptr dialog = VyrControlDialog();
+/* Whether pin k went down between two readings of the dialog. */
+bool went_down(const std::vector<float> &last, const std::vector<float> &now, int k) {
+    return now[static_cast<size_t>(k)] > 0 && last[static_cast<size_t>(k)] <= 0;
+}
+
+/* The Control command. The dialog returns on any of its events, and a
+ * button stays down while it is held: a button counts when it went down
+ * since the dialog returned last. A chosen mode is sent once after its
+ * press, and again to changed targets; the last button in pin order wins. */
+void control(unitptr dialog) {
     if (!dialog) return;
+    for (const ControlButton &b : kControlButtons) *value_pin(dialog, b.pin) = 0;
+    for (int k : {kControlSend, kControlOk}) *value_pin(dialog, k) = 0;
+    rux_set_widgets(dialog);
     ctrl_unit(W_OPEN, dialog);
     VyrWarpPointerToButton(dialog);
+    std::vector<float> last = values_of(dialog);
     int mode = 0;
+    bool send = false;
     for (;;) {
-        if (mode != 0) {
+        if (mode != 0 && send) {
             if (on(dialog, kTargetSelected) && guSelectedIcon)
                 ctrl_unit(mode, VyrUnitOfIcon(guSelectedIcon));
             if (on(dialog, kTargetCircuit)) ctrl_unit(mode, VyrUnitOfIcon(shown_icon()));
@@ -122,13 +130,23 @@ void control() {
         }
         exec_unit(dialog);
         if (dialog->self != dialog) return;
-        mode = control_mode(dialog, mode);
-        if (on(dialog, kControlOk)) {
-            *value_pin(dialog, kControlOk) = 0;
-            break;
+        const std::vector<float> now = values_of(dialog);
+        send = false;
+        for (const ControlButton &b : kControlButtons)
+            if (went_down(last, now, b.pin)) {
+                mode = b.mode;
+                send = true;
+            }
+        if (went_down(last, now, kControlSend)) {
+            mode = static_cast<int>(now[kControlNumber]);
+            send = true;
         }
+        for (int k : {kTargetSelected, kTargetCircuit, kTargetAll})
+            if (now[k] != last[k]) send = true;
+        const bool ok = went_down(last, now, kControlOk);
+        last = now;
+        if (ok) break;
     }
-    rux_set_widgets(dialog);
     ctrl_unit(W_CLOSE, dialog);
     redraw_circuit();
 }
@@ -316,7 +334,7 @@ bool commands() {
     if (giEmbedMode) return false;
     if (pressed(VYR_CMD_CONTROL)) {
         VyrStorePointer();
-        control();
+        control(VyrControlDialog());
         VyrRestorePointer();
     }
     if (pressed(VYR_CMD_MAKECODE)) {
@@ -365,5 +383,7 @@ void VyrForgetPendingMove(void) {
 }
 
 int VyrMovePending(void) { return g_move.source != nullptr; }
+
+void VyrCmdControl(unitptr dialog) { control(dialog); }
 
 } // extern "C"

@@ -225,8 +225,9 @@ int VyrCmdSave(const char *, unitptr) {
     return 0;
 }
 
-/* Moves the selected icons of source, with their units, into destination;
- * wires and notes stay behind, and the variables are not rebound. The
+/* Moves the selected icons of source, with their units, into destination,
+ * where they stay selected; wires and notes stay behind, and the
+ * variables are not rebound. The
  * number moved; 0 when the destination is the source or lies inside a
  * moved icon. */
 int VyrMoveIcons(unitptr source, unitptr destination, const char *) {
@@ -241,7 +242,6 @@ int VyrMoveIcons(unitptr source, unitptr destination, const char *) {
     for (unitptr m : moving) {
         if (unitptr u = VyrUnitOfIcon(m)) change_host(u, target);
         change_host(m, destination);
-        VyrDeselectIcon(m);
     }
     return static_cast<int>(moving.size());
 }

@@ -121,22 +121,22 @@ void run_application_icon(unitptr icon) {
     if (window >= 0) rux_winset(window);
 }
 
-/* The Alt commands; true when one was taken (the turn goes no further). */
-bool alt_command(int key) {
+/* The Alt commands; the turn goes no further after any of them. */
+void alt_command(int key) {
     if (key >= '0' && key <= '4') {
         if (float *selector = menu_pin(guMenue, VYR_CMD_CIRCUIT)) {
             *selector = static_cast<float>(key - '0');
             rux_set_widgets(guMenue);
         }
         VyrCommandPass(1);
-        return true;
+        return;
     }
     unitptr shown = shown_icon();
     switch (key) {
-        case 'm': VyrModifySelectedIcon(); return true;
-        case 'x': VyrExecuteSelectedIcon(); return true;
-        case 'o': VyrOpenSelectedIcon(); return true;
-        case 'z': VyrToggleIgnoreSelectedIcons(); return true;
+        case 'm': VyrModifySelectedIcon(); return;
+        case 'x': VyrExecuteSelectedIcon(); return;
+        case 'o': VyrOpenSelectedIcon(); return;
+        case 'z': VyrToggleIgnoreSelectedIcons(); return;
         case '<':
         case ',': {
             VyrSetBusyCursor();
@@ -146,31 +146,31 @@ bool alt_command(int key) {
             if (box) remove_unit(box);
             VyrSetNormalCursor();
             VyrRedrawIconWdw(&gasIconWdw[VYR_CIRCUIT_ROW]);
-            return true;
+            return;
         }
-        case '-': VyrWrapSelectedUnits(); return true;
+        case '-': VyrWrapSelectedUnits(); return;
         case '+':
-        case '=': VyrUnwrapUnits(); return true;
+        case '=': VyrUnwrapUnits(); return;
         case '^':
-        case kGraveKeysym: VyrSwapSelectedUnits(); return true;
-        case '#': VyrParametersForSelectedIcon(); return true;
-        case 'u': VyrCloseIcon(); return true;
+        case kGraveKeysym: VyrSwapSelectedUnits(); return;
+        case '#': VyrParametersForSelectedIcon(); return;
+        case 'u': VyrCloseIcon(); return;
         default: break;
     }
     if (static_cast<unsigned long>(key) == kTabKeysym) {
         VyrSelectNextIcon(shown);
-        return true;
+        return;
     }
     if (static_cast<unsigned long>(key) == kBackSpaceKeysym) {
         VyrSelectPrevIcon(shown);
-        return true;
+        return;
     }
     if (rux_press_marked_button(key, guMenue)) {
         g_loop.alt_pressed = true;
         VyrCommandPass(0);
-        return true;
     }
-    return false;
+    /* A letter that no entry marks does nothing: its key event is not
+     * handed on, where the menu would wait for a press of its own. */
 }
 
 /* The row of the event's window; null when none can be told. */
@@ -228,8 +228,10 @@ bool turn() {
         return false;
     }
     if (s.alt_pressed) ResetCommandButtons(guMenue);
-    if (const int key = rux_alt_cmd())
-        if (alt_command(key)) return true;
+    if (const int key = rux_alt_cmd()) {
+        alt_command(key);
+        return true;
+    }
 
     if (event.type != 0 && event.type != EnterNotify && event.type != LeaveNotify)
         rux_put_back_event(&event);
@@ -326,6 +328,12 @@ void VyrServeIdleTasksUntilInput(void) {
         }
         rux_service_idle_tasks(0);
     }
+}
+
+void VyrMainLoopTurn(void) {
+    if (gasIconWdw[VYR_MENU_ROW].icon) guMenue = gasIconWdw[VYR_MENU_ROW].icon;
+    rux_no_current_unit();
+    if (turn()) VyrDoAnnotationCommands();
 }
 
 void VyrMainLoop(void) {

@@ -26,6 +26,9 @@ enum {
 };
 #define VYR_MENU_ENTRIES 20
 
+/* One turn of the loop without its return point: the wait for input and
+ * what the input asks for. */
+void VyrMainLoopTurn(void);
 void VyrCmdHide(int hide, unitptr menu);
 void F1_function(void);
 void F12_function(void);
@@ -53,6 +56,8 @@ void VyrServeIdleTasksUntilInput(void);
 void VyrCommandPass(int from_selector);
 /* Forgets a pending Move (its box, source and buffer). */
 void VyrForgetPendingMove(void);
+/* The Control command on the given Control dialog. */
+void VyrCmdControl(unitptr dialog);
 int VyrMovePending(void);
 
 /* ------------------------------------------------------------------ */
