@@ -46,7 +46,12 @@ const char *const kOwnError = "exec_unit(%s): return value (%d)\n indicates erro
 const char *const kSubunitError =
     " exec_unit(%s): return value (%d)\n indicates error condition!\n";
 
-void set_trace(int level) { std::atomic_ref<int>(RUX_TRACE).store(level, std::memory_order_relaxed); }
+/* The library's trace level, written only when it changes: every unit of
+ * a run ends by setting it to 0. */
+void set_trace(int level) {
+    std::atomic_ref<int> trace(RUX_TRACE);
+    if (trace.load(std::memory_order_relaxed) != level) trace.store(level, std::memory_order_relaxed);
+}
 
 /* The end of vyr_exec_unit: output conversions and the trace level reset. */
 int finish(unitptr u, int r) {
@@ -243,10 +248,12 @@ int vyr_exit_routine(int) {
 }
 
 int VyrCheckUsrBreak(void) {
+    /* Loops on other threads are never broken by the user; the clock is
+     * the main thread's alone. */
+    if (!rux_is_main_thread()) return 0;
     PollClock &c = g_clock;
     c.previous = c.now;
     gettimeofday(&c.now, nullptr);
-    if (!rux_is_main_thread()) return 0;
     /* A clock that went back makes the keyboard due at once. */
     if (!later(c.previous, c.now) && later(c.due, c.now)) return giVyrExitFlag;
     const bool escape = rux_batchmode() ? rux_keystroke() == kEscapeByte
