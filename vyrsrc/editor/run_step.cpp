@@ -128,13 +128,60 @@ void wait_for_threads_to_end(unitptr unit) {
     while (rux_has_active_threads(unit)) ::usleep(1000);
 }
 
-} // namespace
+/* A negative result r of u's own exec slot, the break taken as 0 before. */
+[[gnu::noinline]] int own_failure(unitptr u, int r) {
+    if (r == RUX_RC_STOP_OK) return finish(u, r);
+    if (r == RUX_RC_THROWN) {
+        rux_set_errunit(u);
+        return finish(u, r);
+    }
+    rux_warning(kOwnError, u->name, r);
+    return r;
+}
 
-extern "C" {
+int exec_checked(unitptr u);
 
-int vyr_exec_unit(unitptr u) {
-    error_checking(u, 0);
-    if (!u || u->self != u) return -1;
+/* One subunit of a queue: a plain unit without subunits runs here, all
+ * others through the full walk. */
+[[gnu::always_inline]] inline int exec_subunit(unitptr s) {
+    error_checking(s, 0);
+    if (!s || s->self != s) return -1;
+    if ((s->flags & (kFlagTest | kConverts)) != 0 || s->first != nullptr) [[unlikely]]
+        return exec_checked(s);
+    int r = s->exec ? s->exec(s) : 0;
+    if (r == RUX_RC_BREAK) r = 0;
+    if (r < 0) [[unlikely]]
+        return own_failure(s, r);
+    set_trace(0);
+    return r;
+}
+
+/* The queue of u after its own slot returned r >= 0. */
+[[gnu::noinline]] int exec_queue_of(unitptr u, int r) {
+    for (unitptr s = u->first; s; s = s->succ) {
+        if (giVyrExitFlag) return r;
+        const int sr = exec_subunit(s);
+        if (sr >= 0) [[likely]] {
+            r = sr;
+            continue;
+        }
+        if (sr == RUX_RC_BREAK) {
+            r = 0;
+            continue;
+        }
+        if (sr == RUX_RC_STOP_OK) return finish(u, 0);
+        if (sr == RUX_RC_THROWN) {
+            rux_set_errunit(u);
+            return finish(u, run_handlers_after(s));
+        }
+        rux_warning(kSubunitError, s->name, sr);
+        return sr;
+    }
+    return finish(u, r);
+}
+
+/* vyr_exec_unit for a unit the entry check has passed. */
+int exec_checked(unitptr u) {
     const uint32_t flags = u->flags;
     if (flags & kFlagTest) {
         if (flags & kExceptionHandler) return 0;
@@ -148,31 +195,19 @@ int vyr_exec_unit(unitptr u) {
     if (flags & kConverts) rux_do_all_input_type_conversions(u);
     int r = u->exec ? u->exec(u) : 0;
     if (r == RUX_RC_BREAK) r = 0;
-    if (r < 0) {
-        if (r == RUX_RC_STOP_OK) return finish(u, r);
-        if (r == RUX_RC_THROWN) {
-            rux_set_errunit(u);
-            return finish(u, r);
-        }
-        rux_warning(kOwnError, u->name, r);
-        return r;
-    }
-    for (unitptr s = u->first; s; s = s->succ) {
-        if (giVyrExitFlag) return r;
-        const int sr = vyr_exec_unit(s);
-        if (sr >= 0 || sr == RUX_RC_BREAK) {
-            r = sr >= 0 ? sr : 0;
-            continue;
-        }
-        if (sr == RUX_RC_STOP_OK) return finish(u, 0);
-        if (sr == RUX_RC_THROWN) {
-            rux_set_errunit(u);
-            return finish(u, run_handlers_after(s));
-        }
-        rux_warning(kSubunitError, s->name, sr);
-        return sr;
-    }
+    if (r < 0) return own_failure(u, r);
+    if (u->first) return exec_queue_of(u, r);
     return finish(u, r);
+}
+
+} // namespace
+
+extern "C" {
+
+int vyr_exec_unit(unitptr u) {
+    error_checking(u, 0);
+    if (!u || u->self != u) return -1;
+    return exec_checked(u);
 }
 
 int vyr_adapt_unit(unitptr u) { return adapt_unit(u); }
