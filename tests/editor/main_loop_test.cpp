@@ -327,6 +327,20 @@ TEST_F(MainLoop, AdaptQueueRunsBackwardsAndFollowsARedefinedPredecessor) {
     remove_unit(c);
 }
 
+TEST_F(MainLoop, RebuiltMenuKeepsItsHideToggleAndRow) {
+    unitptr old_menu = guMenue;
+    menu_pin(VYR_CMD_HIDE) = 1;
+    unitptr fresh = VyrUpdateMenue(guMenue, 0);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old_menu);
+    EXPECT_EQ(guMenue, fresh);
+    EXPECT_EQ(value(fresh, VYR_CMD_HIDE), 1.0f);
+    EXPECT_EQ(gasIconWdw[VYR_MENU_ROW].icon, fresh);
+    EXPECT_EQ(gasIconWdw[VYR_MENU_ROW].window, rux_find_window_from_u(fresh));
+    EXPECT_EQ(gaiIconWindows[VYR_MENU_ROW], gasIconWdw[VYR_MENU_ROW].window);
+    EXPECT_TRUE(rux_input_window_is_open(fresh));
+}
+
 TEST_F(MainLoop, SmallRoutines) {
     const std::pair<const char *, int> paths[] = {
         {"/a", 1}, {"  \t/a", 1}, {"a/b", 0}, {"", 0}, {" ~/a", 0}};

@@ -369,7 +369,8 @@ void VyrCommandPass(int from_selector) {
         const int n = selector ? static_cast<int>(*selector) : giCurrentCircuit;
         if (n != giCurrentCircuit) {
             VyrSetCurrentCircuit(n);
-            rux_winset(ctrl_unit(-50, guMenue));
+            const int window = ctrl_unit(-50, guMenue);
+            if (window >= 0) rux_winset(window);
             return;
         }
     }

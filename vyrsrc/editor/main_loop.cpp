@@ -362,7 +362,8 @@ void VyrCmdHide(int hide, unitptr menu) {
     if (float *pin = menu_pin(menu, VYR_CMD_HIDE)) *pin = static_cast<float>(hide);
     if (hide && !giF1WindowIsClosed) F1_function();
     if (menu) {
-        rux_winset(ctrl_unit(-50, menu));
+        const int window = ctrl_unit(-50, menu);
+        if (window >= 0) rux_winset(window);
         rux_set_widgets(menu);
     }
     VyrIconWdw_ &clipboard = gasIconWdw[VYR_CLIPBOARD_ROW];
