@@ -22,6 +22,9 @@ extern "C" {
 RUX_API unitptr while_idle(int n, float interval, int level, void *reserved, unitptr host);
 RUX_API int rux_service_idle_tasks(int level); /* 1: a task was chosen    */
 RUX_API int rux_has_idle_tasks(int level);     /* tasks serviceable there */
+/* Microseconds until the task that a service call at level would run is
+ * due: 0 when one is due now, -1 when there is none to run. */
+RUX_API long rux_idle_task_due_in(int level);
 RUX_API int rux_enable_idle_tasks(int on);     /* the previous switch     */
 /* Slots of while_idle units. */
 RUX_API int exec_while_idle(unitptr u);    /* runs the task's operands   */

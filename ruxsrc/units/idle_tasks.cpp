@@ -243,6 +243,17 @@ int rux_service_idle_tasks(int level) {
     return 1;
 }
 
+long rux_idle_task_due_in(int level) {
+    if (level < 0 || level >= kLevels) return -1;
+    Lock lock(&sTableMutex);
+    if (giNumIdleTasks == 0) return -1;
+    int next = gaiNextScheduledTask[level];
+    if (next < 0) next = find_next_scheduled_task(level);
+    if (next < 0) return -1;
+    const int64_t wait = gasIdleTask[next].due_us - now_us();
+    return wait > 0 ? static_cast<long>(wait) : 0;
+}
+
 int rux_has_idle_tasks(int level) {
     if (level < 0 || level >= kLevels) return 0;
     return gaiNumIdleTasks[level].load(std::memory_order_relaxed);

@@ -70,6 +70,20 @@ TEST_F(IdleTasks, LevelsAreKeptApart) {
     }
 }
 
+TEST_F(IdleTasks, DueTimeTellsHowLongAWaitMayBlock) {
+    EXPECT_EQ(rux_idle_task_due_in(0), -1);
+    unitptr t = task("A", 300.0f, 1);
+    EXPECT_EQ(rux_idle_task_due_in(2), -1); /* not served by loops */
+    EXPECT_EQ(rux_idle_task_due_in(0), 0);  /* due at once when made */
+    EXPECT_EQ(rux_service_idle_tasks(0), 1);
+    const long wait = rux_idle_task_due_in(0);
+    EXPECT_GT(wait, 200000);
+    EXPECT_LE(wait, 300000);
+    remove_unit(t->host);
+    EXPECT_EQ(rux_idle_task_due_in(0), -1);
+    for (int bad : {-1, 3}) EXPECT_EQ(rux_idle_task_due_in(bad), -1);
+}
+
 TEST_F(IdleTasks, OverdueTasksAreServedInTurn) {
     task("A", 0.0f, 0);
     task("B", 0.0f, 0);

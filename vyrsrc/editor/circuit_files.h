@@ -268,7 +268,6 @@ void VyrUndefineUnit(unitptr icon);
 int MkUserWdwEntry(unitptr dialog, int n, const char *text);
 unitptr VyrModifyIcon(unitptr icon);
 int VyrAppendOrWithdrawFolder(const char *spec);
-unitptr VyrUpdateMenue(unitptr menu, int new_folders);
 unitptr getIconFromOrig(unitptr unit, unitptr icon);
 
 /* ------------------------------------------------------------------ */

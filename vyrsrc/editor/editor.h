@@ -213,7 +213,6 @@ void VyrSetNormalCursor(void);
 void VyrDisableUndo(void);
 void vyr_rpc_cleanup(unitptr icon);
 void VyrSetPinInfoMode(int mode);
-int VyrUserBreak(void);
 
 /* The circuit reader's format switch (1: the present form) and the
  * horizontal stretch factor applied to x positions read. */

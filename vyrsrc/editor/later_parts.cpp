@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "circuit_files.h"
 #include "dialog_fields.h"
@@ -16,6 +17,7 @@
 #include "form_values.h"
 #include "icons.h"
 #include "install_icon.h"
+#include "main_loop.h"
 #include "wires.h"
 
 namespace {
@@ -37,7 +39,6 @@ void VyrRegisterManpages(const char *) {}
 void VyrRegisterExamples(const char *) {}
 void VyrSetIconColors(const char *) {}
 void VyrInitializeWindowPlacement(void) {}
-void VyrRegisterFunctionKeys(void) {}
 char *VyrAppendMenuFmt(char *format, const char *, const char *, const char *) { return format; }
 void VyrRedrawBottomMenu(void) {}
 int vyr_input_filter(const char *text, int letter, float *value) {
@@ -166,7 +167,6 @@ int VyrAppendOrWithdrawFolder(const char *spec) {
                 spec ? spec : "");
     return 0;
 }
-unitptr VyrUpdateMenue(unitptr menu, int) { return menu; }
 
 /* The first icon at or below icon that represents unit. */
 unitptr getIconFromOrig(unitptr unit, unitptr icon) {
@@ -190,26 +190,9 @@ int VyrMakeMakeFile(FILE *, const char *, const char *base, unitptr) {
 
 int VyrExposeEventHandler(int) { return 0; }
 
-/* Waits for events and hands those of the command menu to it; Quit is the
- * one command carried out. */
-void VyrMainLoop(void) {
-    for (;;) {
-        XEvent event;
-        rux_wait_for_event(&event);
-        if (!guMenue) continue;
-        const int menu = rux_find_window_from_u(guMenue);
-        if (menu <= 0 || rux_XWindow_of(menu) != event.xany.window) continue;
-        rux_put_back_event(&event);
-        exec_unit(guMenue);
-        const float *quit = vyr::value_cell(guMenue, 0, 19);
-        if (quit && *quit > 0) VyrQuit();
-    }
-}
-
 void VyrDisableUndo(void) {}
 void vyr_rpc_cleanup(unitptr) {}
 void VyrSetPinInfoMode(int mode) { g_pin_info_mode = mode; }
-int VyrUserBreak(void) { return 0; }
 
 /* The placement text of a new window: the given title and position, as
  * the window placement of the circuit buffers' rows will choose them. */
@@ -222,6 +205,92 @@ char *window_placement(char *buffer, const char *title, int x, int y, int width,
         std::sprintf(buffer, "RUX:%.200s %d %d %d", shown, x, y, width);
     std::free(name);
     return buffer;
+}
+
+/* The input FIFO is never opened yet: there is no input to read. */
+int VyrCheckFifoInput(FILE *, unitptr) { return 0; }
+
+/* Registered application windows: the five editor windows only. */
+static int g_registered_windows[VYR_NROWS] = {-1, -1, -1, -1, -1};
+void VyrUpdateArrayOfRegisteredWindows(int) {}
+int *VyrArrayOfRegisteredWindows(void) { return g_registered_windows; }
+
+/* No icon owns an application window yet. */
+unitptr VyrSelectedAppIcon(int) { return nullptr; }
+void VyrActivateAutoExit(unitptr) {}
+
+/* The error printer writes at once and never holds a message open. */
+int VyrErrorPrinterActive(void) { return 0; }
+
+/* Opening icons, highlights, the wire editor, manual pages and the notes'
+ * commands come with later work. */
+void VyrNoHighlights(unitptr) {}
+void VyrCloseIcon(void) {}
+void VyrEditWire(unitptr, int) {}
+void VyrExecManPage(void) {}
+void VyrDoAnnotationCommands(void) {}
+
+/* The Alt commands on selected icons. */
+void VyrModifySelectedIcon(void) {}
+void VyrExecuteSelectedIcon(void) {}
+void VyrOpenSelectedIcon(void) {}
+void VyrToggleIgnoreSelectedIcons(void) {
+    unitptr shown = gasIconWdw[VYR_CIRCUIT_ROW].icon;
+    for (unitptr s = shown ? shown->first : nullptr; s; s = s->succ)
+        if (isIconUnit(s) && isSelected(s))
+            if (unitptr u = VyrUnitOfIcon(s)) u->flags ^= 0x40000u;
+}
+void VyrWrapSelectedUnits(void) {}
+void VyrUnwrapUnits(void) {}
+void VyrSwapSelectedUnits(void) {}
+void VyrParametersForSelectedIcon(void) {}
+
+/* Folders added after start-up bring no manual pages or examples yet. */
+void VyrRegisterManpagesForFolders(int) {}
+void VyrRegisterExamplesForFolders(int) {}
+void VyrReinitializeWindowPlacement(void) {}
+
+/* Commands of the menu that later work builds. */
+void VyrSearchPattern(unitptr) {}
+void VyrDisplayHTMLManPage(const char *) {}
+int VyrDisplayNroffManPage(const char *, const char *) { return 0; }
+void VyrNameSelectedIcon(void) {}
+void VyrNameIconAtPos(int, int) {}
+void VyrDefineUnit(unitptr) {}
+void VyrAddAnnotation(int, int, unitptr) {}
+void VyrGenerateHtmlDoc(unitptr) {}
+unitptr VyrDoFolderButtonAction(int, const char **, unitptr menu) { return menu; }
+void VyrUpdateScopes(int, unitptr) {}
+void VyrDisableArrayIndexSubstitution(void) {}
+void VyrEnableArrayIndexSubstitution(void) {}
+void VyrCopyUserWdws(unitptr, unitptr) {}
+void VyrGlobalVarIcon(unitptr) {}
+
+/* Moves the selected icons of source, with their units, into destination,
+ * where they stay selected; wires and notes stay behind, and the
+ * variables are not rebound. The
+ * number moved; 0 when the destination is the source or lies inside a
+ * moved icon. */
+int VyrMoveIcons(unitptr source, unitptr destination, const char *) {
+    if (!isIconUnit(source) || !isIconUnit(destination) || source == destination) return 0;
+    std::vector<unitptr> moving;
+    for (unitptr s = source->first; s; s = s->succ)
+        if (isIconUnit(s) && isSelected(s)) moving.push_back(s);
+    for (unitptr d = destination; d; d = d->host)
+        for (unitptr m : moving)
+            if (d == m) return 0;
+    unitptr target = VyrUnitOfIcon(destination);
+    for (unitptr m : moving) {
+        if (unitptr u = VyrUnitOfIcon(m)) change_host(u, target);
+        change_host(m, destination);
+    }
+    return static_cast<int>(moving.size());
+}
+
+/* Copies of icons need the circuit writer and reader round trip. */
+int VyrCopySelectedIcons(unitptr, unitptr) {
+    rux_warning("Copy: copies of icons are not made by this editor yet\n");
+    return 0;
 }
 
 /* Modifying icons brings subicons in line with their units. */

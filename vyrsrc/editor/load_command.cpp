@@ -18,6 +18,7 @@
 #include "dialog_fields.h"
 #include "folders.h"
 #include "install_icon.h"
+#include "main_loop.h"
 #include "reader_state.h"
 #include "wires.h"
 

@@ -3,6 +3,7 @@
 
 #include "dialog_fields.h"
 #include "editor.h"
+#include "main_loop.h"
 
 using namespace vyr;
 
@@ -45,7 +46,7 @@ void VyrReadPrefs(void) {
     giPrefHide = pref(kHideOnRun) > 0;
     giPrefTrace = pref(kTrace) > 0;
     giPrefConfirm = pref(kConfirm) > 0;
-    rux_usrbreak = pref(kUserInterrupt) > 0 ? VyrUserBreak : nullptr;
+    rux_usrbreak = pref(kUserInterrupt) > 0 ? VyrCheckUsrBreak : nullptr;
     VyrSetPinInfoMode(static_cast<int>(pref(kPinInfoMode)));
     giPrefSnap = static_cast<int>(pref(kGridSnap));
     giPrefSaveLoadableIconsWithData = 0;

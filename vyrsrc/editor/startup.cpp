@@ -18,6 +18,7 @@
 #include "dialog_fields.h"
 #include "editor.h"
 #include "icons.h"
+#include "main_loop.h"
 #include "options.h"
 
 using namespace vyr;
@@ -221,12 +222,11 @@ void set_value(unitptr dialog, int v, float value) {
     std::exit(status);
 }
 
-/* MakeCode as -gensrc reaches it: source, header and makefile of the
- * displayed circuit, without a dialog. */
-[[noreturn]] void make_code_and_exit() {
+/* The Code dialog's blank entries filled: the source file name from the
+ * start-up circuit's name, the templates from -SrcTemplate and
+ * -MakTemplate. */
+void propose_code_entries(unitptr code) {
     const Options &o = g_start.opts;
-    unitptr code = g_start.code;
-    set_text_of_field(code, 1, o.gensrc.c_str());
     char base[VYR_NAME_MAX];
     const char *source = text_of_field(code, 1);
     if (!source || isBlankField(source)) {
@@ -242,6 +242,12 @@ void set_value(unitptr dialog, int v, float value) {
             (*value)[0] == '/' ? *value : std::string(gacVyrHome) + "/" + *value;
         set_text_of_field(code, t, path.c_str());
     }
+}
+
+/* Source, header and makefile of the displayed circuit as the Code dialog
+ * asks for them. */
+void write_code_files(unitptr code) {
+    char base[VYR_NAME_MAX];
     mkBaseName(base, text_of_field(code, 1));
     const std::string b = base;
     unitptr icon = gasIconWdw[VYR_CIRCUIT_ROW].icon;
@@ -273,6 +279,15 @@ void set_value(unitptr dialog, int v, float value) {
         VyrMakeMakeFile(mak, text_of_field(code, 3), b.c_str(), icon);
         VyrCloseFile(mak, "w");
     }
+}
+
+/* MakeCode as -gensrc reaches it: source, header and makefile of the
+ * displayed circuit, without a dialog. */
+[[noreturn]] void make_code_and_exit() {
+    unitptr code = g_start.code;
+    set_text_of_field(code, 1, g_start.opts.gensrc.c_str());
+    propose_code_entries(code);
+    write_code_files(code);
     leave(0);
 }
 
@@ -401,6 +416,18 @@ const char *VyrFolderLabelColor(void) {
 }
 const char *VyrContainerLabelColor(void) {
     return g_container_label_color.empty() ? "normal" : g_container_label_color.c_str();
+}
+
+unitptr VyrControlDialog(void) { return g_start.control; }
+unitptr VyrSaveDialog(void) { return g_start.save; }
+
+void VyrCmdMakeCode(void) {
+    unitptr code = g_start.code;
+    if (!code) return;
+    propose_code_entries(code);
+    ctrl_unit(T_GET_PINS, code);
+    if (QueryLoop(code) == 0) return;
+    write_code_files(code);
 }
 
 void VyrQuit(void) {

@@ -1,0 +1,159 @@
+/* The vyr program driven as a user drives it: its windows, the help window, hiding all windows, Quit, and an idle editor's processor time. */
+#include "xvfb_server.h" /* GoogleTest before Xlib */
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "file_fixtures.h"
+
+namespace {
+
+using ruxtest::TempDir;
+
+std::string display() { return ruxtest::XvfbServer::of_process(24).display(); }
+
+void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+/* Runs an xdotool command on the test's display; its first output line. */
+std::string xdotool(const std::string &args) {
+    const std::string command = "DISPLAY=" + display() + " xdotool " + args + " 2>/dev/null";
+    FILE *p = popen(command.c_str(), "r");
+    if (!p) return "";
+    char line[256] = "";
+    std::string out;
+    while (std::fgets(line, sizeof line, p)) out += line;
+    pclose(p);
+    return out;
+}
+
+int visible_windows(const std::string &name) {
+    const std::string out = xdotool("search --onlyvisible --name '" + name + "'");
+    int n = 0;
+    for (char c : out) n += c == '\n';
+    return n;
+}
+
+bool wait_for(int count, const std::string &name, int seconds = 30) {
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (visible_windows(name) == count) return true;
+        sleep_ms(100);
+    }
+    return false;
+}
+
+/* A key held long enough for the editor to see it held. */
+void press(const std::string &keys) {
+    xdotool("keydown " + keys);
+    sleep_ms(400);
+    xdotool("keyup " + keys);
+    sleep_ms(200);
+}
+
+/* The vyr program running in a directory of its own. */
+class Session {
+public:
+    explicit Session(const std::string &dir) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            setenv("DISPLAY", display().c_str(), 1);
+            setenv("HOME", dir.c_str(), 1);
+            execl(VYR_PROGRAM, VYR_PROGRAM, static_cast<char *>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Session() {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    /* The exit status once the program ended within the time; -1 else. */
+    int wait_end(int seconds) {
+        for (int i = 0; i < seconds * 10; ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                ended_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            sleep_ms(100);
+        }
+        return -1;
+    }
+    /* User and system time so far, in seconds. */
+    double cpu_seconds() const {
+        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string f;
+        long utime = 0, stime = 0;
+        for (int k = 3; k <= 15 && fields >> f; ++k) {
+            if (k == 14) utime = std::stol(f);
+            if (k == 15) stime = std::stol(f);
+        }
+        return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};
+
+TEST(VyrSession, WindowsHelpHidingAndQuit) {
+    ASSERT_FALSE(display().empty());
+    TempDir dir;
+    Session vyr(dir.path());
+    ASSERT_TRUE(wait_for(4, "^VYR")) << "the four editor windows";
+    xdotool("mousemove 30 100");
+    sleep_ms(300);
+
+    xdotool("key F1");
+    EXPECT_TRUE(wait_for(1, "^Help")) << "F1 opens the help window";
+    xdotool("key F1");
+    EXPECT_TRUE(wait_for(0, "^Help")) << "and closes it again";
+
+    xdotool("key F12");
+    EXPECT_TRUE(wait_for(0, "^VYR")) << "F12 hides every editor window";
+    sleep_ms(300);
+    xdotool("mousemove 40 9 mousedown 1");
+    sleep_ms(200);
+    xdotool("mouseup 1");
+    EXPECT_TRUE(wait_for(4, "^VYR")) << "the Unhide button brings them back";
+
+    xdotool("mousemove 30 100");
+    sleep_ms(300);
+    press("alt+q");
+    ASSERT_TRUE(wait_for(1, "^Exit")) << "Quit asks first";
+    const std::string status_file = dir.path() + "/.vyr_exitstatus";
+    std::filesystem::remove(status_file);
+    press("alt+o");
+    EXPECT_EQ(vyr.wait_end(30), 0);
+    EXPECT_TRUE(std::filesystem::exists(status_file));
+}
+
+TEST(VyrSession, AnIdleEditorCostsNoProcessorTime) {
+    ASSERT_FALSE(display().empty());
+    TempDir dir;
+    Session vyr(dir.path());
+    ASSERT_TRUE(wait_for(4, "^VYR"));
+    sleep_ms(1000); /* start-up's drawing is over */
+    const double before = vyr.cpu_seconds();
+    sleep_ms(2000);
+    EXPECT_LT(vyr.cpu_seconds() - before, 0.1);
+}
+
+} // namespace

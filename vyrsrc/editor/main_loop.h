@@ -1,0 +1,141 @@
+/* The main loop, its window-level commands, the command pass of the menu, and Run and Step with their break. */
+#ifndef VYR_MAIN_LOOP_H
+#define VYR_MAIN_LOOP_H
+
+#include <csetjmp>
+
+#include "editor.h"
+
+extern "C" {
+
+/* ------------------------------------------------------------------ */
+/* The loop and its window-level commands                              */
+/* ------------------------------------------------------------------ */
+
+extern sigjmp_buf pJmpMainLoop;   /* the return point of the loop's turn      */
+extern int giVyrBut2;             /* mouse button that closes an opened icon  */
+extern int giF1WindowIsClosed;    /* 1 while the help window is closed        */
+extern unitptr guRedefinedPredecessor;
+
+/* Menu pins: 0 the circuit selector, then the commands. */
+enum {
+    VYR_CMD_CIRCUIT = 0, VYR_CMD_REDRAW, VYR_CMD_HIDE, VYR_CMD_INFO, VYR_CMD_FIND, VYR_CMD_PREFS,
+    VYR_CMD_STEP, VYR_CMD_RUN, VYR_CMD_CONTROL, VYR_CMD_MAKECODE, VYR_CMD_NAME, VYR_CMD_DEFINE,
+    VYR_CMD_ADD_NOTE, VYR_CMD_MOVE, VYR_CMD_LOAD, VYR_CMD_COPY, VYR_CMD_SAVE_AS, VYR_CMD_CLEAR,
+    VYR_CMD_HTML, VYR_CMD_QUIT
+};
+#define VYR_MENU_ENTRIES 20
+
+/* One turn of the loop without its return point: the wait for input and
+ * what the input asks for. */
+void VyrMainLoopTurn(void);
+void VyrCmdHide(int hide, unitptr menu);
+void F1_function(void);
+void F12_function(void);
+void MapDialogWindows(void);
+void UnmapDialogWindows(void);
+void ResetCommandButtons(unitptr menu);
+unitptr VyrUpdateMenue(unitptr menu, int n_new_folders);
+int adapt_queue(unitptr unit);
+void VyrRedefinePredecessor(unitptr unit);
+int VyrPressMenueButton(const char *label);
+int is_absolute_path(const char *path);
+
+/* One wait of the loop for input without an input FIFO: idle tasks of the
+ * editor's level run when due, and the X connection is watched between
+ * them; returns when an input event is pending or no task is due. */
+void VyrServeIdleTasksUntilInput(void);
+
+/* ------------------------------------------------------------------ */
+/* The command pass                                                    */
+/* ------------------------------------------------------------------ */
+
+/* Carries out the pressed menu entries in the menu's order; from_selector
+ * 1 starts with the circuit selector (menu events, Alt with a digit),
+ * 0 after it (a button pressed through its Alt letter). */
+void VyrCommandPass(int from_selector);
+/* Forgets a pending Move (its box, source and buffer). */
+void VyrForgetPendingMove(void);
+/* The Control command on the given Control dialog. */
+void VyrCmdControl(unitptr dialog);
+int VyrMovePending(void);
+
+/* ------------------------------------------------------------------ */
+/* Run, Step and the break                                             */
+/* ------------------------------------------------------------------ */
+
+extern int giVyrExitFlag; /* 1 once the user confirmed a break            */
+extern int giCurrentStep; /* the step Run is executing, from 0            */
+
+void VyrCmdRun(int steps);
+void VyrCmdStep(unitptr icon);
+void CmdStep(unitptr icon, int single);
+int vyr_exec_unit(unitptr unit);
+int vyr_adapt_unit(unitptr unit);
+int exec_queue(unitptr unit);
+int VyrCheckUsrBreak(void);
+int vyr_exit_routine(int code);
+int vyr_exit_routine_for_X11(void);
+int vyr_exit_routine_for_ascii(void);
+/* The runtime error report of Step and application icons, the chain of
+ * hosts printed up to the unit of root_icon. */
+void VyrReportRuntimeError(unitptr root_icon);
+int isTypeCompatiblePair(field *first, field *second);
+int isFullyTypeCompatiblePair(field *first, field *second);
+
+/* ------------------------------------------------------------------ */
+/* Dialogs of start-up that the commands run                           */
+/* ------------------------------------------------------------------ */
+
+unitptr VyrControlDialog(void);
+unitptr VyrSaveDialog(void);
+/* MakeCode from the menu: the Code dialog, then the files. */
+void VyrCmdMakeCode(void);
+
+/* ------------------------------------------------------------------ */
+/* Routines of later parts that the loop and the commands call (first  */
+/* forms in later_parts.cpp)                                           */
+/* ------------------------------------------------------------------ */
+
+int VyrCheckFifoInput(FILE *stream, unitptr menu);
+void VyrUpdateArrayOfRegisteredWindows(int n);
+int *VyrArrayOfRegisteredWindows(void);
+unitptr VyrSelectedAppIcon(int window);
+void VyrActivateAutoExit(unitptr icon);
+int VyrErrorPrinterActive(void);
+void VyrNoHighlights(unitptr icon);
+void VyrCloseIcon(void);
+void VyrEditWire(unitptr icon, int mode);
+void VyrExecManPage(void);
+void VyrDoAnnotationCommands(void);
+void VyrModifySelectedIcon(void);
+void VyrExecuteSelectedIcon(void);
+void VyrOpenSelectedIcon(void);
+void VyrToggleIgnoreSelectedIcons(void);
+void VyrWrapSelectedUnits(void);
+void VyrUnwrapUnits(void);
+void VyrSwapSelectedUnits(void);
+void VyrParametersForSelectedIcon(void);
+void VyrRegisterManpagesForFolders(int from);
+void VyrRegisterExamplesForFolders(int from);
+void VyrReinitializeWindowPlacement(void);
+void VyrSearchPattern(unitptr menu);
+void VyrDisplayHTMLManPage(const char *file);
+int VyrDisplayNroffManPage(const char *file, const char *title);
+void VyrNameSelectedIcon(void);
+void VyrNameIconAtPos(int x, int y);
+void VyrDefineUnit(unitptr icon);
+void VyrAddAnnotation(int x, int y, unitptr icon);
+int VyrMoveIcons(unitptr source, unitptr destination, const char *prefix);
+int VyrCopySelectedIcons(unitptr source, unitptr destination);
+void VyrCopyUserWdws(unitptr from, unitptr to);
+int VyrHasUserWdws(unitptr root_icon);
+void VyrGlobalVarIcon(unitptr root_icon);
+void VyrDisableArrayIndexSubstitution(void);
+void VyrEnableArrayIndexSubstitution(void);
+void VyrUpdateScopes(int mode, unitptr icon);
+void VyrGenerateHtmlDoc(unitptr icon);
+unitptr VyrDoFolderButtonAction(int n, const char **labels, unitptr menu);
+}
+
+#endif
