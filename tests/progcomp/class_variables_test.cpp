@@ -433,6 +433,41 @@ TEST_F(ClassVariables, ClassArrayEntriesAndResizeOnLoad) {
     EXPECT_EQ(static_cast<const Vec *>(a->elements[2].data)->v[0], 2.0f);
 }
 
+TEST_F(ClassVariables, FunctionClassArrayIsSavedAsItsElementLastUsed) {
+    const char *source =
+        "float f(int i) { static class vec a[3]; if (i > 0) { a[i] = vec(1, i + 5); } "
+        "return 0; } float r; r = f(2); r = f(1);";
+    ASSERT_EQ(outcome(source), "ok") << error_text();
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    const std::string text = saved_text(prog);
+    EXPECT_EQ(text,
+              "function f\ninstance a of vec bgn:data{\n1 6\ninstance:a:of:vec:end:data}\n\n"
+              "end data\n");
+    const int v = find_symbol("a", prog->functions[0]->statics);
+    const class_var_t *a = reinterpret_cast<class_var_t *>(*prog->statics->adr_loc[v]);
+    EXPECT_EQ(*a->elements[1].refs, 1); /* the save mark is gone */
+
+    /* read back into the element last used: its instance takes the values */
+    EXPECT_EQ(load_text(prog, "function f\ninstance a of vec bgn:data{\n1 9\n"
+                              "instance:a:of:vec:end:data}\n\nend data\n"),
+              1);
+    EXPECT_EQ(static_cast<const Vec *>(a->elements[1].data)->v[0], 9.0f);
+    EXPECT_EQ(static_cast<const Vec *>(a->elements[2].data)->v[0], 7.0f);
+
+    /* a fresh program: element 0, still empty, receives a new instance */
+    ASSERT_EQ(outcome(source), "ok") << error_text();
+    EXPECT_EQ(load_text(prog, text), 1);
+    const int w = find_symbol("a", prog->functions[0]->statics);
+    const class_var_t *b = reinterpret_cast<class_var_t *>(*prog->statics->adr_loc[w]);
+    ASSERT_NE(b->elements[0].data, nullptr);
+    EXPECT_EQ(static_cast<const Vec *>(b->elements[0].data)->v[0], 6.0f);
+    EXPECT_EQ(*b->elements[0].refs, 1);
+    EXPECT_EQ(b->elements[1].data, nullptr);
+    free_prog_data(prog);
+    prog = nullptr;
+    EXPECT_EQ(gCounts.frees, 3); /* the first program's two and the restored one */
+}
+
 TEST_F(ClassVariables, StructParameterIsBorrowed) {
     ASSERT_EQ(outcome("struct P { float x = 2; } p; float get(struct P q) { return q.x * 3; } "
                       "float r; p.x = 5; r = get(p);"),
