@@ -34,17 +34,17 @@ Vec *new_vec(int n, float x) {
 /* The package "clsfix": a class "vec" with every special function, and a
  * template class "box" of one parameter. */
 extern "C" {
-static const char *vec_class[] = {"cv_:",           "vec(int n, float x)",
-                                  "~vec()",         "COPY_vec()",
-                                  "SAVE_vec()",     "LOAD_vec()",
-                                  "RESTORE_vec()",  "dyn float *v",
-                                  "float sum()",    "float dot(class vec o)",
-                                  "RESIZE_vec",     "class vec scaled(float f)",
-                                  "cw_:",           "vec(char *why)",
+static const char *vec_class[] = {"cv_:",          "vec(int n, float x)",
+                                  "~vec()",        "COPY_vec()",
+                                  "SAVE_vec()",    "LOAD_vec()",
+                                  "RESTORE_vec()", "dyn float *v",
+                                  "float sum()",   "float dot(class vec o)",
+                                  "RESIZE_vec",    "class vec scaled(float f)",
+                                  "cw_:",          "vec(char *why)",
                                   nullptr};
 static const char *box_class[] = {
-    "TEMPLATE<T0>",    "cb_:",          "box()",    "~box()", "float same(class box o)",
-    "float put(T0 x)", "void keep(T0 x)", "T0 get()", nullptr};
+    "TEMPLATE<T0>",    "cb_:",     "box()", "~box()", "float same(class box o)", "float put(T0 x)",
+    "void keep(T0 x)", "T0 get()", nullptr};
 RUX_API const char **CLASSES_clsfix[] = {vec_class, box_class, nullptr};
 RUX_API const char *FUNCTIONS_clsfix[] = {"cf_:", "float twice3(float x)",
                                           "class vec makevec(int n)", nullptr};
@@ -448,8 +448,9 @@ TEST_F(ClassVariables, FunctionClassArrayIsSavedAsItsElementLastUsed) {
     EXPECT_EQ(*a->elements[1].refs, 1); /* the save mark is gone */
 
     /* read back into the element last used: its instance takes the values */
-    EXPECT_EQ(load_text(prog, "function f\ninstance a of vec bgn:data{\n1 9\n"
-                              "instance:a:of:vec:end:data}\n\nend data\n"),
+    EXPECT_EQ(load_text(prog,
+                        "function f\ninstance a of vec bgn:data{\n1 9\n"
+                        "instance:a:of:vec:end:data}\n\nend data\n"),
               1);
     EXPECT_EQ(static_cast<const Vec *>(a->elements[1].data)->v[0], 9.0f);
     EXPECT_EQ(static_cast<const Vec *>(a->elements[2].data)->v[0], 7.0f);
