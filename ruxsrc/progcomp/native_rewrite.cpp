@@ -137,13 +137,14 @@ struct Rewriter {
 
     /* A name of the body: the C name, with the static or local noted. */
     std::string name_of(const std::string &word, int v) {
-        if (v != VAR_NOT_FOUND && v < 0) add_accessed(accessed, v, word);
-        if (v != VAR_NOT_FOUND && v >= 0 && f != nullptr && v >= f->n_auto_params &&
-            (var_type_of(v) & (VAR_ARRAY | VAR_RESIZABLE)) != 0 && word[0] != '$')
-            note_local(v, word);
+        /* a dotted name "p.x" is the C name "pOx" */
         std::string c_name = word;
         for (char &ch : c_name)
             if (ch == '.') ch = 'O';
+        if (v != VAR_NOT_FOUND && v < 0) add_accessed(accessed, v, c_name);
+        if (v != VAR_NOT_FOUND && v >= 0 && f != nullptr && v >= f->n_auto_params &&
+            (var_type_of(v) & (VAR_ARRAY | VAR_RESIZABLE)) != 0 && word[0] != '$')
+            note_local(v, word);
         return c_name;
     }
 
@@ -214,11 +215,22 @@ struct Rewriter {
 
     /* Whether word (its next character at next) is a class array followed by
      * "[" index "]" "." method "(". */
-    bool element_method(const std::string &word, size_t next, size_t to) {
-        if (next >= to || body[next] != '[') return false;
+    /* "instance.member" of a class or struct variable. */
+    bool is_member(const std::string &word) const {
+        const size_t dot = word.rfind('.');
+        if (dot == std::string::npos || f == nullptr) return false;
+        const int v = index_of_symbol(word.substr(0, dot).c_str(), f);
+        return v < 0 && class_var_of(v) != nullptr;
+    }
+
+    bool is_class_array(const std::string &word) const {
         const int v = f != nullptr ? index_of_symbol(word.c_str(), f) : VAR_NOT_FOUND;
         const class_var_t *holder = v < 0 ? class_var_of(v) : nullptr;
-        if (holder == nullptr || (holder->dim == 0 && holder->open_dim == 0)) return false;
+        return holder != nullptr && (holder->dim > 0 || holder->open_dim != 0);
+    }
+
+    bool element_method(const std::string &word, size_t next, size_t to) {
+        if (next >= to || body[next] != '[' || !is_class_array(word)) return false;
         const size_t close = closing_bracket(next, to);
         if (close == std::string::npos) return false;
         size_t k = skip_blanks(body, close + 1);
@@ -564,6 +576,13 @@ struct Rewriter {
                     out += call(word, next, i);
                 } else if (element_method(word, next, to)) {
                     out += element_call(next, i);
+                } else if ((next < to && body[next] == '[' && is_class_array(word)) ||
+                           is_member(word)) {
+                    /* a member's address changes with its instance, which compiled
+                     * code does not follow */
+                    return fail(
+                        "inside compiled function: no member of a class variable "
+                        "permitted!\n[use a method of the instance instead]\n");
                 } else {
                     const int v = f != nullptr ? index_of_symbol(word.c_str(), f) : VAR_NOT_FOUND;
                     const bool pointer =

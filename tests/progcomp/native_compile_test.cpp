@@ -528,11 +528,18 @@ TEST_F(NativeCompile, ConstructorsAndClassArgumentsThatAreNoVariablesAreRefused)
         {"b.addfrom(a[1]);",
          "inside compiled function: call of 'b.addfrom()' not supported!\n(class arguments "
          "restricted to single class variables)\n"},
+        /* members move with their instances: not reached from compiled code */
+        {"x = p.x;",
+         "inside compiled function: no member of a class variable permitted!\n[use a method of "
+         "the instance instead]\n"},
+        {"x = q[1].x;",
+         "inside compiled function: no member of a class variable permitted!\n[use a method of "
+         "the instance instead]\n"},
     };
     for (const auto &c : cases) {
-        const std::string source = std::string("#import natcls\nclass acc b(5), a[3];\n") +
-                                   "compiled float f(float x) { " + c.statement +
-                                   " return 0; }\ns = f(1);";
+        const std::string source =
+            std::string("#import natcls\nclass acc b(5), a[3];\nstruct P { float x; } p, q[2];\n") +
+            "compiled float f(float x) { " + c.statement + " return 0; }\ns = f(1);";
         EXPECT_FALSE(compile(source.c_str())) << c.statement;
         EXPECT_NE(error_text().find(c.message), std::string::npos) << error_text();
     }
