@@ -384,6 +384,14 @@ RUX_API void *OBJ__Ptr(int v);
  * (naming method) and returns null. OBJ__Unbind restores the binding. */
 RUX_API void *OBJ__Bind(int v, const char *method, void **saved);
 RUX_API void OBJ__Unbind(void **saved);
+/* As OBJ__Bind for element i of static class array v, which becomes the
+ * array's current element; a bad index or an empty element raises the
+ * run-time error and gives null. */
+RUX_API void *OBJ__BindEl(int v, int i, const char *method, void **saved);
+/* The instance of static class variable v as argument number (from 1) of a
+ * call from compiled code; for a variable without an instance it raises the
+ * run-time error and returns null, and the call is not made. */
+RUX_API void *OBJ__Arg(int v, int number);
 RUX_API const char *rux_name_of_prog_unit(void);
 
 /* The error variables errtype and errtext of the current program. */

@@ -135,6 +135,48 @@ ElementForm element_form() {
                                                     : ElementForm::Expression;
 }
 
+/* "v = b.m(...)" with a method of instance b that yields an instance: one
+ * whose result is a template parameter (bound by b to v's class; the
+ * instance is shared with what the package keeps) or one whose result is
+ * v's class (a new instance). */
+int instance_method_result(int is_indexed, int v, class_var_t *var, class_var_t *instance,
+                           const std::string &fname, prog_instruction **pc) {
+    const char *method = fname.c_str() + fname.rfind('.') + 1;
+    const function_def_t *def = FindClassFunctionDef(method, instance->class_def);
+    if (def == nullptr) return CompError("unknown function!");
+    const bool shared = def->template_result != 0;
+    if (shared) {
+        if (bound_class(instance, static_cast<unsigned char>(def->template_result)) !=
+            var->class_def)
+            return CompError("type mismatch in class assignment!");
+    } else {
+        const char *result = def->result_class != nullptr ? def->result_class : "";
+        const char *dot = strrchr(result, '.');
+        if (def->kind != PKG_OBJECT_METHOD ||
+            (strcmp(result, plain_class_name(var->class_def)) != 0 &&
+             (dot == nullptr || strcmp(dot + 1, plain_class_name(var->class_def)) != 0)))
+            return CompError("mismatch between class types of return value and variable!");
+    }
+    prog_instruction *const start = *pc;
+    if (is_indexed)
+        emit_instruction(pc, shared ? OP_KIND_304 : OP_KIND_281, var->dim > 0 ? var->dim - 1 : -1,
+                         v);
+    else
+        emit_instruction(pc, shared ? OP_INS_TEMPLATE_FREE : OP_INS_CLASS_FREE0, 0, v);
+    class_var_t *const outer = gpClassVarToResolveTi;
+    gpClassVarToResolveTi = instance;
+    const int r = CompOverloadedFunctionArgs(fname.c_str(), pc, nullptr);
+    gpClassVarToResolveTi = outer;
+    if (r == 0) {
+        *pc = start;
+        return 0;
+    }
+    const int kind = shared ? (is_indexed ? OP_KIND_305 : OP_INS_TEMPLATE_NEW)
+                            : (is_indexed ? OP_ASN4_CLASS : OP_INS_CLASS_NEW0);
+    emit_instruction(pc, kind, v, v);
+    return 1;
+}
+
 } // namespace
 
 void swap_instructions(prog_instruction *start, prog_instruction *middle, prog_instruction *end) {
@@ -189,6 +231,12 @@ int CompExplicitConstructorCall(int is_indexed, const char *name, int v, prog_in
         else
             emit_instruction(pc, OP_CLASS_NEW, v, v);
         return 1;
+    }
+    if (!constructor && dot != std::string::npos) {
+        class_var_t *instance =
+            class_var_of(index_of_symbol(fname.substr(0, dot).c_str(), gpCurrentFunction));
+        if (instance != nullptr)
+            return instance_method_result(is_indexed, v, var, instance, fname, pc);
     }
     function_def_t *def = nullptr;
     if (!FindClassValuedFunction(fname.c_str(), var->class_def, &def)) {

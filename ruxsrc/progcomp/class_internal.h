@@ -36,6 +36,8 @@ char *ExpandTemplateArgs(int n, const type_info_t *t);
 /* The class variable whose bindings resolve template parameters of methods
  * while it is set. */
 extern class_var_t *gpClassVarToResolveTi;
+/* The class that the instance binds to template code t (0xE6 to 0xEF), or null. */
+class_def_t *bound_class(const class_var_t *instance, unsigned char t);
 /* The method's signature with the instance's bindings (0xA7 with the class
  * in the record for each bound parameter), or null when one it uses is
  * unbound; records (n_args of them) receive copies of the argument records. */

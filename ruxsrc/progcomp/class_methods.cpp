@@ -13,7 +13,8 @@ using uchar = unsigned char;
 
 bool is_template_char(uchar c) { return c >= 0xE6 && c <= 0xEF; }
 
-/* The class bound to template code t by the instance, or null. */
+} // namespace
+
 class_def_t *bound_class(const class_var_t *instance, uchar t) {
     if (instance == nullptr || instance->class_def == nullptr) return nullptr;
     const auto *ti = static_cast<const type_info_t *>(instance->template_info);
@@ -23,6 +24,8 @@ class_def_t *bound_class(const class_var_t *instance, uchar t) {
         if (static_cast<uchar>(codes[p]) == t) return ti->bound[p];
     return nullptr;
 }
+
+namespace {
 
 arg_info_t gaResolved[PROG_MAX_PACKAGE_ARGS + 1]; /* ResolvedArgInfo's copy */
 

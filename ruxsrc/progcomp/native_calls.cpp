@@ -110,12 +110,20 @@ const char *result_c_type(int word) {
     }
 }
 
+/* A class instance passed as its data (template parameters, passed as
+ * handles, are not among them). */
+bool instance_code(uchar c) {
+    return c == '@' || c == 0xA7 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 /* Whether every argument code has a wrapper form; else the error. */
 bool codes_supported(const std::string &name, const std::string &codes, std::string &error) {
     for (const char c : codes) {
         if (scalar_c_type(static_cast<uchar>(c)) == nullptr &&
-            array_c_type(static_cast<uchar>(c)) == nullptr) {
-            error = not_supported(name, "(arguments restricted to scalars, arrays and texts)\n");
+            array_c_type(static_cast<uchar>(c)) == nullptr &&
+            !instance_code(static_cast<uchar>(c))) {
+            error = not_supported(
+                name, "(arguments restricted to scalars, arrays, texts and class variables)\n");
             return false;
         }
     }
@@ -192,17 +200,20 @@ int FindNativeCallee(const std::string &name, long paren, NativeCallee &callee,
 
 int NativeIsScalarCode(char code) { return scalar_c_type(static_cast<uchar>(code)) != nullptr; }
 
+int NativeIsInstanceCode(char code) { return instance_code(static_cast<uchar>(code)) ? 1 : 0; }
+
 const char *NativeArrayElementType(char code) { return array_c_type(static_cast<uchar>(code)); }
 
 std::string NativeWrapperName(const NativeCallee &callee) {
-    return "FW" + program_number() + "__" + callee.symbol;
+    return "FW" + program_number() + "__" + callee.symbol + (callee.element ? "__EL" : "");
 }
 
 namespace {
 
 /* The wrapper's parameter list: a scalar as Arg__i, an array as Dim__i (its
  * count), Arg__i (its address), Off__i (the first element passed) and
- * Max__i (the most elements passed, from a "DIM" cast). */
+ * Max__i (the most elements passed, from a "DIM" cast), a class instance as
+ * Inst__i (its static class variable). */
 std::string parameter_list(const NativeCallee &callee) {
     std::string list;
     for (size_t i = 0; i < callee.codes.size(); ++i) {
@@ -211,11 +222,14 @@ std::string parameter_list(const NativeCallee &callee) {
         if (!list.empty()) list += ",";
         if (const char *scalar = scalar_c_type(c))
             list += std::string(scalar) + " Arg__" + k;
+        else if (instance_code(c))
+            list += "int Inst__" + k;
         else
             list += "int Dim__" + k + "," + array_c_type(c) + " *Arg__" + k + ",int Off__" + k +
                     ",int Max__" + k;
     }
     if (callee.entry != nullptr) list += std::string(list.empty() ? "" : ",") + "int Obj__Var";
+    if (callee.entry != nullptr && callee.element) list += ",int Obj__El";
     return list.empty() ? "void" : list;
 }
 
@@ -228,7 +242,8 @@ std::string NativeWrapperDeclaration(const NativeCallee &callee) {
 
 void UseNativeCallee(const NativeCallee &callee) {
     for (const NativeCallee &c : gUsedCallees)
-        if (c.symbol == callee.symbol && c.entry == callee.entry) return;
+        if (c.symbol == callee.symbol && c.entry == callee.entry && c.element == callee.element)
+            return;
     gUsedCallees.push_back(callee);
 }
 
@@ -250,6 +265,13 @@ std::string NativeWrapperDefinitions() {
                     "\n   apv__ARG[" + k + "] = (void*) (&Arg__" + k + "); pi__DIM[" + k + "] = 1;";
                 continue;
             }
+            if (instance_code(static_cast<uchar>(c.codes[i]))) { /* none: no call */
+                text += "\n   apv__ARG[" + k + "] = OBJ__Arg(Inst__" + k + "," +
+                        std::to_string(i + 1) + "); pi__DIM[" + k + "] = 1;";
+                text += "\n   if (apv__ARG[" + k + "] == NULL) return" +
+                        (c.result == "void" ? "" : " 0") + ";";
+                continue;
+            }
             /* the elements from the offset on; none, a null address */
             text += "\n   if (Off__" + k + " < 0) Off__" + k + " = 0;";
             text += "\n   pi__DIM[" + k + "] = Arg__" + k + " != NULL && Dim__" + k + " > Off__" +
@@ -265,7 +287,10 @@ std::string NativeWrapperDefinitions() {
                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(c.entry)));
             const bool value = c.result != "void";
             text += "\n   void *apv__BOUND[2];";
-            text += "\n   void *Obj__Ptr = OBJ__Bind(Obj__Var,\"" + c.method + "\",apv__BOUND);";
+            text += c.element ? "\n   void *Obj__Ptr = OBJ__BindEl(Obj__Var,Obj__El,\"" + c.method +
+                                    "\",apv__BOUND);"
+                              : "\n   void *Obj__Ptr = OBJ__Bind(Obj__Var,\"" + c.method +
+                                    "\",apv__BOUND);";
             if (value) text += "\n   " + c.result + " r__VAL = 0;";
             text += "\n   if (Obj__Ptr != NULL) ";
             if (value) text += "r__VAL = ";

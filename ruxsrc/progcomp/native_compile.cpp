@@ -444,7 +444,9 @@ int CompileAndLoadFunctionLibrary() {
         "/*\n * #import library wrapper generated from RUX prog_unit (editing useless)\n */\n";
     text += "\n#include <stdlib.h>\n#include <string.h>\n";
     text += "\nextern void *OBJ__Bind(int, const char *, void **);";
-    text += "\nextern void OBJ__Unbind(void **);\n";
+    text += "\nextern void OBJ__Unbind(void **);";
+    text += "\nextern void *OBJ__BindEl(int, int, const char *, void **);";
+    text += "\nextern void *OBJ__Arg(int, int);\n";
     text += "\nchar *NAMESPACE_" + base + " = \"Co\";\n";
     text += "\nchar *FUNCTIONS_" + base + "[] = {\n";
     text += "\n   \"FI" + std::to_string(number) + "_:\",";

@@ -56,6 +56,7 @@ struct NativeCallee {
     int object = 0;              /* a method's static class variable, else 0  */
     const void *entry = nullptr; /* a method's entry, called by its address   */
     std::string method;          /* a method's name, for run-time errors      */
+    bool element = false;        /* called on an element of a class array     */
 };
 /* The package call that the compiler resolved at the "(" at source offset
  * paren inside a compiled function. */
@@ -66,6 +67,8 @@ void ForgetNativePackageCalls();
  * name), -1 a callee without wrapper form (error set). */
 int FindNativeCallee(const std::string &name, long paren, NativeCallee &callee, std::string &error);
 int NativeIsScalarCode(char code);
+/* Whether a parameter code is a class instance (passed as its variable). */
+int NativeIsInstanceCode(char code);
 /* The C element type of an array parameter code, null for a scalar. */
 const char *NativeArrayElementType(char code);
 std::string NativeWrapperName(const NativeCallee &callee);

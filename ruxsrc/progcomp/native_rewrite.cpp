@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "progcomp/class_internal.h"
 #include "progcomp/native_compile.h"
 
 namespace {
@@ -136,13 +137,14 @@ struct Rewriter {
 
     /* A name of the body: the C name, with the static or local noted. */
     std::string name_of(const std::string &word, int v) {
-        if (v != VAR_NOT_FOUND && v < 0) add_accessed(accessed, v, word);
-        if (v != VAR_NOT_FOUND && v >= 0 && f != nullptr && v >= f->n_auto_params &&
-            (var_type_of(v) & (VAR_ARRAY | VAR_RESIZABLE)) != 0 && word[0] != '$')
-            note_local(v, word);
+        /* a dotted name "p.x" is the C name "pOx" */
         std::string c_name = word;
         for (char &ch : c_name)
             if (ch == '.') ch = 'O';
+        if (v != VAR_NOT_FOUND && v < 0) add_accessed(accessed, v, c_name);
+        if (v != VAR_NOT_FOUND && v >= 0 && f != nullptr && v >= f->n_auto_params &&
+            (var_type_of(v) & (VAR_ARRAY | VAR_RESIZABLE)) != 0 && word[0] != '$')
+            note_local(v, word);
         return c_name;
     }
 
@@ -209,6 +211,97 @@ struct Rewriter {
         }
         if (next < to && (body[next] == ',' || body[next] == ';')) out += "=0";
         return out;
+    }
+
+    /* Whether word (its next character at next) is a class array followed by
+     * "[" index "]" "." method "(". */
+    /* "instance.member" of a class or struct variable. */
+    bool is_member(const std::string &word) const {
+        const size_t dot = word.rfind('.');
+        if (dot == std::string::npos || f == nullptr) return false;
+        const int v = index_of_symbol(word.substr(0, dot).c_str(), f);
+        return v < 0 && class_var_of(v) != nullptr;
+    }
+
+    bool is_class_array(const std::string &word) const {
+        const int v = f != nullptr ? index_of_symbol(word.c_str(), f) : VAR_NOT_FOUND;
+        const class_var_t *holder = v < 0 ? class_var_of(v) : nullptr;
+        return holder != nullptr && (holder->dim > 0 || holder->open_dim != 0);
+    }
+
+    bool element_method(const std::string &word, size_t next, size_t to) {
+        if (next >= to || body[next] != '[' || !is_class_array(word)) return false;
+        const size_t close = closing_bracket(next, to);
+        if (close == std::string::npos) return false;
+        size_t k = skip_blanks(body, close + 1);
+        if (k >= to || body[k] != '.') return false;
+        k = skip_blanks(body, k + 1);
+        if (k >= to || !name_start(body[k])) return false;
+        while (k < to && name_char(body[k])) ++k;
+        k = skip_blanks(body, k);
+        return k < to && body[k] == '(';
+    }
+
+    size_t closing_bracket(size_t open, size_t to) const {
+        int depth = 0;
+        for (size_t k = open; k < to; ++k) {
+            if (body[k] == '[') ++depth;
+            if (body[k] == ']' && --depth == 0) return k;
+        }
+        return std::string::npos;
+    }
+
+    /* The method call of a class-array element, from its "[" at open; i
+     * moves behind the call's ")". */
+    std::string element_call(size_t open, size_t &i) {
+        const size_t close = closing_bracket(open, body.size());
+        count_lines(i, open + 1);
+        const std::string index = run(open + 1, close);
+        size_t k = skip_blanks(body, close + 1) + 1;
+        count_lines(close, k);
+        k = skip_blanks(body, k);
+        size_t end = k;
+        while (end < body.size() && name_char(body[end])) ++end;
+        const std::string method = body.substr(k, end - k);
+        const size_t paren = skip_blanks(body, end);
+        count_lines(k, paren);
+        i = paren;
+        const std::string out = call(method, paren, i, &index);
+        if (!failed() && out.find(",(int)(") == std::string::npos)
+            return fail("inside compiled function: call of '" + method +
+                        "()' not supported!\n(no method of a class-array element)\n");
+        return out;
+    }
+
+    /* "class", "struct", or "static" before one of them, starting a
+     * statement (the next word starts at next). */
+    bool class_declaration(const std::string &word, size_t next, size_t to) const {
+        if (word == "class" || word == "struct") return true;
+        if (word != "static") return false;
+        size_t end = next;
+        while (end < to && name_char(body[end])) ++end;
+        const std::string after = body.substr(next, end - next);
+        return after == "class" || after == "struct";
+    }
+
+    /* A class-instance argument: the name of a single class variable, passed
+     * as its (static) index. */
+    std::string instance_argument(const std::string &name, size_t a, size_t b) {
+        const size_t from = skip_blanks(body, a);
+        size_t end = from;
+        while (end < b && (name_char(body[end]) || body[end] == '.')) ++end;
+        const std::string only = body.substr(from, end - from);
+        const int v = f != nullptr && !only.empty() && name_start(only[0])
+                          ? index_of_symbol(only.c_str(), f)
+                          : VAR_NOT_FOUND;
+        const class_var_t *holder = v < 0 ? class_var_of(v) : nullptr;
+        if (holder == nullptr || holder->dim > 0 || holder->open_dim != 0 ||
+            skip_blanks(body, end) != b)
+            return fail("inside compiled function: call of '" + name +
+                        "()' not supported!\n(class arguments restricted to single class "
+                        "variables)\n");
+        count_lines(a, b);
+        return std::to_string(v);
     }
 
     /* One argument for array parameter code of a call of name. */
@@ -316,12 +409,16 @@ struct Rewriter {
     }
 
     /* A call of word whose "(" stands at open: the call of its wrapper. */
-    std::string call(const std::string &word, size_t open, size_t &i) {
+    /* element is the C index of the class-array element whose method is
+     * called, or null. */
+    std::string call(const std::string &word, size_t open, size_t &i,
+                     const std::string *element = nullptr) {
         NativeCallee callee;
         const int found = FindNativeCallee(word, offset + static_cast<long>(open), callee, error);
         if (found < 0) return std::string();
         if (found == 0)
             return fail("inside compiled function: call of '" + word + "()' not supported!\n");
+        callee.element = element != nullptr;
         const size_t close = closing(open);
         if (close == std::string::npos)
             return fail("inside compiled function: call of '" + word + "()' not supported!\n");
@@ -335,7 +432,9 @@ struct Rewriter {
             if (n > 0) out += ",";
             const char code = callee.codes[n];
             if (n < args.size()) {
-                if (NativeIsScalarCode(code)) {
+                if (NativeIsInstanceCode(code)) {
+                    out += instance_argument(word, args[n].first, args[n].second);
+                } else if (NativeIsScalarCode(code)) {
                     const size_t a = skip_blanks(body, args[n].first);
                     if (body.compare(a, 3, "(&)") == 0)
                         return fail("inside compiled function: no '(&)' argument permitted!\n");
@@ -374,10 +473,12 @@ struct Rewriter {
         }
         if (callee.entry != nullptr) /* a method: its class variable */
             out += std::string(callee.codes.empty() ? "" : ",") + std::to_string(callee.object);
+        if (callee.entry != nullptr && element != nullptr) out += ",(int)(" + *element + ")";
         i = close + 1;
         bool known = false;
         for (const NativeCallee &c : callees)
-            known = known || (c.symbol == callee.symbol && c.entry == callee.entry);
+            known = known || (c.symbol == callee.symbol && c.entry == callee.entry &&
+                              c.element == callee.element);
         if (!known) callees.push_back(callee);
         return out + ")";
     }
@@ -426,6 +527,25 @@ struct Rewriter {
                 if (statement_start && is_type_word(word)) declaration = true;
                 const bool declared = declaration && item;
                 item = declaration && is_type_word(word);
+                if (statement_start && class_declaration(word, next, to)) {
+                    /* class and struct variables are statics of the program,
+                     * constructed while compiling: nothing of them is C */
+                    size_t stop = i;
+                    int nesting = 0;
+                    while (stop < to && (body[stop] != ';' || nesting > 0)) {
+                        if (body[stop] == '{' || body[stop] == '(') ++nesting;
+                        if (body[stop] == '}' || body[stop] == ')') --nesting;
+                        stop = body[stop] == '"' || body[stop] == '\''
+                                   ? skip_literal(body, stop, body[stop])
+                                   : stop + 1;
+                    }
+                    count_lines(i, stop);
+                    i = stop < to ? stop + 1 : to;
+                    last = ';';
+                    declaration = false;
+                    item = false;
+                    continue;
+                }
                 if (statement_start && word == "const") {
                     /* named constants become definitions where they are used */
                     size_t stop = i;
@@ -454,6 +574,15 @@ struct Rewriter {
                     }
                 } else if (opens && !callable_in_c(word)) {
                     out += call(word, next, i);
+                } else if (element_method(word, next, to)) {
+                    out += element_call(next, i);
+                } else if ((next < to && body[next] == '[' && is_class_array(word)) ||
+                           is_member(word)) {
+                    /* a member's address changes with its instance, which compiled
+                     * code does not follow */
+                    return fail(
+                        "inside compiled function: no member of a class variable "
+                        "permitted!\n[use a method of the instance instead]\n");
                 } else {
                     const int v = f != nullptr ? index_of_symbol(word.c_str(), f) : VAR_NOT_FOUND;
                     const bool pointer =

@@ -295,7 +295,8 @@ int CompOverloadedFunctionArgs(const char *name, prog_instruction **pc, int *has
      * conversions, nor a null array */
     if (ArgsRuleOutSimpleContext(codes) != 0 ||
         NeedsArrayTypeConversion(codes, call.actual.c_str()) ||
-        call.actual.find('0') != std::string::npos || array_result(def) || def->kind > 1)
+        call.actual.find('0') != std::string::npos || array_result(def) || def->kind > 1 ||
+        def->template_result != 0)
         call.fast = 0;
     const int n = static_cast<int>(call.args.size());
     prog_instruction *ins = emit_instruction(pc, OP_PACKAGE_CALL + n, object);

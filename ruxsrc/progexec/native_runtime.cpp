@@ -102,6 +102,48 @@ void *OBJ__Bind(int v, const char *method, void **saved) {
     return holder->data;
 }
 
+void *OBJ__BindEl(int v, int i, const char *method, void **saved) {
+    class_var_t *holder = nullptr;
+    if (v < 0 && gpStatic != nullptr && -v <= gpStatic->n &&
+        (*var_type_ref(v) & VK_MASK) == VK_CLASS)
+        holder = class_var(v);
+    if (holder != nullptr && holder->elements != nullptr && i >= 0 && i < holder->dim) {
+        const class_array_el_t &el = holder->elements[i];
+        if (el.refs != nullptr && *el.refs != 0) {
+            holder->data = el.data;
+            holder->refs = el.refs;
+            holder->last_used = i;
+            return OBJ__Bind(v, method, saved);
+        }
+    }
+    saved[0] = gpCurrentClassVar;
+    saved[1] = reinterpret_cast<void *>(static_cast<intptr_t>(giCurrentClassIndex));
+    if (holder == nullptr || holder->elements == nullptr || holder->dim < 1)
+        RuntimeException(nullptr, "badop:index",
+                         "cannot access any element: array dimension still 0!");
+    else if (i < 0 || i >= holder->dim)
+        RuntimeException(nullptr, "badop:index", "index (value=%d) out of range [0..%d[!\n", i,
+                         holder->dim);
+    else
+        RuntimeException(nullptr, "badop:object",
+                         "illegal use of uninstantiated class array element #%d!", i);
+    return nullptr;
+}
+
+void *OBJ__Arg(int v, int number) {
+    const class_var_t *holder = nullptr;
+    if (v < 0 && gpStatic != nullptr && -v <= gpStatic->n &&
+        (*var_type_ref(v) & VK_MASK) == VK_CLASS)
+        holder = class_var(v);
+    if (holder == nullptr || holder->refs == nullptr || *holder->refs == 0 ||
+        holder->data == nullptr) {
+        RuntimeException(nullptr, "badarg:object", "arg #%d: class element is uninstantiated!\n",
+                         number);
+        return nullptr;
+    }
+    return holder->data;
+}
+
 void OBJ__Unbind(void **saved) {
     gpCurrentClassVar = saved[0];
     giCurrentClassIndex = static_cast<int>(reinterpret_cast<intptr_t>(saved[1]));

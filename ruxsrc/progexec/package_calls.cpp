@@ -369,7 +369,12 @@ void prepare_argument(Call &c, ProgPackageCallState &st, int i, uchar code, floa
         int *refs = nullptr;
         if (!instance_arg(c, i, top, &holder, &data, &refs)) return;
         dim = 1;
-        if (is_template_code(code)) {
+        /* a template parameter's value is a handle also where the call's
+         * resolved codes name the bound class */
+        const char *own = c.def->codes;
+        const bool own_template = own != nullptr && i < static_cast<int>(strlen(own)) &&
+                                  is_template_code(static_cast<uchar>(own[i]));
+        if (is_template_code(code) || own_template) {
             c.handles[i] = {data, holder->class_def,
                             reinterpret_cast<void *>(static_cast<intptr_t>(trunc_int(*top))), refs};
             arg = &c.handles[i];

@@ -83,8 +83,33 @@ class_var_t *holder_for(const char *name, const char *cls, function_t *fn) {
     return h;
 }
 
+/* Element i of class array v (holder h) read from its class chain's data. */
+void load_element(FILE *f, class_var_t *h, int v, int i, const std::string &who) {
+    class_array_el_t &el = h->elements[i];
+    if (el.refs == nullptr || *el.refs == 0) el.data = nullptr;
+    const bool had = el.data != nullptr;
+    void *data = el.data;
+    read_chain(f, h->class_def, &data, who);
+    if (data != nullptr && !had) {
+        h->data = data;
+        h->refs = first_obj_ref();
+        el.refs = nullptr;
+        PrepareNewClassArrayEl(v, i, 1);
+        el.data = data;
+        el.refs = h->refs;
+        h->last_used = i;
+    } else {
+        el.data = data;
+        if (h->last_used == i) h->data = data;
+    }
+}
+
 void load_class_var(FILE *f, const char *name, const char *cls, function_t *fn) {
     class_var_t *h = holder_for(name, cls, fn);
+    /* a class array of a function is saved as the instance of the element
+     * last used, and read back into that element */
+    if (h != nullptr && h->elements != nullptr && h->last_used >= 0 && h->last_used < h->dim)
+        load_element(f, h, index_of_local_static_symbol(name, fn), h->last_used, name);
     if (h != nullptr && h->elements == nullptr) {
         if (h->refs == nullptr || *h->refs == 0) h->data = nullptr;
         const bool had = h->data != nullptr;
@@ -133,22 +158,7 @@ void load_class_array_var(FILE *f, const char *name, const char *cls, int count,
                 name, cls, i);
             break;
         }
-        class_array_el_t &el = h->elements[i];
-        if (el.refs == nullptr || *el.refs == 0) el.data = nullptr;
-        const bool had = el.data != nullptr;
-        const std::string who = std::string(name) + "[" + std::to_string(i) + "]";
-        void *data = el.data;
-        read_chain(f, h->class_def, &data, who);
-        if (data != nullptr && !had) {
-            h->data = data;
-            h->refs = first_obj_ref();
-            el.refs = nullptr;
-            PrepareNewClassArrayEl(v, i, 1);
-            el.data = data;
-            el.refs = h->refs;
-        } else {
-            el.data = data;
-        }
+        load_element(f, h, v, i, std::string(name) + "[" + std::to_string(i) + "]");
     }
     skip_to_end_of_class_data(f, end_line);
 }
@@ -183,9 +193,21 @@ void skip_to_end_of_class_data(FILE *f, const std::string &end_line) {
     rux_error("unexpected end of file!\n");
 }
 
-int save_class_var(FILE *f, const char *name, class_var_t *h) {
+int save_class_var(FILE *f, const char *name, class_var_t *h, bool instance_form) {
     if (h == nullptr || h->class_def == nullptr) return 0;
     const class_def_t *c = h->class_def;
+    if (h->elements != nullptr && instance_form) {
+        if (h->last_used < 0 || h->last_used >= h->dim) return 0;
+        class_array_el_t &el = h->elements[h->last_used];
+        if (el.data == nullptr || el.refs == nullptr || *el.refs < 1) return 0;
+        int r = 0;
+        const bool header = has_header(c);
+        if (header) fprintf(f, "instance %s of %s bgn:data{\n", name, class_name(c));
+        write_chain(f, c, el.data);
+        if (header) r = fprintf(f, "\ninstance:%s:of:%s:end:data}\n\n", name, class_name(c));
+        mark_saved(el.refs);
+        return r;
+    }
     if (h->elements != nullptr) {
         if (h->data == nullptr) return 0;
         const bool header = has_header(c);

@@ -11,8 +11,9 @@ namespace progexec {
 
 /* Reads lines up to the end line of a class entry. */
 void skip_to_end_of_class_data(FILE *f, const std::string &end_line);
-/* Writes the entry of a class variable or class array; its instances get save marks. */
-int save_class_var(FILE *f, const char *name, class_var_t *holder);
+/* Writes the entry of a class variable or class array; its instances get save
+ * marks. In the instance form a class array writes its element last used. */
+int save_class_var(FILE *f, const char *name, class_var_t *holder, bool instance_form);
 /* Makes the counters of the class variables of a name table positive again. */
 void clear_save_marks(const symbol_t *names);
 /* Reads one "instance" or "class_array" entry after its header words. */

@@ -97,13 +97,15 @@ int write_entry(FILE *f, const char *name, int v) {
     }
 }
 
-int write_section(FILE *f, const symbol_t *names) {
+/* A function's section writes its class arrays in the instance form. */
+int write_section(FILE *f, const symbol_t *names, bool function_section) {
     int r = 0;
     for (int i = 0; names != nullptr && i < names->n; ++i)
         if (is_saved(var_type(names->values[i]))) {
             const int v = names->values[i];
-            r = is_class(var_type(v)) ? save_class_var(f, names->names[i], class_var(v))
-                                      : write_entry(f, names->names[i], v);
+            r = is_class(var_type(v))
+                    ? save_class_var(f, names->names[i], class_var(v), function_section)
+                    : write_entry(f, names->names[i], v);
         }
     return r;
 }
@@ -293,14 +295,14 @@ int prog_save_variables(FILE *f, prog_data *prog) {
     int r = 0;
     if (section_has_saved(gpStatic->names)) {
         r = fputs("global program\n", f);
-        r = write_section(f, gpStatic->names);
+        r = write_section(f, gpStatic->names, false);
         clear_save_marks(gpStatic->names);
     }
     for (int i = 0; prog->functions != nullptr && i < prog->n_functions; ++i) {
         const function_t *fn = prog->functions[i];
         if (fn == nullptr || !section_has_saved(fn->statics)) continue;
         fprintf(f, "function %s\n", fn->name);
-        r = write_section(f, fn->statics);
+        r = write_section(f, fn->statics, true);
     }
     const int end = fputs("end data\n", f);
     /* the marks go on every path, a failed write included */

@@ -34,16 +34,17 @@ Vec *new_vec(int n, float x) {
 /* The package "clsfix": a class "vec" with every special function, and a
  * template class "box" of one parameter. */
 extern "C" {
-static const char *vec_class[] = {"cv_:",           "vec(int n, float x)",
-                                  "~vec()",         "COPY_vec()",
-                                  "SAVE_vec()",     "LOAD_vec()",
-                                  "RESTORE_vec()",  "dyn float *v",
-                                  "float sum()",    "float dot(class vec o)",
-                                  "RESIZE_vec",     "cw_:",
-                                  "vec(char *why)", nullptr};
+static const char *vec_class[] = {"cv_:",          "vec(int n, float x)",
+                                  "~vec()",        "COPY_vec()",
+                                  "SAVE_vec()",    "LOAD_vec()",
+                                  "RESTORE_vec()", "dyn float *v",
+                                  "float sum()",   "float dot(class vec o)",
+                                  "RESIZE_vec",    "class vec scaled(float f)",
+                                  "cw_:",          "vec(char *why)",
+                                  nullptr};
 static const char *box_class[] = {
-    "TEMPLATE<T0>",    "cb_:", "box()", "~box()", "float same(class box o)",
-    "float put(T0 x)", nullptr};
+    "TEMPLATE<T0>",    "cb_:",     "box()", "~box()", "float same(class box o)", "float put(T0 x)",
+    "void keep(T0 x)", "T0 get()", nullptr};
 RUX_API const char **CLASSES_clsfix[] = {vec_class, box_class, nullptr};
 RUX_API const char *FUNCTIONS_clsfix[] = {"cf_:", "float twice3(float x)",
                                           "class vec makevec(int n)", nullptr};
@@ -120,10 +121,25 @@ RUX_API float cv_dot(int *, void **a, void *self) {
     for (int i = 0; i < p->n && i < q->n; ++i) s += p->v[i] * q->v[i];
     return s;
 }
-RUX_API void *cb_box(int *, void **) { return calloc(1, 8); }
-RUX_API void cb_FREE_box(void *data) { free(data); }
+RUX_API void *cv_scaled(int *, void **a, void *self) {
+    const auto *s = static_cast<const Vec *>(self);
+    Vec *p = new_vec(s->n, 0);
+    for (int i = 0; i < s->n; ++i) p->v[i] = s->v[i] * *static_cast<float *>(a[0]);
+    return p;
+}
+/* a box keeps one value of its parameter by reference */
+RUX_API void *cb_box(int *, void **) { return calloc(1, sizeof(prog_object_t *)); }
+RUX_API void cb_FREE_box(void *data) {
+    FREE_T(*static_cast<prog_object_t **>(data));
+    free(data);
+}
 RUX_API float cb_same(int *, void **, void *) { return 1; }
 RUX_API float cb_put(int *, void **, void *) { return 2; }
+RUX_API void cb_keep(int *, void **a, void *self) {
+    auto **kept = static_cast<prog_object_t **>(self);
+    *kept = BY_REF_COPY_T(*kept, static_cast<prog_object_t *>(a[0]));
+}
+RUX_API void *cb_get(int *, void **, void *self) { return *static_cast<prog_object_t **>(self); }
 }
 
 namespace {
@@ -417,6 +433,42 @@ TEST_F(ClassVariables, ClassArrayEntriesAndResizeOnLoad) {
     EXPECT_EQ(static_cast<const Vec *>(a->elements[2].data)->v[0], 2.0f);
 }
 
+TEST_F(ClassVariables, FunctionClassArrayIsSavedAsItsElementLastUsed) {
+    const char *source =
+        "float f(int i) { static class vec a[3]; if (i > 0) { a[i] = vec(1, i + 5); } "
+        "return 0; } float r; r = f(2); r = f(1);";
+    ASSERT_EQ(outcome(source), "ok") << error_text();
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    const std::string text = saved_text(prog);
+    EXPECT_EQ(text,
+              "function f\ninstance a of vec bgn:data{\n1 6\ninstance:a:of:vec:end:data}\n\n"
+              "end data\n");
+    const int v = find_symbol("a", prog->functions[0]->statics);
+    const class_var_t *a = reinterpret_cast<class_var_t *>(*prog->statics->adr_loc[v]);
+    EXPECT_EQ(*a->elements[1].refs, 1); /* the save mark is gone */
+
+    /* read back into the element last used: its instance takes the values */
+    EXPECT_EQ(load_text(prog,
+                        "function f\ninstance a of vec bgn:data{\n1 9\n"
+                        "instance:a:of:vec:end:data}\n\nend data\n"),
+              1);
+    EXPECT_EQ(static_cast<const Vec *>(a->elements[1].data)->v[0], 9.0f);
+    EXPECT_EQ(static_cast<const Vec *>(a->elements[2].data)->v[0], 7.0f);
+
+    /* a fresh program: element 0, still empty, receives a new instance */
+    ASSERT_EQ(outcome(source), "ok") << error_text();
+    EXPECT_EQ(load_text(prog, text), 1);
+    const int w = find_symbol("a", prog->functions[0]->statics);
+    const class_var_t *b = reinterpret_cast<class_var_t *>(*prog->statics->adr_loc[w]);
+    ASSERT_NE(b->elements[0].data, nullptr);
+    EXPECT_EQ(static_cast<const Vec *>(b->elements[0].data)->v[0], 6.0f);
+    EXPECT_EQ(*b->elements[0].refs, 1);
+    EXPECT_EQ(b->elements[1].data, nullptr);
+    free_prog_data(prog);
+    prog = nullptr;
+    EXPECT_EQ(gCounts.frees, 3); /* the first program's two and the restored one */
+}
+
 TEST_F(ClassVariables, StructParameterIsBorrowed) {
     ASSERT_EQ(outcome("struct P { float x = 2; } p; float get(struct P q) { return q.x * 3; } "
                       "float r; p.x = 5; r = get(p);"),
@@ -476,6 +528,57 @@ TEST_F(ClassVariables, TemplateMethodCarriesItsResolvedSignature) {
               "put(class vec) ");
     /* an unbound parameter leaves the method out */
     EXPECT_NE(outcome("class vec v(1, 1); class box<*> b(); float r; r = b.put(v);"), "ok");
+}
+
+TEST_F(ClassVariables, MethodResultOfATemplateParameterSharesTheKeptInstance) {
+    ASSERT_EQ(outcome("class vec v(2, 3), w, a[2]; class box<vec> b(); float r; b.keep(v); "
+                      "w = b.get(); a[1] = b.get(); w = b.get(); r = w.sum() + a[1].sum();"),
+              "ok")
+        << error_text();
+    const std::string l = listing();
+    EXPECT_NE(l.find("ins_template_free w"), std::string::npos) << l;
+    EXPECT_NE(l.find("ins_template_new w"), std::string::npos) << l;
+    EXPECT_EQ(run_value("r"), 12.0f);
+    const class_var_t *v = reinterpret_cast<class_var_t *>(*prog->statics->adr_loc[var("v")]);
+    const class_var_t *w = reinterpret_cast<class_var_t *>(*prog->statics->adr_loc[var("w")]);
+    const class_var_t *a = reinterpret_cast<class_var_t *>(*prog->statics->adr_loc[var("a")]);
+    EXPECT_EQ(w->data, v->data);
+    EXPECT_EQ(a->elements[1].data, v->data);
+    /* v, the box's handle, w (taken twice, counted once) and a[1] */
+    EXPECT_EQ(*v->refs, 4);
+    free_prog_data(prog);
+    prog = nullptr;
+    EXPECT_EQ(gCounts.frees, 1);
+
+    /* nothing kept: the target lets go of its instance and stays empty */
+    ASSERT_EQ(outcome("class vec w(1, 1); class box<vec> b(); w = b.get();"), "ok");
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    EXPECT_EQ(reinterpret_cast<class_var_t *>(*prog->statics->adr_loc[var("w")])->data, nullptr);
+    EXPECT_EQ(gCounts.frees, 2);
+
+    const struct {
+        const char *source;
+        const char *message;
+    } cases[] = {
+        {"struct P { float x; } p; class box<vec> b(); p = b.get();",
+         "type mismatch in class assignment!"},
+        {"class vec w; class box<*> b(); w = b.get();", "type mismatch in class assignment!"},
+        {"class vec w; class box<vec> b(); w = b.same(b);",
+         "mismatch between class types of return value and variable!"},
+        {"class vec w; class box<vec> b(); w = b.nosuch();", "unknown function!"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(outcome(c.source), c.message) << c.source;
+}
+
+TEST_F(ClassVariables, ClassValuedMethodMakesANewInstance) {
+    ASSERT_EQ(outcome("class vec v(2, 3), w, a[2]; float r; w = v.scaled(2); a[0] = w.scaled(3); "
+                      "r = w.sum() + a[0].sum();"),
+              "ok")
+        << error_text();
+    EXPECT_EQ(run_value("r"), 48.0f);
+    free_prog_data(prog);
+    prog = nullptr;
+    EXPECT_EQ(gCounts.frees, 3);
 }
 
 TEST_F(ClassVariables, CallsOnThePlaceholderAreUnresolved) {

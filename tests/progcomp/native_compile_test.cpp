@@ -24,9 +24,15 @@ bool bound_to(const void *self) {
 }
 } // namespace
 extern "C" {
-static const char *acc_class[] = {
-    "na_:",        "acc(float start)", "~acc()", "float add(float x)", "float addall(float *a)",
-    "int bound()", "void clear()",     nullptr};
+static const char *acc_class[] = {"na_:",
+                                  "acc(float start)",
+                                  "~acc()",
+                                  "float add(float x)",
+                                  "float addall(float *a)",
+                                  "int bound()",
+                                  "void clear()",
+                                  "float addfrom(class acc o)",
+                                  nullptr};
 RUX_API const char **CLASSES_natcls[] = {acc_class, nullptr};
 RUX_API const char *FUNCTIONS_natcls[] = {"nf_:", "float natone()", nullptr};
 RUX_API float nf_natone(int *, void **) { return 1; }
@@ -49,6 +55,10 @@ RUX_API float na_addall(int *n, void **a, void *self) {
 }
 RUX_API int na_bound(int *, void **, void *self) { return bound_to(self) ? 1 : 0; }
 RUX_API void na_clear(int *, void **, void *self) { static_cast<Acc *>(self)->sum = 0; }
+RUX_API float na_addfrom(int *, void **a, void *self) {
+    if (!bound_to(self)) return -1000;
+    return static_cast<Acc *>(self)->sum += static_cast<const Acc *>(a[0])->sum;
+}
 }
 
 namespace {
@@ -288,7 +298,7 @@ TEST_F(NativeCompile, CallsWithoutWrapperFormOrWithWrongArgumentsAreRefused) {
     } cases[] = {
         {"#import test\ncompiled float f(float v) { return sumi(2, 1, 2); }\ns = 1;",
          "inside compiled function: call of 'sumi()' not supported!\n(arguments restricted to "
-         "scalars, arrays and texts)\n"},
+         "scalars, arrays, texts and class variables)\n"},
         {"#import test\nfloat a[2];\ncompiled float f(float v) { return on_doubles(a); }\ns = 1;",
          "inside compiled function: argument #1 of 'on_doubles()' needs an array type "
          "conversion!\n"},
@@ -445,6 +455,94 @@ TEST_F(NativeCompile, MethodOfUndefinedInstanceRaisesTheRunTimeError) {
     EXPECT_STREQ(rux_prog_errtype(), "badop:object");
     EXPECT_NE(std::string(rux_prog_errtext()).find("with undefined class instance"),
               std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NativeCompile, LocalInstancesElementsAndInstanceArgumentsEqualTheInterpretedTwin) {
+    rux_prog_def_builtin_lib("natcls");
+    /* a class variable of the function (constructed while compiling), methods
+     * of class-array elements by constant and computed index, an instance
+     * argument */
+    const char *body =
+        "(float x) {\n"
+        "   class acc u(3);\n"
+        "   float r;\n"
+        "   int k;\n"
+        "   k = 2;\n"
+        "   r = u.add(x);\n"
+        "   r += a[1].add(x);\n"
+        "   r += u.addfrom(b);\n"
+        "   a[k].clear();\n"
+        "   return r + a[k].add(1) + 100*a[1].bound();\n"
+        "}\n";
+    const std::string source =
+        std::string("#import natcls\nclass acc b(5), a[3];\n") + "compiled float fc" + body +
+        "float fi" + body +
+        "a[1] = acc(4); a[2] = acc(7); s = fc(3); s2 = a[1].add(0) + a[2].add(0);\n"
+        "a[1] = acc(4); a[2] = acc(7); t = fi(3); t2 = a[1].add(0) + a[2].add(0);";
+    ASSERT_TRUE(compile(source.c_str())) << error_text();
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    EXPECT_STREQ(rux_prog_errtype(), "");
+    /* u: 6, a[1]: 7, u: 11 (r 24), a[2]: 0 then 1, bound 1 */
+    EXPECT_EQ(value("s"), 125.0f);
+    EXPECT_EQ(value("s"), value("t"));
+    EXPECT_EQ(value("s2"), 8.0f);
+    EXPECT_EQ(value("s2"), value("t2"));
+    EXPECT_EQ(rux_get_current_classvar(), nullptr);
+}
+
+TEST_F(NativeCompile, MissingElementsAndArgumentsRaiseTheRunTimeErrors) {
+    rux_prog_def_builtin_lib("natcls");
+    const struct {
+        const char *call;
+        const char *type;
+        const char *text;
+    } cases[] = {
+        {"a[0].add(x)", "badop:object", "illegal use of uninstantiated class array element #0!"},
+        {"a[3].add(x)", "badop:index", "index (value=3) out of range [0..3[!\n"},
+        {"b.addfrom(e)", "badarg:object", "arg #1: class element is uninstantiated!\n"},
+    };
+    for (const auto &c : cases) {
+        const std::string source = std::string("#import natcls\nclass acc b(5), e, a[3];\n") +
+                                   "compiled float f(float x) { return " + c.call +
+                                   " + 7; }\ns = f(1);";
+        ASSERT_TRUE(compile(source.c_str())) << error_text();
+        ExecuteInstructions(PROG_LABEL_EXEC, prog);
+        EXPECT_STREQ(rux_prog_errtype(), c.type) << c.call;
+        EXPECT_STREQ(rux_prog_errtext(), c.text) << c.call;
+        EXPECT_EQ(rux_get_current_classvar(), nullptr);
+    }
+}
+
+TEST_F(NativeCompile, ConstructorsAndClassArgumentsThatAreNoVariablesAreRefused) {
+    rux_prog_def_builtin_lib("natcls");
+    const struct {
+        const char *statement;
+        const char *message;
+    } cases[] = {
+        {"class acc u; u = acc(2);",
+         "inside compiled function: no class constructor call permitted!\n"},
+        {"b.addfrom(a[1]);",
+         "inside compiled function: call of 'b.addfrom()' not supported!\n(class arguments "
+         "restricted to single class variables)\n"},
+        /* members move with their instances: not reached from compiled code */
+        {"x = p.x;",
+         "inside compiled function: no member of a class variable permitted!\n[use a method of "
+         "the instance instead]\n"},
+        {"x = q[1].x;",
+         "inside compiled function: no member of a class variable permitted!\n[use a method of "
+         "the instance instead]\n"},
+    };
+    for (const auto &c : cases) {
+        const std::string source =
+            std::string("#import natcls\nclass acc b(5), a[3];\nstruct P { float x; } p, q[2];\n") +
+            "compiled float f(float x) { " + c.statement + " return 0; }\ns = f(1);";
+        EXPECT_FALSE(compile(source.c_str())) << c.statement;
+        EXPECT_NE(error_text().find(c.message), std::string::npos) << error_text();
+    }
 }
 
 } // namespace
