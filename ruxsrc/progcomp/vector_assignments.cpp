@@ -269,6 +269,7 @@ bool CompObviousScalarFac() {
 }
 
 int CompVectorTerm1New(prog_instruction **pc, int op);
+int CompMemberOfClassArrayElFactor(prog_instruction **pc, int op);
 
 /* The scalar chain after a scalar factor reached through op ("*", "/" or
  * none): the factor is combined with the product so far, and "*" or "/"
@@ -282,7 +283,9 @@ int CompVectorPostFac(prog_instruction **pc, int op) {
         const char *token = get_token();
         if (token == nullptr) return CompError("unexpected end!");
         const bool array = array_variable(token) != VAR_NOT_FOUND && rux_peek_prog_char() != '[';
+        const bool element = instance_array(token) != nullptr && rux_peek_prog_char() == '[';
         unget_token();
+        if (element) return CompMemberOfClassArrayElFactor(pc, '/');
         if (array) return CompError("scalar value expected!!");
         if (!CompPower0(pc)) {
             if (giNoErrors == 0) return 0;
@@ -320,6 +323,7 @@ int CompMemberOfClassArrayElFactor(prog_instruction **pc, int op) {
         const function_def_t *def = FindFunctionDefAndInstance(member.c_str(), &place);
         const bool array = def != nullptr && (def->result_type & 0x8000) != 0;
         int type = 1;
+        if (array && op == '/') return CompError("scalar function value expected!");
         if (!CompIndexedClassFunction(member.c_str(), v, start, &type, pc)) return kNoFactor;
         if (!array) return CompVectorPostFac(pc, op);
         if (op == 0) { /* the prefactor goes in front of the call's code */
@@ -338,6 +342,7 @@ int CompMemberOfClassArrayElFactor(prog_instruction **pc, int op) {
     if ((type & VK_MASK) == VK_CLASS) return CompError("class valued variable illegal here!");
     emit_instruction(pc, OP_USE_OBJ, m, v);
     if ((type & VAR_ARRAY) != 0) {
+        if (op == '/') return CompError("scalar value expected!");
         if (op == 0) emit_one(pc);
         emit_instruction(pc, OP_INS_VECTOR, 0, m);
         return CompMatrixOp(pc) ? kVectorFactor : kNoFactor;
@@ -596,6 +601,17 @@ static int CompIsImportedVectorFunction0(prog_instruction **pc, bool text) {
     unget_token();
     int place = VAR_NOT_FOUND;
     const function_def_t *def = FindFunctionDefAndInstance(name.c_str(), &place);
+    if (def == nullptr && place != VAR_NOT_FOUND) {
+        /* a method the instance's own definitions do not name: the call
+         * resolves it, or says that the member is unknown */
+        get_token();
+        if (rux_peek_prog_char() != '(') {
+            unget_token();
+            return 0;
+        }
+        int type = 1;
+        return CompIndexedClassFunction(name.c_str(), place, *pc, &type, pc);
+    }
     if (def == nullptr || def->accessor != nullptr || def->location_accessor != nullptr ||
         def->template_result != 0)
         return 0;

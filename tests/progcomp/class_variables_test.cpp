@@ -40,7 +40,7 @@ static const char *vec_class[] = {"cv_:",          "vec(int n, float x)",
                                   "RESTORE_vec()", "dyn float *v",
                                   "float sum()",   "float dot(class vec o)",
                                   "RESIZE_vec",    "class vec scaled(float f)",
-                                  "cw_:",          "vec(char *why)",
+                                  "float *values()", "cw_:",          "vec(char *why)",
                                   nullptr};
 static const char *box_class[] = {
     "TEMPLATE<T0>",    "cb_:",     "box()", "~box()", "float same(class box o)", "float put(T0 x)",
@@ -126,6 +126,14 @@ RUX_API void *cv_scaled(int *, void **a, void *self) {
     Vec *p = new_vec(s->n, 0);
     for (int i = 0; i < s->n; ++i) p->v[i] = s->v[i] * *static_cast<float *>(a[0]);
     return p;
+}
+/* a copy of the elements, the whole-array tests' array result */
+RUX_API float *cv_values(int *dims, void **, void *self) {
+    const auto *s = static_cast<const Vec *>(self);
+    auto *out = static_cast<float *>(calloc(static_cast<size_t>(s->n > 0 ? s->n : 1), sizeof(float)));
+    if (s->n > 0) memcpy(out, s->v, static_cast<size_t>(s->n) * sizeof(float));
+    dims[-1] = s->n;
+    return out;
 }
 /* a box keeps one value of its parameter by reference */
 RUX_API void *cb_box(int *, void **) { return calloc(1, sizeof(prog_object_t *)); }

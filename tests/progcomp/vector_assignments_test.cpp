@@ -1,6 +1,8 @@
 /* Tests of the whole-array compiler: the records of ":=" and "::=" statements and its refusals. */
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "comp_fixture.h"
 #include "file_fixtures.h"
 #include "progcomp/native_compile.h"
@@ -113,7 +115,10 @@ TEST_F(VectorListing, RecordsOfTheStatements) {
 }
 
 TEST_F(VectorAssignments, RefusedStatements) {
-    const char *decl = "float A[4], B[4], C[4], D[4]; ";
+    /* the class "vec" of the package "clsfix" (the class-variable tests) */
+    rux_prog_def_builtin_lib("clsfix");
+    const char *decl = "#import clsfix\nfloat A[4], B[4], C[4], D[4]; "
+                       "struct S { float a[4]; float s; class vec w; } ss[2]; class vec vs[2]; class vec v(4, 1); ";
     const struct {
         const char *statement;
         const char *message;
@@ -134,6 +139,11 @@ TEST_F(VectorAssignments, RefusedStatements) {
         {"C := A*;", "malformed operand!"},
         {"C := (A + B;", "missing ')'!"},
         {"C := 2/A;", "scalar value expected!!"},
+        {"C := 2/ss[0].a;", "scalar value expected!"},
+        {"C := 2/ss[1].w;", "class valued variable illegal here!"},
+        {"C := 2/vs[0].values();", "scalar function value expected!"},
+        {"C := A + ss[0].w;", "class valued variable illegal here!"},
+        {"C := v.nosuch();", "unknown class member!"},
         {"C :: A;", "'=' expected!"},
         {"C[1..] := A;", "illegal index expression!"},
         {"C[1..2 := A;", "']' expected!"},
@@ -143,11 +153,29 @@ TEST_F(VectorAssignments, RefusedStatements) {
     for (const auto &c : cases) {
         const std::string source = std::string(decl) + c.statement;
         EXPECT_FALSE(compile(source.c_str())) << c.statement;
-        EXPECT_NE(message().find(c.message), std::string::npos) << c.statement << "\n"
-                                                                << error_text();
+        const std::string got = message();
+        const size_t at = got.find(c.message);
+        EXPECT_NE(at, std::string::npos) << c.statement << "\n" << error_text();
+        /* "scalar value expected!" must not be the text with "!!" */
+        if (at != std::string::npos) {
+            EXPECT_NE(got[at + strlen(c.message)], '!') << c.statement << ": " << got;
+        }
     }
     /* a complete target without the assignment fails to compile */
     EXPECT_FALSE(compile("float A[4]; col(A, 1, 2);"));
+}
+
+/* A method's array result is a vector factor, of a global instance and of
+ * one local to a function. */
+TEST_F(VectorAssignments, MethodArrayResultsAreVectors) {
+    rux_prog_def_builtin_lib("clsfix");
+    ASSERT_TRUE(compile("#import clsfix\nfloat C[3], D[3]; "
+                        "float g(float y) { class vec w(3, 1); D := w.values() + y; return y; } "
+                        "class vec v(3, 2); C := v.values()*2 + 1; x = g(3); r = C[2]; s = D[1];"))
+        << error_text();
+    ExecuteInstructions(PROG_LABEL_EXEC, prog);
+    EXPECT_FLOAT_EQ(value("r"), 5);
+    EXPECT_FLOAT_EQ(value("s"), 4);
 }
 
 TEST_F(VectorAssignments, CompiledFunctionsRefuseWholeArrayStatements) {

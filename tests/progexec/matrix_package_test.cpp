@@ -79,9 +79,13 @@ TEST_F(MathScripts, ScriptsDiagonaliseInPlaceAndCorrelateWithACentre) {
     ASSERT_TRUE(
         run("float m[4] = {2, 1, 1, 2}, g[4] = {0, -1, 1, 0}; "
             "float d[4] = {1, 2, 3, 4}, c[2], far[3] = {1, 2, 3}, c2[5] = {9, 9, 9, 9, 9}; "
+            "float *e, e0, e1; e = eigval(m); e0 = e[0]; e1 = e[1]; "
             "diag(m); eigval2(g); autocorr(d, 2, c); autocorr(far, 4, c2);"))
         << error_text();
     EXPECT_EQ(prog->status, 0) << rux_prog_errtext();
+    /* a pointer takes over the returned array */
+    EXPECT_NEAR(std::min(value("e0"), value("e1")), 1, 1e-5);
+    EXPECT_NEAR(std::max(value("e0"), value("e1")), 3, 1e-5);
     const std::vector<float> m = floats("m");
     const float s = std::sqrt(0.5f);
     EXPECT_NEAR(std::fabs(m[0]), s, 1e-6);
