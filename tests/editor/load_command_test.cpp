@@ -1,6 +1,9 @@
 /* The Load command: load specifications, the kinds of input, whole circuits and single units into the buffers, data from the same or a separate file, window positions and minor versions. */
 #include "load_save_fixture.h"
 
+#include "diagram_postscript.h"
+#include "icons.h"
+
 #include <cstring>
 #include <filesystem>
 
@@ -44,6 +47,25 @@ TEST_F(LoadSaveTest, ACircuitOfLoopsAndContainersLoadsAndRuns) {
     EXPECT_EQ(iterations(outer_loop), 3.0f);
     EXPECT_EQ(iterations(inner_loop), 2.0f);
     EXPECT_EQ(err(), "");
+}
+
+TEST_F(LoadSaveTest, TheCircuitWindowDrawsTheShownLevelOnly) {
+    ASSERT_EQ(load(fixture("loops.RUX")), 1) << err();
+    VyrIconWdw_ &row = gasIconWdw[VYR_CIRCUIT_ROW];
+    UpdateWdw(&row, 1);
+    ASSERT_GE(row.window, 0);
+    char *text = nullptr;
+    size_t size = 0;
+    fpPostScript = open_memstream(&text, &size);
+    VyrRedrawIconWdw(&row);
+    std::fclose(fpPostScript);
+    fpPostScript = nullptr;
+    const std::string drawn(text, size);
+    std::free(text);
+    UpdateWdw(&row, 0);
+    EXPECT_NE(drawn.find("(outer) show"), std::string::npos) << drawn;
+    /* the outer container's own icons belong to its window, not this one */
+    EXPECT_EQ(drawn.find("(inner) show"), std::string::npos) << drawn;
 }
 
 TEST_F(LoadSaveTest, SpecificationsSplitIntoACircuitAndFolderItems) {

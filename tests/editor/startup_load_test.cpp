@@ -1,10 +1,19 @@
-/* The start-up circuit of the vyr program: a saved circuit run hidden for a number of steps, found compressed, and a circuit that cannot be read ending the run with status 1. */
+/* The start-up circuit of the vyr program: a saved circuit run hidden for a number of steps, found compressed, a circuit that cannot be read ending the run with status 1, and the break question on the terminal of a hidden run. */
 #include "xvfb_server.h" /* GoogleTest before Xlib */
 
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
+#include "editor.h"
 #include "file_fixtures.h"
 #include "vyr_process.h"
 
@@ -56,6 +65,160 @@ TEST(VyrStartupCircuit, ACircuitThatCannotBeReadEndsBatchCodeAndTestRunsWithStat
     EXPECT_FALSE(std::filesystem::exists(dir / "out.c"));
     EXPECT_NE(ruxtest::read_file(dir / "results").find("- Fatal Circuit Load - nosuch.RUX"),
               std::string::npos);
+}
+
+/* A for_op of nine passes over a container, nested depth times: 9^depth
+ * passes of the innermost container, a run longer than any test. */
+std::string nested_loop(int depth, const std::string &name) {
+    std::string text = "BEGIN container { %200,100 #<A NAME=" + name + "></A>\nINTERFACE:   {}{}\n";
+    if (depth > 0)
+        text += "#\n# SUBUNITS:\n#\n<A HREF=#f" + name + ">for_op</A>\n<A HREF=#" + name +
+                "c>container</A>\n#\n";
+    text += "------\n\n#\n# CONFIGURE WITH:\n#\n@0    =  \"" + name + "\"\n------\n";
+    if (depth > 0)
+        text += "\nBEGIN for_op { %100,100 #<A NAME=f" + name +
+                "></A>\nINTERFACE:   {s1}{s1}\nOPERANDS:    1\n------\n#\n# CREATE WITH:\n#\n"
+                "@0    =  1\n@1    =  9\n@2    =  1\n------\nENDOF for_op }\n\n" +
+                nested_loop(depth - 1, name + "c");
+    return text + "ENDOF container }\n";
+}
+
+std::string nested_loops(int depth) {
+    return "#<HTML><BODY><PRE>\n{header}\n{status VYR_V7.9 RUX_V7.9 area=710x500 noadapt steps=0 }\n"
+           "#\n# SUBUNITS:\n#\n<A HREF=#c>container</A>\n#\n------\n\n" +
+           nested_loop(depth, "c") + "\n##_____END_OF_CIRCUIT_____\n#</PRE></BODY></HTML>\n";
+}
+
+/* The vyr program on a terminal of its own: standard input, output and
+ * error are the slave side of a pseudo-terminal whose master the test holds. */
+class VyrOnTerminal {
+public:
+    VyrOnTerminal(const std::vector<std::string> &args, const std::string &dir) {
+        std::vector<char *> argv{const_cast<char *>(VYR_PROGRAM)};
+        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            alarm(120);
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            setenv("DISPLAY", display().c_str(), 1);
+            setenv("HOME", dir.c_str(), 1);
+            execv(VYR_PROGRAM, argv.data());
+            _exit(127);
+        }
+    }
+    ~VyrOnTerminal() {
+        if (pid_ > 0 && status_ < 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+    }
+    bool started() const { return pid_ > 0 && master_ >= 0; }
+    void type(const std::string &keys) {
+        EXPECT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+    /* Reads the terminal until its text holds what, or the time is out;
+     * carriage returns of the terminal's line ends are dropped. */
+    bool read_until(const std::string &what, int seconds = 60) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (text_.find(what) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            if (!read_some(100)) return text_.find(what) != std::string::npos;
+        }
+        return true;
+    }
+    /* The exit status once the program ended within the time; -1 else. */
+    int wait_end(int seconds = 60) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            read_some(50);
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                while (read_some(50)) {
+                }
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return status_;
+            }
+        }
+        return -1;
+    }
+    bool running() const { return waitpid(pid_, nullptr, WNOHANG) == 0; }
+    const std::string &text() const { return text_; }
+
+private:
+    /* False once the terminal is closed on the program's side. */
+    bool read_some(int ms) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, ms) <= 0) return true;
+        char buffer[4096];
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        for (ssize_t k = 0; k < n; ++k)
+            if (buffer[k] != '\r') text_ += buffer[k];
+        return true;
+    }
+    pid_t pid_ = -1;
+    int master_ = -1;
+    int status_ = -1;
+    std::string text_;
+};
+
+/* A status file whose preferences allow the user to break loops. */
+class TerminalBreak : public ruxtest::XServerTest {
+protected:
+    void SetUp() override {
+        XServerTest::SetUp();
+        ASSERT_EQ(rux_init_X11(), 1);
+        const char *formats[5] = {gpcPrefs, pcQueryLoadWdwFmt, pcQuerySaveWdwFmt, pcQueryCodeWdwFmt,
+                                  pcQueryPrintWdwFmt};
+        unitptr u[5];
+        for (int k = 0; k < 5; ++k) {
+            u[k] = input_window(0, "Enter: 10 10 300 100", formats[k], ROOT);
+            ASSERT_NE(u[k], nullptr);
+        }
+        *static_cast<float *>(get_adr(u[0]->out[0]->p[14])) = 1; /* user interrupts in loops */
+        ASSERT_EQ(SaveStatus((dir_ / ".vyr_exitstatus").c_str(), u[0], u[1], u[2], u[3], u[4]), 0);
+        for (unitptr d : u) remove_unit(d);
+    }
+    TempDir dir_;
+};
+
+constexpr const char *kQuestion = "\n********************************************\n"
+                                  " Break execution & return to command level? \n"
+                                  "      (after 0 of 0 steps)  \n"
+                                  "********************************************\n"
+                                  "(enter 'y' or 'n' to continue) --> ";
+
+TEST_F(TerminalBreak, EscapeAsksOnTheTerminalAndOnlyYesEndsTheLoop) {
+    dir_.write("c.RUX", nested_loops(9));
+    VyrOnTerminal vyr({"-hide", "-x", "1", "-i", "c.RUX"}, dir_.path());
+    ASSERT_TRUE(vyr.started());
+    std::this_thread::sleep_for(std::chrono::seconds(2)); /* loaded and looping */
+    if (!vyr.running()) {
+        vyr.read_until("\x01", 1);
+        FAIL() << "ended before the break: " << vyr.text();
+    }
+    vyr.type("\x1b");
+    ASSERT_TRUE(vyr.read_until(kQuestion)) << vyr.text();
+    /* Keys other than y, Y, n and N are passed over without an echo. */
+    vyr.type("xq\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(vyr.text().substr(vyr.text().rfind("--> ")), "--> ");
+    vyr.type("N");
+    ASSERT_TRUE(vyr.read_until(std::string(kQuestion) + "N\n")) << vyr.text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(vyr.running()) << "No goes on with the loop";
+
+    const size_t asked = vyr.text().size();
+    vyr.type("\x1b");
+    ASSERT_TRUE(vyr.read_until(std::string(kQuestion) + "N\n" + kQuestion)) << vyr.text();
+    vyr.type("zy");
+    EXPECT_EQ(vyr.wait_end(), 0) << vyr.text();
+    const std::string after = vyr.text().substr(asked);
+    EXPECT_NE(after.find("--> y\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("1 steps completed.\n"), std::string::npos) << after;
+    EXPECT_EQ(after.find("--> z"), std::string::npos) << after;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-/* The vyr program driven as a user drives it: its windows, the help window, hiding all windows, Quit, and an idle editor's processor time. */
+/* The vyr program driven as a user drives it: its windows, with and without a start-up circuit, the help window, hiding all windows, Quit, and an idle editor's processor time. */
 #include "xvfb_server.h" /* GoogleTest before Xlib */
 
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "file_fixtures.h"
 
@@ -62,7 +63,10 @@ void press(const std::string &keys) {
 /* The vyr program running in a directory of its own. */
 class Session {
 public:
-    explicit Session(const std::string &dir) {
+    explicit Session(const std::string &dir, const std::vector<std::string> &args = {}) {
+        std::vector<char *> argv{const_cast<char *>(VYR_PROGRAM)};
+        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
             const int null = open("/dev/null", O_RDWR);
@@ -72,7 +76,7 @@ public:
             if (chdir(dir.c_str()) != 0) _exit(126);
             setenv("DISPLAY", display().c_str(), 1);
             setenv("HOME", dir.c_str(), 1);
-            execl(VYR_PROGRAM, VYR_PROGRAM, static_cast<char *>(nullptr));
+            execv(VYR_PROGRAM, argv.data());
             _exit(127);
         }
     }
@@ -82,6 +86,7 @@ public:
             waitpid(pid_, nullptr, 0);
         }
     }
+    bool running() const { return waitpid(pid_, nullptr, WNOHANG) == 0; }
     /* The exit status once the program ended within the time; -1 else. */
     int wait_end(int seconds) {
         for (int i = 0; i < seconds * 10; ++i) {
@@ -143,6 +148,17 @@ TEST(VyrSession, WindowsHelpHidingAndQuit) {
     press("alt+o");
     EXPECT_EQ(vyr.wait_end(30), 0);
     EXPECT_TRUE(std::filesystem::exists(status_file));
+}
+
+TEST(VyrSession, AStartUpCircuitOpensTheFourWindows) {
+    ASSERT_FALSE(display().empty());
+    TempDir dir;
+    dir.write("c.RUX", ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/loops.RUX"));
+    Session vyr(dir.path(), {"-i", "c.RUX"});
+    EXPECT_TRUE(wait_for(4, "^VYR")) << "the four editor windows with the circuit loaded";
+    sleep_ms(500);
+    EXPECT_TRUE(vyr.running()) << "the editor stays up after loading";
+    EXPECT_EQ(visible_windows("^VYR"), 4);
 }
 
 TEST(VyrSession, AnIdleEditorCostsNoProcessorTime) {

@@ -11,6 +11,7 @@
 
 #include "editor.h"
 #include "icons.h"
+#include "main_loop.h"
 
 extern "C" {
 
@@ -45,9 +46,11 @@ bool stdin_has_input() {
     return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP));
 }
 
+/* Draws the shown icon's direct sub-icons, wires and notes by their own
+ * exec slots: a container icon's sub-icons belong to its own window, and
+ * a recursive run would draw them over this one. */
 void exec_shown_queue(const VyrIconWdw_ &row) {
-    if (!row.icon) return;
-    for (unitptr u = row.icon->first; u; u = u->succ) exec_unit(u);
+    if (row.icon) exec_queue(row.icon);
 }
 
 } // namespace
