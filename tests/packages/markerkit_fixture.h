@@ -4,15 +4,13 @@
 
 #include "../plot/pointer_fixture.h" /* GoogleTest before Xlib */
 
-#include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
-#include <deque>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "../progexec/package_call_support.h"
 #include "markerkit_internal.h"
 #include "plot/draw_sym_internal.h"
 #include "progexec/exec_internal.h"
@@ -53,47 +51,8 @@ int po_select_pixels(int *, void **, void *);
 
 namespace ruxtest {
 
-/* The arguments of one package call: element counts and value pointers. */
-class PkgArgs {
-public:
-    PkgArgs &f(float v) { return put(0, &store_->floats.emplace_back(v)); }
-    PkgArgs &i(int v) { return put(0, &store_->ints.emplace_back(v)); }
-    PkgArgs &s(const char *text) {
-        if (!text) return put(0, nullptr);
-        std::string &t = store_->texts.emplace_back(text);
-        return put(static_cast<int>(t.size()) + 1, t.data());
-    }
-    PkgArgs &v(std::vector<float> values) {
-        std::vector<float> &a = store_->arrays.emplace_back(std::move(values));
-        return put(static_cast<int>(a.size()), a.empty() ? nullptr : a.data());
-    }
-    PkgArgs &bytes(std::vector<unsigned char> &b) {
-        return put(static_cast<int>(b.size()), b.data());
-    }
-    PkgArgs &none() { return put(0, nullptr); }
-    int *dims() { return dims_.data() + 1; }
-    void **args() { return args_.data(); }
-
-private:
-    struct Store {
-        std::deque<float> floats;
-        std::deque<int> ints;
-        std::deque<std::string> texts;
-        std::deque<std::vector<float>> arrays;
-    };
-    PkgArgs &put(int dim, void *arg) {
-        dims_.push_back(dim);
-        args_.push_back(arg);
-        return *this;
-    }
-    std::vector<int> dims_{0}; /* the result count in front */
-    std::vector<void *> args_;
-    std::shared_ptr<Store> store_ = std::make_shared<Store>();
-};
-
-struct Thrown {
-    std::string type, text;
-};
+using PkgArgs = pkgcall::Args;
+using pkgcall::Thrown;
 
 class MarkerKitTest : public PointerPlotTest {
 protected:
@@ -118,25 +77,11 @@ protected:
     /* f called as a package call of the host's program: while it runs. */
     template <class F>
     auto in_run(F f) {
-        prog_data *p = rux_get_prog_data(host_);
-        rux_begin_prog(0, p);
-        auto result = f();
-        rux_end_prog(0, p);
-        return result;
+        return pkgcall::while_running(rux_get_prog_data(host_), f);
     }
     /* The exception that call raised through prog_throw ("none" when none). */
     Thrown thrown(const std::function<void()> &call) {
-        prog_data *p = rux_get_prog_data(host_);
-        rux_begin_prog(0, p);
-        rux_set_prog_error("none", "none");
-        jmp_buf here;
-        jmp_buf *outer = gpReturnForProgThrow;
-        gpReturnForProgThrow = &here;
-        if (setjmp(here) == 0) call();
-        gpReturnForProgThrow = outer;
-        Thrown t{rux_prog_errtype(), rux_prog_errtext()};
-        rux_end_prog(0, p);
-        return t;
+        return in_run([&] { return pkgcall::raised_by(call); });
     }
     /* An object made by a constructor, freed after the test. */
     template <class T = markerkit::MarkerSet>

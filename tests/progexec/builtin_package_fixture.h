@@ -2,68 +2,19 @@
 #ifndef RUX_TEST_BUILTIN_PACKAGE_FIXTURE_H
 #define RUX_TEST_BUILTIN_PACKAGE_FIXTURE_H
 
-#include <csetjmp>
-#include <cstdlib>
-#include <deque>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "../progcomp/comp_fixture.h"
+#include "package_call_support.h"
 #include "progexec/exec_internal.h"
 
 namespace builtinpkg {
 
-/* The arguments of one package call: element counts (0 for scalars, the
- * slot before the first receives a returned array's count) and pointers
- * to the values. Copies share the values. */
-class Args {
-public:
-    Args() { dims_.push_back(-1); }
-    Args &f(float v) { return put(0, &values_->floats.emplace_back(v)); }
-    Args &i(int v) { return put(0, &values_->ints.emplace_back(v)); }
-    /* A text with its terminator counted, as script texts arrive. */
-    Args &s(const char *text) {
-        if (!text) return put(0, nullptr);
-        std::string &t = values_->texts.emplace_back(text);
-        return put(static_cast<int>(t.size()) + 1, t.data());
-    }
-    Args &fa(std::vector<float> &v) { return put(static_cast<int>(v.size()), v.data()); }
-    Args &ia(std::vector<int> &v) { return put(static_cast<int>(v.size()), v.data()); }
-    Args &none() { return put(0, nullptr); }
-    int *dims() { return dims_.data() + 1; }
-    void **args() { return args_.data(); }
-    int n() const { return static_cast<int>(args_.size()); }
-    int returned() const { return dims_[0]; }
-
-private:
-    struct Values {
-        std::deque<float> floats;
-        std::deque<int> ints;
-        std::deque<std::string> texts;
-    };
-    Args &put(int dim, void *arg) {
-        dims_.push_back(dim);
-        args_.push_back(arg);
-        return *this;
-    }
-    std::vector<int> dims_;
-    std::vector<void *> args_;
-    std::shared_ptr<Values> values_ = std::make_shared<Values>();
-};
-
-struct Thrown {
-    std::string type, text;
-};
-
-/* A returned block as a vector, freed. */
-template <class T>
-std::vector<T> taken(T *block, int n) {
-    std::vector<T> out(block, block + (block != nullptr && n > 0 ? n : 0));
-    std::free(block);
-    return out;
-}
+using pkgcall::Args;
+using pkgcall::taken;
+using pkgcall::Thrown;
 
 class BuiltinPackageTest : public comptest::ProgramTest {
 protected:
@@ -82,13 +33,7 @@ protected:
      * ("none" when it raised nothing). */
     Thrown thrown(const std::function<void()> &call) {
         set_static_var_pointers(prog);
-        rux_set_prog_error("none", "none");
-        jmp_buf here;
-        jmp_buf *outer = gpReturnForProgThrow;
-        gpReturnForProgThrow = &here;
-        if (setjmp(here) == 0) call();
-        gpReturnForProgThrow = outer;
-        return {rux_prog_errtype(), rux_prog_errtext()};
+        return pkgcall::raised_by(call);
     }
     std::string errtype() const { return rux_prog_errtype() ? rux_prog_errtype() : ""; }
     std::string errtext() const { return rux_prog_errtext() ? rux_prog_errtext() : ""; }

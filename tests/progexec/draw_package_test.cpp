@@ -4,58 +4,22 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <csetjmp>
 #include <cstring>
-#include <deque>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "plot/draw_sym_internal.h"
 #include "plot/plot3d_internal.h"
+#include "package_call_support.h"
 #include "progexec/exec_internal.h"
 
 namespace {
 
 using ruxtest::Segment;
 
-/* The arguments of one package call in its calling shape: element counts
- * (0 for scalars) and pointers to the values. Copies share the values. */
-class Args {
-public:
-    Args &f(float v) { return put(0, &values_->floats.emplace_back(v)); }
-    Args &i(int v) { return put(0, &values_->ints.emplace_back(v)); }
-    Args &s(const char *text) {
-        if (!text) return put(0, nullptr);
-        std::string &t = values_->texts.emplace_back(text);
-        return put(static_cast<int>(t.size()) + 1, t.data());
-    }
-    Args &fa(std::vector<float> &v) { return put(static_cast<int>(v.size()), v.data()); }
-    Args &ia(std::vector<int> &v) { return put(static_cast<int>(v.size()), v.data()); }
-    Args &none() { return put(0, nullptr); }
-    int *dims() { return dims_.data(); }
-    void **args() { return args_.data(); }
-
-private:
-    struct Values {
-        std::deque<float> floats;
-        std::deque<int> ints;
-        std::deque<std::string> texts;
-    };
-    Args &put(int dim, void *arg) {
-        dims_.push_back(dim);
-        args_.push_back(arg);
-        return *this;
-    }
-    std::vector<int> dims_;
-    std::vector<void *> args_;
-    std::shared_ptr<Values> values_ = std::make_shared<Values>();
-};
-
-struct Thrown {
-    std::string type, text;
-};
+using pkgcall::Args;
+using pkgcall::Thrown;
 
 class DrawPackage : public ruxtest::PointerPlotTest {
 protected:
@@ -82,28 +46,14 @@ protected:
         if (u) scripts_.push_back(u);
         return u;
     }
-    /* Calls f as a package call of the host's program does: while it
-     * runs, with a throw point armed. */
+    /* Calls f as a package call of the host's program: while it runs. */
     template <class F>
     auto in_run(F f) {
-        prog_data *p = rux_get_prog_data(host_);
-        rux_begin_prog(0, p);
-        auto result = f();
-        rux_end_prog(0, p);
-        return result;
+        return pkgcall::while_running(rux_get_prog_data(host_), f);
     }
+    /* What call raised while the host runs ("none" when nothing). */
     Thrown thrown(const std::function<void()> &call) {
-        prog_data *p = rux_get_prog_data(host_);
-        rux_begin_prog(0, p);
-        rux_set_prog_error("none", "none");
-        jmp_buf here;
-        jmp_buf *outer = gpReturnForProgThrow;
-        gpReturnForProgThrow = &here;
-        if (setjmp(here) == 0) call();
-        gpReturnForProgThrow = outer;
-        Thrown t{rux_prog_errtype(), rux_prog_errtext()};
-        rux_end_prog(0, p);
-        return t;
+        return in_run([&] { return pkgcall::raised_by(call); });
     }
     /* Objects made by the package's constructors while the host runs. */
     unitptr object(void *(*constructor)(int *, void **), Args a) {

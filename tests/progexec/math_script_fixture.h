@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csetjmp>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -12,14 +11,13 @@
 #include <vector>
 
 #include "../progcomp/comp_fixture.h"
+#include "package_call_support.h"
 #include "progexec/exec_internal.h"
 #include "progexec/package_call_internal.h"
 
 namespace mathtest {
 
-struct Thrown {
-    std::string type, text;
-};
+using pkgcall::Thrown;
 
 class MathScripts : public comptest::ProgramTest {
 protected:
@@ -48,16 +46,7 @@ protected:
     /* The exception that call raises while a program runs, or "none". */
     Thrown thrown(const std::function<void()> &call) {
         if (prog == nullptr) compile("float z; z = 0;");
-        rux_begin_prog(0, prog);
-        rux_set_prog_error("none", "none");
-        jmp_buf here;
-        jmp_buf *outer = gpReturnForProgThrow;
-        gpReturnForProgThrow = &here;
-        if (setjmp(here) == 0) call();
-        gpReturnForProgThrow = outer;
-        Thrown t{rux_prog_errtype(), rux_prog_errtext()};
-        rux_end_prog(0, prog);
-        return t;
+        return pkgcall::while_running(prog, [&] { return pkgcall::raised_by(call); });
     }
 };
 
