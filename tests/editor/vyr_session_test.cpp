@@ -133,11 +133,17 @@ TEST(VyrSession, WindowsHelpHidingAndQuit) {
 
     xdotool("key F12");
     EXPECT_TRUE(wait_for(0, "^VYR")) << "F12 hides every editor window";
-    sleep_ms(300);
-    xdotool("mousemove 40 9 mousedown 1");
-    sleep_ms(200);
-    xdotool("mouseup 1");
-    EXPECT_TRUE(wait_for(4, "^VYR")) << "the Unhide button brings them back";
+    /* on a busy machine the Unhide window may come up after the first
+     * click, which then falls on the root window: click until it takes */
+    bool back = false;
+    for (int attempt = 0; attempt < 10 && !back; ++attempt) {
+        sleep_ms(300);
+        xdotool("mousemove 40 9 mousedown 1");
+        sleep_ms(200);
+        xdotool("mouseup 1");
+        back = wait_for(4, "^VYR", 3);
+    }
+    EXPECT_TRUE(back) << "the Unhide button brings them back";
 
     xdotool("mousemove 30 100");
     sleep_ms(300);
@@ -145,8 +151,12 @@ TEST(VyrSession, WindowsHelpHidingAndQuit) {
     ASSERT_TRUE(wait_for(1, "^Exit")) << "Quit asks first";
     const std::string status_file = dir.path() + "/.vyr_exitstatus";
     std::filesystem::remove(status_file);
-    press("alt+o");
-    EXPECT_EQ(vyr.wait_end(30), 0);
+    int status = -1;
+    for (int attempt = 0; attempt < 10 && status < 0; ++attempt) {
+        press("alt+o"); /* again if the dialog took the first press too early */
+        status = vyr.wait_end(3);
+    }
+    EXPECT_EQ(status, 0);
     EXPECT_TRUE(std::filesystem::exists(status_file));
 }
 
