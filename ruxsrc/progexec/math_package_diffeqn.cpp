@@ -91,24 +91,26 @@ struct Derivative {
     }
 };
 
-void report(const Equation &e, const char *format, double value) {
-    if (e.report == 0) return;
-    char text[160];
-    std::snprintf(text, sizeof text, format, value);
+/* A report on standard error (mode 1) or as a warning (other non-zero modes). */
+void say(const Equation &e, const char *text) {
     if (e.report == 1)
         std::fprintf(stderr, "%s\n", text);
     else
         rux_warning("%s", text);
 }
 
+void report(const Equation &e, const char *format, double value) {
+    if (e.report == 0) return;
+    char text[160];
+    std::snprintf(text, sizeof text, format, value);
+    say(e, text);
+}
+
 void report_steps(const Equation &e) {
     if (e.report == 0) return;
     char text[160];
     std::snprintf(text, sizeof text, kTooManySteps, kMostSteps);
-    if (e.report == 1)
-        std::fprintf(stderr, "%s\n", text);
-    else
-        rux_warning("%s", text);
+    say(e, text);
 }
 
 /* err = max |(a - b) / scale| / eps. */
