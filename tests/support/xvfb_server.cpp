@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +20,28 @@ namespace ruxtest {
 
 namespace {
 constexpr int kStartTimeoutMs = 20000;
+
+/* The library's windows come and go while a test walks the window tree
+ * through its own connection; a window gone between listing and asking is
+ * no fault of the test's connection. Errors of other connections go to
+ * the handler that was there before. */
+std::atomic<Display *> gProbe{nullptr};
+XErrorHandler gPreviousHandler = nullptr;
+
+int probe_error(Display *display, XErrorEvent *error) {
+    if (display == gProbe.load()) return 0;
+    return gPreviousHandler ? gPreviousHandler(display, error) : 0;
 }
+
+void tolerate_probe_errors(Display *probe) {
+    static const bool installed = [] {
+        gPreviousHandler = XSetErrorHandler(probe_error);
+        return true;
+    }();
+    (void)installed;
+    gProbe = probe;
+}
+} // namespace
 
 XvfbServer::~XvfbServer() { stop(); }
 
@@ -107,9 +129,11 @@ void XServerTest::SetUp() {
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     probe_ = XOpenDisplay(server.display().c_str());
     ASSERT_NE(probe_, nullptr);
+    tolerate_probe_errors(probe_);
 }
 
 void XServerTest::TearDown() {
+    gProbe = nullptr;
     if (probe_) XCloseDisplay(probe_);
     probe_ = nullptr;
     RuxTest::TearDown();
