@@ -96,8 +96,19 @@ bool XvfbServer::start(int depth, int width, int height) {
 void XvfbServer::stop() {
     /* Forked children (death tests) inherit the object but not the server. */
     if (pid_ <= 0 || getpid() != owner_) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    /* A terminate signal that arrives just as the server goes to sleep is
+     * seen only at its next wake-up, minutes later: ask again now and then,
+     * and end it the hard way when it stays. */
+    bool ended = false;
+    for (int tick = 0; tick < 500 && !ended; ++tick) {
+        if (tick % 50 == 0) kill(pid_, SIGTERM);
+        ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+        if (!ended) usleep(10000);
+    }
+    if (!ended) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
     pid_ = -1;
     if (!home_.empty()) {
         std::error_code ignored;
