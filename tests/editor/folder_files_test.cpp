@@ -59,7 +59,7 @@ TEST_F(FolderTest, AStreamIsReadUpToWhatEndsTheListAndLeftOpen) {
         const char *name;
         std::string text;
         int added;
-        const char *rest;
+        std::string rest;
         const char *warning;
     };
     const Case cases[] = {
@@ -68,6 +68,8 @@ TEST_F(FolderTest, AStreamIsReadUpToWhatEndsTheListAndLeftOpen) {
          "Folder \"f78\" in folder file \"<unknown>\":\nillegal file specification: \"#x.so\"\n"
          "(file must not begin with a '#')\nRemaining entries skipped.\n"},
         {"plus exists", "+stdr  " + fixture("f79") + "\n{end}", 0, "", nullptr},
+        {"long word", std::string(300, 'w') + " x.so\n{end}", 0, std::string(50, 'w') + " x.so\n{end}",
+         " Folder file \"<unknown>\": a word is longer than 250 characters \n (remaining entries skipped) \n"},
         {"lost object", "gone  /no/such/gone.so\n{end}", 0, "",
          " unable to get compiled folder \"gone\", \n shared library \"/no/such/gone.so\" specified in \n"
          " folder file \"<unknown>\" \n"},

@@ -45,7 +45,10 @@ Word read_word(FILE *stream, std::string &word) {
     while ((c = std::getc(stream)) != EOF && std::isspace(c)) {
     }
     while (c != EOF && !std::isspace(c)) {
-        if (word.size() == kWordMax) return Word::TooLong;
+        if (word.size() == kWordMax) {
+            std::ungetc(c, stream);
+            return Word::TooLong;
+        }
         word += static_cast<char>(c);
         c = std::getc(stream);
     }

@@ -85,8 +85,6 @@ void VyrInitFolderGroups(void);
 void VyrSetFolderGroup(const char *spec);
 void VyrAddToCurrentFolderGroup(VyrFolderRow_ *row);
 int VyrRemoveFromFolderGroup(VyrFolderRow_ *row);
-int VyrGetFolderGroupId(void);
-void VyrSetFolderGroupId(int id);
 
 /* folder shared objects */
 #define VYR_VERSION_TEXT_LEN 500 /* the comparison text of the version check */

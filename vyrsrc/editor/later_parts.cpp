@@ -91,10 +91,6 @@ int g_current_group = 0;
 } // namespace
 int VyrCurrentFolderGroup(void) { return g_current_group; }
 void VyrInitFolderGroups(void) {}
-int VyrGetFolderGroupId(void) { return g_current_group; }
-void VyrSetFolderGroupId(int id) {
-    if (id >= 0 && id < static_cast<int>(g_group_names.size())) g_current_group = id;
-}
 void VyrSetFolderGroup(const char *spec) {
     std::string name = spec ? spec : "";
     if (!name.empty() && name[0] == '[') name.erase(0, 1);
