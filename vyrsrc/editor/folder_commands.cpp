@@ -157,6 +157,9 @@ int close_folder(const std::string &name) {
         if (k != i && gasFolders[k].folder && gasFolders[k].folder->handle == f->handle) shared_object_elsewhere = true;
     if (f->handle && !shared_object_elsewhere)
         for (RuxIconDef_ *d : shared_definitions(row)) {
+            /* the remembered dialogs of the kind go too */
+            if (d->rt->creation_dialog) remove_unit(d->rt->creation_dialog);
+            if (d->rt->config_dialog) remove_unit(d->rt->config_dialog);
             std::free(d->rt);
             d->rt = nullptr;
         }
@@ -199,8 +202,9 @@ int VyrCountDynamicReferences(int i) {
 int VyrUpdateFolder(int i) {
     if (i < 0 || i >= NUMICONFOLDERS || !gasFolders[i].folder || !gasFolders[i].folder->path) return 0;
     VyrFolderRow_ &row = gasFolders[i];
-    unitptr selected = guSelectedIcon;
     unitptr box = row.folder->box;
+    /* the selection stays unless it goes with the icons of the box */
+    unitptr selected = guSelectedIcon && guSelectedIcon->host != box ? guSelectedIcon : nullptr;
     if (box) VyrClearIconBox(box, 1);
     const int count = NUMICONFOLDERS;
     NUMICONFOLDERS = i;
