@@ -115,6 +115,20 @@ TEST_F(FolderTest, AnUnreachablePathLoadsItsLastComponentFromTheSearchPath) {
     EXPECT_EQ(package.rfind(above, 0), 0u) << package;
 }
 
+TEST_F(FolderTest, AnObjectOfADirectoryFolderAddsItsIconsToThatFolderUnchecked) {
+    /* the inner folder name comes from the file name; no version pair is asked for */
+    EXPECT_EQ(VyrAddContentsOfDynamicFolder(fixture("inner").c_str(), "circuit_test"), 2);
+    EXPECT_NE(stderr_text().find("   adding contents of folder \"inner\" from shared lib \"" + fixture("inner") + "\"\n"),
+              std::string::npos);
+    EXPECT_EQ(icons_in("circuit_test"), 3);
+    EXPECT_NE(getIconDefByName("inner_b", "circuit_test", nullptr), nullptr);
+    EXPECT_EQ(VyrAddContentsOfDynamicFolder(fixture("fnoicons").c_str(), "circuit_test"), 0);
+    EXPECT_NE(stderr_text().find("Unable to access contents \"fnoicons\""), std::string::npos);
+    EXPECT_EQ(VyrAddContentsOfDynamicFolder("/no/such/x.so", "circuit_test"), 0);
+    EXPECT_NE(stderr_text().find("Error when trying to open shared library \n\"/no/such/x.so\": \n"),
+              std::string::npos);
+}
+
 TEST(FolderObjectNames, NamesAndPackageDirectoriesComeFromTheFileNames) {
     const std::pair<const char *, const char *> packages[] = {
         {"/a/b/o.linux/f.so", "/a/b"}, {"f.so", "../"},        {"/a/b/", "../"},
