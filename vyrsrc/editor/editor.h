@@ -181,7 +181,6 @@ void VyrInitializeCompiledFolders(void);
 void VyrInitErrorReporting(void);
 void VyrErrorPrinter(const char *text);
 void VyrErrorHandler(int warnings, int errors);
-int VyrAddFoldersFromFile(const char *name, const char *path, int silent);
 void VyrRegisterManpages(const char *home);
 void VyrRegisterExamples(const char *home);
 void VyrSetIconColors(const char *name);
