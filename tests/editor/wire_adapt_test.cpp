@@ -7,6 +7,7 @@
 
 #include "editor.h"
 #include "icons.h"
+#include "wire_editor.h"
 #include "wires.h"
 
 namespace {
@@ -45,7 +46,7 @@ protected:
     }
     void TearDown() override {
         VyrSetDataForNextQuery(0, 0, nullptr, nullptr);
-        gpVyrShowWireInWindow = nullptr;
+        gpVyrShowWireInWindow = VyrShowWireInWindow;
         guSelectedWire = nullptr;
         for (int r = 0; r < VYR_NROWS; ++r) gasIconWdw[r] = saved_[r];
         gpsCurrentIconWdw = nullptr;
