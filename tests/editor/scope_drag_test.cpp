@@ -2,7 +2,7 @@
  * test's Xvfb, the pointer pressed and moved by xdotool from another
  * process: the icons then inside give the operator its operand count, in
  * its unit and in its creation dialog. */
-#include "windows/drawing_fixture.h" /* GoogleTest before Xlib */
+#include "icon_window_fixture.h" /* GoogleTest before Xlib */
 
 #include <X11/Xlib.h>
 
@@ -19,27 +19,11 @@ namespace {
 
 using ruxtest::run_command;
 
-class ScopeDrag : public ruxtest::DrawingWindowTest<400, 300> {
+class ScopeDrag : public vyrtest::IconWindowTest<400, 300> {
 protected:
     void SetUp() override {
-        DrawingWindowTest::SetUp();
-        for (int r = 0; r < VYR_NROWS; ++r) {
-            saved_[r] = gasIconWdw[r];
-            gasIconWdw[r].visible = 0;
-            gasIconWdw[r].window = -1;
-            gasIconWdw[r].icon = nullptr;
-        }
-        sx_ = gfVyrXScale, sy_ = gfVyrYScale;
-        gfVyrXScale = gfVyrYScale = 1.0f;
-        guIconRoot = void_unit(0, 0, ROOT);
-        circuit_ = void_unit(0, 0, ROOT);
-        box_ = icon_unit(0, 0, nullptr, nullptr, nullptr, circuit_, guIconRoot);
-        VyrIconWdw_ &row = gasIconWdw[VYR_CIRCUIT_ROW];
-        row.window = id_, row.visible = 1, row.icon = box_, row.width = kW, row.height = kH;
-        for (int x : {20, 110, 200, 290}) {
-            unitptr u = primitive_unit3(0, nullptr, 0, nullptr, circuit_);
-            icon_unit(x, 100, nullptr, nullptr, nullptr, u, box_);
-        }
+        SetUpRow(VYR_CIRCUIT_ROW);
+        for (int x : {20, 110, 200, 290}) add_icon(x, 100, {}, {});
         op_ = box_->first;
         VyrUnitOfIcon(op_)->nops = 1;
         dialog_ = input_window(0, "Loop 10 10 200 80", " %5i %n %[%0:1:0:10d%l`Cancel%d%l`Ok%]", ROOT);
@@ -51,14 +35,8 @@ protected:
         VyrSetScope(0, 0, op_);
     }
     void TearDown() override {
-        for (int r = 0; r < VYR_NROWS; ++r) gasIconWdw[r] = saved_[r];
-        gpsCurrentIconWdw = nullptr;
-        RemoveUnit(box_);
-        remove_unit(guIconRoot);
-        guIconRoot = nullptr;
-        gfVyrXScale = sx_, gfVyrYScale = sy_;
         run_command("xdotool mouseup 1 mousemove 1200 1000");
-        DrawingWindowTest::TearDown();
+        IconWindowTest::TearDown();
     }
     std::string at_world(int x, int y) {
         return "mousemove --window " + std::to_string(xw_) + " " + std::to_string(x) + " " +
@@ -84,9 +62,7 @@ protected:
         VyrAdjustScope(x, y, op_);
         user.join();
     }
-    VyrIconWdw_ saved_[VYR_NROWS];
-    float sx_ = 1, sy_ = 1;
-    unitptr circuit_ = nullptr, box_ = nullptr, op_ = nullptr, dialog_ = nullptr;
+    unitptr op_ = nullptr, dialog_ = nullptr;
 };
 
 TEST_F(ScopeDrag, DraggingTheRightSideOverOneMoreIconRaisesTheCount) {

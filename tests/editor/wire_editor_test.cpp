@@ -1,7 +1,7 @@
 /* The wire window on the test's Xvfb: the selected wire drawn pin by pin,
  * and connections added by dragging from pin to pin with the pointer
  * (moved and pressed by xdotool, from another process). */
-#include "windows/drawing_fixture.h" /* GoogleTest before Xlib */
+#include "icon_window_fixture.h" /* GoogleTest before Xlib */
 
 #include <X11/Xlib.h>
 
@@ -23,48 +23,25 @@ struct Column {
     float x, y, w, step;
 };
 
-class WireEditor : public ruxtest::DrawingWindowTest<300, 400> {
+class WireEditor : public vyrtest::IconWindowTest<300, 400> {
 protected:
     void SetUp() override {
-        DrawingWindowTest::SetUp();
-        for (int r = 0; r < VYR_NROWS; ++r) {
-            saved_[r] = gasIconWdw[r];
-            gasIconWdw[r].visible = 0;
-            gasIconWdw[r].window = -1;
-            gasIconWdw[r].icon = nullptr;
-        }
-        sx_ = gfVyrXScale, sy_ = gfVyrYScale;
-        gfVyrXScale = gfVyrYScale = 1.0f;
-        guIconRoot = void_unit(0, 0, ROOT);
-        circuit_ = void_unit(0, 0, ROOT);
-        box_ = icon_unit(0, 0, nullptr, nullptr, nullptr, circuit_, guIconRoot);
+        SetUpRow(VYR_WIRE_ROW);
         std::vector<int> list(1 + 250, 1);
         list[0] = 250;
         canvas_ = void_unit1(list.data(), list.data(), ROOT);
         edit_ = icon_unit(0, 0, nullptr, nullptr, nullptr, canvas_, guIconRoot);
         canvas_->ninp = canvas_->nout = 1;
-        VyrIconWdw_ &row = gasIconWdw[VYR_WIRE_ROW];
-        row.window = id_, row.visible = 1, row.icon = edit_, row.width = kW, row.height = kH;
-        row.background = 13;
-        guSelectedWire = nullptr;
+        gasIconWdw[VYR_WIRE_ROW].icon = edit_;
+        gasIconWdw[VYR_WIRE_ROW].background = 13;
     }
     void TearDown() override {
-        guSelectedWire = nullptr;
-        for (int r = 0; r < VYR_NROWS; ++r) gasIconWdw[r] = saved_[r];
-        gpsCurrentIconWdw = nullptr;
-        RemoveUnit(box_);
         RemoveUnit(edit_);
-        remove_unit(canvas_);
-        remove_unit(guIconRoot);
-        guIconRoot = nullptr;
-        gfVyrXScale = sx_, gfVyrYScale = sy_;
         run_command("xdotool mousemove 1200 1000");
-        DrawingWindowTest::TearDown();
+        IconWindowTest::TearDown();
     }
     unitptr icon(int x, std::vector<const char *> ins, std::vector<const char *> outs) {
-        unitptr u = primitive_unit3(static_cast<int>(ins.size()), ins.data(), static_cast<int>(outs.size()),
-                                    outs.data(), circuit_);
-        return icon_unit(x, 100, nullptr, nullptr, nullptr, u, box_);
+        return add_icon(x, 100, ins, outs);
     }
     unitptr wire(unitptr a, int out, unitptr b, int in) {
         unitptr w = wire_unit(a, b, VyrUnitOfIcon(a)->out[out], VyrUnitOfIcon(b)->inp[in], 0, -1, box_);
@@ -125,9 +102,7 @@ protected:
         user.join();
         return result;
     }
-    VyrIconWdw_ saved_[VYR_NROWS];
-    float sx_ = 1, sy_ = 1;
-    unitptr circuit_ = nullptr, box_ = nullptr, canvas_ = nullptr, edit_ = nullptr;
+    unitptr canvas_ = nullptr, edit_ = nullptr;
 };
 
 TEST_F(WireEditor, ScalarsIntoOneVectorPinShowOnePinASideAndOneLine) {
