@@ -116,6 +116,14 @@ TEST_F(WireEditor, ScalarsIntoOneVectorPinShowOnePinASideAndOneLine) {
     EXPECT_EQ(runs_down(static_cast<int>(d.x + 2)).size(), 1u) << "one destination pin";
     const float mid_x = (s.x + s.w + d.x) / 2;
     EXPECT_NE(world(mid_x, (s.y + d.y) / 2), background()) << "the line between them";
+
+    /* a redraw of the wire window draws the wire again */
+    rux_winset(id_);
+    rux_color(0);
+    rux_clear();
+    VyrRedrawIconWdw(&gasIconWdw[VYR_WIRE_ROW]);
+    EXPECT_EQ(runs_down(static_cast<int>(s.x + 2)).size(), 1u);
+    EXPECT_NE(world(mid_x, (s.y + d.y) / 2), background());
 }
 
 TEST_F(WireEditor, AnotherWiresPinShowsAHollowMarkerAndADragTakesItOver) {
