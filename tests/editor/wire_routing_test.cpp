@@ -88,7 +88,7 @@ TEST_F(WireRouting, AForwardWireWithoutObstaclesBecomesOneVerticalAwayFromItsEnd
     unitptr b = add_icon(280, 60, {"s1"}, {});
     unitptr w = wire(a, b);
     ASSERT_NE(w, nullptr);
-    int e[4];
+    int e[4] = {0, 0, 0, 0};
     ends(w, e);
     float shape[3] = {static_cast<float>(e[0] + 1), 0, -40}; /* a poor start: a backward detour */
     improve_wire_shape(a, e[0], e[1], b, e[2], e[3], shape);
@@ -119,7 +119,7 @@ TEST_F(WireRouting, ShapesEqualThoseOfAFullSearchAndAvoidIconsWhenTheyCan) {
         ASSERT_FALSE(wires.empty());
         for (unitptr w : wires) {
             VyrWire_ *r = VyrWireRecord(w);
-            int e[4];
+            int e[4] = {0, 0, 0, 0};
             ends(w, e);
             float fast[3] = {r->shape[0], r->shape[1], r->shape[2]};
             float full[3] = {fast[0], fast[1], fast[2]};
