@@ -166,6 +166,29 @@ TEST_F(WireEditor, ReleasingOverTheSameSideConnectsNothing) {
     EXPECT_EQ(guSelectedWire, w) << "a wire with connections stays";
 }
 
+TEST_F(WireEditor, ClickingALineRemovesThatConnection) {
+    if (run_command("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    unitptr a = icon(0, {}, {"s2"}), b = icon(200, {"s2"}, {});
+    unitptr w = wire(a, 0, b, 0);
+    ASSERT_GE(AddConnectionFromTo(VyrWireRecord(w), 0, 0, w), 0);
+    ASSERT_GE(AddConnectionFromTo(VyrWireRecord(w), 1, 1, w), 0);
+    pin *reader = VyrUnitOfIcon(b)->inp[0]->p[1];
+    ASSERT_TRUE(rux_is_connected_p(reader));
+    Column s, d;
+    columns(2, 2, &s, &d);
+    const float x = (s.x + s.w + d.x) / 2, y = (s.y - s.step + d.y - d.step) / 2;
+    for (int attempt = 0; attempt < 3 && rux_is_connected_p(reader); ++attempt) {
+        guSelectedWire = w;
+        drag(x, y, x, y);
+    }
+    EXPECT_FALSE(rux_is_connected_p(reader)) << "the join is undone";
+    VyrWireDef_ *def = VyrWireRecord(w)->def;
+    EXPECT_EQ(def->src[1], -1);
+    EXPECT_EQ(def->owner[1], nullptr);
+    EXPECT_EQ(def->src[0], 0) << "the other connection stays";
+    EXPECT_TRUE(rux_is_connected_p(VyrUnitOfIcon(b)->inp[0]->p[0]));
+}
+
 TEST_F(WireEditor, TwentySixPinsAreDrawnFlatAndTwentyFiveAsTiles) {
     for (int n : {25, 26}) {
         const std::string format = "s" + std::to_string(n);
