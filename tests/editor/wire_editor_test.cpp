@@ -126,6 +126,18 @@ TEST_F(WireEditor, ScalarsIntoOneVectorPinShowOnePinASideAndOneLine) {
     EXPECT_NE(world(mid_x, (s.y + d.y) / 2), background());
 }
 
+TEST_F(WireEditor, AHighlightedWireIsShownWhileNoneIsSelected) {
+    unitptr a = icon(0, {}, {"s2"}), b = icon(200, {"s2"}, {});
+    unitptr w = wire(a, 0, b, 0);
+    VyrShowWireInWindow(w);
+    EXPECT_EQ(guSelectedWire, nullptr) << "the selection is left alone";
+    Column s, d;
+    columns(2, 2, &s, &d);
+    EXPECT_EQ(runs_down(static_cast<int>(s.x + s.w / 2)).size(), 2u);
+    VyrShowWireInWindow(nullptr);
+    EXPECT_TRUE(runs_down(static_cast<int>(s.x + s.w / 2)).empty()) << "no wire: the window is cleared";
+}
+
 TEST_F(WireEditor, AnotherWiresPinShowsAHollowMarkerAndADragTakesItOver) {
     if (run_command("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     unitptr a = icon(0, {}, {"s1", "s1"}), b = icon(200, {"s2"}, {});

@@ -187,7 +187,13 @@ int selectsWireOfPin(int px, int py, unitptr wire, float xs, float ys, float ws,
     return -1;
 }
 
-void VyrShowWireInWindow(unitptr) { VyrEditWire(gasIconWdw[VYR_WIRE_ROW].icon, 1); }
+void VyrShowWireInWindow(unitptr wire) {
+    /* without a selected wire the given one is shown for the time of the drawing */
+    unitptr selected = guSelectedWire;
+    if (!selected) guSelectedWire = wire;
+    VyrEditWire(gasIconWdw[VYR_WIRE_ROW].icon, 1);
+    guSelectedWire = selected;
+}
 
 int VyrEditWire(unitptr edit_icon, int redraw_only) {
     VyrIconWdw_ &row = gasIconWdw[VYR_WIRE_ROW];

@@ -17,7 +17,8 @@ extern int giEditedWire; /* destination pin whose line is under the pointer, -1 
  * returns 1 when the event that ended it belongs to another window or the
  * pointer left all editor windows. */
 int VyrEditWire(unitptr edit_icon, int redraw_only);
-/* Redraws the wire window for the selected wire. */
+/* Redraws the wire window for the selected wire, or for the given one
+ * while none is selected. */
 void VyrShowWireInWindow(unitptr wire);
 /* The colour index of each pin (above 10000: a dynamic array's pattern);
  * returns the number filled. */
