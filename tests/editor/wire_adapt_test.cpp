@@ -1,12 +1,13 @@
 /* The user's actions on a wire in the circuit window, the events handed in
  * as the icon windows do: hovering highlights the wire under the pointer,
  * clicking selects and unselects it, grabbing a vertical moves it. */
-#include "windows/drawing_fixture.h" /* GoogleTest before Xlib */
+#include "icon_window_fixture.h" /* GoogleTest before Xlib */
 
 #include <vector>
 
 #include "editor.h"
 #include "icons.h"
+#include "wire_editor.h"
 #include "wires.h"
 
 namespace {
@@ -18,47 +19,20 @@ void record_shown(unitptr wire) {
     ++gShownCount;
 }
 
-class WireAdapt : public ruxtest::DrawingWindowTest<400, 300> {
+class WireAdapt : public vyrtest::IconWindowTest<400, 300> {
 protected:
     void SetUp() override {
-        DrawingWindowTest::SetUp();
-        for (int r = 0; r < VYR_NROWS; ++r) {
-            saved_[r] = gasIconWdw[r];
-            gasIconWdw[r].visible = 0;
-            gasIconWdw[r].window = -1;
-            gasIconWdw[r].icon = nullptr;
-        }
-        sx_ = gfVyrXScale, sy_ = gfVyrYScale;
-        gfVyrXScale = gfVyrYScale = 1.0f;
-        guIconRoot = void_unit(0, 0, ROOT);
-        circuit_ = void_unit(0, 0, ROOT);
-        box_ = icon_unit(0, 0, nullptr, nullptr, nullptr, circuit_, guIconRoot);
+        SetUpRow(VYR_CIRCUIT_ROW);
         a_ = add_icon(50, 100, {}, {"s1"});
         b_ = add_icon(250, 100, {"s1"}, {});
         wire_ = wire_unit(a_, b_, VyrUnitOfIcon(a_)->out[0], VyrUnitOfIcon(b_)->inp[0], 0, 2, box_);
         ASSERT_NE(wire_, nullptr);
-        VyrIconWdw_ &row = gasIconWdw[VYR_CIRCUIT_ROW];
-        row.window = id_, row.visible = 1, row.icon = box_, row.width = kW, row.height = kH;
         gpVyrShowWireInWindow = record_shown;
         gShown = nullptr, gShownCount = 0;
-        guSelectedWire = nullptr;
     }
     void TearDown() override {
-        VyrSetDataForNextQuery(0, 0, nullptr, nullptr);
-        gpVyrShowWireInWindow = nullptr;
-        guSelectedWire = nullptr;
-        for (int r = 0; r < VYR_NROWS; ++r) gasIconWdw[r] = saved_[r];
-        gpsCurrentIconWdw = nullptr;
-        RemoveUnit(box_);
-        remove_unit(guIconRoot);
-        guIconRoot = nullptr;
-        gfVyrXScale = sx_, gfVyrYScale = sy_;
-        DrawingWindowTest::TearDown();
-    }
-    unitptr add_icon(int x, int y, std::vector<const char *> ins, std::vector<const char *> outs) {
-        unitptr u = primitive_unit3(static_cast<int>(ins.size()), ins.data(),
-                                    static_cast<int>(outs.size()), outs.data(), circuit_);
-        return icon_unit(x, y, nullptr, nullptr, nullptr, u, box_);
+        gpVyrShowWireInWindow = VyrShowWireInWindow;
+        IconWindowTest::TearDown();
     }
     /* One pass of the wire's adapt for an event at (x, y). */
     void event(int x, int y, int left) {
@@ -66,9 +40,7 @@ protected:
         VyrSetDataForNextQuery(x, y, buttons, &gasIconWdw[VYR_CIRCUIT_ROW]);
         EXPECT_EQ(adapt_wire_unit(wire_), 0);
     }
-    VyrIconWdw_ saved_[VYR_NROWS];
-    float sx_ = 1, sy_ = 1;
-    unitptr circuit_ = nullptr, box_ = nullptr, a_ = nullptr, b_ = nullptr, wire_ = nullptr;
+    unitptr a_ = nullptr, b_ = nullptr, wire_ = nullptr;
 };
 
 TEST_F(WireAdapt, HoverHighlightsAndHandsTheEventOn) {

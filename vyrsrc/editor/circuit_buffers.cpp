@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "app_windows.h"
 #include "circuit_files.h"
 #include "dialog_fields.h"
 
@@ -392,7 +393,7 @@ int VyrReplaceCurrentCircuitWithBuffer(unitptr loaded, unitptr displayed, int wh
     } else {
         VyrMoveAllAnnotations(loaded, displayed);
     }
-    if (whole) std::swap(to->app_window, from->app_window);
+    if (whole) VyrReregisterAppWindow(loaded, displayed);
     VyrDeselectAllSubicons(displayed);
     return 1;
 }

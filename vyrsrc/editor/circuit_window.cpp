@@ -146,7 +146,9 @@ int VyrRedrawIconWdw(VyrIconWdw_ *row) {
         if (fixed) DrawLineGrid(0, 0, row->width, row->height);
         exec_shown_queue(*row);
         VyrRedrawBottomMenu();
-    } else if (row->index != VYR_WIRE_ROW) {
+    } else if (row->index == VYR_WIRE_ROW) {
+        VyrEditWire(row->icon, 1);
+    } else {
         if (row->title) rux_wintitle(row->title);
         rux_color(row->background);
         rux_clear();
@@ -169,7 +171,10 @@ void VyrDefaultRedraw(int window) {
         rux_resize_window(pixel_w(*row), pixel_h(*row), window);
         if (row->title) rux_wintitle(row->title);
         exec_shown_queue(*row);
-    } else if (!row || row->index != VYR_WIRE_ROW) {
+    } else if (row && row->index == VYR_WIRE_ROW) {
+        rux_resize_window(pixel_w(*row), pixel_h(*row), window);
+        VyrEditWire(row->icon, 1);
+    } else {
         rux_default_redraw(window);
     }
     rux_set_redraw_method(window, VyrDefaultRedraw);

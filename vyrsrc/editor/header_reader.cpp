@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app_windows.h"
 #include "circuit_files.h"
 #include "folders.h"
 #include "main_loop.h"
@@ -73,10 +74,11 @@ unitptr make_use_window(VyrIcon_ *r, const std::string &format) {
 }
 
 /* Step 4 of both header readers: the application window text. */
-void store_app_window(VyrIcon_ *r, char *text) {
+void store_app_window(VyrIcon_ *r, char *text, unitptr icon) {
     if (!text) return;
     std::free(r->app_window);
     r->app_window = text;
+    VyrRegisterAppWindow(text, icon);
 }
 
 bool is_delimiter(const std::string &word) { return VyrStrnOfSameChar(word.c_str(), '-', 5) != 0; }
@@ -305,7 +307,7 @@ char *VyrReadHeaderInfo1(FILE *stream, unsigned long *flags, int *ops1, int *ops
                 rux_warning("could not make the variables window of icon %s\n", icon_name_of(r));
         }
     }
-    store_app_window(r, app_window);
+    store_app_window(r, app_window, icon);
     return s.interface_text.data();
 }
 
@@ -381,7 +383,7 @@ char *VyrReadHeaderInfo2(FILE *stream, unsigned long *, int *ops1, int *, unitpt
         if (window) load_unit(stream, window);
         skip_hash_lines(stream);
     }
-    store_app_window(r, app_window);
+    store_app_window(r, app_window, icon);
     r->id = 0;
     return s.interface_text.data();
 }

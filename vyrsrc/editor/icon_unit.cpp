@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app_windows.h"
 #include "circuit_files.h"
 #include "editor.h"
 #include "form_values.h"
@@ -47,6 +48,7 @@ void free_record(VyrIcon_ *r) {
     std::free(r->load_data_file);
     std::free(r->origin);
     FreeIconInfo(r->info);
+    std::free(r->scope);
     std::free(r->app_window);
     for (int i = 0; i < r->n_varnames; ++i) std::free(r->varnames[i]);
     std::free(r->varnames);
@@ -267,6 +269,7 @@ int remove_icon_unit(unitptr icon) {
                 remove_unit(r->config_dialog);
         }
         if (r->def && r->def->rt) --r->def->rt->refs;
+        if (r->app_window) VyrUnregisterAppIcon(icon);
         free_record(r);
         /* the queue block held the record's address only */
         icon->vcur = icon->vq;

@@ -6,6 +6,7 @@
 #include "rux_x11.h" /* Xlib first: its macros must not meet the C++ headers */
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "icons.h"
 #include "install_icon.h"
 #include "main_loop.h"
+#include "wire_editor.h"
 #include "wires.h"
 
 namespace {
@@ -248,23 +250,13 @@ char *window_placement(char *buffer, const char *title, int x, int y, int width,
 /* The input FIFO is never opened yet: there is no input to read. */
 int VyrCheckFifoInput(FILE *, unitptr) { return 0; }
 
-/* Registered application windows: the five editor windows only. */
-static int g_registered_windows[VYR_NROWS] = {-1, -1, -1, -1, -1};
-void VyrUpdateArrayOfRegisteredWindows(int) {}
-int *VyrArrayOfRegisteredWindows(void) { return g_registered_windows; }
-
-/* No icon owns an application window yet. */
-unitptr VyrSelectedAppIcon(int) { return nullptr; }
-void VyrActivateAutoExit(unitptr) {}
-
 /* The error printer writes at once and never holds a message open. */
 int VyrErrorPrinterActive(void) { return 0; }
 
-/* Opening icons, highlights, the wire editor, manual pages and the notes'
+/* Opening icons, highlights, manual pages and the notes'
  * commands come with later work. */
 void VyrNoHighlights(unitptr) {}
 void VyrCloseIcon(void) {}
-void VyrEditWire(unitptr, int) {}
 void VyrExecManPage(void) {}
 void VyrDoAnnotationCommands(void) {}
 
@@ -298,7 +290,6 @@ void VyrDefineUnit(unitptr) {}
 void VyrAddAnnotation(int, int, unitptr) {}
 void VyrGenerateHtmlDoc(unitptr) {}
 unitptr VyrDoFolderButtonAction(int, const char **, unitptr menu) { return menu; }
-void VyrUpdateScopes(int, unitptr) {}
 void VyrDisableArrayIndexSubstitution(void) {}
 void VyrEnableArrayIndexSubstitution(void) {}
 void VyrCopyUserWdws(unitptr, unitptr) {}
@@ -339,6 +330,33 @@ void VyrCheckAndUpdateSubIcons(unitptr) {}
 unitptr icon_unit_by_ref(FILE *, int, int, const char *, const char *, const char *, const char *,
                          unitptr) {
     return nullptr;
+}
+
+/* The rubber line of a wire drawn from a field: inverted, so that drawing
+ * it twice erases it. */
+void stretchWireFrom(unitptr icon, field *f, int button, int *x, int *y) {
+    float fx = 0, fy = 0;
+    if (!getFieldPos(icon, f, &fx, &fy)) return;
+    const float x0 = static_cast<float>(static_cast<int>(fx)), y0 = static_cast<float>(static_cast<int>(fy));
+    *x = static_cast<int>(fx), *y = static_cast<int>(fy);
+    auto line = [&] { VyrDrawLine(x0, y0, static_cast<float>(*x), static_cast<float>(*y), 13); };
+    rux_inverse(1);
+    line();
+    int buttons[3] = {1, 1, 1};
+    const timespec ms = {0, 1000000};
+    while (buttons[button]) {
+        int nx = *x, ny = *y;
+        getMouseState(&nx, &ny, buttons);
+        if (nx == *x && ny == *y) {
+            nanosleep(&ms, nullptr);
+            continue;
+        }
+        line();
+        *x = nx, *y = ny;
+        line();
+    }
+    line();
+    rux_inverse(0);
 }
 
 } // extern "C"

@@ -26,7 +26,9 @@
 extern "C" {
 
 sigjmp_buf pJmpMainLoop;
+int giVyrBut1 = 0;
 int giVyrBut2 = 2;
+int giVyrBut3 = 1;
 int giF1WindowIsClosed = 1;
 unitptr guRedefinedPredecessor = nullptr;
 

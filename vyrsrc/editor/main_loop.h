@@ -4,7 +4,10 @@
 
 #include <csetjmp>
 
+#include "app_windows.h"
 #include "editor.h"
+#include "operator_scopes.h"
+#include "wire_editor.h"
 
 extern "C" {
 
@@ -13,7 +16,9 @@ extern "C" {
 /* ------------------------------------------------------------------ */
 
 extern sigjmp_buf pJmpMainLoop;   /* the return point of the loop's turn      */
+extern int giVyrBut1;             /* mouse button that selects (left, 0)      */
 extern int giVyrBut2;             /* mouse button that closes an opened icon  */
+extern int giVyrBut3;             /* the middle mouse button (1)              */
 extern int giF1WindowIsClosed;    /* 1 while the help window is closed        */
 extern unitptr guRedefinedPredecessor;
 
@@ -98,14 +103,9 @@ void VyrCmdMakeCode(void);
 /* ------------------------------------------------------------------ */
 
 int VyrCheckFifoInput(FILE *stream, unitptr menu);
-void VyrUpdateArrayOfRegisteredWindows(int n);
-int *VyrArrayOfRegisteredWindows(void);
-unitptr VyrSelectedAppIcon(int window);
-void VyrActivateAutoExit(unitptr icon);
 int VyrErrorPrinterActive(void);
 void VyrNoHighlights(unitptr icon);
 void VyrCloseIcon(void);
-void VyrEditWire(unitptr icon, int mode);
 void VyrExecManPage(void);
 void VyrDoAnnotationCommands(void);
 void VyrModifySelectedIcon(void);
@@ -133,7 +133,6 @@ int VyrHasUserWdws(unitptr root_icon);
 void VyrGlobalVarIcon(unitptr root_icon);
 void VyrDisableArrayIndexSubstitution(void);
 void VyrEnableArrayIndexSubstitution(void);
-void VyrUpdateScopes(int mode, unitptr icon);
 void VyrGenerateHtmlDoc(unitptr icon);
 unitptr VyrDoFolderButtonAction(int n, const char **labels, unitptr menu);
 }

@@ -16,9 +16,27 @@ typedef struct VyrScope_ {
     int computed;                 /* 1 once computed                       */
 } VyrScope_;
 
+extern int giVyrScopePickDist; /* a pointer this near a side grabs it (5) */
+
 VyrScope_ *getScopeFromIcon(unitptr icon);
 void VyrDrawScope(int colour, unitptr icon);
 void VyrDrawAllScopes(int colour, unitptr host);
+/* The first sub-icon whose unit is a virtual operator, or null. */
+unitptr VyrHasVirtualOp(unitptr icon);
+/* The operand count, negative for an operator addressed by an offset. */
+int VyrOperandsOf(unitptr icon);
+void VyrSetScope(int unused_a, int unused_b, unitptr icon);
+/* mode != 0 erases the scopes first and draws them after; mode >= 0
+ * updates the operators from the old scopes, mode < 0 from the new ones. */
+void VyrUpdateScopes(int mode, unitptr host);
+void VyrMinimizeScopeChanges(unitptr host);
+/* 1 near the right side, -1 near the left side, else 0. */
+int VyrSelectsScope(int x, int y, unitptr icon);
+void VyrAdjustScope(int x, int y, unitptr icon);
+int VyrQueryScope(int *offset, int *count, unitptr icon);
+void VyrUpdateOperator(unitptr icon);
+void VyrUpdateAllOperators(unitptr host);
+void SetOperandsOfAllVirtualOperatorsInside(unitptr icon, int n);
 }
 
 namespace vyr {

@@ -9,12 +9,13 @@
 
 #include "editor.h"
 #include "icons.h"
+#include "wire_editor.h"
 #include "wires.h"
 
 extern "C" {
 
 /* Shows a wire in the wire window (redraw only); the wire editor sets it. */
-void (*gpVyrShowWireInWindow)(unitptr wire) = nullptr;
+void (*gpVyrShowWireInWindow)(unitptr wire) = VyrShowWireInWindow;
 
 } // extern "C"
 

@@ -12,6 +12,7 @@
 
 #include "editor.h"
 #include "icons.h"
+#include "wire_routing.h"
 #include "wires.h"
 
 extern "C" {
@@ -119,10 +120,14 @@ bool ends_of(unitptr wire, float *sx, float *sy, float *dx, float *dy, VyrWire_ 
 
 } // namespace
 
+bool vyr::wire_ends(unitptr wire, float *sx, float *sy, float *dx, float *dy, VyrWire_ **record) {
+    return ends_of(wire, sx, sy, dx, dy, record);
+}
+
 extern "C" {
 
 void (*gpVyrImproveWireShape)(unitptr source_icon, int sx, int sy, unitptr destination_icon, int dx,
-                              int dy, float shape[3]) = nullptr;
+                              int dy, float shape[3]) = improve_wire_shape;
 
 int isWireUnit(unitptr u) { return u && !is_not_unit(u) && u->exec == exec_wire_unit ? 1 : 0; }
 

@@ -73,8 +73,8 @@ int save_wire_unit(FILE *file, unitptr wire);
 int load_wire_unit(FILE *file, unitptr host);
 int DescribeWire(unitptr wire);
 void VyrImproveWiresOf(unitptr container);
-/* The search for a good shape (the wire routing sets it); without it a
- * wire keeps its default shape. */
+/* The search for a good shape (improve_wire_shape unless a test stands
+ * in); without it a wire keeps its default shape. */
 extern void (*gpVyrImproveWireShape)(unitptr source_icon, int sx, int sy, unitptr destination_icon,
                                      int dx, int dy, float shape[3]);
 
@@ -141,6 +141,9 @@ bool grow_wire_table(VyrWireDef_ *def, int n);
 field *field_at(unitptr unit, int is_out, int index);
 /* Undoes the join of reader to writer when it is still there. */
 void undo_join(pin *reader, pin *writer);
+/* The centres of a wire's source and destination fields and its record;
+ * false for a unit that is no wire or a field without a place. */
+bool wire_ends(unitptr wire, float *sx, float *sy, float *dx, float *dy, VyrWire_ **record);
 } // namespace vyr
 
 #endif

@@ -1,0 +1,69 @@
+/* An editor window on the test's Xvfb: one drawing window standing in for
+ * one row of the editor's window table, a container icon over a container
+ * unit, world units one pixel each. */
+#ifndef VYR_TEST_ICON_WINDOW_FIXTURE_H
+#define VYR_TEST_ICON_WINDOW_FIXTURE_H
+
+#include "windows/drawing_fixture.h" /* GoogleTest before Xlib */
+
+#include <vector>
+
+#include "editor.h"
+#include "icons.h"
+#include "wires.h"
+
+namespace vyrtest {
+
+template <int W, int H>
+class IconWindowTest : public ruxtest::DrawingWindowTest<W, H> {
+protected:
+    using Base = ruxtest::DrawingWindowTest<W, H>;
+
+    /* The drawing window becomes the given row, showing shown (the
+     * container icon when null). */
+    void SetUpRow(int row_index, unitptr shown = nullptr) {
+        Base::SetUp();
+        for (int r = 0; r < VYR_NROWS; ++r) {
+            saved_[r] = gasIconWdw[r];
+            gasIconWdw[r].visible = 0;
+            gasIconWdw[r].window = -1;
+            gasIconWdw[r].icon = nullptr;
+        }
+        sx_ = gfVyrXScale, sy_ = gfVyrYScale;
+        gfVyrXScale = gfVyrYScale = 1.0f;
+        guIconRoot = void_unit(0, 0, ROOT);
+        circuit_ = void_unit(0, 0, ROOT);
+        box_ = icon_unit(0, 0, nullptr, nullptr, nullptr, circuit_, guIconRoot);
+        VyrIconWdw_ &row = gasIconWdw[row_index];
+        row.window = this->id_, row.visible = 1, row.icon = shown ? shown : box_;
+        row.width = W, row.height = H;
+        guSelectedWire = nullptr;
+    }
+    void TearDown() override {
+        VyrSetDataForNextQuery(0, 0, nullptr, nullptr);
+        guSelectedWire = nullptr;
+        for (int r = 0; r < VYR_NROWS; ++r) gasIconWdw[r] = saved_[r];
+        gpsCurrentIconWdw = nullptr;
+        RemoveUnit(box_);
+        remove_unit(guIconRoot);
+        guIconRoot = nullptr;
+        gfVyrXScale = sx_, gfVyrYScale = sy_;
+        Base::TearDown();
+    }
+    /* An icon at (x, y) in the container over a new unit of those fields. */
+    unitptr add_icon(int x, int y, std::vector<const char *> ins, std::vector<const char *> outs) {
+        unitptr u = primitive_unit3(static_cast<int>(ins.size()), ins.data(),
+                                    static_cast<int>(outs.size()), outs.data(), circuit_);
+        return icon_unit(x, y, nullptr, nullptr, nullptr, u, box_);
+    }
+
+    unitptr circuit_ = nullptr, box_ = nullptr;
+
+private:
+    VyrIconWdw_ saved_[VYR_NROWS];
+    float sx_ = 1, sy_ = 1;
+};
+
+} // namespace vyrtest
+
+#endif
