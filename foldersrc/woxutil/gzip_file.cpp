@@ -28,7 +28,7 @@ bool run(const std::vector<std::string> &args, const char *destination) {
     if (posix_spawn_file_actions_init(&actions) != 0) return false;
     if (destination &&
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, destination,
-                                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) != 0) {
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0666) != 0) {
         posix_spawn_file_actions_destroy(&actions);
         return false;
     }
@@ -49,7 +49,7 @@ int exec_gzip_file(unitptr u) {
     const bool in_place = !destination || !*destination;
     /* writing into the source would truncate it before it is read */
     if (!in_place && (std::string(source) == destination || rux_paths_are_equal(source, destination))) {
-        error_msg(1, kRoutine, 0, ("Destination is the source file \"" + std::string(source) + "\"\n").c_str());
+        error_msg(1, kRoutine, 0, ("Destination is the source file \"" + std::string(source) + "\"").c_str());
         return 0;
     }
     const int mode = static_cast<int>(woxutil::scalar(u->inp[2], 0));
@@ -62,7 +62,7 @@ int exec_gzip_file(unitptr u) {
     if (!run(args, in_place ? nullptr : destination)) {
         std::string line;
         for (const std::string &a : args) line += (line.empty() ? "" : " ") + a;
-        error_msg(1, kRoutine, 0, ("Cannot execute \"" + line + "\"\n").c_str());
+        error_msg(1, kRoutine, 0, ("Cannot execute \"" + line + "\"").c_str());
     }
     return 0;
 }
