@@ -69,7 +69,8 @@ unitptr _fun1_split_op(int, int, RuxIconDef_ *, unitptr host) {
 /* The delimiter entry goes to the second input; the split itself keeps to
  * its fixed separators. */
 int _fun2_split_op(int, int, RuxIconDef_ *, unitptr u) {
-    RuxInpStrCpy(u, 1, 0, TVAL(0));
+    const char *delimiters = TVAL(0);
+    RuxInpStrCpy(u, 1, 0, delimiters ? delimiters : "");
     return 1;
 }
 

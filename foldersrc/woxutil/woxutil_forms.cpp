@@ -63,8 +63,9 @@ int _fun2_rgb_mesh(int, int, RuxIconDef_ *, unitptr u) {
 }
 int _fun2_gzip_file(int, int, RuxIconDef_ *, unitptr u) {
     if (is_not_unit(u)) return 1;
-    RuxInpStrCpy(u, 0, 0, TVAL(0));
-    RuxInpStrCpy(u, 1, 0, TVAL(1));
+    const char *source = TVAL(0), *destination = TVAL(1);
+    RuxInpStrCpy(u, 0, 0, source ? source : "");
+    RuxInpStrCpy(u, 1, 0, destination ? destination : "");
     set_control(u, 0, static_cast<float>(IVAL(0)));
     set_control(u, 1, static_cast<float>(IVAL(1)));
     return 1;

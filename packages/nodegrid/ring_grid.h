@@ -11,9 +11,10 @@
 
 namespace nodegrid {
 
-/* Links a and b both ways, within the room the host gave each node. */
+/* Links a and b both ways, within the room the host gave each node (none
+ * when its allocation failed). */
 inline void link(node *a, node *b, int p) {
-    if (a->nlinks < p && b->nlinks < p) {
+    if (a->links && b->links && a->nlinks < p && b->nlinks < p) {
         a->links[a->nlinks++] = b;
         b->links[b->nlinks++] = a;
     }
