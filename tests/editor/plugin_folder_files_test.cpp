@@ -7,6 +7,7 @@
 
 #include "folder_fixture.h"
 #include "plugin_folder.h"
+#include "vyr_process.h"
 
 namespace {
 
@@ -36,6 +37,19 @@ TEST_F(FolderTest, BothPluginFoldersLoadFromAFolderFile) {
     RuxIconDef_ *def = getIconDefByName("split_op", "wordcut", nullptr);
     ASSERT_NE(def, nullptr);
     EXPECT_EQ(def->rt->flags & VYR_DEF_SHARED, VYR_DEF_SHARED);
+}
+
+TEST(PluginFolderFiles, TheEditorLoadsBothFoldersFromItsFolderFile) {
+    ruxtest::TempDir dir;
+    dir.write(".vyrfolders", "woxutil  " + vyrtest::plugin_folder_path("woxutil") + "\nwordcut  " +
+                                 vyrtest::plugin_folder_path("wordcut") + "\n");
+    const vyrtest::VyrRun r = vyrtest::run_vyr({"-hide", "-x", "1"}, dir.path(),
+                                               ruxtest::XvfbServer::of_process(24).display());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("adding folder \"woxutil\" from shared lib"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("adding folder \"wordcut\" from shared lib"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("WARNING"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Error"), std::string::npos) << r.err;
 }
 
 } // namespace
