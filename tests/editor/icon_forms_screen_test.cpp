@@ -1,0 +1,194 @@
+/* Icon forms of the screen folder fed from dialog values: option texts of the plot forms, the draw forms' pins and templates, and long texts in every form. */
+#include "icon_forms_fixture.h" /* GoogleTest before Xlib */
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "dialog_fields.h"
+#include "editor.h"
+#include "form_values.h"
+#include "icon_forms.h"
+#include "icon_info.h"
+#include "screen_formats.h"
+
+namespace {
+
+class ScreenForms : public vyrtest::IconForms {
+protected:
+    void TearDown() override {
+        for (unitptr u : units_) remove_unit(u);
+        IconForms::TearDown();
+    }
+    unitptr keep(unitptr u) {
+        if (u) units_.push_back(u);
+        return u;
+    }
+    /* The template recorded so far, and a fresh one for the next form. */
+    std::string take_template() {
+        std::string t = template_;
+        template_[0] = '\0';
+        return t;
+    }
+    static float input(unitptr u, int f, int j) {
+        const int k = f < 0 ? u->ninp - 1 : f;
+        return *static_cast<float *>(u->inp[k]->p[j]->adr);
+    }
+    std::vector<unitptr> units_;
+};
+
+/* The dialog list names every widget: @n counts them in format order. */
+constexpr char kAll[] = "@PLEV = 9\n";
+
+TEST_F(ScreenForms, PlotXyOptionsFromCountedRows) {
+    /* row 1: colour 2, symbol -1, size 1, xy pnt; row 2: 3/4/2 xycts vec;
+     * rows 3 to 6 skipped (blank colour, colour 10, symbol 14, symbol -14);
+     * row 7 counts again; update every call, no restart */
+    dialog(kPlotXyCreate, std::string(kAll) +
+                              "@0 = \"two plots\"\n@1 = 230\n@2 = 200\n@3 = 40\n@4 = 30\n"
+                              "@9 = 2\n@10 = -1\n@11 = 1\n@12 = 0\n"
+                              "@13 = 3\n@14 = 4\n@15 = 2\n@16 = 3\n"
+                              "@17 = \"\"\n@18 = 1\n@19 = 1\n"
+                              "@21 = 10\n@22 = 1\n@23 = 1\n"
+                              "@25 = 4\n@26 = 14\n@27 = 1\n"
+                              "@29 = 4\n@30 = -14\n@31 = 1\n"
+                              "@33 = 5\n@34 = 13\n@35 = 3\n@36 = 1\n"
+                              "@49 = 0\n@50 = 1\n@51 = 0\n@54 = \"%1:2C\"\n");
+    unitptr u = keep(_fun1_plot_xy(0, 0, &ICONDEF_plot_xy, guCircuitRoot));
+    ASSERT_NE(u, nullptr) << diag();
+    EXPECT_EQ(take_template(),
+              "$ = xyplot(3,\"RUX:two~plots $x $y $w $h\","
+              "\"%2:-1:1m %v%3:4:2a %5:13:3a  %1:2C \",#4,#5,#6,#7,@);\n");
+    EXPECT_EQ(u->host, ROOT); /* the installation moves it into the host */
+}
+
+TEST_F(ScreenForms, PlotXyRestartAndUpdatePieces) {
+    dialog(kPlotXyCreate, std::string(kAll) + "@0 = \"p\"\n@1 = 200\n@2 = 100\n@3 = 40\n@4 = 30\n"
+                                              "@9 = 1\n@10 = 1\n@11 = 1\n"
+                                              "@49 = 1\n@50 = 5\n@51 = 3\n@52 = 1\n@53 = 1\n");
+    keep(_fun1_plot_xy(0, 0, &ICONDEF_plot_xy, guCircuitRoot));
+    const std::string t = take_template();
+    EXPECT_NE(t.find("\"%1:1:1m %15R%5d %X %Y  \""), std::string::npos) << t;
+}
+
+TEST_F(ScreenForms, VectorPlotsWithoutRowsAndObsoleteXyplot) {
+    /* plot_vec without a counted vector passes no option text */
+    dialog(kPlotVecCreate, std::string(kAll) + "@0 = \"v\"\n@1 = 300\n@2 = 100\n@3 = 40\n@4 = 30\n"
+                                               "@7 = 8\n@8 = \"\"\n");
+    unitptr v = keep(_fun1_plot_vec(0, 0, &ICONDEF_plot_vec, guCircuitRoot));
+    ASSERT_NE(v, nullptr) << diag();
+    EXPECT_EQ(take_template(), "$ = #($6,\"RUX:v $x $y $w $h\",NULL,#4,#5,@);\n");
+    /* xyplot without a valid row makes nothing and records nothing */
+    dialog(kXyplotCreate, std::string(kAll) + "@0 = \"x\"\n@9 = 8\n@10 = 1\n@11 = 1\n");
+    EXPECT_EQ(_fun1_xyplot(0, 0, &ICONDEF_xyplot, guCircuitRoot), nullptr);
+    EXPECT_EQ(take_template(), "");
+    /* plot_series with one row */
+    dialog(kPlotSeriesCreate, std::string(kAll) + "@0 = \"s\"\n@1 = 300\n@2 = 100\n@3 = 40\n"
+                                                  "@4 = 30\n@9 = 3\n@10 = -2\n@11 = 1\n@39 = 1\n");
+    unitptr s = keep(_fun1_plot_series(0, 0, &ICONDEF_plot_series, guCircuitRoot));
+    ASSERT_NE(s, nullptr) << diag();
+    EXPECT_EQ(take_template(),
+              "$ = #(0,\"RUX:s $x $y $w $h\",\"%3:-2:1m  %Y\",#6,#7,#4,#5,@);\n");
+}
+
+TEST_F(ScreenForms, DrawFormsPinsAndTemplates) {
+    dialog(kPlotXyCreate, std::string(kAll) + "@0 = \"plot a\"\n@1 = 200\n@2 = 100\n@3 = 40\n@4 = 30\n");
+    keep(_fun1_plot_xy(0, 0, &ICONDEF_plot_xy, guCircuitRoot));
+    take_template();
+    /* draw_sym: line width 0 becomes the thinnest line */
+    dialog(kDrawSymCreate, std::string(kAll) + "@0 = \"plot a\"\n@1 = 0\n@2 = 3\n@3 = 5\n@4 = 4\n"
+                                               "@5 = 0\n@6 = 0\n@7 = 10\n");
+    unitptr sym = keep(_fun1_draw_sym(0, 0, &ICONDEF_draw_sym, guCircuitRoot));
+    ASSERT_NE(sym, nullptr) << diag();
+    EXPECT_FLOAT_EQ(input(sym, -1, 0), 0.001f);
+    EXPECT_EQ(take_template(), "$ = #(@0,$6,\" %3:5:4m %a\",@);\nCTL_in($,0)=$5;\n");
+    /* draw_str: the SE hot spot is 3 and ends the template's options */
+    dialog(kDrawStrCreate, std::string(kAll) + "@0 = \"plot a\"\n@2 = \"hi \\\"there\\\"\"\n@3 = 4\n"
+                                               "@10 = 0\n@12 = 1\n@13 = 1\n");
+    unitptr str = keep(_fun1_draw_str(0, 0, &ICONDEF_draw_str, guCircuitRoot));
+    ASSERT_NE(str, nullptr) << diag();
+    EXPECT_FLOAT_EQ(input(str, 1, 2), 3.0f);
+    EXPECT_FLOAT_EQ(input(str, 1, 0), 4.0f);
+    EXPECT_STREQ(static_cast<char *>(str->inp[1]->p[1]->adr), "hi \"there\"");
+    EXPECT_EQ(take_template(), "$ = #(@0,\"hi \\\"there\\\" %4C%3l\",@);\n"
+                               "if ($) RuxInpStrCpy($,1,1,\"hi \\\"there\\\"\");\n");
+    /* draw_ellipse: an unknown mode warns and adds no mode piece */
+    unitptr d = dialog(kDrawEllipseCreate, std::string(kAll) + "@0 = \"plot a\"\n@1 = 2\n@2 = 1\n");
+    *vyr::value_cell(d, 0, 2) = 7; /* beyond what the mode buttons offer */
+    unitptr ell = keep(_fun1_draw_ellipse(0, 0, &ICONDEF_draw_ellipse, guCircuitRoot));
+    EXPECT_NE(diag().find("draw_ellipse: requesting mode that is not yet implemented!"),
+              std::string::npos)
+        << diag();
+    EXPECT_EQ(take_template(), "$ = #(@0,\"%2c %a \",@);\n");
+    (void)ell;
+}
+
+TEST_F(ScreenForms, UseBufferModesAndLibraryNames) {
+    struct Case {
+        const char *values; /* buffer, copy mode, clear */
+        const char *templ;
+        const char *label;
+    } cases[] = {
+        {"@1 = 1\n@2 = 1\n@3 = 1\n", "$ = use_backbuffer(@0,2,@);\n", "back_buffer"},
+        {"@1 = 1\n@2 = 0\n@3 = 1\n", "$ = use_backbuffer(@0,0,@);\n", "back_buffer"},
+        {"@1 = 0\n@2 = -1\n@3 = 0\n", "$ = use_frontbuffer(@0,-1,@);\n", "front_buffer"},
+    };
+    for (const Case &c : cases) {
+        dialog(kUseBufferCreate, std::string(kAll) + "@0 = \"plot a\"\n" + c.values);
+        keep(_fun1_use_buffer(0, 0, &ICONDEF_use_buffer, guCircuitRoot));
+        EXPECT_EQ(take_template(), c.templ) << c.values;
+        EXPECT_EQ(label(), c.label);
+    }
+}
+
+/* A Further options text of 5000 characters reaches every form whole:
+ * nothing is cut or written past a buffer (ASan watches). */
+TEST_F(ScreenForms, LongOptionTextsInEveryForm) {
+    struct Case {
+        const char *name;
+        const char *format;
+        int text; /* the options' text entry */
+        const char *values;
+        unitptr (*form)(int, int, RuxIconDef_ *, unitptr);
+    } cases[] = {
+        {"plot_xy", kPlotXyCreate, 41, "@1 = 200\n@2 = 100\n@3 = 40\n@4 = 30\n@9 = 1\n@10 = 1\n@11 = 1\n", _fun1_plot_xy},
+        {"xyplot", kXyplotCreate, 41, "@1 = 200\n@2 = 100\n@3 = 40\n@4 = 30\n@9 = 1\n@10 = 1\n@11 = 1\n", _fun1_xyplot},
+        {"plot_vec", kPlotVecCreate, 38, "@1 = 200\n@2 = 100\n@3 = 40\n@4 = 30\n@7 = 3\n@8 = 1\n@9 = 1\n@10 = 1\n", _fun1_plot_vec},
+        {"plot_series", kPlotSeriesCreate, 39, "@1 = 200\n@2 = 100\n@3 = 40\n@4 = 30\n@9 = 1\n@10 = 1\n@11 = 1\n", _fun1_plot_series},
+        {"plot3d", kPlot3dCreate, 5, "@1 = 200\n@2 = 100\n@3 = 40\n@4 = 30\n", _fun1_plot3d},
+        {"mouse_xy", kMouseXyCreate, 8, "@0 = \"plot a\"\n@3 = 2\n", _fun1_mouse_xy},
+        {"draw_str", kDrawStrCreate, 3, "@0 = \"plot a\"\n", _fun1_draw_str},
+        {"draw_pix", kDrawPixCreate, 4, "@0 = \"plot a\"\n", _fun1_draw_pix},
+        {"draw_sym", kDrawSymCreate, 6, "@0 = \"plot a\"\n", _fun1_draw_sym},
+        {"draw_area", kDrawAreaCreate, 3, "@0 = \"plot a\"\n", _fun1_draw_area},
+        {"draw_ellipse", kDrawEllipseCreate, 2, "@0 = \"plot a\"\n", _fun1_draw_ellipse},
+        {"window_to_eps", kWindowToEpsCreate, 4, "@0 = \"plot a\"\n", _fun1_window_to_eps},
+        {"iso_contour", kIsoContourCreate, 10, "@1 = \"plot a\"\n", _fun1_iso_contour},
+        {"iso_surface", kIsoSurfaceCreate, 4, "", _fun1_iso_surface},
+        {"input_window", kInputWindowCreate, 5, "@0 = \"in\"\n@1 = 100\n@2 = 50\n@3 = 40\n@4 = 30\n", _fun1_input_window},
+    };
+    /* the window that the draw units attach to */
+    dialog(kPlotXyCreate, std::string(kAll) + "@0 = \"plot a\"\n@1 = 200\n@2 = 100\n@3 = 40\n@4 = 30\n");
+    keep(_fun1_plot_xy(0, 0, &ICONDEF_plot_xy, guCircuitRoot));
+    std::string long_text;
+    for (int i = 0; i < 1000; ++i) long_text += " x$y@";
+    for (const Case &c : cases) {
+        unitptr d = dialog(c.format, std::string(kAll) + c.values);
+        ASSERT_TRUE(vyr::set_text_of_field(d, c.text + 1, long_text.c_str())) << c.name;
+        ASSERT_EQ(std::strlen(TVAL(c.text)), 5000u) << c.name;
+        testing::internal::CaptureStderr();
+        keep(c.form(0, 0, nullptr, guCircuitRoot));
+        testing::internal::GetCapturedStderr();
+        const std::string t = take_template();
+        /* the options, when recorded in a literal, are there whole and escaped */
+        size_t copies = 0;
+        for (size_t at = t.find("x\\044y\\100"); at != std::string::npos;
+             at = t.find("x\\044y\\100", at + 1))
+            ++copies;
+        EXPECT_TRUE(copies == 0 || copies == 1000) << c.name << " " << copies;
+        EXPECT_EQ(t.find("x$y@"), std::string::npos) << c.name; /* never a bare placeholder */
+        clear_diag();
+    }
+}
+
+} // namespace
