@@ -1,6 +1,8 @@
 /* Window placement of window units (rows right of the menu, wrapping at the screen edge), placement texts, the circuit window title and the field descriptions shown in it. */
 #include "icon_forms_fixture.h" /* GoogleTest before Xlib */
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -181,6 +183,39 @@ TEST_F(WindowPlacement, LengthLimitedDescriptions) {
     std::strcpy(buffer, text.c_str());
     mkLengthLimitedDescription(buffer, addition.substr(0, 100).c_str(), 200);
     EXPECT_EQ(std::string(buffer), text + addition.substr(0, 100));
+}
+
+/* The description goes into the title of the editor window being handled;
+ * only the editor's own windows are redrawn on expose. */
+TEST_F(WindowPlacement, FieldTitleAndExposeOfEditorWindows) {
+    const int window = open_window(50, 50, 200, 100, "circuit");
+    ASSERT_GE(window, 0);
+    VyrIconWdw_ saved = gasIconWdw[VYR_CIRCUIT_ROW];
+    gasIconWdw[VYR_CIRCUIT_ROW].window = window;
+    gasIconWdw[VYR_CIRCUIT_ROW].visible = 0;
+    gpsCurrentIconWdw = &gasIconWdw[VYR_CIRCUIT_ROW];
+    unitptr u = primitive_unit(RUX_INP, 2, RUX_HOST, ROOT);
+    ASSERT_NE(u, nullptr);
+    DescribeFieldInTitle(u->inp[0]);
+    XSync(rux_XDisplay(), False);
+    char *title = nullptr;
+    std::string shown;
+    for (int attempt = 0; attempt < 50 && shown.empty(); ++attempt) {
+        XSync(probe(), False);
+        if (XFetchName(probe(), rux_XWindow_of(window), &title) && title) {
+            if (std::string(title) != "circuit") shown = title;
+            XFree(title);
+        }
+        if (shown.empty()) usleep(20000);
+    }
+    EXPECT_EQ(shown, " Input field 0, 2 pins. 0 0");
+    EXPECT_EQ(VyrExposeEventHandler(window), 1);
+    EXPECT_EQ(VyrExposeEventHandler(window + 1000), 0);
+    EXPECT_EQ(VyrExposeEventHandler(-1), 0);
+    gasIconWdw[VYR_CIRCUIT_ROW] = saved;
+    gpsCurrentIconWdw = nullptr;
+    remove_unit(u);
+    close_window(window);
 }
 
 } // namespace
