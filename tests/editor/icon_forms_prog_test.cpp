@@ -146,7 +146,9 @@ TEST_F(ProgForms, ConfigurationNamesAndSendsInitAndReset) {
 }
 
 TEST_F(ProgForms, PinCommentsBecomeInformationTexts) {
-    prog_dialog("INP float x; // where it starts\nOUT float y; // what it gives\ny = x;\n");
+    prog_dialog("INP float x; // where it starts\nOUT float y; // what it gives\n"
+                "public scale() {\n  INP float a; // scale input\n  OUT float b; // scaled\n"
+                "  b = 2 * a;\n}\nEXEC: y = x;\n");
     unitptr u = make();
     ASSERT_NE(u, nullptr) << diag();
     VyrInstallInfoForIcon(label_icon_);
@@ -155,6 +157,16 @@ TEST_F(ProgForms, PinCommentsBecomeInformationTexts) {
     EXPECT_STREQ(VyrGetInfoFor(0, 0, label_icon_), " where it starts");
     EXPECT_STREQ(VyrGetInfoFor(0, 1, label_icon_), " what it gives");
     VyrIconRecord(label_icon_)->unit = before;
+    /* the method's pins are kept under its name */
+    const VyrIconInfo *info = VyrIconRecord(label_icon_)->info;
+    ASSERT_EQ(info->n_methods, 1);
+    EXPECT_STREQ(info->methods[0], "scale");
+    std::vector<std::string> method_texts(2);
+    for (int e = 0; e < info->n_entries; ++e)
+        for (int side = 0; side < 2; ++side)
+            if (info->keys[e] == ((0 + 1) * 251 + 0) * 2 + side) method_texts[side] = info->texts[e];
+    EXPECT_EQ(method_texts[0], " scale input");
+    EXPECT_EQ(method_texts[1], " scaled");
 }
 
 } // namespace

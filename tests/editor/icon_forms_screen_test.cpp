@@ -191,4 +191,74 @@ TEST_F(ScreenForms, LongOptionTextsInEveryForm) {
     }
 }
 
+std::vector<int> g_modes;
+int record_ctrl(int mode, unitptr) {
+    g_modes.push_back(mode);
+    return 0;
+}
+
+/* Configuration forms: the ctrl codes they send, in order, and the pins
+ * they write, on a stand-in unit with eight input fields of three pins. */
+TEST_F(ScreenForms, ConfigurationFormsSendCodesAndWritePins) {
+    struct Case {
+        const char *name;
+        const char *format;
+        const char *values;
+        int (*form)(int, int, RuxIconDef_ *, unitptr);
+        std::vector<int> modes;
+    } cases[] = {
+        {"plot_xy", kPlotXyConfig, "@0 = 1\n@2 = 1\n@8 = 1\n@9 = 0\n@10 = 1\n@12 = 0\n", _fun2_plot_xy,
+         {-7, -9, -35, -36, -16, -18}},
+        {"xyplot", kXyplotConfig, "@0 = 1\n@9 = 1\n", _fun2_xyplot, {-7, -17}},
+        {"plot_vec", kPlotVecConfig, "@1 = 1\n@4 = 1\n@6 = 1\n@7 = 1\n", _fun2_plot_vec,
+         {-21, -12, -19, -37}},
+        {"plot_series", kPlotSeriesConfig, "@5 = 1\n@6 = 0\n@7 = 0\n", _fun2_plot_series,
+         {-13, -18, -36}},
+        {"mouse_xy", kMouseXyConfig, "@0 = 1\n@1 = 0\n@2 = 0\n@3 = 1\n", _fun2_mouse_xy, {-9}},
+        {"draw_ellipse", kDrawEllipseConfig, "@0 = 1\n@1 = 1\n", _fun2_draw_ellipse, {-9, -8}},
+        {"plot3d", kPlot3dConfig, "", _fun2_plot3d, {-8, -48}},
+        {"input_window", kInputWindowConfig, "@0 = 0\n@2 = 1\n", _fun2_input_window, {}},
+    };
+    for (Case &c : cases) {
+        unitptr u = keep(primitive_unit(RUX_INP, 3, RUX_INP, 7, RUX_INP, 3, RUX_INP, 3, RUX_INP, 3,
+                                        RUX_INP, 3, RUX_INP, 3, RUX_INP, 3, RUX_HOST, ROOT));
+        ASSERT_NE(u, nullptr);
+        u->ctrl = record_ctrl;
+        unitptr d = dialog(c.format, std::string(kAll) + c.values);
+        if (c.form == _fun2_plot3d)
+            for (int i = 0; i < 24; ++i) *vyr::value_cell(d, 0, i) = static_cast<float>(i + 1);
+        g_modes.clear();
+        EXPECT_EQ(c.form(0, 0, nullptr, u), 1) << c.name;
+        EXPECT_EQ(g_modes, c.modes) << c.name;
+        if (c.form == _fun2_mouse_xy) {
+            EXPECT_FLOAT_EQ(input(u, 2, 0), -1.0f);
+        }
+        if (c.form == _fun2_input_window) {
+            EXPECT_FLOAT_EQ(input(u, 0, 0), 3.0f);
+        }
+        if (c.form == _fun2_plot3d) {
+            EXPECT_FLOAT_EQ(input(u, 0, 2), 3.0f);
+            EXPECT_FLOAT_EQ(input(u, 3, 0), 10.0f);
+            const float axes[3][3] = {{13, 16, 19}, {14, 17, 20}, {15, 18, 21}};
+            for (int a = 0; a < 3; ++a)
+                for (int j = 0; j < 3; ++j) EXPECT_FLOAT_EQ(input(u, 4 + a, j), axes[a][j]);
+            EXPECT_FLOAT_EQ(input(u, -1, 2), 24.0f);
+        }
+    }
+    /* draw_mesh's ranges and line width, iso_surface's level */
+    unitptr u = keep(primitive_unit(RUX_INP, 3, RUX_INP, 7, RUX_INP, 1, RUX_HOST, ROOT));
+    take_template();
+    dialog(kDrawMeshConfig, std::string(kAll) + "@0 = 1\n@1 = 2\n@2 = 3\n@3 = 4\n@4 = 5\n@5 = 6\n"
+                                                 "@6 = 7\n@7 = 8.5\n");
+    _fun2_draw_mesh(0, 0, nullptr, u);
+    for (int j = 0; j < 7; ++j) EXPECT_FLOAT_EQ(input(u, 1, j), j + 1.0f);
+    EXPECT_FLOAT_EQ(input(u, -1, 0), 8.5f);
+    dialog(kIsoSurfaceConfig, std::string(kAll) + "@0 = 2.5\n");
+    _fun2_iso_surface(0, 0, nullptr, u);
+    EXPECT_FLOAT_EQ(input(u, 0, 0), 2.5f);
+    EXPECT_EQ(take_template(), "X($,1,0)=#0; X($,1,1)=#1; X($,1,2)=#2;\n"
+                               "X($,1,3)=#3; X($,1,4)=#4; X($,1,5)=#5;\n"
+                               "X($,1,6)=#6; CTL_in($,0) = ABS(#7);\nX($,0,0) = #0;\n");
+}
+
 } // namespace
