@@ -261,4 +261,42 @@ TEST_F(ScreenForms, ConfigurationFormsSendCodesAndWritePins) {
                                "X($,1,6)=#6; CTL_in($,0) = ABS(#7);\nX($,0,0) = #0;\n");
 }
 
+TEST_F(ScreenForms, DialogUnitsAndMouseUnit) {
+    dialog(kInputWindowCreate, std::string(kAll) + "@0 = \"in put\"\n@1 = 200\n@2 = 80\n@3 = 40\n"
+                                                   "@4 = 30\n@5 = \" value %5f %n name %10t \"\n");
+    unitptr in = keep(_fun1_input_window(0, 0, &ICONDEF_input_window, guCircuitRoot));
+    ASSERT_NE(in, nullptr) << diag();
+    EXPECT_EQ(in->host, ROOT);
+    EXPECT_EQ(take_template(), "{  char *pcFmt = @5;\n   $ = #(0,\"RUX:in~put $x $y $w $h\",pcFmt,@);\n}\n");
+    VyrIconRecord(label_icon_)->unit = in;
+    VyrInstallInfoForIcon(label_icon_);
+    EXPECT_STREQ(VyrGetInfoFor(0, 0, label_icon_), "blocking mode (1-4)");
+    EXPECT_STREQ(VyrGetInfoFor(0, 1, label_icon_), "numeric values of entries");
+    EXPECT_STREQ(VyrGetInfoFor(1, 1, label_icon_), "string values of entries + cursor pos");
+
+    dialog(kOutputWindowCreate, std::string(kAll) + "@0 = \"out\"\n@1 = 200\n@2 = 80\n@3 = 40\n"
+                                                    "@4 = 30\n@5 = \" v %5:2v %n t %10t \"\n");
+    unitptr out = keep(_fun1_output_window(0, 0, &ICONDEF_output_window, guCircuitRoot));
+    ASSERT_NE(out, nullptr) << diag();
+    VyrIconRecord(label_icon_)->unit = out;
+    VyrInstallInfoForIcon(label_icon_);
+    EXPECT_STREQ(VyrGetInfoFor(0, 0, label_icon_), "numeric input");
+    EXPECT_STREQ(VyrGetInfoFor(out->ninp - 1, 0, label_icon_), "enable=1/disable=0");
+    EXPECT_STREQ(VyrGetInfoFor(out->ninp - 2, 0, label_icon_), "blocking mode");
+    VyrIconRecord(label_icon_)->unit = nullptr;
+    take_template();
+
+    /* mouse_xy: marker, frame, buffer and switches ahead of the user's options */
+    dialog(kPlotXyCreate, std::string(kAll) + "@0 = \"plot a\"\n@1 = 200\n@2 = 100\n@3 = 40\n@4 = 30\n");
+    keep(_fun1_plot_xy(0, 0, &ICONDEF_plot_xy, guCircuitRoot));
+    take_template();
+    dialog(kMouseXyCreate, std::string(kAll) + "@0 = \"plot a\"\n@2 = 3\n@3 = 4\n@4 = 2\n@5 = 1\n"
+                                               "@6 = 10\n@7 = 20\n@8 = 50\n@9 = 1\n@10 = 0\n"
+                                               "@11 = 1\n@15 = \"%L\"\n");
+    unitptr mouse = keep(_fun1_mouse_xy(0, 0, &ICONDEF_mouse_xy, guCircuitRoot));
+    ASSERT_NE(mouse, nullptr) << diag();
+    EXPECT_EQ(take_template(), "$ = #(@0,\"%3:2:1m  %10:20f%50B  %c %u %L\",@);\n");
+    EXPECT_FLOAT_EQ(input(mouse, 1, 0), 4.0f);
+}
+
 } // namespace

@@ -167,6 +167,17 @@ TEST_F(WindowPlacement, FieldDescriptions) {
     EXPECT_EQ(vyr::field_description(text_unit->inp[0]),
               " Input field 0, 1 pins. Value: \"0123456789abcdefghijABCDEFGHIJ..klmnopqrst\"");
     remove_unit(text_unit);
+
+    unitptr packed = primitive_unit(RUX_INP, RUX_FLOAT, 8, RUX_INP, RUX_SCALAR, 1, RUX_STRING, 10,
+                                    RUX_HOST, ROOT);
+    ASSERT_NE(packed, nullptr);
+    for (int i = 0; i < 8; ++i) static_cast<float *>(packed->inp[0]->p[0]->adr)[i] = i;
+    EXPECT_EQ(vyr::field_description(packed->inp[0]),
+              "packed Input field 0, 8 els:. 0 1 2 3 ... 6 7");
+    EXPECT_EQ(vyr::field_description(packed->inp[1]),
+              " Input field 1, 2 pins.Types: " + format_of(packed->inp[1]));
+    EXPECT_EQ(format_of(packed->inp[1]).substr(0, 3), "s1t");
+    remove_unit(packed);
 }
 
 TEST_F(WindowPlacement, LengthLimitedDescriptions) {
