@@ -285,6 +285,12 @@ TEST_F(ScreenForms, DialogUnitsAndMouseUnit) {
     EXPECT_STREQ(VyrGetInfoFor(out->ninp - 2, 0, label_icon_), "blocking mode");
     VyrIconRecord(label_icon_)->unit = nullptr;
     take_template();
+    /* a Test press read from a circuit file, not from the user, runs no test */
+    unitptr d = dialog(kOutputWindowCreate, std::string(kAll) + "@0 = \"out2\"\n@1 = 200\n@2 = 80\n"
+                                                               "@3 = 40\n@4 = 30\n@5 = \" v %5:2v \"\n");
+    *vyr::value_cell(d, 0, 4) = 1;
+    ASSERT_NE(keep(_fun1_output_window(0, 0, &ICONDEF_output_window, guCircuitRoot)), nullptr);
+    EXPECT_NE(take_template(), "");
 
     /* mouse_xy: marker, frame, buffer and switches ahead of the user's options */
     dialog(kPlotXyCreate, std::string(kAll) + "@0 = \"plot a\"\n@1 = 200\n@2 = 100\n@3 = 40\n@4 = 30\n");

@@ -94,7 +94,7 @@ unitptr make_dialog_unit(bool input, unitptr) {
         if (unit) vyr::hand_over_size_hints();
         /* A test run shows the window once; only the user at the dialog
          * asks for one, never a circuit file being read. */
-        if (!IVAL(4) || !giDialogEnabled) break;
+        if (!IVAL(4) || !VyrInteractiveMode()) break;
         if (!unit) return nullptr;
         exec_unit(unit);
         remove_unit(unit);
