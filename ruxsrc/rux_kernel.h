@@ -500,6 +500,9 @@ RUX_API extern int (*rux_usrbreak)(void);
 RUX_API extern char *(*SRCLINE)(const char *format, ...);
 RUX_API extern char *(*pcTVAL)(unitptr window, int i);
 RUX_API extern FILE *(*VyrOpenFile)(const char *name, char **found, const char *mode);
+/* writes "RUX:name x y width [height]" into buffer, at most
+ * RUX_PLACEMENT_MAX bytes with the terminator */
+#define RUX_PLACEMENT_MAX 256
 RUX_API extern char *(*vyr_window_placement)(char *buffer, const char *title, int x, int y,
                                              int width, int height);
 

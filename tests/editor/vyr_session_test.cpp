@@ -188,4 +188,45 @@ TEST(VyrSession, AnIdleEditorCostsNoProcessorTime) {
     EXPECT_LT(vyr.cpu_seconds() - before, 0.1);
 }
 
+/* Where a window is and how big, from the X server; all -1 until a
+ * window of that name is shown. */
+struct Placed {
+    int x = -1, y = -1, w = -1, h = -1;
+};
+Placed placed(const std::string &name) {
+    Placed p;
+    const std::string out =
+        xdotool("search --onlyvisible --name '" + name + "' getwindowgeometry %@");
+    const size_t at = out.find("Position: "), size = out.find("Geometry: ");
+    if (at == std::string::npos || size == std::string::npos) return p;
+    std::sscanf(out.c_str() + at, "Position: %d,%d", &p.x, &p.y);
+    std::sscanf(out.c_str() + size, "Geometry: %dx%d", &p.w, &p.h);
+    return p;
+}
+
+/* Without a window manager: the plots of a circuit in a row right of the
+ * menu, tops aligned, the one too wide for the row's rest at the margin. */
+TEST(VyrSession, PlotWindowsArePlacedInARowRightOfTheMenu) {
+    ASSERT_FALSE(display().empty());
+    TempDir dir;
+    dir.write("c.RUX", ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/three_plots.RUX"));
+    Session vyr(dir.path(), {"-BorderWidth", "0", "-TitleBarWidth", "0", "-i", "c.RUX"});
+    ASSERT_TRUE(wait_for(3, "^RUX:")) << "the three plot windows";
+    Placed menu, first, second, third;
+    for (int attempt = 0; attempt < 50; ++attempt) { /* until the server shows all four */
+        menu = placed("^VYR$"), first = placed("^RUX:first plot$");
+        second = placed("^RUX:plot_xy-1$"), third = placed("^RUX:third$");
+        if (menu.w > 0 && first.w > 0 && second.w > 0 && third.w > 0) break;
+        sleep_ms(100);
+    }
+    ASSERT_GT(third.w, 0);
+    EXPECT_EQ(first.x, menu.x + menu.w);
+    EXPECT_EQ(first.y, menu.y); /* X counts y from the top */
+    EXPECT_EQ(second.x, first.x + first.w);
+    EXPECT_EQ(second.y, first.y);
+    EXPECT_EQ(second.w, 400);
+    EXPECT_EQ(third.x, first.x);
+    EXPECT_EQ(third.y, second.y + third.h);
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "app_windows.h"
 #include "circuit_files.h"
 #include "dialog_fields.h"
+#include "window_placement.h"
 
 extern "C" {
 VyrCircuitBuffer_ gasCircuit[VYR_CIRCUITS];
@@ -140,6 +141,14 @@ const char *VyrSetCircuitName(const char *file) {
 
 void UpdateCircuitWindowTitle(const char *name) {
     if (name) VyrSetCircuitName(name);
+    VyrIconWdw_ &row = gasIconWdw[VYR_CIRCUIT_ROW];
+    if (row.window < 0 || !row.visible) return;
+    char title[VYR_TITLE_MAX];
+    MakeCircuitWdwTitle(title, row.icon);
+    const int previous = rux_winget();
+    rux_winset(row.window);
+    rux_wintitle(title);
+    if (previous >= 0 && previous != row.window) rux_winset(previous);
 }
 
 const char *VyrGetCircuitPath(void) {

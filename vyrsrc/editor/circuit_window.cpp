@@ -12,6 +12,7 @@
 #include "editor.h"
 #include "icons.h"
 #include "main_loop.h"
+#include "window_placement.h"
 
 extern "C" {
 
@@ -139,7 +140,8 @@ int VyrRedrawIconWdw(VyrIconWdw_ *row) {
     gpsCurrentIconWdw = row;
     rux_winset(row->window);
     if (row->index == VYR_CIRCUIT_ROW) {
-        if (row->title) rux_wintitle(row->title);
+        char title[VYR_TITLE_MAX];
+        rux_wintitle(MakeCircuitWdwTitle(title, row->icon));
         const bool fixed = unmodifiable();
         rux_color(fixed ? 14 : 13);
         rux_clear();

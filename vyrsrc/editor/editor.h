@@ -220,7 +220,7 @@ float VyrXStretchFactor(void);
 void VyrSetXStretchFactor(float factor);
 
 /* Writes the placement text "RUX:name x y width [height]" of a new window
- * into buffer and returns it. */
+ * into buffer (RUX_PLACEMENT_MAX bytes) and returns it. */
 char *window_placement(char *buffer, const char *title, int x, int y, int width, int height);
 
 /* Quit from the command menu: the Exit dialog, then the status file and

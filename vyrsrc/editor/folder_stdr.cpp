@@ -3,6 +3,7 @@
 #include "icon_forms.h"
 
 #include "control_formats.h"
+#include "screen_formats.h"
 #include "stdr_formats.h"
 
 namespace {
@@ -11,13 +12,13 @@ const char gacThisFolder[] = "stdr";
 
 extern "C" {
 
-/* Kinds whose forms are not built yet have the plain confirmation format as
- * their dialogs; their forms make no unit. */
+/* Kinds without a configuration of their own have the plain confirmation
+ * format as their configuration dialog. */
 RuxIconDef_ ICONDEF_container = {nullptr, _fun1_container, _fun2_container, kContainerCreate, kContainerConfig, "cont_ainer", "container", nullptr};
 RuxIconDef_ ICONDEF_void_unit = {nullptr, _fun1_void_unit, _fun2_void_unit, kVoidUnitCreate, kVoidUnitConfig, "void|unit", "void_unit", nullptr};
 RuxIconDef_ ICONDEF_for_op = {nullptr, _fun1_for_op, _fun2_for_op, kForOpCreate, gacVyrBareFormat, "for_op", "for_op", nullptr};
 RuxIconDef_ ICONDEF_if_op = {nullptr, _fun1_if_op, _fun2_if_op, kIfOpCreate, gacVyrBareFormat, "if_op", "if_op", nullptr};
-RuxIconDef_ ICONDEF_prog_unit = {nullptr, _fun1_prog_unit, _fun2_prog_unit, gacVyrBareFormat, gacVyrBareFormat, "prog|unit", "prog_unit", nullptr};
+RuxIconDef_ ICONDEF_prog_unit = {nullptr, _fun1_prog_unit, _fun2_prog_unit, kProgUnitCreate, kProgUnitConfig, "prog|unit", "prog_unit", nullptr};
 RuxIconDef_ ICONDEF_use_method = {nullptr, _fun1_use_method, _fun2_use_method, kUseMethodCreate, gacVyrBareFormat, "use_method", "use_method", nullptr};
 RuxIconDef_ ICONDEF_use_named_unit = {nullptr, _fun1_use_named_unit, _fun2_use_named_unit, kUseNamedCreate, gacVyrBareFormat, "use_named", "use_named", nullptr};
 RuxIconDef_ ICONDEF_ctrl_op = {nullptr, _fun1_ctrl_op, _fun2_ctrl_op, kCtrlOpCreate, gacVyrBareFormat, "ctrl|op", "ctrl_op", nullptr};

@@ -35,6 +35,8 @@ extern const char gacVyrBareFormat[];
 
 int VyrIsContainerDef(RuxIconDef_ *def);
 char *MkLengthLimitedName(char *dst, const char *name, const char *prefix);
+/* The information texts of a scripted unit's pins and of its methods' pins. */
+void SetInfoTextsForProgUnit(unitptr unit);
 }
 
 #include <string>

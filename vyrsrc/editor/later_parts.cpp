@@ -41,7 +41,6 @@ void VyrErrorHandler(int, int) {}
 void VyrRegisterManpages(const char *) {}
 void VyrRegisterExamples(const char *) {}
 void VyrSetIconColors(const char *) {}
-void VyrInitializeWindowPlacement(void) {}
 char *VyrAppendMenuFmt(char *format, const char *, const char *, const char *) { return format; }
 void VyrRedrawBottomMenu(void) {}
 int vyr_input_filter(const char *text, int letter, float *value) {
@@ -72,12 +71,11 @@ void VyrSetIconId(unitptr icon) {
     if (VyrIcon_ *r = VyrIconRecord(icon)) r->id = ++last_id;
 }
 
-/* The Define command, the container interface editor, window placement,
+/* The Define command, the container interface editor,
  * names of named units and manual pages are built by later work. */
 void VyrEnableDefineFunction1(unitptr) {}
 void VyrDisableDefineFunction(void) {}
 void VyrMakeInterfaceDescInWdw1(unitptr, unitptr) {}
-unitptr vyr_finish_window_placement(unitptr unit) { return unit; }
 void VyrSetOrigName(unitptr icon) {
     VyrIcon_ *r = VyrIconRecord(icon);
     if (r && r->unit && rux_is_named_unit(r->unit) && !r->orig_name) r->orig_name = rux_strdup(r->unit->name);
@@ -228,24 +226,9 @@ int VyrMakeMakeFile(FILE *, const char *, const char *base, unitptr) {
     return 0;
 }
 
-int VyrExposeEventHandler(int) { return 0; }
-
 void VyrDisableUndo(void) {}
 void vyr_rpc_cleanup(unitptr) {}
 void VyrSetPinInfoMode(int mode) { g_pin_info_mode = mode; }
-
-/* The placement text of a new window: the given title and position, as
- * the window placement of the circuit buffers' rows will choose them. */
-char *window_placement(char *buffer, const char *title, int x, int y, int width, int height) {
-    char *name = rux_replace_spaces(title && *title ? title : "window", '~');
-    const char *shown = name && *name ? name : "window";
-    if (height)
-        std::sprintf(buffer, "RUX:%.200s %d %d %d %d", shown, x, y, width, height);
-    else
-        std::sprintf(buffer, "RUX:%.200s %d %d %d", shown, x, y, width);
-    std::free(name);
-    return buffer;
-}
 
 /* The input FIFO is never opened yet: there is no input to read. */
 int VyrCheckFifoInput(FILE *, unitptr) { return 0; }
@@ -278,7 +261,6 @@ void VyrParametersForSelectedIcon(void) {}
 /* Folders added after start-up bring no manual pages or examples yet. */
 void VyrRegisterManpagesForFolders(int) {}
 void VyrRegisterExamplesForFolders(int) {}
-void VyrReinitializeWindowPlacement(void) {}
 
 /* Commands of the menu that later work builds. */
 void VyrSearchPattern(unitptr) {}
