@@ -104,7 +104,7 @@ unitptr VyrSelectedAppIcon(int window);
 void VyrActivateAutoExit(unitptr icon);
 int VyrErrorPrinterActive(void);
 void VyrNoHighlights(unitptr icon);
-void VyrCloseIcon(void);
+int VyrCloseIcon(void);
 void VyrEditWire(unitptr icon, int mode);
 void VyrExecManPage(void);
 void VyrDoAnnotationCommands(void);
