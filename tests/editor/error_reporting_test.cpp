@@ -159,6 +159,18 @@ TEST_F(ErrorDialogs, TheTextShowsPercentLiterallyBreaksLinesAndOkKeepsTheCounts)
     EXPECT_EQ(WARNINGS_FOUND, warnings + 1);
 }
 
+TEST_F(ErrorDialogs, ALongMessageIsCutWhereItsEscapesStayWholeAndTheChoicesStay) {
+    std::string seen;
+    auto driver = answer("Ok", false, 1500, &seen);
+    ErrorPrinter(std::string(1500, '%').c_str());
+    EXPECT_EQ(await(driver, "driver", 60), 1);
+    const size_t cut = seen.find(" ...%0l%n");
+    ASSERT_NE(cut, std::string::npos) << seen;
+    EXPECT_EQ(cut % 2, 1u) << "a doubled percent sign was split";
+    EXPECT_NE(seen.find("Skip all repetitions of present"), std::string::npos);
+    EXPECT_LE(seen.find("%["), 1000u);
+}
+
 TEST_F(ErrorDialogs, SkipSuppressesTheTextUntilReportsAreEnabledAgain) {
     auto skipper = answer(nullptr, true);
     rux_warning("repeated text\n");
