@@ -135,6 +135,8 @@ TEST_F(IconOperations, MovingIconsTakesTheWiresBetweenThemAndDropsTheWiresToTheR
     ASSERT_EQ(wires_of(boxes[2]).size(), 1u);
     EXPECT_EQ(VyrUnitOfIcon(boxes[0])->host, VyrUnitOfIcon(boxes[2]));
     EXPECT_EQ(VyrWireSourceIcon(wires_of(boxes[2])[0]), boxes[0]);
+    /* the moved wire joins its units again */
+    EXPECT_EQ(w_of(VyrUnitOfIcon(boxes[1])->inp[0]->p[0]), VyrUnitOfIcon(boxes[0])->out[0]->p[0]);
 }
 
 TEST_F(IconOperations, MovesIntoTheirOwnInsideOrOntoThemselvesAreRefused) {
