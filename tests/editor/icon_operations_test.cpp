@@ -259,3 +259,76 @@ TEST_F(IconOperations, AWireOverAWholeContainerFieldMakesTheFieldTakeTheInnerFor
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IconOperations, OpeningAndClosingWalkTheLevelsAndAnErrorShowsItsIconSelected) {
+    ASSERT_EQ(load(fixture("loops.RUX")), 1) << err();
+    VyrIconWdw_ &row = gasIconWdw[VYR_CIRCUIT_ROW];
+    row.visible = 1;
+    unitptr root = shown();
+    const std::vector<unitptr> top = icons_of(root);
+    unitptr loop = top[0], outer = top[1];
+
+    OpenIcon(loop); /* no container: nothing happens */
+    EXPECT_EQ(shown(), root);
+    OpenIcon(outer);
+    EXPECT_EQ(shown(), outer);
+    OpenIcon(outer); /* not in the shown container */
+    EXPECT_EQ(shown(), outer);
+
+    EXPECT_EQ(VyrCloseIcon(), 1);
+    EXPECT_EQ(shown(), root);
+    EXPECT_TRUE(isSelected(outer));
+    EXPECT_EQ(VyrCloseIcon(), 0); /* the top has no dialog of its own */
+    EXPECT_EQ(shown(), root);
+
+    unitptr inner_loop = icons_of(outer)[0];
+    VyrDisplayError(inner_loop);
+    EXPECT_EQ(shown(), outer);
+    EXPECT_TRUE(isSelected(inner_loop));
+    EXPECT_FALSE(isSelected(icons_of(outer)[1]));
+
+    row.visible = 0;
+    OpenIcon(icons_of(outer)[1]); /* a hidden window opens nothing */
+    EXPECT_EQ(shown(), outer);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(IconOperations, DialogTextsUseLocalAndGlobalVariables) {
+    unitptr dialog = input_window(0, "Vars 10 10 300 100", " a %20t %n b %20t %n", ROOT);
+    ASSERT_NE(dialog, nullptr);
+    const struct {
+        const char *a, *b;
+        int bits;
+    } cases[] = {
+        {"", "", 0},       {"@x", "", 1},   {"", "$y", 2},  {"@1 and $_z", "", 3},
+        {"@ $ @-", "", 0}, {"mail@home", "", 1}, {"$", "@", 0},
+    };
+    for (const auto &c : cases) {
+        vyr::set_text_of_field(dialog, 1, c.a);
+        vyr::set_text_of_field(dialog, 2, c.b);
+        EXPECT_EQ(VyrWindowUsesVariables(dialog), c.bits) << c.a << " | " << c.b;
+    }
+    EXPECT_EQ(VyrWindowUsesVariables(nullptr), 0);
+
+    /* a sub-icon's global variables count for its container */
+    ASSERT_EQ(load(fixture("loops.RUX")), 1) << err();
+    unitptr outer = icons_of(shown())[1];
+    unitptr inner = icons_of(outer)[1];
+    vyr::set_text_of_field(dialog, 1, "$gain");
+    vyr::set_text_of_field(dialog, 2, "");
+    VyrIconRecord(inner)->use_window = dialog;
+    EXPECT_EQ(VyrIconUsesVariables(outer), 2);
+    EXPECT_EQ(VyrIconRecord(outer)->var_usage, 2);
+    EXPECT_EQ(SubIconUsesGlobalVariables(outer), 2);
+    NoGlobalVariables(outer);
+    EXPECT_EQ(VyrIconRecord(inner)->var_usage, 0);
+    VyrIconRecord(inner)->use_window = nullptr;
+    remove_unit(dialog);
+}
+
+} // namespace

@@ -1,7 +1,7 @@
 /* Modifying an icon's unit through its dialogs: non-containers are installed anew, containers are re-derived whole from their new dialog values, and plain containers get their fields edited.
  *
  * Every way out of ModifyIcon switches the use_method warnings and text
- * input on again and leaves the installation dialogs enabled. */
+ * input on again and leaves the installation dialogs as it found them. */
 #include <unistd.h>
 
 #include <cctype>
@@ -22,11 +22,12 @@ constexpr const char kActiveThreads[] =
 
 /* What every exit of ModifyIcon restores. */
 struct ModifyScope {
+    int dialogs = giDialogEnabled;
     ~ModifyScope() {
         rux_ctrl_use_method_warnings(1);
         rux_enable_text_input();
         VyrDisableDefineFunction();
-        VyrEnableInstallDialog();
+        giDialogEnabled = dialogs;
     }
 };
 
