@@ -20,41 +20,11 @@
 #include <string>
 #include <thread>
 
+#include "private_xvfb.h"
 #include "rux_all.h"
 #include "rux_x11.h"
 
 namespace {
-
-pid_t gXvfb = -1;
-
-void stop_server() {
-    if (gXvfb > 0) {
-        kill(gXvfb, SIGTERM);
-        waitpid(gXvfb, nullptr, 0);
-        gXvfb = -1;
-    }
-}
-
-bool start_server() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    gXvfb = fork();
-    if (gXvfb == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    char number[32] = {0};
-    const ssize_t n = read(fds[0], number, sizeof number - 1);
-    close(fds[0]);
-    if (n <= 0) return false;
-    setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
-    atexit(stop_server);
-    return true;
-}
 
 struct World {
     Display *probe = nullptr;
@@ -65,7 +35,7 @@ struct World {
 World &world() {
     static World w = [] {
         World made;
-        if (!start_server()) return made;
+        if (!bench::start_private_xvfb()) return made;
         rux_init();
         if (!rux_init_X11()) return made;
         made.probe = XOpenDisplay(nullptr);

@@ -15,12 +15,22 @@ namespace bench {
 
 inline pid_t gXvfb = -1;
 
+/* A terminate signal that meets the server just as it goes to sleep is
+ * seen only at its next wake-up: ask again now and then, and end it the
+ * hard way when it stays. */
 inline void stop_private_xvfb() {
-    if (gXvfb > 0) {
-        kill(gXvfb, SIGTERM);
-        waitpid(gXvfb, nullptr, 0);
-        gXvfb = -1;
+    if (gXvfb <= 0) return;
+    bool ended = false;
+    for (int tick = 0; tick < 500 && !ended; ++tick) {
+        if (tick % 50 == 0) kill(gXvfb, SIGTERM);
+        ended = waitpid(gXvfb, nullptr, WNOHANG) == gXvfb;
+        if (!ended) usleep(10000);
     }
+    if (!ended) {
+        kill(gXvfb, SIGKILL);
+        waitpid(gXvfb, nullptr, 0);
+    }
+    gXvfb = -1;
 }
 
 /* Starts the server on a free display (it names the display it took). */

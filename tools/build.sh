@@ -39,9 +39,13 @@ build() {
 suite() {
   local name=$1 dir=$2 log=$logs/test-$1.log
   stage "tests ($name)"
-  if ctest --test-dir "$dir" -j "$jobs" --timeout 300 >"$log" 2>&1; then
+  if ctest --test-dir "$dir" -j "$jobs" --timeout 300 --output-on-failure >"$log" 2>&1; then
     grep -E 'tests passed|Total Test time' "$log"
   else
+    # What the failing tests printed in the full run (a failure that only
+    # shows under the full run's load is told apart from one that repeats
+    # when the test runs alone below).
+    grep -v -E '^ *Start +[0-9]+:|Test +#[0-9]+: .* Passed' "$log" | tail -n 300
     ctest --test-dir "$dir" --rerun-failed --output-on-failure --timeout 300 2>&1 | tail -n 200
     grep -E 'tests passed|tests failed|Total Test time' "$log"
     return 1

@@ -169,8 +169,8 @@ TEST_F(CircuitReader, AreaWidthStretchesIconAndNoteXOnly) {
     EXPECT_EQ(notes()->y[0], 9);
 }
 
-TEST_F(CircuitReader, FolderListIsPassedOverAndTheStatusStillRead) {
-    load("{header}\n{folders}\nstdr 0.0\nmine 1.2 /some/path\n{end}\n# c\n{status area=355x400 steps=9 }\n"
+TEST_F(CircuitReader, AFolderListOfFoldersInUseAddsNothingAndTheStatusIsStillRead) {
+    load("{header}\n{folders}\n  +stdr  vyr_stdr.so\n{end}\n# c\n{status area=355x400 steps=9 }\n"
          "------\n\nBEGIN mystery { %50,60 #\nINTERFACE:   {}{}\n------\nENDOF mystery }\n");
     ASSERT_NE(root_->first, nullptr) << diag();
     EXPECT_FLOAT_EQ(VyrIconX(root_->first), 100.0f);

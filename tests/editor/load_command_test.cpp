@@ -1,6 +1,8 @@
 /* The Load command: load specifications, the kinds of input, whole circuits and single units into the buffers, data from the same or a separate file, window positions and minor versions. */
 #include "load_save_fixture.h"
 
+#include "folder_fixture.h"
+
 #include "diagram_postscript.h"
 #include "icons.h"
 
@@ -86,6 +88,16 @@ TEST_F(LoadSaveTest, SpecificationsSplitIntoACircuitAndFolderItems) {
     for (const auto &c : cases) EXPECT_EQ(items_of(c.spec), c.items) << c.spec;
     const std::string long_name(700, 'n');
     EXPECT_EQ(items_of(long_name.c_str())[0].size(), 499u);
+}
+
+TEST_F(LoadSaveTest, FolderItemsAddAndCloseFoldersBesideTheCircuit) {
+    const std::string circuit = dir_.write("c.RUX", ruxtest::read_file(fixture("loops.RUX")));
+    EXPECT_EQ(load(circuit + "+" + vyrtest::folder_object("f79")), 1);
+    EXPECT_NE(VyrFindFolderByName("f79"), nullptr);
+    EXPECT_NE(shown()->first, nullptr);
+    EXPECT_EQ(load("+f79-f79"), 0); /* added again: refused; then closed */
+    EXPECT_EQ(VyrFindFolderByName("f79"), nullptr);
+    EXPECT_NE(err().find("fini f79"), std::string::npos) << err();
 }
 
 TEST_F(LoadSaveTest, TheFileTypeIsToldByTheFirstCharacterAfterComments) {

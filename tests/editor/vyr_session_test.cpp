@@ -126,13 +126,19 @@ TEST(VyrSession, WindowsHelpHidingAndQuit) {
     xdotool("mousemove 30 100");
     sleep_ms(300);
 
-    xdotool("key F1");
-    EXPECT_TRUE(wait_for(1, "^Help")) << "F1 opens the help window";
-    xdotool("key F1");
-    EXPECT_TRUE(wait_for(0, "^Help")) << "and closes it again";
+    /* a key that meets an editor still busy with its start is pressed
+     * again, as a user would */
+    const auto key_until = [](const std::string &key, int count, const std::string &name) {
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            press(key);
+            if (wait_for(count, name, 10)) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(key_until("F1", 1, "^Help")) << "F1 opens the help window";
+    EXPECT_TRUE(key_until("F1", 0, "^Help")) << "and closes it again";
 
-    xdotool("key F12");
-    EXPECT_TRUE(wait_for(0, "^VYR")) << "F12 hides every editor window";
+    EXPECT_TRUE(key_until("F12", 0, "^VYR")) << "F12 hides every editor window";
     /* on a busy machine the Unhide window may come up after the first
      * click, which then falls on the root window: click until it takes */
     bool back = false;

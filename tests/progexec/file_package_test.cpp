@@ -269,11 +269,13 @@ TEST_F(FilePackage, FifoLinesArriveWithTimeOuts) {
 TEST_F(FilePackage, FifoWordsNeedTheirDelimiter) {
     const std::string path = dir / "w";
     ASSERT_EQ(mkfifo(path.c_str(), 0700), 0);
-    Feeder feeder(path, {{0, "  one two"}, {400, " "}});
+    /* the delimiter comes well after the first word, so a busy machine
+     * cannot make it arrive before the second wait */
+    Feeder feeder(path, {{0, "  one two"}, {1500, " "}});
     const int id = open_fifo(path);
-    EXPECT_EQ(wait(__fwaitw, id, 300), "one");
+    EXPECT_EQ(wait(__fwaitw, id, 1000), "one");
     EXPECT_EQ(wait(__fwaitw, id, 50), "<null>") << "two has no delimiter yet";
-    EXPECT_EQ(wait(__fwaitw, id, 3000), "two");
+    EXPECT_EQ(wait(__fwaitw, id, 5000), "two");
     __fclose(static_cast<float>(id));
 }
 

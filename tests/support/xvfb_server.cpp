@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +20,28 @@ namespace ruxtest {
 
 namespace {
 constexpr int kStartTimeoutMs = 20000;
+
+/* The library's windows come and go while a test walks the window tree
+ * through its own connection; a window gone between listing and asking is
+ * no fault of the test's connection. Errors of other connections go to
+ * the handler that was there before. */
+std::atomic<Display *> gProbe{nullptr};
+XErrorHandler gPreviousHandler = nullptr;
+
+int probe_error(Display *display, XErrorEvent *error) {
+    if (display == gProbe.load()) return 0;
+    return gPreviousHandler ? gPreviousHandler(display, error) : 0;
 }
+
+void tolerate_probe_errors(Display *probe) {
+    static const bool installed = [] {
+        gPreviousHandler = XSetErrorHandler(probe_error);
+        return true;
+    }();
+    (void)installed;
+    gProbe = probe;
+}
+} // namespace
 
 XvfbServer::~XvfbServer() { stop(); }
 
@@ -74,8 +96,19 @@ bool XvfbServer::start(int depth, int width, int height) {
 void XvfbServer::stop() {
     /* Forked children (death tests) inherit the object but not the server. */
     if (pid_ <= 0 || getpid() != owner_) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    /* A terminate signal that arrives just as the server goes to sleep is
+     * seen only at its next wake-up, minutes later: ask again now and then,
+     * and end it the hard way when it stays. */
+    bool ended = false;
+    for (int tick = 0; tick < 500 && !ended; ++tick) {
+        if (tick % 50 == 0) kill(pid_, SIGTERM);
+        ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+        if (!ended) usleep(10000);
+    }
+    if (!ended) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
     pid_ = -1;
     if (!home_.empty()) {
         std::error_code ignored;
@@ -107,9 +140,11 @@ void XServerTest::SetUp() {
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     probe_ = XOpenDisplay(server.display().c_str());
     ASSERT_NE(probe_, nullptr);
+    tolerate_probe_errors(probe_);
 }
 
 void XServerTest::TearDown() {
+    gProbe = nullptr;
     if (probe_) XCloseDisplay(probe_);
     probe_ = nullptr;
     RuxTest::TearDown();

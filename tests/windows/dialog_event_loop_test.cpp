@@ -205,6 +205,34 @@ TEST_F(DialogLoop, CallbackThatThrowsEndsTheDialogWithItsCode) {
     EXPECT_EQ(*static_cast<float *>(get_adr(value_pin(button, u))), 1.0f); /* the press */
 }
 
+/* A dialog without an Ok button ends once a button changed, and a caller
+ * runs it again until it has what it wants; a click held for a while must
+ * still step the button once, not once per run. */
+TEST_F(DialogLoop, AHeldClickStepsAButtonOnceAcrossRepeatedRuns) {
+    unitptr u = make("Steps 10 10 300 80", "%b%lA|B|C|D|E %20t");
+    const widget_t *button = find_end(rec(u)->widgets);
+    ASSERT_EQ(button->type, 'b');
+    int sx = 0, sy = 0;
+    screen_point(u, button->x2 - 2, (button->y1 + button->y2) / 2, &sx, &sy);
+    move_pointer(sx, sy);
+    std::atomic<bool> done{false};
+    auto clicker = start([&] {
+        until_waiting();
+        XTestFakeButtonEvent(probe(), 1, True, 0);
+        XSync(probe(), False);
+        sleep_ms(500);
+        XTestFakeButtonEvent(probe(), 1, False, 0);
+        XSync(probe(), False);
+        sleep_ms(300);
+        done = true;
+        alt_return();
+        return 0;
+    });
+    for (int run = 0; run < 200 && !done.load(); ++run) EXPECT_EQ(exec_input_window(u), 0);
+    await(clicker, "clicker");
+    EXPECT_EQ(button->state, 1);
+}
+
 TEST_F(DialogLoop, LoopOnASecondThreadKeepsTheGraphicsLock) {
     unitptr u = make("Thread 10 10 300 80", "%20t");
     pointer_into(u);

@@ -267,7 +267,6 @@ int VyrClearIconBox(unitptr icon, int all);
 void VyrUndefineUnit(unitptr icon);
 int MkUserWdwEntry(unitptr dialog, int n, const char *text);
 unitptr VyrModifyIcon(unitptr icon);
-int VyrAppendOrWithdrawFolder(const char *spec);
 unitptr getIconFromOrig(unitptr unit, unitptr icon);
 
 /* ------------------------------------------------------------------ */

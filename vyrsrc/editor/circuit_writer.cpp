@@ -92,6 +92,7 @@ void write_header_block(FILE *stream, unitptr icon, VyrIcon_ *r) {
     VyrReadPrefs();
     const VyrIconWdw_ &circuit = gasIconWdw[VYR_CIRCUIT_ROW];
     std::fputs("{header}\n", stream);
+    VyrWriteReferencedFolders(stream, icon);
     std::fprintf(stream, "{status VYR_V%d.%d RUX_V%d.%d area=%dx%d %s%s steps=%d }\n", major, minor,
                  major, minor, circuit.width, circuit.height, giPrefAdapt ? "adapt" : "noadapt",
                  giDoHide ? " hide" : "", giPrefSteps);

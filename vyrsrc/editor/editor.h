@@ -197,7 +197,6 @@ void VyrInitFunctions(void);
 void VyrMakeCircuitBuffer(int n);
 void VyrSelectCircuitBuffer(int n);
 void VyrInitializeCompiledFolders(void);
-int VyrAddFoldersFromFile(const char *name, const char *path, int silent);
 void VyrRegisterManpages(const char *home);
 void VyrRegisterExamples(const char *home);
 void VyrSetIconColors(const char *name);

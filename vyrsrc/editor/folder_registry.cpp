@@ -149,6 +149,29 @@ void VyrInitializeCompiledFolders(void) {
     VyrFillCompiledFolders();
 }
 
+VyrFolderRow_ *VyrTakeNextFolderRow(const char *name) {
+    if (NUMICONFOLDERS >= VYR_MAX_FOLDERS) {
+        error_msg(1, "vyr", VYR_MAX_FOLDERS, "max nr (%d) of folders exceeded!\n");
+        return nullptr;
+    }
+    VyrFolderRow_ &row = gasFolders[NUMICONFOLDERS];
+    if (!row.folder) row.folder = static_cast<VyrFolder_ *>(std::calloc(1, sizeof(VyrFolder_)));
+    if (!row.folder) return nullptr;
+    VyrFolder_ *f = row.folder;
+    std::free(f->path);
+    std::free(f->package_path);
+    unitptr box = f->box;
+    *f = VyrFolder_{};
+    f->box = box ? box
+                 : icon_unit(0, 0, nullptr, nullptr, nullptr, void_unit(0, 0, ROOT),
+                             guFolderRoot ? guFolderRoot : ROOT);
+    std::free(row.name);
+    row.name = dup_text(name ? name : "");
+    row.first = nullptr;
+    ++NUMICONFOLDERS;
+    return &row;
+}
+
 /* ------------------------------------------------------------------ */
 /* Registration                                                        */
 /* ------------------------------------------------------------------ */

@@ -2,6 +2,8 @@
 #ifndef VYR_FOLDERS_H
 #define VYR_FOLDERS_H
 
+#include <cstdio>
+
 #include "rux_all.h"
 #include "vyr_icondefs.h"
 
@@ -80,6 +82,42 @@ char *VyrRemoveTrailingChar(char *text, int c);
 /* folder groups (kept by the folder-group module; first forms until then) */
 int VyrCurrentFolderGroup(void);
 void VyrInitFolderGroups(void);
+void VyrSetFolderGroup(const char *spec);
+void VyrAddToCurrentFolderGroup(VyrFolderRow_ *row);
+int VyrRemoveFromFolderGroup(VyrFolderRow_ *row);
+
+/* folder shared objects */
+#define VYR_VERSION_TEXT_LEN 500 /* the comparison text of the version check */
+int VyrAddDynamicFolder(const char *path, const char *name);
+int VyrCheckFolderVersion(void *handle, const char *folder, const char **comparison);
+int VyrAddDynamicIcon(void *handle, const char *folder, const char *icon);
+int VyrAddContentsOfDynamicFolder(const char *path, const char *dir_folder);
+char *VyrExtractFolderName(const char *path);
+char *VyrMakePackagePathFrom(const char *library_path);
+void VyrPrependPath(VyrFolderRow_ *row, const char *directory);
+int iHasSharedLibExtension(const char *text);
+int has_shared_lib_extension(const char *text);
+/* Row NUMICONFOLDERS made ready for a new folder of that name (no entries,
+ * an empty icon box, every field reset); null when the table is full. */
+VyrFolderRow_ *VyrTakeNextFolderRow(const char *name);
+
+/* directory folders, or shared objects found at a path */
+int VyrAddLoadableOrDynamicFolder(const char *path, const char *name);
+
+/* folder files, the folder section of circuit files, the folders a circuit uses */
+int VyrAddFoldersFromFile(FILE *stream, const char *search_path, const char *name, int silent);
+int VyrWriteReferencedFolders(FILE *stream, unitptr icon);
+char *PathUsingVariablesWhenPossible(const char *arch, const char *home, VyrFolderRow_ *row);
+int VyrForUsedFoldersFprintf(FILE *stream, const char *format, unitptr icon);
+/* The circuit file whose folder section is being read (null: none), named
+ * in the messages of the folders it adds. */
+void VyrSetFolderSourceFile(const char *circuit);
+const char *VyrFolderSourceFile(void);
+
+/* folder commands */
+int VyrAppendOrWithdrawFolder(const char *spec);
+int VyrCountDynamicReferences(int i);
+int VyrUpdateFolder(int i);
 }
 
 #endif

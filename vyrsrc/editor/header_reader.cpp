@@ -6,6 +6,8 @@
 #include <string>
 
 #include "circuit_files.h"
+#include "folders.h"
+#include "main_loop.h"
 #include "reader_state.h"
 
 namespace {
@@ -141,12 +143,18 @@ int ReadStatusInfo(FILE *stream) {
     if (vyr::peek(stream) != '{') return 0;
     std::string word = read_word(stream);
     if (word == "{folders}") {
-        /* the folder list: kept until "{end}"; the folders of a file are
-         * added by the folder registry */
-        std::string line;
-        while (vyr::read_line(stream, line))
-            if (vyr::first_word(line) == "{end}") break;
+        /* the folders the circuit uses join the group "+" */
+        VyrSetFolderGroup("+");
+        const int added = VyrAddFoldersFromFile(stream, nullptr, "???", 1);
+        if (added) guMenue = VyrUpdateMenue(guMenue, added);
+        /* a list that ended early leaves its rest up to "{end}" */
         VyrSkipComments(stream);
+        if (vyr::peek(stream) != '{' && vyr::peek(stream) != EOF) {
+            std::string line;
+            while (vyr::read_line(stream, line))
+                if (vyr::first_word(line) == "{end}") break;
+            VyrSkipComments(stream);
+        }
         if (vyr::peek(stream) != '{') return 0;
         word = read_word(stream);
     }

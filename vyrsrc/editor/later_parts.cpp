@@ -5,6 +5,8 @@
  * remove it from here. */
 #include "rux_x11.h" /* Xlib first: its macros must not meet the C++ headers */
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,7 +31,6 @@ int g_pin_info_mode = 0;
 
 extern "C" {
 
-int VyrAddFoldersFromFile(const char *, const char *, int) { return 0; }
 void VyrRegisterManpages(const char *) {}
 void VyrRegisterExamples(const char *) {}
 void VyrSetIconColors(const char *) {}
@@ -70,9 +71,53 @@ void VyrMakeInterfaceDescInWdw1(unitptr, unitptr) {}
 unitptr vyr_finish_window_placement(unitptr unit) { return unit; }
 void ManPageForIcon(const char *, unitptr, void *) {}
 
-/* Folder groups: every folder belongs to group 0. */
-int VyrCurrentFolderGroup(void) { return 0; }
+/* Folder groups: named groups that folders join in turn; the menu shows
+ * every folder. */
+namespace {
+std::vector<std::string> g_group_names{""};
+int g_current_group = 0;
+} // namespace
+int VyrCurrentFolderGroup(void) { return g_current_group; }
 void VyrInitFolderGroups(void) {}
+void VyrSetFolderGroup(const char *spec) {
+    std::string name = spec ? spec : "";
+    if (!name.empty() && name[0] == '[') name.erase(0, 1);
+    if (!name.empty() && name.back() == ']') name.pop_back();
+    name = name.substr(0, 8);
+    if (name == "NONE") {
+        g_current_group = 0;
+        return;
+    }
+    for (size_t g = 1; g < g_group_names.size(); ++g)
+        if (g_group_names[g] == name) {
+            g_current_group = static_cast<int>(g);
+            return;
+        }
+    g_group_names.push_back(name);
+    g_current_group = static_cast<int>(g_group_names.size() - 1);
+}
+void VyrAddToCurrentFolderGroup(VyrFolderRow_ *row) { VyrSetGroupOfFolder(row, g_current_group); }
+int VyrRemoveFromFolderGroup(VyrFolderRow_ *row) { return VyrGroupOfFolder(row); }
+
+/* Directory folders are not read yet: a path that is no directory is
+ * tried as a folder shared object. */
+int VyrAddLoadableOrDynamicFolder(const char *path, const char *name) {
+    char *expanded = rux_expand_file_name(nullptr, path ? path : "");
+    struct stat st;
+    const bool directory = expanded && ::stat(expanded, &st) == 0 && S_ISDIR(st.st_mode);
+    std::free(expanded);
+    if (!directory) {
+        const int result = VyrAddDynamicFolder(path, name);
+        if (result != 0) return result;
+    }
+    if (iHasSharedLibExtension(path)) return 0;
+    if (directory)
+        rux_warning("folder \"%s\": directory folders are not read by this editor yet\n", name ? name : "");
+    else
+        rux_warning(" No directory for folder \"%s\"! \n (cannot access folder - proceeding without) \n",
+                    name ? name : "");
+    return 0;
+}
 
 int IndicatesFifoInput(const char *name) {
     const char *slash = name ? std::strrchr(name, '/') : nullptr;
@@ -116,13 +161,6 @@ int MkUserWdwEntry(unitptr dialog, int n, const char *text) {
     return 1;
 }
 
-
-/* Folders are added and withdrawn by the folder commands. */
-int VyrAppendOrWithdrawFolder(const char *spec) {
-    rux_warning("folder \"%s\": folders cannot be added or withdrawn by this editor yet\n",
-                spec ? spec : "");
-    return 0;
-}
 
 /* The first icon at or below icon that represents unit. */
 unitptr getIconFromOrig(unitptr unit, unitptr icon) {

@@ -368,7 +368,9 @@ int VyrCmdLoad(char **args, int mode) {
         clear_free_flags();
         return 0;
     }
+    VyrSetFolderSourceFile(from_stdin ? "stdin" : found_path.c_str());
     unitptr loading = VyrLoadCircuitFileIntoBuffer(ask, 1, stream);
+    VyrSetFolderSourceFile(nullptr);
     if (!loading) {
         close_stream(stream);
         clear_free_flags();

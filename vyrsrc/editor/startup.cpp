@@ -17,6 +17,7 @@
 #include "circuit_files.h"
 #include "dialog_fields.h"
 #include "editor.h"
+#include "folders.h"
 #include "icons.h"
 #include "main_loop.h"
 #include "options.h"
@@ -549,9 +550,9 @@ void vyr_main(int argc, char **argv) {
         VyrInitErrorReporting();
         set_rux_errorhandler(ErrorPrinter, ErrorHandler);
     }
-    VyrAddFoldersFromFile(".vyrfolders", ".:~", 1);
-    if (!o.dl.empty()) VyrAddFoldersFromFile(o.dl.c_str(), ".:~", 1);
-    if (!o.f.empty()) VyrAddFoldersFromFile(o.f.c_str(), gacVyrHome, 1);
+    VyrAddFoldersFromFile(nullptr, ".:~", ".vyrfolders", 1);
+    if (!o.dl.empty()) VyrAddFoldersFromFile(nullptr, ".:~", o.dl.c_str(), 1);
+    if (!o.f.empty()) VyrAddFoldersFromFile(nullptr, gacVyrHome, o.f.c_str(), 1);
     rux_font(giRuxWidgetFont);
     guMenue = VyrCreateMenuUnit(20, gppcCommands);
     rows[VYR_MENU_ROW].icon = guMenue;

@@ -86,6 +86,9 @@ private:
     int code_ = 0;
     bool pressed_ = false;
     bool button_event_ = false;
+    /* A press stepped a button or toggled a widget: the pass waits for the
+     * release, so one click acts once however many passes it spans. */
+    bool wait_release_ = false;
     widget_t *focus_ = nullptr;
     widget_t *grab_ = nullptr;
     float offset_ = 0;
@@ -234,6 +237,7 @@ void Loop::act_on_press() {
             }
         }
     } else if (is_fold(w->type)) {
+        wait_release_ = true;
         const int before = rux_add_warping(2);
         update_zoom_status(1, r_, u_);
         if (!(before & 2)) rux_del_warping(2);
@@ -246,6 +250,8 @@ void Loop::act_on_press() {
     } else {
         grab_ = nullptr;
         if (is_text_bearing(w->type)) focus_ = w;
+        if (is_button(w->type) || w->type == '?' || w->type == 'R' || w->type == 'X')
+            wait_release_ = true;
     }
 }
 
@@ -315,7 +321,9 @@ bool Loop::handle_input(bool first) {
     }
     if (!typed(first)) return false;
     if (first && focus_) focus_->redraw = 1;
-    return after_drawing(first, false);
+    const bool wait_release = wait_release_;
+    wait_release_ = false;
+    return after_drawing(first, wait_release);
 }
 
 /* Steps 8g to 8i. */
@@ -330,7 +338,13 @@ bool Loop::after_drawing(bool first, bool wait_release) {
         finished_ = true;
         return false;
     }
-    if (wait_release) wait_for_buttons_released();
+    if (wait_release) {
+        {
+            LockLetGo unlocked;
+            wait_for_buttons_released();
+        }
+        current();
+    }
     if (!valid_) {
         std::fputc('\a', stderr);
         key_ = kBackspace;
@@ -483,8 +497,14 @@ bool Loop::wait_for_input() {
             }
         }
 
-        /* f: the poll */
+        /* f: the poll. A press just served keeps its buttons for this pass:
+         * on a busy machine the button may be up again before the poll
+         * reads it, and the click would be lost. */
+        const int served[3] = {buttons_[0], buttons_[1], buttons_[2]};
+        const bool served_press = button_event_ && (served[0] || served[1] || served[2]);
         const int code = poll();
+        if (served_press)
+            for (int i = 0; i < 3; ++i) buttons_[i] |= served[i];
         if (callbacks_active_) rux_allow_subwindow_callbacks(r_->window);
         highlight_widgets(x_, y_, nullptr, r_);
         const bool area_hit = check_callback_areas(x_, y_, r_->widgets) != 0;
