@@ -305,6 +305,8 @@ RUX_API int add_pins_to_normal_field(int n, int at, int index, int direction, un
 RUX_API field *mk_f(int n, int direction, unitptr u);
 RUX_API field *mk_typed_f(unitptr u, int direction, int type);
 RUX_API void rm_f(field *f);
+RUX_API int rux_insert_field(unitptr u, int direction, int position, field *f);
+RUX_API int rux_remove_field(unitptr u, int direction, int position); /* frees it */
 RUX_API int alloc_f(field *f);
 RUX_API int dim_of(field *f);
 RUX_API int is_packed(field *f);
@@ -508,6 +510,7 @@ RUX_API extern char *(*vyr_window_placement)(char *buffer, const char *title, in
 
 /* graphics lock */
 RUX_API void rux_get_graphics(void);     /* take it; nests for its owner          */
+RUX_API int rux_get_graphics_within(long microseconds); /* 1 taken, 0 timed out */
 RUX_API void rux_release_graphics(void); /* one release per get                   */
 RUX_API void rux_reset_graphics(void);   /* drop it whoever holds it              */
 

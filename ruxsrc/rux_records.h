@@ -161,6 +161,8 @@ typedef struct fielddesc {
 #define UNIT_DISABLED        0x40000u /* exec, adapt, ctrl return 0 at once */
 #define UNIT_WALK_MARK       0x80000u /* transient mark of host-chain walks; */
                                       /* own bit so traces are never touched */
+#define UNIT_NO_REDERIVE     0x100000u /* kept as it is when its container is */
+                                       /* derived anew from its dialogs       */
 
 #define FIELD_OUTPUT  0x01 /* output field                       */
 #define FIELD_CONTROL 0x02 /* pin feeds the unit's control value */

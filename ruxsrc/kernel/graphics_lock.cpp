@@ -9,6 +9,7 @@
  * dies holding it. */
 #include <pthread.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -62,6 +63,38 @@ extern "C" void rux_get_graphics(void) {
     g.freed.wait(books, [&g] { return !g.held; });
     if (g.waiting > 0) --g.waiting;
     take(g);
+}
+
+/* rux_get_graphics with a time limit: 1 when the lock was taken, 0 when
+ * another thread still held it after the given microseconds. A thread that
+ * must not wait for ever on a thread that may be waiting for it (a report
+ * from a worker while the main thread draws) gives up and goes on. */
+extern "C" int rux_get_graphics_within(long microseconds) {
+    GraphicsLock &g = graphics_lock();
+    std::unique_lock<std::mutex> books(g.books);
+    if (owned_by_caller(g) && g.nesting > 0) {
+        ++g.nesting;
+        return 1;
+    }
+    int old_state = 0;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old_state);
+    if (!g.held && g.waiting == 0) {
+        take(g);
+        return 1;
+    }
+    ++g.waiting;
+    const auto limit = std::chrono::microseconds(microseconds < 0 ? 0 : microseconds);
+    const bool freed = g.freed.wait_for(books, limit, [&g] { return !g.held; });
+    if (g.waiting > 0) --g.waiting;
+    if (!freed) {
+        /* the turn this thread gave up may be the next one's */
+        books.unlock();
+        g.freed.notify_one();
+        pthread_setcancelstate(old_state, nullptr);
+        return 0;
+    }
+    take(g);
+    return 1;
 }
 
 extern "C" void rux_release_graphics(void) {

@@ -290,3 +290,37 @@ int add_pins_to_normal_field(int n, int at, int index, int direction, unitptr u)
 }
 
 } // extern "C"
+
+extern "C" {
+
+/* Puts field f (made for u with mk_f) at position of one side; the fields
+ * from there on move one place up. 1 done, 0 refused. */
+int rux_insert_field(unitptr u, int direction, int position, field *f) {
+    if (!valid(u) || f == nullptr || (direction != 0 && direction != 1)) return 0;
+    field **&list = direction == 1 ? u->out : u->inp;
+    int32_t &count = direction == 1 ? u->nout : u->ninp;
+    if (position < 0 || position > count || count >= RUX_MAX_FIELDS) return 0;
+    auto **grown =
+        static_cast<field **>(rux::alloc_part(static_cast<size_t>(count + 1) * sizeof(field *)));
+    if (grown == nullptr) return 0;
+    for (int k = 0, j = 0; k <= count; ++k) grown[k] = k == position ? f : list[j++];
+    rux::free_part(list);
+    list = grown;
+    ++count;
+    return 1;
+}
+
+/* Takes the field at position of one side out of u and frees it; the
+ * fields after it move one place down. 1 done, 0 refused. */
+int rux_remove_field(unitptr u, int direction, int position) {
+    if (!valid(u) || (direction != 0 && direction != 1)) return 0;
+    field **list = direction == 1 ? u->out : u->inp;
+    int32_t &count = direction == 1 ? u->nout : u->ninp;
+    if (position < 0 || position >= count) return 0;
+    rm_f(list[position]);
+    for (int k = position; k + 1 < count; ++k) list[k] = list[k + 1];
+    --count;
+    return 1;
+}
+
+} // extern "C"

@@ -85,6 +85,23 @@ protected:
         sleep_ms(200);
     }
     void click(unitptr u, const char *label) { click(u, get_labelled_button(label, u)); }
+    /* Clicks a button of a dialog that its loop removes once it ends, and
+     * clicks again only when the dialog is still shown after a long wait:
+     * a loaded machine may deliver the first click late. */
+    template <class Find>
+    void press_until_gone(unitptr u, const char *label, Find still_shown) {
+        press_until_gone(u, get_labelled_button(label, u), still_shown);
+    }
+    template <class Find>
+    void press_until_gone(unitptr u, const widget_t *w, Find still_shown) {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            click(u, w);
+            for (int i = 0; i < 500; ++i) {
+                if (still_shown() != u) return;
+                sleep_ms(10);
+            }
+        }
+    }
     /* Clicks the dialog's toggle until it shows the change: a click that
      * meets the window while it still settles is tried again. */
     void flip(unitptr u) {

@@ -182,15 +182,7 @@ TEST_F(LoadSaveTest, ACompressedCircuitIsFoundByItsPlainName) {
 
 TEST_F(LoadSaveTest, ACompressedCircuitKeepsAllItsWires) {
     /* three boxes, each output feeding the next box and the one after */
-    std::string text = "{header}\n{status VYR_V7.9 RUX_V7.9 area=710x500 noadapt steps=0 }\n------\n";
-    for (int k = 0; k < 3; ++k)
-        text += "\nBEGIN container { %" + std::to_string(100 + 100 * k) +
-                ",100 #\nINTERFACE:   {s1:s1}{s1}\n------\n#\n# CONFIGURE WITH:\n#\n@0 = \"box\"\n"
-                "------\nENDOF container }\n";
-    for (const char *wire : {"0 0 -> 1 0", "0 0 -> 2 1", "1 0 -> 2 0"})
-        text += std::string("\nWIRE          ") + wire + " %150.5,40+0\nCONNECTIONS:  1 0->0\n";
-    text += "\n" VYR_END_OF_CIRCUIT "\n";
-    ASSERT_EQ(load(dir_.write("w.RUX", text)), 1) << err();
+    ASSERT_EQ(load(dir_.write("w.RUX", vyrtest::three_boxes_circuit())), 1) << err();
     ASSERT_EQ(getNumWiresInQueue(shown()), 3) << err();
     ASSERT_EQ(save(dir_ / "w.RUX", 0, true), 1) << err();
     std::filesystem::remove(dir_ / "w.RUX");

@@ -66,6 +66,18 @@ struct EditorBuffers {
     }
 };
 
+/* Three boxes: box 0 feeds boxes 1 and 2, box 1 feeds box 2. */
+inline std::string three_boxes_circuit() {
+    std::string text = "{header}\n{status VYR_V7.9 RUX_V7.9 area=710x500 noadapt steps=0 }\n------\n";
+    for (int k = 0; k < 3; ++k)
+        text += "\nBEGIN container { %" + std::to_string(100 + 100 * k) +
+                ",100 #\nINTERFACE:   {s1:s1}{s1}\n------\n#\n# CONFIGURE WITH:\n#\n@0 = \"box\"\n"
+                "------\nENDOF container }\n";
+    for (const char *wire : {"0 0 -> 1 0", "0 0 -> 2 1", "1 0 -> 2 0"})
+        text += std::string("\nWIRE          ") + wire + " %150.5,40+0\nCONNECTIONS:  1 0->0\n";
+    return text + "\n" VYR_END_OF_CIRCUIT "\n";
+}
+
 /* The tree dump of the circuit file tests. */
 struct TreeDump : CircuitFileTest {
     using CircuitFileTest::dump;

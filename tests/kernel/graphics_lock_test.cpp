@@ -123,3 +123,28 @@ TEST_F(GraphicsLock, ReleaseByAThreadThatDoesNotHoldItIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GraphicsLock, ATimedGetGivesUpWhileAnotherThreadHoldsItAndTakesAFreeLock) {
+    rux_get_graphics();
+    int got = -1;
+    const auto begin = std::chrono::steady_clock::now();
+    std::thread([&got] { got = rux_get_graphics_within(50000); }).join();
+    EXPECT_EQ(got, 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(50));
+    EXPECT_EQ(rux::graphics_lock_waiters(), 0);
+    /* the owner nests */
+    EXPECT_EQ(rux_get_graphics_within(0), 1);
+    rux_release_graphics();
+    rux_release_graphics();
+    std::thread([&got] {
+        got = rux_get_graphics_within(50000);
+        if (got) rux_release_graphics();
+    }).join();
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(cancel_state(), PTHREAD_CANCEL_ENABLE);
+    EXPECT_EQ(diag(), "");
+}
+
+} // namespace

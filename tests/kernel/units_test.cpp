@@ -182,4 +182,22 @@ TEST_F(Units, EqualInterfaces) {
     EXPECT_TRUE(b->flags & UNIT_EXPORTS_METHODS);
 }
 
+TEST_F(Units, FieldsAreInsertedAndRemovedAtAnyPosition) {
+    unitptr u = primitive_unit2(2, "s1", "s2", 0, ROOT);
+    field *third = mk_f(3, 0, u);
+    EXPECT_EQ(rux_insert_field(u, 0, 1, third), 1);
+    ASSERT_EQ(u->ninp, 3);
+    EXPECT_EQ(u->inp[1], third);
+    EXPECT_EQ(u->inp[2]->np, 2);
+    field *stray = mk_f(1, 0, u);
+    EXPECT_EQ(rux_insert_field(u, 0, 5, stray), 0); /* past the end */
+    EXPECT_EQ(rux_insert_field(u, 2, 0, stray), 0); /* no such side */
+    rm_f(stray);
+    EXPECT_EQ(rux_remove_field(u, 0, 0), 1);
+    ASSERT_EQ(u->ninp, 2);
+    EXPECT_EQ(u->inp[0], third);
+    EXPECT_EQ(rux_remove_field(u, 1, 0), 0);
+    remove_unit(u);
+}
+
 } // namespace

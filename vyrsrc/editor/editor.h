@@ -170,6 +170,25 @@ int VyrOpenPipeCount(void);
 FILE *VyrOpenReplacing(const char *path); /* silent "W": closed through VyrCloseFile */
 
 /* ------------------------------------------------------------------ */
+/* Error reporting: diagnostics as dialogs, per-thread suppression,     */
+/* and the collector of one alert text                                 */
+/* ------------------------------------------------------------------ */
+
+void VyrInitErrorReporting(void);
+void ErrorPrinter(const char *text);
+void ErrorHandler(int warnings, int errors);
+void VyrEnableErrorReport(void);
+void VyrDisableErrorReport(void);
+void DisableErrorReportFor(char *text); /* takes the heap text over */
+int VyrErrorReportEnabledFor(const char *text);
+int VyrErrorReportEnabled(void);
+char *ReformatErrorMessage(const char *text); /* a new heap text, null for null */
+unitptr getErrorIconFromOrig(unitptr unit);
+/* mode 1 appends, -1 puts in front, 0 takes (the text taken is freed at the next take) */
+char *VyrCollectErrorMsg(const char *text, int mode);
+void VyrDisplayError(unitptr icon);
+
+/* ------------------------------------------------------------------ */
 /* Routines of later parts of the editor (later_parts.cpp holds their  */
 /* first, smallest forms; the parts that build them replace them)      */
 /* ------------------------------------------------------------------ */
@@ -178,9 +197,6 @@ void VyrInitFunctions(void);
 void VyrMakeCircuitBuffer(int n);
 void VyrSelectCircuitBuffer(int n);
 void VyrInitializeCompiledFolders(void);
-void VyrInitErrorReporting(void);
-void VyrErrorPrinter(const char *text);
-void VyrErrorHandler(int warnings, int errors);
 void VyrRegisterManpages(const char *home);
 void VyrRegisterExamples(const char *home);
 void VyrSetIconColors(const char *name);
@@ -195,7 +211,6 @@ void VyrRedrawBottomMenu(void);
 int VyrRedrawIconWdw(VyrIconWdw_ *row);
 int vyr_input_filter(const char *text, int letter, float *value);
 void vyr_signal_handler(void);
-void VyrEnableErrorReport(void);
 void VyrSetCurrentCircuit(int n);
 int IndicatesFifoInput(const char *name);
 int VyrOpenFifo(const char *name);

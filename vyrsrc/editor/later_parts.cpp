@@ -23,6 +23,7 @@
 #include "main_loop.h"
 #include "wire_editor.h"
 #include "wires.h"
+#include "icon_operations.h"
 
 namespace {
 
@@ -32,12 +33,6 @@ int g_pin_info_mode = 0;
 
 extern "C" {
 
-void VyrInitErrorReporting(void) {}
-void VyrErrorPrinter(const char *text) {
-    std::fputs(text, stderr);
-    std::fflush(stderr);
-}
-void VyrErrorHandler(int, int) {}
 void VyrRegisterManpages(const char *) {}
 void VyrRegisterExamples(const char *) {}
 void VyrSetIconColors(const char *) {}
@@ -47,7 +42,6 @@ int vyr_input_filter(const char *text, int letter, float *value) {
     return rux_default_filter(text, letter, value);
 }
 void vyr_signal_handler(void) {}
-void VyrEnableErrorReport(void) {}
 
 /* Dialog variables: a dialog's text is read as it stands, and no word is
  * one of the editor's variables. */
@@ -62,7 +56,6 @@ int VyrFindVariable(const char *, const char **, const char **) { return 0; }
 unitptr guCurrentDefWdw = nullptr;
 void VyrSetDesignatedHostIcon(unitptr) {}
 void VyrResolveVarsWithSlotsOf(unitptr) {}
-int VyrIconUsesVariables(unitptr) { return 0; }
 void ReplaceVarsByValuesForWdw(int, const char *, unitptr) {}
 
 /* Icon ids: numbered in order of installation. */
@@ -76,11 +69,6 @@ void VyrSetIconId(unitptr icon) {
 void VyrEnableDefineFunction1(unitptr) {}
 void VyrDisableDefineFunction(void) {}
 void VyrMakeInterfaceDescInWdw1(unitptr, unitptr) {}
-void VyrSetOrigName(unitptr icon) {
-    VyrIcon_ *r = VyrIconRecord(icon);
-    if (r && r->unit && rux_is_named_unit(r->unit) && !r->orig_name) r->orig_name = rux_strdup(r->unit->name);
-}
-void VyrSetDefaultName(unitptr) {}
 void ManPageForIcon(const char *, unitptr, void *) {}
 
 /* Folder groups: named groups that folders join in turn; the menu shows
@@ -145,36 +133,6 @@ int VyrOpenFifo(const char *name) {
 /* Without icons there is no unit to rebuild from its dialogs. */
 int VyrCmdRemake(char **) { return 0; }
 
-/* Clearing an icon box: all members, or the selected icons with the wires
- * that touch them and the selected notes. */
-int VyrClearIconBox(unitptr icon, int all) {
-    if (!icon) return 0;
-    if (all) {
-        while (unitptr last = icon->last) {
-            RemoveUnit(last);
-            if (icon->last == last) break;
-        }
-        return 1;
-    }
-    for (unitptr u = icon->first; u;) {
-        unitptr next = u->succ;
-        if (isIconUnit(u) && isSelected(u)) {
-            for (unitptr w = icon->first; w;) {
-                unitptr after = w->succ;
-                if (isWireUnit(w) && (VyrWireSourceIcon(w) == u || VyrWireDestIcon(w) == u)) {
-                    if (next == w) next = after;
-                    remove_unit(w);
-                }
-                w = after;
-            }
-            RemoveUnit(u);
-        }
-        u = next;
-    }
-    VyrMoveAnnotations(icon, nullptr);
-    return 1;
-}
-
 /* A circuit dialog's variables are not bound yet: removing it drops its
  * windows and texts. */
 void VyrUndefineUnit(unitptr icon) {
@@ -203,8 +161,6 @@ int MkUserWdwEntry(unitptr dialog, int n, const char *text) {
     return 1;
 }
 
-/* Rebuilding an icon from its dialogs comes with icon modification. */
-unitptr VyrModifyIcon(unitptr icon) { return icon; }
 
 /* The first icon at or below icon that represents unit. */
 unitptr getIconFromOrig(unitptr unit, unitptr icon) {
@@ -233,13 +189,9 @@ void VyrSetPinInfoMode(int mode) { g_pin_info_mode = mode; }
 /* The input FIFO is never opened yet: there is no input to read. */
 int VyrCheckFifoInput(FILE *, unitptr) { return 0; }
 
-/* The error printer writes at once and never holds a message open. */
-int VyrErrorPrinterActive(void) { return 0; }
 
 /* Opening icons, highlights, manual pages and the notes'
  * commands come with later work. */
-void VyrNoHighlights(unitptr) {}
-void VyrCloseIcon(void) {}
 void VyrExecManPage(void) {}
 void VyrDoAnnotationCommands(void) {}
 
@@ -266,52 +218,82 @@ void VyrRegisterExamplesForFolders(int) {}
 void VyrSearchPattern(unitptr) {}
 void VyrDisplayHTMLManPage(const char *) {}
 int VyrDisplayNroffManPage(const char *, const char *) { return 0; }
-void VyrNameSelectedIcon(void) {}
-void VyrNameIconAtPos(int, int) {}
 void VyrDefineUnit(unitptr) {}
 void VyrAddAnnotation(int, int, unitptr) {}
 void VyrGenerateHtmlDoc(unitptr) {}
 unitptr VyrDoFolderButtonAction(int, const char **, unitptr menu) { return menu; }
 void VyrDisableArrayIndexSubstitution(void) {}
 void VyrEnableArrayIndexSubstitution(void) {}
-void VyrCopyUserWdws(unitptr, unitptr) {}
 void VyrGlobalVarIcon(unitptr) {}
-
-/* Moves the selected icons of source, with their units, into destination,
- * where they stay selected; wires and notes stay behind, and the
- * variables are not rebound. The
- * number moved; 0 when the destination is the source or lies inside a
- * moved icon. */
-int VyrMoveIcons(unitptr source, unitptr destination, const char *) {
-    if (!isIconUnit(source) || !isIconUnit(destination) || source == destination) return 0;
-    std::vector<unitptr> moving;
-    for (unitptr s = source->first; s; s = s->succ)
-        if (isIconUnit(s) && isSelected(s)) moving.push_back(s);
-    for (unitptr d = destination; d; d = d->host)
-        for (unitptr m : moving)
-            if (d == m) return 0;
-    unitptr target = VyrUnitOfIcon(destination);
-    for (unitptr m : moving) {
-        if (unitptr u = VyrUnitOfIcon(m)) change_host(u, target);
-        change_host(m, destination);
-    }
-    return static_cast<int>(moving.size());
-}
-
-/* Copies of icons need the circuit writer and reader round trip. */
-int VyrCopySelectedIcons(unitptr, unitptr) {
-    rux_warning("Copy: copies of icons are not made by this editor yet\n");
-    return 0;
-}
-
-/* Modifying icons brings subicons in line with their units. */
-void VyrCheckAndUpdateSubIcons(unitptr) {}
 
 /* By-reference icons need the directory folders: none is built yet, so the
  * reader keeps such a block as a dummy. */
 unitptr icon_unit_by_ref(FILE *, int, int, const char *, const char *, const char *, const char *,
                          unitptr) {
     return nullptr;
+}
+
+/* Adding a field: the new field of dimension pins goes at position (gaps
+ * before it filled with empty fields); the fields from position on move one
+ * place up. Wires name fields by index: the wires of later fields are not
+ * shifted yet. */
+int VyrAddField(int position, int dimension, int is_output, unitptr icon) {
+    unitptr u = VyrUnitOfIcon(icon);
+    if (!u) return -1;
+    if (position < 0) position = 0;
+    const int direction = is_output ? 1 : 0;
+    auto add = [&](int at, int n) {
+        field *f = mk_f(n, direction, u);
+        if (f && rux_insert_field(u, direction, at, f)) return true;
+        rm_f(f);
+        return false;
+    };
+    while ((is_output ? u->nout : u->ninp) < position)
+        if (!add(is_output ? u->nout : u->ninp, 0)) return -1;
+    return add(position, dimension) ? 0 : -1;
+}
+
+/* Removing a field: only an unconnected one, as wires name their fields
+ * by index and would be left pointing at the wrong field. */
+int VyrRemoveField(int position, int is_output, unitptr icon) {
+    unitptr u = VyrUnitOfIcon(icon);
+    field *f = u ? (is_output ? (position >= 0 && position < u->nout ? u->out[position] : nullptr)
+                              : (position >= 0 && position < u->ninp ? u->inp[position] : nullptr))
+                 : nullptr;
+    if (!f) return -1;
+    if (rux_is_connected_f(f)) {
+        rux_warning("field %d is connected: remove its wires first\n", position);
+        return -1;
+    }
+    return rux_remove_field(u, is_output ? 1 : 0, position) ? 0 : -1;
+}
+
+/* A full connection that may also be one scalar-vector join of this wire. */
+int isFullConnection1(unitptr wire) {
+    if (isFullConnection(wire)) return 1;
+    VyrWire_ *r = VyrWireRecord(wire);
+    if (!r || !r->def) return 0;
+    field *s = nullptr, *d = nullptr;
+    getFieldsFromWireVarptr(&s, &d, r);
+    if (!s || !d || s->np != 1 || d->np < 1) return 0;
+    return r->def->n >= 1 && r->def->owner[0] == wire && r->def->src[0] == 0 &&
+                   getNumConnectionsOfWire(wire, r->def) == 1 && is_legal_sv(s, d->p[0])
+               ? 1
+               : 0;
+}
+
+/* Window units find their hosts' windows, and the icon is drawn anew. */
+void VyrFindWindowHosts(unitptr icon) {
+    if (unitptr root = VyrUnitOfIcon(guRootIcon)) ctrl_unit(-38, root);
+    if (unitptr u = VyrUnitOfIcon(icon)) ctrl_unit(W_REDRAW, u);
+}
+
+int VyrExecInitMethods(unitptr icon) {
+    if (!VyrAutoStartEnabled()) return 0;
+    VyrSetBusyCursor();
+    VyrExecInitMethods0(icon);
+    VyrSetNormalCursor();
+    return 1;
 }
 
 /* The rubber line of a wire drawn from a field: inverted, so that drawing
@@ -340,5 +322,28 @@ void stretchWireFrom(unitptr icon, field *f, int button, int *x, int *y) {
     line();
     rux_inverse(0);
 }
+
+/* Removes every wire of the icon's host that touches it, then the icon. */
+int VyrRemoveIconWithWires(unitptr icon) {
+    if (!icon) return 0;
+    for (bool found = true; found && icon->host;) {
+        found = false;
+        for (unitptr w = icon->host->first; w; w = w->succ)
+            if (isWireUnit(w) && (VyrWireSourceIcon(w) == icon || VyrWireDestIcon(w) == icon)) {
+                if (guSelectedWire == w) guSelectedWire = nullptr;
+                remove_unit(w);
+                found = true;
+                break;
+            }
+    }
+    RemoveUnit(icon);
+    return 0;
+}
+
+/* Icon ids are numbered for the whole process: a moved icon keeps its id. */
+void VyrAdaptIconIdsForNewCircuit(unitptr, int, int) {}
+
+/* No dialog refers to variables yet, so none is replaced. */
+void ReplaceVarsByValuesForIcon(int, const char *, unitptr) {}
 
 } // extern "C"

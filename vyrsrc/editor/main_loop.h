@@ -105,7 +105,7 @@ void VyrCmdMakeCode(void);
 int VyrCheckFifoInput(FILE *stream, unitptr menu);
 int VyrErrorPrinterActive(void);
 void VyrNoHighlights(unitptr icon);
-void VyrCloseIcon(void);
+int VyrCloseIcon(void);
 void VyrExecManPage(void);
 void VyrDoAnnotationCommands(void);
 void VyrModifySelectedIcon(void);

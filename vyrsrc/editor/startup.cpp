@@ -548,7 +548,7 @@ void vyr_main(int argc, char **argv) {
     gpVyrIsDummyIcon = isDummyIcon;
     if (!s.batch && !giEmbedMode) {
         VyrInitErrorReporting();
-        set_rux_errorhandler(VyrErrorPrinter, VyrErrorHandler);
+        set_rux_errorhandler(ErrorPrinter, ErrorHandler);
     }
     VyrAddFoldersFromFile(nullptr, ".:~", ".vyrfolders", 1);
     if (!o.dl.empty()) VyrAddFoldersFromFile(nullptr, ".:~", o.dl.c_str(), 1);

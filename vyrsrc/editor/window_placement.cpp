@@ -21,7 +21,6 @@ extern "C" {
 int gaiRecentWdw[VYR_CIRCUITS][VYR_RECENT_WDWS];
 int giVyrLeftMargin = 0;
 int giWindowPlacementNeedsFinish = 0;
-unitptr guStrictCopyOrig = nullptr;
 
 } // extern "C"
 

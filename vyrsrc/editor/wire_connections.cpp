@@ -46,7 +46,7 @@ bool entry0_is_whole_field(VyrWireDef_ *def, field *dst) {
 }
 
 /* The wire owns exactly the pin-i-to-pin-i joins of two fully compatible fields. */
-bool full_connection(unitptr wire) {
+bool full_connection_of(unitptr wire) {
     VyrWire_ *r = VyrWireRecord(wire);
     if (!r) return false;
     Ends e = ends(r);
@@ -148,7 +148,7 @@ unitptr IruxallCopyOfWire(unitptr wire, unitptr a, unitptr b, unitptr host) {
     if (a && b) {
         field *fa = copy_of_field(e.src, a), *fb = copy_of_field(e.dst, b);
         if (!fa || !fb) return nullptr;
-        const bool full = full_connection(wire);
+        const bool full = full_connection_of(wire);
         unitptr w = new_wire(a, b, fa, fb, host);
         if (!w) return nullptr;
         if (full) {
@@ -233,5 +233,7 @@ unitptr VyrWireCanBeCopied(unitptr a, unitptr b, field *fa, field *fb, unitptr w
     place_copy(w, r->shape, 0, 0, true);
     return w;
 }
+
+int isFullConnection(unitptr wire) { return full_connection_of(wire) ? 1 : 0; }
 
 } // extern "C"

@@ -109,6 +109,7 @@ void ResizeBoundingRectangleForWire(float sx, float sy, float dx, float dy, cons
                                     int *ymax);
 int isLegalConnection(unitptr icon_a, unitptr icon_b, int flag_a, int flag_b);
 int AddConnectionFromTo(VyrWire_ *record, int source_pin, int destination_pin, unitptr wire);
+int isFullConnection(unitptr wire); /* each pin i of fully compatible fields joined to pin i by it */
 unitptr IruxallCopyOfWire(unitptr wire, unitptr source_copy, unitptr destination_copy,
                           unitptr host);
 unitptr VyrWireCanBeCopied(unitptr source_icon, unitptr destination_icon, field *source_field,
