@@ -4,6 +4,7 @@
 
 #include "xvfb_server.h" /* GoogleTest before Xlib */
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -87,6 +88,9 @@ class LoadSaveTest : public ruxtest::XServerTest {
 protected:
     void SetUp() override {
         XServerTest::SetUp();
+        /* as the editor at its start: a compressor that dies early must
+         * not end the program writing to it */
+        std::signal(SIGPIPE, SIG_IGN);
         ASSERT_EQ(rux_init_X11(), 1);
         old_err_ = rux_set_vfprintf_for_stderr(capture);
         err().clear();
