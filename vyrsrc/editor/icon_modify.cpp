@@ -123,6 +123,8 @@ unitptr ModifyIcon(unitptr icon, int mode, int *cancelled) {
     ModifyScope scope;
     bool was_cancelled = false;
     if (r->use_window) {
+        const VyrIconWdw_ &circuit = gasIconWdw[VYR_CIRCUIT_ROW];
+        rux_move_input_window(circuit.x, circuit.y, r->use_window);
         if (rux_get_warping(1)) rux_warp_to_button("Cancel", r->use_window);
         if (VyrCircuitIsNotModifyable()) rux_disable_text_input();
         if (mode != 1) {
