@@ -259,6 +259,7 @@ TEST_F(GenericValues, AValueFromTheCommandLineBuildsTheInnerUnitWithIt) {
     EXPECT_EQ(count_of_loop(), 3.0f) << err();
     ASSERT_EQ(load(path, 8, {"7"}), 1) << err();
     EXPECT_EQ(count_of_loop(), 7.0f) << err();
+    EXPECT_EQ(err().find("illegal"), std::string::npos) << err();
 }
 
 } // namespace
