@@ -239,6 +239,18 @@ std::string counted_loop_circuit() {
            "@0    =  0\n@1    =  @0\n@2    =  1\n------\nENDOF for_op }\n\n" VYR_END_OF_CIRCUIT "\n";
 }
 
+/* The same loop inside a container that holds the variable itself. */
+std::string inner_counted_loop_circuit() {
+    return "{header}\n{status VYR_V7.9 RUX_V7.9 area=710x500 noadapt steps=0 }\n------\n\n"
+           "BEGIN container { %100,100 #\nINTERFACE:   {}{}\n"
+           "VARNAME_DEFS:  \"count\"\n#\n#  USE DIALOG:\n#\n"
+           "\" n %1i %n %[%0:1:0:10d %l`Cancel%d%l`Ok%]%H \"\n"
+           "#\n#  USE VARIABLES:\n#\n@0    =  3\n------\n#\n# CONFIGURE WITH:\n#\n@0    =  \"box\"\n------\n\n"
+           "BEGIN for_op { %100,100 #\nINTERFACE:   {s1}{s1}\n------\n#\n# CREATE WITH:\n#\n"
+           "@0    =  0\n@1    =  @{count}\n@2    =  1\n------\nENDOF for_op }\n"
+           "ENDOF container }\n\n" VYR_END_OF_CIRCUIT "\n";
+}
+
 class GenericValues : public LoadSaveTest {
 protected:
     void TearDown() override {
@@ -260,6 +272,28 @@ TEST_F(GenericValues, AValueFromTheCommandLineBuildsTheInnerUnitWithIt) {
     ASSERT_EQ(load(path, 8, {"7"}), 1) << err();
     EXPECT_EQ(count_of_loop(), 7.0f) << err();
     EXPECT_EQ(err().find("illegal"), std::string::npos) << err();
+}
+
+TEST_F(GenericValues, ModifyingAContainersVariableRebuildsItsUnitsWithTheNewValue) {
+    ASSERT_EQ(load(dir_.write("c.RUX", inner_counted_loop_circuit())), 1) << err();
+    unitptr box = nullptr;
+    for (unitptr s = shown()->first; s && !box; s = s->succ)
+        if (isIconUnit(s)) box = s;
+    ASSERT_NE(box, nullptr);
+    VyrIcon_ *r = VyrIconRecord(box);
+    ASSERT_NE(r->use_window, nullptr);
+    auto count = [&](unitptr container) {
+        for (unitptr s = container->first; s; s = s->succ)
+            if (unitptr u = isIconUnit(s) ? VyrUnitOfIcon(s) : nullptr)
+                if (u->ninp > 0) return *static_cast<float *>(get_adr(u->inp[0]->p[0]));
+        return -1.0f;
+    };
+    EXPECT_EQ(count(box), 3.0f) << err();
+    vyr::store_text_field(r->use_window, 1, "5");
+    *vyr::value_cell(r->use_window, 0, 0) = 5;
+    ctrl_unit(T_GET_PINS, r->use_window); /* as the dialog shows a typed value */
+    box = VyrModifyIcon(box);
+    EXPECT_EQ(count(box), 5.0f) << err();
 }
 
 } // namespace
