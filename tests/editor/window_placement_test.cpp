@@ -142,10 +142,10 @@ TEST_F(WindowPlacement, CircuitTitleNamesContainersAndRunPreferences) {
     const std::string title = vyr::circuit_window_title(host);
     EXPECT_EQ(title.substr(title.find(':')), ": a[1].bx[2].c[3] [10+a]") << title;
     giPrefAdapt = 0;
-    VyrIconRecord(host)->define_window = dialog(" %i %i %i %n " VYR_OK_CANCEL, "");
+    VyrIconRecord(host)->use_window = dialog(" %i %i %i %n " VYR_OK_CANCEL, "");
     EXPECT_NE(vyr::circuit_window_title(host).find(" - 3 vars @0..2 defined [10]"),
               std::string::npos);
-    VyrIconRecord(host)->define_window = nullptr;
+    VyrIconRecord(host)->use_window = nullptr;
     char buffer[VYR_TITLE_MAX];
     EXPECT_STREQ(MakeCircuitWdwTitle(buffer, host), vyr::circuit_window_title(host).c_str());
 }

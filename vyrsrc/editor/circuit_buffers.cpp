@@ -115,6 +115,7 @@ void VyrSelectCircuitBuffer(int n) {
     if (n < 0 || n >= VYR_CIRCUITS) return;
     giCurrentCircuit = n;
     guRootIcon = gasCircuit[n].root_icon;
+    VyrGlobalVarIcon(guRootIcon);
     guCircuitRoot = gasCircuit[n].root;
     gasIconWdw[VYR_CIRCUIT_ROW].icon = g_displayed[n] ? g_displayed[n] : guRootIcon;
 }
@@ -211,6 +212,7 @@ void VyrSetCurrentCircuit(int n) {
     guCircuitRoot = b.root;
     guRefSearchRoot = ROOT;
     guRootIcon = b.root_icon;
+    VyrGlobalVarIcon(guRootIcon);
     gasIconWdw[VYR_CIRCUIT_ROW].icon = g_displayed[n] ? g_displayed[n] : b.root_icon;
     giDisableAutoStart = b.autostart_disabled;
     if (same) return;

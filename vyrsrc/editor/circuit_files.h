@@ -264,7 +264,6 @@ extern char *gpcInfoTextFile; /* and its info text, or null                   */
 
 /* Of other parts, first forms in later_parts.cpp */
 int VyrClearIconBox(unitptr icon, int all);
-void VyrUndefineUnit(unitptr icon);
 int MkUserWdwEntry(unitptr dialog, int n, const char *text);
 unitptr VyrModifyIcon(unitptr icon);
 unitptr getIconFromOrig(unitptr unit, unitptr icon);

@@ -91,8 +91,8 @@ std::string circuit_window_title(unitptr icon) {
                      std::to_string(r ? r->serial : 0) + "]";
         }
         const VyrIcon_ *r = VyrIconRecord(icon);
-        if (r && r->define_window) {
-            const int v = num_input_entries_of(r->define_window) - 2;
+        if (r && r->use_window) {
+            const int v = num_input_entries_of(r->use_window) - 2;
             if (v == 0)
                 title += " - empty definition window";
             else if (v == 1)

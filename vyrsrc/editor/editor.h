@@ -9,6 +9,8 @@
 #include <pthread.h>
 #include <cstdio>
 
+#include "define_windows.h"
+#include "dialog_variables.h"
 #include "rux_all.h"
 
 extern "C" {
@@ -209,7 +211,6 @@ char *VyrAppendMenuFmt(char *format, const char *cmd_color, const char *cmd_colo
 void VyrDefaultRedraw(int window);
 void VyrRedrawBottomMenu(void);
 int VyrRedrawIconWdw(VyrIconWdw_ *row);
-int vyr_input_filter(const char *text, int letter, float *value);
 void vyr_signal_handler(void);
 void VyrSetCurrentCircuit(int n);
 int IndicatesFifoInput(const char *name);

@@ -19,11 +19,6 @@ float FVAL(int i);
 char *TVAL(int i);
 int HASVAR(int i);
 char *SRCLINE_internal(const char *format, ...) __attribute__((format(printf, 1, 2)));
-
-/* the dialog-variable text reader and finder (first forms until dialog
- * variables are built) */
-void VyrSetTVALPointer(void);
-int VyrFindVariable(const char *text, const char **start, const char **end);
 }
 
 #endif

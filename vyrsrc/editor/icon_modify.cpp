@@ -127,24 +127,39 @@ unitptr ModifyIcon(unitptr icon, int mode, int *cancelled) {
         rux_move_input_window(circuit.x, circuit.y, r->use_window);
         if (rux_get_warping(1)) rux_warp_to_button("Cancel", r->use_window);
         if (VyrCircuitIsNotModifyable()) rux_disable_text_input();
+        const bool container = VyrIsContainerOrThreadBox(r->unit) != 0;
         if (mode != 1) {
             VyrEnableQueryFunction(icon);
+            VyrEnableDefineFunction2(icon);
             const int answer = VyrDialogToCreateIcon(r->use_window);
             if (answer == 0) {
                 if (cancelled) *cancelled = 1;
+                if (!container && VyrCircuitIsNotModifyable() && VyrDefineCommand2WasCalled() &&
+                    r->creation_dialog) {
+                    QueryLoop(r->creation_dialog);
+                    ctrl_unit(W_CLOSE, r->creation_dialog);
+                }
                 VyrDisableQueryFunction();
                 return icon;
             }
             VyrDisableQueryFunction();
             if (mode == -1 && answer == -1) return icon;
         }
-        if (VyrIsContainerOrThreadBox(r->unit)) {
+        if (container) {
             if (!stop_threads_of(r->unit)) return icon;
+            if (VyrDefineCommand2WasCalled()) {
+                /* the user asked for the Define command from the dialog */
+                VyrDisableDefineFunction();
+                VyrDefineUnit(icon);
+                if (gasIconWdw[VYR_CIRCUIT_ROW].visible) VyrRedrawIconWdw(&gasIconWdw[VYR_CIRCUIT_ROW]);
+                return icon;
+            }
             icon = rebuild_container(icon, name, mode, cancelled);
         } else {
             VyrEnableDefineFunction1(icon);
             VyrResolveVarsWithSlotsOf(icon);
-            if (giDialogEnabled) ModifyNonContainer(name.empty() ? nullptr : name.c_str(), icon);
+            if (VyrRetranslateVariables(icon) || giDialogEnabled)
+                ModifyNonContainer(name.empty() ? nullptr : name.c_str(), icon);
         }
         guSelectedWire = nullptr;
         UpdateWireEditWdw(icon->host);

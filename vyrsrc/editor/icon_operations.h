@@ -43,6 +43,7 @@ unitptr VyrModifyIcon(unitptr icon);
 unitptr ModifyIcon1(unitptr icon, int *cancelled);
 void ModifyNonContainer(const char *saved_name, unitptr icon);
 void VyrModifyVoidUnit(unitptr icon);
+int VyrModifyContainer(unitptr icon); /* the container interface editor; 0 */
 void VyrModifyThreadBox(unitptr icon);
 
 /* variables */
@@ -96,7 +97,6 @@ void VyrFindWindowHosts(unitptr icon);
 int VyrExecInitMethods(unitptr icon);
 int VyrRemoveIconWithWires(unitptr icon);
 void VyrAdaptIconIdsForNewCircuit(unitptr icon, int from, int to);
-void ReplaceVarsByValuesForIcon(int mode, const char *text, unitptr icon);
 void VyrCopyParametersForVirtualMethods(unitptr from, unitptr to);
 }
 

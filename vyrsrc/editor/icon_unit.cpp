@@ -251,7 +251,7 @@ int ctrl_icon_unit(int code, unitptr icon) {
 int remove_icon_unit(unitptr icon) {
     if (guSourceIconForCopy == icon) guSourceIconForCopy = nullptr;
     if (guSelectedIcon == icon) guSelectedIcon = nullptr;
-    if (guCurrentVarIcon == icon) guCurrentVarIcon = nullptr;
+    VyrForgetVariableOwner(icon);
     if (guHighlightedIcon == icon) guHighlightedIcon = nullptr;
     VyrIcon_ *r = VyrIconRecord(icon);
     if (r) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "dialog_variables.h"
 #include "icons.h"
 
 extern "C" {
@@ -45,15 +46,13 @@ void VyrDisableQueryFunction(void);
 
 /* Services of other editor modules the installation calls (first forms
  * in later_parts.cpp until those modules are built). */
-extern unitptr guCurrentDefWdw;
-void VyrSetDesignatedHostIcon(unitptr icon);
-void VyrResolveVarsWithSlotsOf(unitptr icon);
 void VyrSetIconId(unitptr icon);
 int VyrIconUsesVariables(unitptr icon);
 void VyrEnableDefineFunction1(unitptr icon);
 void VyrDisableDefineFunction(void);
+void VyrEnableDefineFunction2(unitptr icon);
+int VyrDefineCommand2WasCalled(void);
 void VyrMakeInterfaceDescInWdw1(unitptr dialog, unitptr icon);
-void ReplaceVarsByValuesForWdw(int zero, const char *markers, unitptr dialog);
 unitptr vyr_finish_window_placement(unitptr unit);
 void VyrSetOrigName(unitptr icon);
 void VyrSetDefaultName(unitptr icon);

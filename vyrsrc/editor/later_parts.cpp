@@ -38,25 +38,8 @@ void VyrRegisterExamples(const char *) {}
 void VyrSetIconColors(const char *) {}
 char *VyrAppendMenuFmt(char *format, const char *, const char *, const char *) { return format; }
 void VyrRedrawBottomMenu(void) {}
-int vyr_input_filter(const char *text, int letter, float *value) {
-    return rux_default_filter(text, letter, value);
-}
 void vyr_signal_handler(void) {}
 
-/* Dialog variables: a dialog's text is read as it stands, and no word is
- * one of the editor's variables. */
-static char *plain_text_entry(unitptr window, int i) {
-    return const_cast<char *>(vyr::text_of_field(window, i + 1));
-}
-void VyrSetTVALPointer(void) { pcTVAL = plain_text_entry; }
-int VyrFindVariable(const char *, const char **, const char **) { return 0; }
-
-
-/* Dialog variables: no icon owns any, so nothing is bound or replaced. */
-unitptr guCurrentDefWdw = nullptr;
-void VyrSetDesignatedHostIcon(unitptr) {}
-void VyrResolveVarsWithSlotsOf(unitptr) {}
-void ReplaceVarsByValuesForWdw(int, const char *, unitptr) {}
 
 /* Icon ids: numbered in order of installation. */
 void VyrSetIconId(unitptr icon) {
@@ -64,10 +47,49 @@ void VyrSetIconId(unitptr icon) {
     if (VyrIcon_ *r = VyrIconRecord(icon)) r->id = ++last_id;
 }
 
-/* The Define command, the container interface editor,
- * names of named units and manual pages are built by later work. */
-void VyrEnableDefineFunction1(unitptr) {}
-void VyrDisableDefineFunction(void) {}
+/* The Define command as the third-button action of dialogs: the first
+ * form defines the icon from inside its installation dialog; the second,
+ * during a modification, ends the user dialog as if with Ok, and the
+ * modification then defines the unit. */
+int giVyrDefineCommand2WasCalled = 0;
+static int VyrDefineCommand1(void *icon) {
+    giVyrDefineCommand2WasCalled = 0;
+    rux_but3_action_for_input_window(nullptr, nullptr);
+    VyrDefineUnit(static_cast<unitptr>(icon));
+    rux_but3_action_for_input_window(VyrDefineCommand1, icon);
+    return 1;
+}
+static int VyrDefineCommand2(void *icon) {
+    VyrIcon_ *r = VyrIconRecord(static_cast<unitptr>(icon));
+    if (r && r->use_window) {
+        ctrl_unit(W_CLOSE, r->use_window);
+        if (float *ok = vyr::value_cell(r->use_window, 0, vyr::value_count(r->use_window) - 1)) *ok = 1;
+        rux_set_widgets(r->use_window);
+    }
+    VyrEnableInstallDialog();
+    giVyrDefineCommand2WasCalled = 1;
+    return 0;
+}
+void VyrEnableDefineFunction1(unitptr icon) { rux_but3_action_for_input_window(VyrDefineCommand1, icon); }
+void VyrEnableDefineFunction2(unitptr icon) {
+    VyrDisableInstallDialog();
+    rux_but3_action_for_input_window(VyrDefineCommand2, icon);
+}
+void VyrDisableDefineFunction(void) {
+    rux_but3_action_for_input_window(nullptr, nullptr);
+    giVyrDefineCommand2WasCalled = 0;
+    VyrEnableInstallDialog();
+}
+int VyrDefineCommand2WasCalled(void) { return giVyrDefineCommand2WasCalled; }
+
+/* The container interface editor: the plain field editor stands in. */
+int VyrModifyContainer(unitptr icon) {
+    VyrModifyVoidUnit(icon);
+    return 0;
+}
+
+/* The names of named units, the interface rows and manual pages are
+ * built by later work. */
 void VyrMakeInterfaceDescInWdw1(unitptr, unitptr) {}
 void ManPageForIcon(const char *, unitptr, void *) {}
 
@@ -132,22 +154,6 @@ int VyrOpenFifo(const char *name) {
 
 /* Without icons there is no unit to rebuild from its dialogs. */
 int VyrCmdRemake(char **) { return 0; }
-
-/* A circuit dialog's variables are not bound yet: removing it drops its
- * windows and texts. */
-void VyrUndefineUnit(unitptr icon) {
-    VyrIcon_ *r = VyrIconRecord(icon);
-    if (!r) return;
-    if (r->use_window) remove_unit(r->use_window);
-    if (r->define_window) remove_unit(r->define_window);
-    r->use_window = r->define_window = nullptr;
-    std::free(r->layout);
-    r->layout = nullptr;
-    for (int k = 0; k < r->n_varnames; ++k) std::free(r->varnames[k]);
-    std::free(r->varnames);
-    r->varnames = nullptr;
-    r->n_varnames = 0;
-}
 
 /* A generic value goes into entry n of a circuit dialog as text or number. */
 int MkUserWdwEntry(unitptr dialog, int n, const char *text) {
@@ -218,13 +224,9 @@ void VyrRegisterExamplesForFolders(int) {}
 void VyrSearchPattern(unitptr) {}
 void VyrDisplayHTMLManPage(const char *) {}
 int VyrDisplayNroffManPage(const char *, const char *) { return 0; }
-void VyrDefineUnit(unitptr) {}
 void VyrAddAnnotation(int, int, unitptr) {}
 void VyrGenerateHtmlDoc(unitptr) {}
 unitptr VyrDoFolderButtonAction(int, const char **, unitptr menu) { return menu; }
-void VyrDisableArrayIndexSubstitution(void) {}
-void VyrEnableArrayIndexSubstitution(void) {}
-void VyrGlobalVarIcon(unitptr) {}
 
 /* By-reference icons need the directory folders: none is built yet, so the
  * reader keeps such a block as a dummy. */
@@ -343,7 +345,47 @@ int VyrRemoveIconWithWires(unitptr icon) {
 /* Icon ids are numbered for the whole process: a moved icon keeps its id. */
 void VyrAdaptIconIdsForNewCircuit(unitptr, int, int) {}
 
-/* No dialog refers to variables yet, so none is replaced. */
-void ReplaceVarsByValuesForIcon(int, const char *, unitptr) {}
+/* The array_of icon a dialog belongs to: the icon before the dialog's
+ * icon in its container's queue, or its designated predecessor. */
+unitptr ArrayIconForIndexSubstInWdw(unitptr dialog, unitptr icon) {
+    if (!dialog || !icon) return nullptr;
+    if (const VyrIcon_ *r = VyrIconRecord(icon)) {
+        if (r->creation_dialog == dialog || r->define_window == dialog || r->use_window == dialog ||
+            r->config_dialog == dialog) {
+            unitptr before = icon->pred && isIconUnit(icon->pred) ? icon->pred : r->prev_icon;
+            unitptr unit = VyrUnitOfIcon(before);
+            return unit && rux_current_array_index(unit) ? before : nullptr;
+        }
+    }
+    for (unitptr s = icon->first; s; s = s->succ)
+        if (isIconUnit(s))
+            if (unitptr found = ArrayIconForIndexSubstInWdw(dialog, s)) return found;
+    return nullptr;
+}
+
+char *VyrSubstituteArrayIndexToken(unitptr dialog) {
+    unitptr array_icon = ArrayIconForIndexSubstInWdw(dialog, guIconRoot);
+    unitptr unit = VyrUnitOfIcon(array_icon);
+    const int *index = unit ? rux_current_array_index(unit) : nullptr;
+    if (!index) return rux_strdup("$#");
+    const int dims = unit->ninp > 0 && unit->inp[0] ? unit->inp[0]->np : 1;
+    std::string text;
+    for (int k = 0; k < dims; ++k) text += (k ? "," : "") + std::to_string(index[k]);
+    return rux_strdup(text.c_str());
+}
+
+/* Notes: each text with a reference of the kinds is frozen into values. */
+int ReplaceVarsByValuesForAnnotation(const char *kinds, unitptr unit) {
+    VyrNoteRecord_ *r = VyrNoteRecordOf(unit);
+    if (!r || !kinds) return 0;
+    for (int i = 0; i < r->n; ++i) {
+        if (!r->text[i] || !std::strpbrk(r->text[i], kinds)) continue;
+        if (char *fresh = VyrSubstituteVariables(kinds, r->text[i], guCurrentDefWdw)) {
+            std::free(r->text[i]);
+            r->text[i] = fresh;
+        }
+    }
+    return 1;
+}
 
 } // extern "C"

@@ -256,9 +256,11 @@ unitptr VyrLoadCircuitFileIntoBuffer(int ask, int autostart, FILE *stream) {
     }
     StartLoadingMessage();
     VyrSetDesignatedHostIcon(loading);
+    VyrGlobalVarIcon(loading);
     guSelectedIcon = nullptr;
     g_read_result = load_icon_unit(stream, loading);
     VyrSetDesignatedHostIcon(guRootIcon);
+    VyrGlobalVarIcon(guRootIcon);
     if (!guSelectedWire) guSelectedWire = wire;
     return loading;
 }

@@ -124,15 +124,11 @@ void VyrDisplayHTMLManPage(const char *file);
 int VyrDisplayNroffManPage(const char *file, const char *title);
 void VyrNameSelectedIcon(void);
 void VyrNameIconAtPos(int x, int y);
-void VyrDefineUnit(unitptr icon);
 void VyrAddAnnotation(int x, int y, unitptr icon);
 int VyrMoveIcons(unitptr source, unitptr destination, const char *prefix);
 int VyrCopySelectedIcons(unitptr source, unitptr destination);
 void VyrCopyUserWdws(unitptr from, unitptr to);
 int VyrHasUserWdws(unitptr root_icon);
-void VyrGlobalVarIcon(unitptr root_icon);
-void VyrDisableArrayIndexSubstitution(void);
-void VyrEnableArrayIndexSubstitution(void);
 void VyrGenerateHtmlDoc(unitptr icon);
 unitptr VyrDoFolderButtonAction(int n, const char **labels, unitptr menu);
 }
