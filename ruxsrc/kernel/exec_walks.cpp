@@ -15,11 +15,18 @@
 #include "entry_check.h"
 #include "rux_kernel.h"
 
+namespace {
+
+/* The thread-box hook until the kind installs its slot. */
+int no_thread_box_kind(unitptr) { return 0; }
+
+} // namespace
+
 namespace rux {
 
 PinConversionFn pin_conversion_hook = nullptr;
 UnitDebuggerFn unit_debugger_hook = nullptr;
-ExecSlot thread_box_exec_hook = nullptr;
+ExecSlot thread_box_exec_hook = no_thread_box_kind;
 
 } // namespace rux
 
@@ -39,8 +46,7 @@ bool is_unit(unitptr u) { return u != nullptr && u->self == u; }
  * thread runs its subunits now. The box's mutex, taken by the question,
  * orders the walk after the thread's restoring of the queue. */
 bool queue_is_away(unitptr u) {
-    return u->exec != nullptr && u->exec == rux::thread_box_exec_hook &&
-           rux_is_active_thread_box(u);
+    return u->exec == rux::thread_box_exec_hook && rux_is_active_thread_box(u);
 }
 
 inline void convert_inputs(unitptr u) {

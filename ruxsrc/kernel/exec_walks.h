@@ -27,7 +27,9 @@ extern UnitDebuggerFn unit_debugger_hook;
 /* The exec slot of thread boxes, installed by their kind. A unit with this
  * slot runs its subunits in a thread of its own, whose end puts them back
  * in its queue at any moment: exec never walks that queue, and adapt and
- * ctrl walk it only while the box is idle. */
+ * ctrl walk it only while the box is idle. Never null: until the kind is
+ * installed it holds a routine that no unit has as its slot, so that the
+ * walks compare a unit's slot with it and need no test for null. */
 using ExecSlot = int (*)(unitptr u);
 extern ExecSlot thread_box_exec_hook;
 
@@ -45,13 +47,21 @@ class HostBox {
 public:
     explicit HostBox(unitptr host) : host_(host) {}
     bool is_box() {
-        if (known_ < 0) known_ = rux_is_thread_box(host_);
+        if (known_ < 0) {
+            known_ = rux_is_thread_box(host_);
+            if (known_ == 0) ask_mask_ = 0;
+        }
         return known_ != 0;
     }
+    /* The flag bit whose absence sends a unit to is_box: none once the
+     * host is known to be no thread box, so that a unit of any flags then
+     * passes the walk's one test of its flag word. */
+    uint32_t ask_mask() const { return ask_mask_; }
 
 private:
     unitptr host_;
     int known_ = -1;
+    uint32_t ask_mask_ = UNIT_THREAD_SAFE;
 };
 
 /* Whether u's host is a thread box: the walk's answer when it has one, else
@@ -92,8 +102,7 @@ inline bool is_flow_code(int r) { return r <= RUX_RC_THROWN && r >= RUX_RC_STOP_
     /* The slot is read again: keeping it across the call would cost the
      * common unit a spill. It is tested before the queue: a thread box's
      * queue belongs to its thread, which may be putting it back. */
-    if ((u->exec != thread_box_exec_hook || u->exec == nullptr) && u->first != nullptr)
-        [[unlikely]] {
+    if (u->exec != thread_box_exec_hook && u->first != nullptr) [[unlikely]] {
         r = exec_queue(u, r);
         if (r < 0 && !is_flow_code(r)) return r; /* reported, no conversions */
     }
@@ -118,12 +127,23 @@ inline bool is_flow_code(int r) { return r <= RUX_RC_THROWN && r >= RUX_RC_STOP_
      * flag word is read once for all of these and for its thread-safety. */
     constexpr uint32_t kCommonMask = UNIT_CHECKED | RUX_GATE_MASK | UNIT_USES_CONVERSION;
     if (entry_is_quiet() && u != nullptr && u->self == u) [[likely]] {
-        const uint32_t flags = u->flags;
-        if ((flags & kCommonMask) == UNIT_CHECKED) [[likely]] {
-            entry_current_unit.store(u, std::memory_order_relaxed);
-            if (!(flags & UNIT_THREAD_SAFE) && host_is_box(u, box)) [[unlikely]]
-                return refuse_in_thread_box(u);
-            return exec_after_slot(u, u->exec != nullptr ? u->exec(u) : 0);
+        if (box != nullptr) {
+            /* In a queue whose host is known to be no thread box, ask is
+             * 0 and thread-safety is not looked at; until then a unit not
+             * flagged thread-safe leaves for the full walk, which asks. */
+            const uint32_t ask = box->ask_mask();
+            if (((u->flags ^ (UNIT_CHECKED | ask)) & (kCommonMask | ask)) == 0) [[likely]] {
+                entry_current_unit.store(u, std::memory_order_relaxed);
+                return exec_after_slot(u, u->exec != nullptr ? u->exec(u) : 0);
+            }
+        } else {
+            const uint32_t flags = u->flags;
+            if ((flags & kCommonMask) == UNIT_CHECKED) [[likely]] {
+                entry_current_unit.store(u, std::memory_order_relaxed);
+                if (!(flags & UNIT_THREAD_SAFE) && host_is_box(u, nullptr)) [[unlikely]]
+                    return refuse_in_thread_box(u);
+                return exec_after_slot(u, u->exec != nullptr ? u->exec(u) : 0);
+            }
         }
     }
     return exec_walk_fully(u, box);

@@ -135,21 +135,30 @@ template <Pass how, bool cancellable>
  * values in registers; what a pass needs once is read from st. */
 template <Pass how, bool cancellable>
 [[gnu::noinline]] int run_passes(LoopState &st) {
+    /* What every pass reads is copied out of st: the boxes' addresses are
+     * passed on, so the compiler would read st again after every call. */
+    pin *const count = st.count;
+    pin *const counter_pin = st.counter;
+    const unitptr inner = st.inner;
+    const int n = st.n;
+    const bool has_outer = st.m > 0;
+    rux::HostBox *const inner_box = &st.inner_box;
     int64_t counter = 0;
-    write_counter(st.counter, counter);
-    while (more_passes(st.count, counter)) {
+    write_counter(counter_pin, counter);
+    while (more_passes(count, counter)) {
         cancellation_point(cancellable);
-        if (rux_usrbreak != nullptr && rux_usrbreak() != 0) return RUX_RC_STOP_OK;
+        if (rux_usrbreak != nullptr && rux_usrbreak() != 0) [[unlikely]]
+            return RUX_RC_STOP_OK;
         if (how != Pass::kAdapt) rux::service_loop_idle_tasks();
         /* Only readers of the counter have converted copies to refresh. */
-        if (st.counter != nullptr && st.counter->rdr != nullptr)
-            do_type_conversions(st.counter, "*");
-        int r = run_group<how, cancellable>(st.inner, st.n, &st.inner_box);
-        if (r >= 0 && st.m > 0) [[unlikely]]
+        if (counter_pin != nullptr && counter_pin->rdr != nullptr) [[unlikely]]
+            do_type_conversions(counter_pin, "*");
+        int r = run_group<how, cancellable>(inner, n, inner_box);
+        if (r >= 0 && has_outer) [[unlikely]]
             r = run_outer_group<how, cancellable>(st);
         if (r < 0) [[unlikely]]
             return r == RUX_RC_BREAK ? 0 : r;
-        write_counter(st.counter, ++counter);
+        write_counter(counter_pin, ++counter);
     }
     return 0;
 }

@@ -225,6 +225,38 @@ TEST_F(ExecWalks, CancelModeReachesAllButRunsOnlyThreadBoxes) {
     EXPECT_EQ(calls(), "ctrl -60 A");
 }
 
+/* Whether the queue's host is a thread box is asked once; the answer holds
+ * for every unit after, thread-safe or not, in either order. */
+TEST_F(ExecWalks, UnitsNotThreadSafeAreRefusedInABoxQueueOnly) {
+    static unitptr box;
+    rux_register_thread_box_indicators(
+        [](unitptr u) { return u != nullptr && u == box ? 1 : 0; }, nullptr);
+    for (bool is_box : {false, true}) {
+        SCOPED_TRACE(is_box);
+        log().clear();
+        rux_clear_exception();
+        unitptr q = add("Q");
+        unitptr t1 = add("T1", q, UNIT_THREAD_SAFE);
+        add("N", q);
+        add("T2", q, UNIT_THREAD_SAFE);
+        box = is_box ? q : nullptr;
+        /* Checked once, so that each unit takes the common path after. */
+        EXPECT_EQ(exec_unit(q), is_box ? RUX_RC_THROWN : 0);
+        log().clear();
+        rux_clear_exception();
+        EXPECT_NE(t1->flags & UNIT_CHECKED, 0u);
+        EXPECT_EQ(exec_unit(q), is_box ? RUX_RC_THROWN : 0);
+        EXPECT_EQ(calls(), is_box ? "exec Q exec T1" : "exec Q exec T1 exec N exec T2");
+        if (is_box) {
+            EXPECT_STREQ(rux_errtype(), "thread:badop");
+        }
+    }
+    rux_register_thread_box_indicators(nullptr, nullptr);
+    box = nullptr;
+    rux_clear_exception();
+    clear_diag();
+}
+
 TEST_F(ExecWalks, InvalidUnitGivesErrorAndIsLeftAlone) {
     def_unittype stale;
     std::memset(&stale, 0, sizeof stale);
