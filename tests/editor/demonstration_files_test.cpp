@@ -24,7 +24,8 @@ std::vector<std::string> demonstrations() {
 std::string without_serials(std::string text) {
     for (const char *mark : {"!BeginOfUnit: ", "#EndOfUnit:"}) {
         for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
-            const size_t hash = text.find('#', at + 1), end = text.find_first_not_of("0123456789", hash + 1);
+            const size_t hash = text.find('#', at + 1),
+                         end = text.find_first_not_of("0123456789", hash + 1);
             if (hash == std::string::npos || end == std::string::npos) break;
             text.erase(hash + 1, end - hash - 1);
         }
@@ -62,6 +63,8 @@ TEST_P(DemonstrationFiles, AreWhatTheEditorWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, DemonstrationFiles, testing::ValuesIn(demonstrations()),
-                         [](const testing::TestParamInfo<std::string> &info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string> &info) {
+                             return info.param;
+                         });
 
 } // namespace
