@@ -63,20 +63,11 @@ case "$job" in
       stage "run $(basename "$ex")"
       "$ex"
     done
-    # The editor's batch run: three steps of an empty circuit, hidden, on an
-    # Xvfb server of its own (the editor works on a display even in batch).
-    stage "run vyr -hide -x 3"
-    vyr=$PWD/build/release/vyrsrc/vyr
-    vyr_dir=$(mktemp -d)
-    mkfifo "$vyr_dir/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$vyr_dir/display" 2>/dev/null &
-    xvfb_pid=$!
-    read -r display_number <"$vyr_dir/display"
-    status=0
-    (cd "$vyr_dir" && DISPLAY=":$display_number" HOME="$vyr_dir" "$vyr" -hide -x 3) || status=$?
-    kill "$xvfb_pid"
-    rm -rf "$vyr_dir"
-    [ "$status" -eq 0 ] || exit "$status"
+    # The demonstration circuits, run by the editor itself in hidden batch
+    # runs (on an Xvfb server of their own when there is no display); a run
+    # that prints other than its expected output fails the job by name.
+    stage "run the demonstration circuits (examples/circuits)"
+    bash tools/demos.sh build/release/vyrsrc/vyr
     ;;
   test)
     build sanitizers build/test -- -DCMAKE_BUILD_TYPE=Debug -DRUX_SANITIZE=ON -DRUX_TESTS=ON
