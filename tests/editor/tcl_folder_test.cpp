@@ -41,7 +41,7 @@ TEST_F(TclFolderForms, TheFolderExportsOneIconAndItsFormsMakeATclUnit) {
     auto **versions = plugin_symbol<const char **>("tcl", "Vyr_V_of_tcl");
     ASSERT_NE(versions, nullptr);
 
-    dialog(def->creation_format, "@0 = INP scalar a,b; OUT scalar c; set c [expr {$a * $b}]\n");
+    dialog(def->creation_format, "@0 = \"INP scalar a,b; OUT scalar c; set c [expr {$a * $b}]\"\n");
     template_[0] = '\0';
     unitptr u = def->create(0, 0, def, ROOT);
     ASSERT_NE(u, nullptr) << diag();
