@@ -111,6 +111,16 @@ TEST_F(TclTest, HeadErrorsStopTheUnitWithTheHeadAsRead) {
     }
 }
 
+TEST_F(TclTest, WithoutADisplayTkCannotStartAndNoUnitIsMade) {
+    const std::string display = std::getenv("DISPLAY");
+    unsetenv("DISPLAY");
+    clear_diag();
+    unitptr u = make("OUT scalar r;");
+    setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_EQ(u, nullptr);
+    EXPECT_NE(diag().find("Cannot init tk: "), std::string::npos) << diag();
+}
+
 TEST_F(TclTest, TheProcedurePartEndsAfterTheLastProc) {
     const std::string body = "proc f {} { return 1 }\nproc g {x} {\n  return [string length \"ab\"]\n}\n";
     const std::string main = "\nset ::runs [expr {$::runs + 1}]\n";

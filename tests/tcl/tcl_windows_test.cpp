@@ -104,6 +104,25 @@ TEST_F(TclTest, SaveWritesTheWindowStatusAfterTheData) {
                               "__END__\n");
 }
 
+TEST_F(TclTest, PositionCodesWriteAndReadTheStatusThroughThePositionFile) {
+    unitptr u = make("OUT scalar o;");
+    ASSERT_NE(u, nullptr) << all_said();
+    eval(u, "toplevel .t; wm geometry .t 80x60+10+20; update");
+    FILE *f = std::tmpfile();
+    rux_set_posinfo_file(f);
+    EXPECT_EQ(ctrl_unit(RUX_CTRL_POS_53, u), 0);
+    rux_set_posinfo_file(nullptr);
+    EXPECT_EQ(contents(f), "\n__BEGIN_OF_WINDOW_DATA__\n. 1x1+0+0 withdrawn\n.t 80x60+10+20 normal\n__END__\n");
+    std::fclose(f);
+
+    FILE *g = stream_of("\n__BEGIN_OF_WINDOW_DATA__\n.t 80x60+10+20 withdrawn\n__END__\n");
+    rux_set_posinfo_file(g);
+    EXPECT_EQ(ctrl_unit(RUX_CTRL_POS_54, u), 0);
+    rux_set_posinfo_file(nullptr);
+    std::fclose(g);
+    EXPECT_EQ(eval(u, "wm state .t"), "withdrawn");
+}
+
 TEST_F(TclTest, LoadAppliesGeometryAndStateOfTheWindowStatus) {
     unitptr u = make("OUT scalar o;");
     ASSERT_NE(u, nullptr) << all_said();
