@@ -125,6 +125,19 @@ bool library_visual(Tk_Window frame, int kind, Visual **visual, int *depth, Colo
     return *visual != nullptr && *depth > 0 && *colormap != 0;
 }
 
+/* A frame of a named area that the script destroys takes the window
+ * layer's record with it, so that nothing draws into a window that is gone. */
+void area_destroyed(ClientData data, XEvent *event) {
+    if (event->type != DestroyNotify) return;
+    auto *rec = static_cast<TclRecord *>(data);
+    for (auto it = rec->areas.begin(); it != rec->areas.end(); ++it)
+        if (it->xwindow == event->xdestroywindow.window) {
+            tclunit::release_area(*it);
+            rec->areas.erase(it);
+            return;
+        }
+}
+
 int named_area_command(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
     auto *unit = static_cast<unitptr>(data);
     TclRecord *rec = tclunit::record_of(unit);
@@ -184,7 +197,8 @@ int named_area_command(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *c
         return TCL_OK;
     }
     if (wdw_qentry *e = find_wdw_qentry(id)) e->embeddor = unit;
-    rec->areas.push_back(TclArea{id, gc});
+    rec->areas.push_back(TclArea{id, Tk_WindowId(frame), gc});
+    Tk_CreateEventHandler(frame, StructureNotifyMask, area_destroyed, rec);
     return TCL_OK;
 }
 
@@ -198,6 +212,11 @@ void register_operand_commands(TclRecord *rec, std::integer_sequence<int, I...>)
 } // namespace
 
 namespace tclunit {
+
+void release_area(const TclArea &area) {
+    if (find_wdw_qentry(area.window) != nullptr) rux_winremove(area.window);
+    if (rux_XDisplay() != nullptr) XFreeGC(rux_XDisplay(), static_cast<GC>(area.gc));
+}
 
 void register_commands(TclRecord *rec) {
     register_operand_commands(rec, std::make_integer_sequence<int, 5>());

@@ -264,11 +264,9 @@ int remove_tcl_prog(unitptr u) {
     TclRecord *rec = tclunit::record_of(u);
     if (rec != nullptr) {
         rux_remove_subwindows_of(u);
-        for (const TclArea &a : rec->areas) {
-            if (find_wdw_qentry(a.window) != nullptr) rux_winremove(a.window);
-            if (rux_XDisplay() != nullptr) XFreeGC(rux_XDisplay(), static_cast<GC>(a.gc));
-        }
+        const std::vector<TclArea> areas = std::move(rec->areas);
         rec->areas.clear();
+        for (const TclArea &a : areas) tclunit::release_area(a);
         if (tclunit::on_own_thread(rec)) {
             discard(rec);
         } else {

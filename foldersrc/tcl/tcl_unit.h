@@ -40,7 +40,8 @@ struct TclMethod {
 
 /* An X graphics context made for a named area, freed with the unit. */
 struct TclArea {
-    int window = -1;
+    int window = -1;          /* the window layer's id                  */
+    unsigned long xwindow = 0; /* the frame's X window                   */
     void *gc = nullptr;
 };
 
@@ -113,6 +114,8 @@ void map_windows(TclRecord *rec, bool map);
 /* the Tcl commands of every interpreter */
 void register_commands(TclRecord *rec);
 void register_named_area(TclRecord *rec, unitptr unit);
+/* gives up the window layer's record and graphics context of an area */
+void release_area(const TclArea &area);
 
 /* the saved window status */
 void write_window_status(TclRecord *rec, FILE *stream);

@@ -21,6 +21,15 @@ std::string contents(FILE *f) {
     return all;
 }
 
+/* What save writes before the window status. */
+std::string unit_data(unitptr u) {
+    FILE *data = std::tmpfile();
+    EXPECT_GE(u->save(data, u), 0);
+    const std::string saved = contents(data);
+    std::fclose(data);
+    return saved.substr(0, saved.find("\n__BEGIN_OF_WINDOW_DATA__"));
+}
+
 FILE *stream_of(const std::string &text) {
     FILE *f = std::tmpfile();
     std::fputs(text.c_str(), f);
@@ -51,6 +60,13 @@ TEST_F(TclTest, NamedAreaShowsTheLibrarysDrawingInAFrame) {
     EXPECT_EQ(eval(u, "named_area .g=x 10").rfind("ERROR: wrong # args", 0), 0u);
     EXPECT_EQ(eval(u, "named_area .g=x 10 high").rfind("ERROR: ", 0), 0u);
     EXPECT_EQ(eval(u, "named_area .f=again 10 10").rfind("ERROR: ", 0), 0u); /* the frame exists */
+
+    /* an area whose frame the script destroys is no longer drawn into */
+    EXPECT_EQ(eval(u, "named_area .h=:brief 20 20; pack .h; update"), "");
+    const int brief = rux_find_window_from_title("brief", nullptr);
+    ASSERT_GE(brief, 0);
+    EXPECT_EQ(eval(u, "destroy .h; update"), "");
+    EXPECT_EQ(find_wdw_qentry(brief), nullptr);
 
     remove_unit(u);
     EXPECT_EQ(find_wdw_qentry(id), nullptr);
@@ -127,11 +143,7 @@ TEST_F(TclTest, LoadAppliesGeometryAndStateOfTheWindowStatus) {
     unitptr u = make("OUT scalar o;");
     ASSERT_NE(u, nullptr) << all_said();
     eval(u, "toplevel .t; toplevel .u; frame .t.f; update");
-    FILE *data = std::tmpfile();
-    ASSERT_GE(u->save(data, u), 0);
-    std::string saved = contents(data);
-    std::fclose(data);
-    saved = saved.substr(0, saved.find("\n__BEGIN_OF_WINDOW_DATA__"));
+    const std::string saved = unit_data(u);
 
     char geometry[] = "150x70+60+50";
     rux_shift_by_corner_distance(geometry); /* what load applies for the window manager's frame */
@@ -143,9 +155,9 @@ TEST_F(TclTest, LoadAppliesGeometryAndStateOfTheWindowStatus) {
     EXPECT_EQ(std::fscanf(f, "%9s", rest), 1);
     std::fclose(f);
     EXPECT_STREQ(rest, "rest");
-    EXPECT_EQ(eval(u, "wm geometry .t").substr(0, 7), "150x70+");
+    eval(u, "update");
+    EXPECT_EQ(eval(u, "wm geometry .t"), geometry);
     EXPECT_EQ(eval(u, "wm state .u"), "withdrawn");
-    EXPECT_EQ(eval(u, "wm geometry .t").substr(0, 7), std::string(geometry).substr(0, 7));
     EXPECT_EQ(all_said().find("window .t.f"), std::string::npos) << all_said(); /* not top level: skipped */
     EXPECT_EQ(all_said().find("window .gone"), std::string::npos) << all_said();
 
@@ -160,11 +172,7 @@ TEST_F(TclTest, WindowStatusRecordsAreNeverEvaluated) {
     unitptr u = make("OUT scalar o;");
     ASSERT_NE(u, nullptr) << all_said();
     eval(u, "toplevel .t; update");
-    FILE *data = std::tmpfile();
-    ASSERT_GE(u->save(data, u), 0);
-    std::string saved = contents(data);
-    std::fclose(data);
-    saved = saved.substr(0, saved.find("\n__BEGIN_OF_WINDOW_DATA__"));
+    const std::string saved = unit_data(u);
     FILE *f = stream_of(saved + "\n__BEGIN_OF_WINDOW_DATA__\n.x[set\\ ::hit\\ 1] 10x10+0+0 normal\n"
                                 ".x[set ::hit 1] 10x10+0+0 normal\n"
                                 ".t 1x1[set ::hit 1] normal\n"
