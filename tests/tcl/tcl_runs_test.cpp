@@ -120,6 +120,24 @@ TEST_F(TclTest, AMethodRunsItsProcedureWithItsOwnPins) {
     EXPECT_EQ(record(u)->running, 0);
 }
 
+TEST_F(TclTest, AMethodCalledThroughAMethodUnitUsesTheCallersPins) {
+    unitptr host = keep(void_unit3(0, nullptr, 0, nullptr, ROOT));
+    unitptr u = make("twice: INP scalar p; OUT scalar q;\n"
+                     "proc twice {} { set ::q [expr {2 * $::p}] }\n",
+                     host);
+    ASSERT_NE(u, nullptr) << all_said();
+    rux_name_unit("calc", u);
+    const char *types[] = {"s1"};
+    unitptr call = use_method("calc:twice", 1, types, 1, types, "", host);
+    ASSERT_NE(call, nullptr) << all_said();
+    unitptr own = find_unit_by_name("twice", u, 0);
+    scalar(own->inp[0]) = 1;
+    scalar(call->inp[0]) = 21;
+    EXPECT_EQ(exec_unit(call), 0) << all_said();
+    EXPECT_EQ(scalar(call->out[0]), 42.0f);
+    EXPECT_EQ(record(u)->methods[1]->unit, own); /* the method's unit again after the call */
+}
+
 TEST_F(TclTest, ExecOnAnotherThreadIsRefusedAndTouchesNothing) {
     unitptr u = make("bump: OUT scalar z; main: INP scalar a; OUT scalar n;\n"
                      "proc bump {} { set ::z 5 }\n"
