@@ -5,6 +5,7 @@
  * rux_create_stack_for; hand-made code that would read below the bottom, or
  * past the default stack, stops with a stack error instead. */
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -142,10 +143,18 @@ float compare(int32_t kind, float a, float b) {
     }
 }
 
+/* Whether an operand is 1.0, tested on its bits: only 1.0 itself has them,
+ * and one integer compare costs less than a float compare and its NaN test. */
+inline bool is_one(const float &operand) {
+    uint32_t bits;
+    std::memcpy(&bits, &operand, sizeof bits);
+    return bits == 0x3F800000u;
+}
+
 /* An OR, AND, sum or product of two values (operand 1). */
 bool is_binary(const rux_instruc &ins) {
     return ins.kind >= RUX_INS_OR && ins.kind <= RUX_INS_MUL && ins.kind != RUX_INS_NOT &&
-           ins.kind != RUX_INS_NEG && ins.operand == 1.0f;
+           ins.kind != RUX_INS_NEG && is_one(ins.operand);
 }
 
 /* a op b for a kind that is_binary accepts. */
@@ -211,17 +220,20 @@ float variable(float **variables, float f) {
     return p ? *p : 0.0f;
 }
 
-} // namespace
-
 /* Every value on the stack is kept in memory and the top one also in a
  * register, so that unary and binary operators read at most one value
  * back. Each kind has its own dispatch jump; a variable followed by a
  * constant and a comparison (x0 > 1), or by a NOT (!x2), runs as one step,
- * and the n-ary kinds have a path of their own for two values. */
-extern "C" float rux_interprete(const rux_instruc *code, float **variables, float *stack) {
-    if (!code) return 0.0f;
-    float *const base = stack ? stack : gafStack;
-    const long limit = stack ? LONG_MAX : RUX_EXPR_STACK;
+ * and the n-ary kinds have a path of their own for two values.
+ *
+ * bounded: the stack is the default one of RUX_EXPR_STACK values, and a
+ * push that would pass its end is a stack error. A caller's stack has no
+ * such bound (rux_create_stack_for makes it deep enough for its code), so
+ * that form tests no room at all. */
+template <bool bounded>
+float interpret(const rux_instruc *code, float **variables, float *const base) {
+    /* Whether n more values fit on the stack over sp. */
+    const auto room = [](long sp, long n) { return !bounded || sp + n <= RUX_EXPR_STACK; };
     long sp = 0;      // values on the stack; the top is base[sp - 1]
     float top = 0.0f; // base[sp - 1] while sp > 0
     const rux_instruc *ip = code;
@@ -241,32 +253,32 @@ extern "C" float rux_interprete(const rux_instruc *code, float **variables, floa
     } while (0)
 
 // The common case of the n-ary kinds: two values, a below the top.
-#define RUX_BINARY(label, expr)                    \
-    label:                                         \
-    if (ip->operand != 1.0f || sp < 2) goto n_ary; \
-    {                                              \
-        const float a = base[sp - 2];              \
-        top = (expr);                              \
-    }                                              \
-    base[sp - 2] = top;                            \
-    --sp;                                          \
-    ++ip;                                          \
+#define RUX_BINARY(label, expr)                     \
+    label:                                          \
+    if (!is_one(ip->operand) || sp < 2) goto n_ary; \
+    {                                               \
+        const float a = base[sp - 2];               \
+        top = (expr);                               \
+    }                                               \
+    base[sp - 2] = top;                             \
+    --sp;                                           \
+    ++ip;                                           \
     RUX_NEXT();
 
     RUX_NEXT();
 
 push_c:
-    if (sp >= limit) goto stack_error;
+    if (!room(sp, 1)) goto stack_error;
     top = ip->operand;
     base[sp++] = top;
     ++ip;
     RUX_NEXT();
 
 push_v:
-    if (sp >= limit) goto stack_error;
+    if (!room(sp, 1)) goto stack_error;
     top = variable(variables, ip->operand);
-    if (ip[1].kind == RUX_INS_CONST && is_comparison(ip[2].kind) && ip[2].operand == 1.0f &&
-        sp + 1 < limit) {
+    if (ip[1].kind == RUX_INS_CONST && is_comparison(ip[2].kind) && is_one(ip[2].operand) &&
+        room(sp, 2)) {
         top = compare(ip[2].kind, top, ip[1].operand);
         ip += 3;
     } else if (ip[1].kind == RUX_INS_NOT) {
@@ -314,7 +326,7 @@ op_recip:
 
 // Comparisons: a below the top, b the top, replaced by 1.0 or 0.0.
 cmp:
-    if (sp < 2 || ip->operand != 1.0f) goto stack_error;
+    if (sp < 2 || !is_one(ip->operand)) goto stack_error;
     top = compare(ip->kind, base[sp - 2], top);
     base[sp - 2] = top;
     --sp;
@@ -350,4 +362,12 @@ stack_error:
     return 0.0f;
 #undef RUX_BINARY
 #undef RUX_NEXT
+}
+
+} // namespace
+
+extern "C" float rux_interprete(const rux_instruc *code, float **variables, float *stack) {
+    if (!code) return 0.0f;
+    return stack ? interpret<false>(code, variables, stack)
+                 : interpret<true>(code, variables, gafStack);
 }

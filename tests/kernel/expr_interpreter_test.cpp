@@ -89,6 +89,25 @@ TEST_F(ExprInterpreter, MalformedCodeGivesAStackError) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(rux_interprete(deep.data(), nullptr, nullptr), 0.0f);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "rux_interprete(): stack error!\n");
+
+    // As many as it holds are summed; a variable compared with a constant
+    // on the last free place runs as the two pushes it stands for.
+    float x0 = 2.0f;
+    float *vars[] = {&x0};
+    std::vector<rux_instruc> full(RUX_EXPR_STACK, ins(RUX_INS_CONST, 1.0f));
+    full.push_back(ins(RUX_INS_ADD, RUX_EXPR_STACK - 1.0f));
+    full.push_back(kEnd);
+    std::vector<rux_instruc> last_place(RUX_EXPR_STACK - 1, ins(RUX_INS_CONST, 1.0f));
+    for (rux_instruc i : {ins(RUX_INS_VAR, 0.0f), ins(RUX_INS_CONST, 1.0f), ins(RUX_INS_GT, 1.0f),
+                          ins(RUX_INS_ADD, RUX_EXPR_STACK - 1.0f)})
+        last_place.push_back(i);
+    last_place.push_back(kEnd);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(rux_interprete(full.data(), nullptr, nullptr), static_cast<float>(RUX_EXPR_STACK));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(rux_interprete(last_place.data(), vars, nullptr), 0.0f);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "rux_interprete(): stack error!\n");
 }
 
 /* Steps that the interpreter takes together (a variable with a constant and
