@@ -51,7 +51,13 @@ template <class T>
 T *made(T *object, void **args) {
     object->SetRender(engine_arg(args, 0));
     object->SetPolyData(poly_arg(args, 1));
+    bind_actor(object);
     return object;
+}
+
+void free_actor(void *self) {
+    unbind(self);
+    delete actor_of(self);
 }
 
 int whole(int v) { return v; }
@@ -79,9 +85,9 @@ VTK_PKG_EXPORT void *hull_CHull(int *, void **args) {
     return made(new CHull(int_arg(args, 2)), args);
 }
 
-VTK_PKG_EXPORT void glyphs_FREE_CGlyphs(void *self) { delete actor_of(self); }
-VTK_PKG_EXPORT void surf_FREE_CSurf(void *self) { delete actor_of(self); }
-VTK_PKG_EXPORT void hull_FREE_CHull(void *self) { delete actor_of(self); }
+VTK_PKG_EXPORT void glyphs_FREE_CGlyphs(void *self) { free_actor(self); }
+VTK_PKG_EXPORT void surf_FREE_CSurf(void *self) { free_actor(self); }
+VTK_PKG_EXPORT void hull_FREE_CHull(void *self) { free_actor(self); }
 
 /* ---- the actor methods ---- */
 

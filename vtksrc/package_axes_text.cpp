@@ -19,16 +19,21 @@ VTK_PKG_EXPORT void *axes_CAxes(int *, void **args) {
     auto *a = new CAxes;
     a->SetRender(engine_arg(args));
     a->SetPolyData(args ? static_cast<CPolyData *>(args[1]) : nullptr);
+    bind_actor(a);
     return a;
 }
 
 VTK_PKG_EXPORT void *axes_1_CAxes(int *, void **args) {
     auto *a = new CAxes;
     a->SetRender(engine_arg(args));
+    bind_actor(a);
     return a;
 }
 
-VTK_PKG_EXPORT void axes_FREE_CAxes(void *self) { delete axes_of(self); }
+VTK_PKG_EXPORT void axes_FREE_CAxes(void *self) {
+    unbind(self);
+    delete axes_of(self);
+}
 
 /* Equal ends on any axis give the bounds of the data or scene again. */
 VTK_PKG_EXPORT void axes_SetBounds(int *dims, void **args, void *self) {
@@ -81,10 +86,14 @@ VTK_PKG_EXPORT void axes_SetShadow(int *, void **args, void *self) {
 VTK_PKG_EXPORT void *text_CText(int *, void **args) {
     auto *t = new CText;
     t->SetRender(engine_arg(args));
+    bind_text(t);
     return t;
 }
 
-VTK_PKG_EXPORT void text_FREE_CText(void *self) { delete text_of(self); }
+VTK_PKG_EXPORT void text_FREE_CText(void *self) {
+    unbind(self);
+    delete text_of(self);
+}
 
 VTK_PKG_EXPORT int text_Add(int *dims, void **args, void *self) {
     return text_of(self)->AddText(float_arg(args, 0), float_arg(args, 1), float_arg(args, 2),

@@ -12,6 +12,9 @@
 #include "rux_kernel.h"
 #include "rux_prog.h"
 
+class CActor;
+class CText;
+
 /* What the package exports: its tables and entries, named by the tables. */
 #define VTK_PKG_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -54,6 +57,13 @@ T *answer_block(int *dims, int n) {
 /* The container in which the engines a script makes are placed: the
  * scripted unit's first subunit, or the unit the executor names. */
 unitptr prog_hosts_void();
+
+/* Records the engine an actor or text set made by a script is shown in,
+ * which clears the object's engine when the engine goes first; unbind
+ * before the object is deleted. */
+void bind_actor(CActor *actor);
+void bind_text(CText *text);
+void unbind(void *object);
 
 } // namespace vtkpkg
 
