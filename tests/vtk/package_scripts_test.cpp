@@ -315,6 +315,18 @@ TEST_F(VtkPackage, CopyDataKeepsItsCopyAndSetDataFollowsTheScriptsArray) {
     EXPECT_EQ(run(s), "1 7 7 7 7 3") << "two points from seven elements; dims 0 and -1 do nothing";
 }
 
+/* Writes packed RGB rows from the bottom as a PPM file under $RUX_SCREENSHOT_DIR, when that is set. */
+void shot(const unsigned char *px, int w, int h, const std::string &name) {
+    const char *dir = std::getenv("RUX_SCREENSHOT_DIR");
+    if (!dir) return;
+    const std::string ppm = std::string(dir) + "/" + name + ".ppm";
+    if (FILE *f = std::fopen(ppm.c_str(), "wb")) {
+        std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+        for (int y = h - 1; y >= 0; --y) std::fwrite(px + 3 * w * y, 1, 3 * w, f);
+        std::fclose(f);
+    }
+}
+
 /* What the pick callback's unit saw. */
 int gProbeRuns = 0;
 int probe_exec(unitptr) { return ++gProbeRuns, 0; }
@@ -343,8 +355,8 @@ TEST_F(VtkPackage, AScriptsSceneShowsRedGlyphsAndAPickRunsTheNamedUnit) {
     int red = 0;
     for (int i = 0; i < (x1 - x0 + 1) * (y1 - y0 + 1); ++i)
         red += px[3 * i] > 100 && px[3 * i + 1] < 60 && px[3 * i + 2] < 60;
+    shot(px, x1 - x0 + 1, y1 - y0 + 1, "vtk_package_scene");
     std::free(px);
-    screenshot(e, "vtk_package_scene");
     EXPECT_GT(red, 100) << "the sphere at the origin shows red";
 
     vtkActorCollection *actors = e->GetRenderer()->GetActors();
