@@ -16,8 +16,8 @@ namespace vtkpkg {
 namespace {
 
 struct Binding {
-    void *object;   /* a CActor or a CText             */
-    bool text;      /* the object is a CText           */
+    void *object;    /* a CActor or a CText             */
+    bool text;       /* the object is a CText           */
     CRender *engine; /* the engine it was shown in      */
 };
 

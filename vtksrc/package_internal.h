@@ -20,7 +20,9 @@ class CText;
 
 namespace vtkpkg {
 
-inline int int_arg(void **args, int i) { return args && args[i] ? *static_cast<int *>(args[i]) : 0; }
+inline int int_arg(void **args, int i) {
+    return args && args[i] ? *static_cast<int *>(args[i]) : 0;
+}
 inline float float_arg(void **args, int i) {
     return args && args[i] ? *static_cast<float *>(args[i]) : 0.0f;
 }

@@ -36,12 +36,12 @@ unitptr unit_of(void *self) {
     return e ? e->renderUnit : nullptr;
 }
 
-std::string formatted(const char *format, const char *text, long x, long y, int w, int h) {
-    const int n = std::snprintf(nullptr, 0, format, text, x, y, w, h);
-    if (n < 0) return "";
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(s.data(), s.size(), format, text, x, y, w, h);
-    s.resize(static_cast<size_t>(n));
+/* The window specification, in room for the title and the widest numbers. */
+std::string window_spec(const std::string &title, long x, long y, int w, int h) {
+    std::string s(title.size() + 80, '\0');
+    const int n =
+        std::snprintf(s.data(), s.size(), "RUX:%s %ld %ld %d %d", title.c_str(), x, y, w, h);
+    s.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return s;
 }
 
@@ -61,7 +61,7 @@ unitptr engine_unit(int width, int height, const char *title, const char *option
     int x = 0, y = 0;
     const int window = rux_find_window_from_str(t.c_str(), nullptr);
     if (window >= 0 && rux_get_geometry(window, &x, &y, nullptr, nullptr) == 0) x = y = 0;
-    const std::string spec = formatted("RUX:%s %ld %ld %d %d", t.c_str(), x, y, width, height);
+    const std::string spec = window_spec(t, x, y, width, height);
     unitptr u = render(spec.c_str(), options, prog_hosts_void());
     if (!u) return nullptr;
     const std::string name = "vtkRender" + std::to_string(giVTKProgUnit);
@@ -216,8 +216,7 @@ VTK_PKG_EXPORT float camera_GetViewAngle(int *, void **, void *self) {
 }
 
 VTK_PKG_EXPORT void camera_SetView(int *dims, void **args, void *self) {
-    if (!dim_is(dims, args, 0, 3) || !dim_is(dims, args, 1, 3) || !dim_is(dims, args, 2, 3))
-        return;
+    if (!dim_is(dims, args, 0, 3) || !dim_is(dims, args, 1, 3) || !dim_is(dims, args, 2, 3)) return;
     const float *p = floats_arg(args, 0), *f = floats_arg(args, 1), *up = floats_arg(args, 2);
     vtkCamera *c = camera_of(self);
     c->SetPosition(p[0], p[1], p[2]);
@@ -226,8 +225,7 @@ VTK_PKG_EXPORT void camera_SetView(int *dims, void **args, void *self) {
 }
 
 VTK_PKG_EXPORT void camera_GetView(int *dims, void **args, void *self) {
-    if (!dim_is(dims, args, 0, 3) || !dim_is(dims, args, 1, 3) || !dim_is(dims, args, 2, 3))
-        return;
+    if (!dim_is(dims, args, 0, 3) || !dim_is(dims, args, 1, 3) || !dim_is(dims, args, 2, 3)) return;
     vtkCamera *c = camera_of(self);
     copy3(c->GetPosition(), floats_arg(args, 0));
     copy3(c->GetFocalPoint(), floats_arg(args, 1));

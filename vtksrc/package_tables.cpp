@@ -3,18 +3,18 @@
 
 /* The actor lines every actor class shares, in table order; each table
  * leaves out those its kind does not have. */
-#define VTK_ACTOR_LINES_SHAPE                                                              \
-    "actor_:", "void SetWires()", "void SetSurface()", "void SetOpacity(float fOpaq)",    \
+#define VTK_ACTOR_LINES_SHAPE                                                          \
+    "actor_:", "void SetWires()", "void SetSurface()", "void SetOpacity(float fOpaq)", \
         "void ColorConstRUX(int iRuxColor)", "void ColorConstRGB(float fR, float fG, float fB)"
-#define VTK_ACTOR_LINES_LIGHT                                                  \
+#define VTK_ACTOR_LINES_LIGHT                                                         \
     "void SetAmbient (float)", "void SetDiffuse (float)", "void SetSpecular (float)", \
         "void SetPickable (int)", "void SetPickedCB (char *pcCallbacks)"
-#define VTK_ACTOR_LINES_LUT                                                                      \
-    "void SetLUT(float *)", "void SetLUThue(float, float)", "void SetLUTsat(float, float)",       \
+#define VTK_ACTOR_LINES_LUT                                                                 \
+    "void SetLUT(float *)", "void SetLUThue(float, float)", "void SetLUTsat(float, float)", \
         "void SetLUTval(float, float)", "void SetLUTalpha(float, float)"
-#define VTK_ACTOR_LINES_PLACE                                                              \
-    "void SetDragable (int)", "void SetDragCB (char *pcCallbacks)",                        \
-        "void SetPosition (float*)", "void GetPosition (float*)", "void GetMatrix (float*)"
+#define VTK_ACTOR_LINES_PLACE                                                                    \
+    "void SetDragable (int)", "void SetDragCB (char *pcCallbacks)", "void SetPosition (float*)", \
+        "void GetPosition (float*)", "void GetMatrix (float*)"
 
 namespace {
 
