@@ -24,7 +24,7 @@ namespace {
 CActor *actor_of(void *self) { return static_cast<CActor *>(self); }
 
 /* The engine and poly data arguments of a constructor. */
-CRender *engine_arg(void **args, int i) { return args ? static_cast<CRender *>(args[i]) : nullptr; }
+CRender *engine_arg(void **args, int i) { return args ? live_engine(args[i]) : nullptr; }
 CPolyData *poly_arg(void **args, int i) {
     return args ? static_cast<CPolyData *>(args[i]) : nullptr;
 }

@@ -9,7 +9,7 @@ namespace {
 
 CAxes *axes_of(void *self) { return static_cast<CAxes *>(self); }
 CText *text_of(void *self) { return static_cast<CText *>(self); }
-CRender *engine_arg(void **args) { return args ? static_cast<CRender *>(args[0]) : nullptr; }
+CRender *engine_arg(void **args) { return args ? live_engine(args[0]) : nullptr; }
 
 } // namespace
 

@@ -13,7 +13,9 @@
 #include "rux_prog.h"
 
 class CActor;
+class CRender;
 class CText;
+class vtkCamera;
 
 /* What the package exports: its tables and entries, named by the tables. */
 #define VTK_PKG_EXPORT extern "C" __attribute__((visibility("default")))
@@ -60,12 +62,17 @@ T *answer_block(int *dims, int n) {
  * scripted unit's first subunit, or the unit the executor names. */
 unitptr prog_hosts_void();
 
-/* Records the engine an actor or text set made by a script is shown in,
- * which clears the object's engine when the engine goes first; unbind
- * before the object is deleted. */
+/* Records the engines scripts make, their cameras, and the engine an actor
+ * or text set is shown in, whose engine is cleared when the engine goes
+ * first; unbind an object before it is deleted. */
+void bind_engine(CRender *engine);
+void bind_camera(vtkCamera *camera, CRender *engine);
 void bind_actor(CActor *actor);
 void bind_text(CText *text);
 void unbind(void *object);
+/* The engine or camera while its engine lives; null after it went. */
+CRender *live_engine(void *engine);
+vtkCamera *live_camera(void *camera);
 
 } // namespace vtkpkg
 

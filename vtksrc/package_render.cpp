@@ -28,11 +28,9 @@ int giVTKProgUnit = 0;
 
 namespace {
 
-CRender *engine_of(void *self) { return static_cast<CRender *>(self); }
-
-/* The unit holding the engine; null for an engine of no render unit. */
+/* The unit holding the engine; null once it went. */
 unitptr unit_of(void *self) {
-    auto *e = dynamic_cast<CRuxRender *>(engine_of(self));
+    auto *e = dynamic_cast<CRuxRender *>(live_engine(self));
     return e ? e->renderUnit : nullptr;
 }
 
@@ -81,7 +79,9 @@ void copy3(const double *from, float *to) {
 VTK_PKG_EXPORT void *render_CRender(int *dims, void **args) {
     unitptr u = engine_unit(int_arg(args, 0), int_arg(args, 1), text_arg(dims, args, 2),
                             text_arg(dims, args, 3));
-    return u ? vtk_unit_object(u) : nullptr;
+    auto *e = u ? static_cast<CRender *>(vtk_unit_object(u)) : nullptr;
+    bind_engine(e);
+    return e;
 }
 
 VTK_PKG_EXPORT void render_FREE_CRender(void *) {}
@@ -102,25 +102,28 @@ VTK_PKG_EXPORT int render_CTRL_CRender(int mode, void *self) {
 }
 
 VTK_PKG_EXPORT void render_Update(int *, void **, void *self) {
-    engine_of(self)->Update(RUX_UPDATE_RENDER | RUX_UPDATE_ADD_PROPS | RUX_UPDATE_REMOVE_PROPS);
+    if (CRender *e = live_engine(self))
+        e->Update(RUX_UPDATE_RENDER | RUX_UPDATE_ADD_PROPS | RUX_UPDATE_REMOVE_PROPS);
 }
 
 VTK_PKG_EXPORT void render_ResetCamera(int *, void **, void *self) {
-    engine_of(self)->Update(RUX_UPDATE_RESET_VIEW);
+    if (CRender *e = live_engine(self)) e->Update(RUX_UPDATE_RESET_VIEW);
 }
 
 VTK_PKG_EXPORT void render_SetParallelProjection(int *, void **args, void *self) {
-    CRender *e = engine_of(self);
-    e->GetCamera()->SetParallelProjection(int_arg(args, 0) != 0);
+    CRender *e = live_engine(self);
+    if (!e) return;
+    e->GetRenderer()->GetActiveCamera()->SetParallelProjection(int_arg(args, 0) != 0);
     e->Update(RUX_UPDATE_RENDER);
 }
 
 VTK_PKG_EXPORT void render_SetLightFollowCamera(int *, void **args, void *self) {
-    engine_of(self)->GetRenderer()->SetLightFollowCamera(int_arg(args, 0));
+    if (CRender *e = live_engine(self)) e->GetRenderer()->SetLightFollowCamera(int_arg(args, 0));
 }
 
 VTK_PKG_EXPORT void render_SetInteractorStyle(int *, void **args, void *self) {
-    auto *s = vtkInteractorStyleRux::SafeDownCast(engine_of(self)->GetCurrentInteractorStyle());
+    CRender *e = live_engine(self);
+    auto *s = e ? vtkInteractorStyleRux::SafeDownCast(e->GetCurrentInteractorStyle()) : nullptr;
     if (!s) return;
     const char c = char_arg(args, 0);
     if (c == 'j')
@@ -130,37 +133,40 @@ VTK_PKG_EXPORT void render_SetInteractorStyle(int *, void **args, void *self) {
 }
 
 VTK_PKG_EXPORT void render_SetPickTolerance(int *, void **args, void *self) {
-    engine_of(self)->SetPickTolerance(float_arg(args, 0));
+    if (CRender *e = live_engine(self)) e->SetPickTolerance(float_arg(args, 0));
 }
 
 VTK_PKG_EXPORT void render_SetBackgnd(int *, void **args, void *self) {
-    engine_of(self)->SetBackground(float_arg(args, 0), float_arg(args, 1), float_arg(args, 2));
+    if (CRender *e = live_engine(self))
+        e->SetBackground(float_arg(args, 0), float_arg(args, 1), float_arg(args, 2));
 }
 
 VTK_PKG_EXPORT void render_SetAmbient(int *, void **args, void *self) {
-    engine_of(self)->GetRenderer()->SetAmbient(float_arg(args, 0), float_arg(args, 1),
-                                               float_arg(args, 2));
+    if (CRender *e = live_engine(self))
+        e->GetRenderer()->SetAmbient(float_arg(args, 0), float_arg(args, 1), float_arg(args, 2));
 }
 
 VTK_PKG_EXPORT void render_GetAmbient(int *dims, void **args, void *self) {
-    if (count_arg(dims, args, 0) == 3)
-        copy3(engine_of(self)->GetRenderer()->GetAmbient(), floats_arg(args, 0));
+    CRender *e = live_engine(self);
+    if (e && count_arg(dims, args, 0) == 3)
+        copy3(e->GetRenderer()->GetAmbient(), floats_arg(args, 0));
 }
 
 VTK_PKG_EXPORT void render_World2Win(int *dims, void **args, void *self) {
     if (!dim_is(dims, args, 0, 3) || !dim_is(dims, args, 1, 3)) return;
-    engine_of(self)->World2Win(floats_arg(args, 0), floats_arg(args, 1));
+    if (CRender *e = live_engine(self)) e->World2Win(floats_arg(args, 0), floats_arg(args, 1));
 }
 
 VTK_PKG_EXPORT void render_Win2World(int *dims, void **args, void *self) {
     if (!dim_is(dims, args, 0, 3) || !dim_is(dims, args, 1, 3)) return;
-    engine_of(self)->Win2World(floats_arg(args, 0), floats_arg(args, 1));
+    if (CRender *e = live_engine(self)) e->Win2World(floats_arg(args, 0), floats_arg(args, 1));
 }
 
 /* The whole window from the front buffer; the executor takes the block. */
 VTK_PKG_EXPORT unsigned char *render_GetImage(int *dims, void **, void *self) {
+    CRender *e = live_engine(self);
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    unsigned char *block = engine_of(self)->GetImage(x0, y0, x1, y1, 1);
+    unsigned char *block = e ? e->GetImage(x0, y0, x1, y1, 1) : nullptr;
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
     const int n = w * h * 3;
     rux_printf("getpixeldata: %d=%d x %d, %p\n", n, w, h, static_cast<void *>(block));
@@ -169,26 +175,30 @@ VTK_PKG_EXPORT unsigned char *render_GetImage(int *dims, void **, void *self) {
 }
 
 VTK_PKG_EXPORT void render_PrintSelf(int *, void **, void *self) {
-    CRender *e = engine_of(self);
+    CRender *e = live_engine(self);
+    if (!e) return;
     e->GetRenderer()->PrintSelf(std::cerr, vtkIndent(0));
     if (e->GetInteractor()) e->GetInteractor()->PrintSelf(std::cerr, vtkIndent(0));
 }
 
 VTK_PKG_EXPORT void render_2_SetBackgnd(int *dims, void **args, void *self) {
-    if (count_arg(dims, args, 0) < 3) return;
+    CRender *e = live_engine(self);
+    if (!e || count_arg(dims, args, 0) < 3) return;
     const float *c = floats_arg(args, 0);
-    engine_of(self)->SetBackground(c[0], c[1], c[2]);
+    e->SetBackground(c[0], c[1], c[2]);
 }
 
 VTK_PKG_EXPORT void render_2_SetAmbient(int *dims, void **args, void *self) {
-    if (count_arg(dims, args, 0) < 3) return;
+    CRender *e = live_engine(self);
+    if (!e || count_arg(dims, args, 0) < 3) return;
     const float *c = floats_arg(args, 0);
-    engine_of(self)->GetRenderer()->SetAmbient(c[0], c[1], c[2]);
+    e->GetRenderer()->SetAmbient(c[0], c[1], c[2]);
 }
 
 VTK_PKG_EXPORT float *render_2_GetAmbientPtr(int *dims, void **, void *self) {
-    float *c = answer_block<float>(dims, 3);
-    if (c) copy3(engine_of(self)->GetRenderer()->GetAmbient(), c);
+    CRender *e = live_engine(self);
+    float *c = answer_block<float>(dims, e ? 3 : 0);
+    if (c) copy3(e->GetRenderer()->GetAmbient(), c);
     return c;
 }
 
@@ -196,29 +206,34 @@ VTK_PKG_EXPORT float *render_2_GetAmbientPtr(int *dims, void **, void *self) {
 
 namespace {
 
-vtkCamera *camera_of(void *self) { return static_cast<vtkCamera *>(self); }
+/* Null once the camera's engine went: the methods then do nothing. */
+vtkCamera *camera_of(void *self) { return live_camera(self); }
 
 } // namespace
 
 VTK_PKG_EXPORT void *camera_CCamera(int *, void **args) {
-    CRender *e = args ? static_cast<CRender *>(args[0]) : nullptr;
-    return e ? e->GetRenderer()->GetActiveCamera() : nullptr;
+    CRender *e = args ? live_engine(args[0]) : nullptr;
+    vtkCamera *c = e ? e->GetRenderer()->GetActiveCamera() : nullptr;
+    if (c && !live_camera(c)) bind_camera(c, e);
+    return c;
 }
 
 VTK_PKG_EXPORT void camera_FREE_CCamera(void *) {}
 
 VTK_PKG_EXPORT void camera_SetViewAngle(int *, void **args, void *self) {
-    camera_of(self)->SetViewAngle(float_arg(args, 0));
+    if (vtkCamera *c = camera_of(self)) c->SetViewAngle(float_arg(args, 0));
 }
 
 VTK_PKG_EXPORT float camera_GetViewAngle(int *, void **, void *self) {
-    return static_cast<float>(camera_of(self)->GetViewAngle());
+    vtkCamera *c = camera_of(self);
+    return c ? static_cast<float>(c->GetViewAngle()) : 0.0f;
 }
 
 VTK_PKG_EXPORT void camera_SetView(int *dims, void **args, void *self) {
     if (!dim_is(dims, args, 0, 3) || !dim_is(dims, args, 1, 3) || !dim_is(dims, args, 2, 3)) return;
-    const float *p = floats_arg(args, 0), *f = floats_arg(args, 1), *up = floats_arg(args, 2);
     vtkCamera *c = camera_of(self);
+    if (!c) return;
+    const float *p = floats_arg(args, 0), *f = floats_arg(args, 1), *up = floats_arg(args, 2);
     c->SetPosition(p[0], p[1], p[2]);
     c->SetFocalPoint(f[0], f[1], f[2]);
     c->SetViewUp(up[0], up[1], up[2]);
@@ -227,35 +242,43 @@ VTK_PKG_EXPORT void camera_SetView(int *dims, void **args, void *self) {
 VTK_PKG_EXPORT void camera_GetView(int *dims, void **args, void *self) {
     if (!dim_is(dims, args, 0, 3) || !dim_is(dims, args, 1, 3) || !dim_is(dims, args, 2, 3)) return;
     vtkCamera *c = camera_of(self);
+    if (!c) return;
     copy3(c->GetPosition(), floats_arg(args, 0));
     copy3(c->GetFocalPoint(), floats_arg(args, 1));
     copy3(c->GetViewUp(), floats_arg(args, 2));
 }
 
 VTK_PKG_EXPORT void camera_SetTM(int *dims, void **args, void *self) {
-    if (dim_is(dims, args, 0, 16)) vtk_camera_set_tm(camera_of(self), floats_arg(args, 0));
+    if (!dim_is(dims, args, 0, 16)) return;
+    if (vtkCamera *c = camera_of(self)) vtk_camera_set_tm(c, floats_arg(args, 0));
 }
 
 VTK_PKG_EXPORT void camera_GetTM(int *dims, void **args, void *self) {
-    if (dim_is(dims, args, 0, 16)) vtk_camera_get_tm(camera_of(self), floats_arg(args, 0));
+    if (!dim_is(dims, args, 0, 16)) return;
+    if (vtkCamera *c = camera_of(self)) vtk_camera_get_tm(c, floats_arg(args, 0));
 }
 
 VTK_PKG_EXPORT void camera_SetPosition(int *, void **args, void *self) {
-    camera_of(self)->SetPosition(float_arg(args, 0), float_arg(args, 1), float_arg(args, 2));
+    if (vtkCamera *c = camera_of(self))
+        c->SetPosition(float_arg(args, 0), float_arg(args, 1), float_arg(args, 2));
 }
 
 VTK_PKG_EXPORT void camera_SetFocalPoint(int *, void **args, void *self) {
-    camera_of(self)->SetFocalPoint(float_arg(args, 0), float_arg(args, 1), float_arg(args, 2));
+    if (vtkCamera *c = camera_of(self))
+        c->SetFocalPoint(float_arg(args, 0), float_arg(args, 1), float_arg(args, 2));
 }
 
 VTK_PKG_EXPORT void camera_SetViewUp(int *, void **args, void *self) {
-    camera_of(self)->SetViewUp(float_arg(args, 0), float_arg(args, 1), float_arg(args, 2));
+    if (vtkCamera *c = camera_of(self))
+        c->SetViewUp(float_arg(args, 0), float_arg(args, 1), float_arg(args, 2));
 }
 
 VTK_PKG_EXPORT void camera_SetOrientation(int *dims, void **args, void *self) {
-    if (dim_is(dims, args, 0, 3)) vtk_camera_set_orientation(camera_of(self), floats_arg(args, 0));
+    if (!dim_is(dims, args, 0, 3)) return;
+    if (vtkCamera *c = camera_of(self)) vtk_camera_set_orientation(c, floats_arg(args, 0));
 }
 
 VTK_PKG_EXPORT void camera_GetOrientation(int *dims, void **args, void *self) {
-    if (dim_is(dims, args, 0, 3)) vtk_camera_get_orientation(camera_of(self), floats_arg(args, 0));
+    if (!dim_is(dims, args, 0, 3)) return;
+    if (vtkCamera *c = camera_of(self)) vtk_camera_get_orientation(c, floats_arg(args, 0));
 }

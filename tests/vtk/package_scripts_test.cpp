@@ -312,6 +312,18 @@ TEST_F(VtkPackage, CopyDataKeepsItsCopyAndSetDataFollowsTheScriptsArray) {
     EXPECT_EQ(run(s), "1 7 7 7 7 3") << "two points from seven elements; dims 0 and -1 do nothing";
 }
 
+TEST_F(VtkPackage, AfterItsEngineUnitIsRemovedTheScriptsObjectsTouchNoEngine) {
+    unitptr s = script(std::string(kScene) +
+                       "r.Update(); g.SetWires(); t.Add(0, 0, 0, \"x\");\n"
+                       "printf(\"%g\", c.GetViewAngle()); c.SetPosition(1, 2, 3);\n");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(run(s), "30");
+    unitptr r = engine_unit(s, giVTKProgUnit - 1);
+    ASSERT_NE(r, nullptr);
+    remove_unit(r);
+    EXPECT_EQ(run(s), "0") << "the camera went with its engine";
+}
+
 /* Writes packed RGB rows from the bottom as a PPM file under $RUX_SCREENSHOT_DIR, when that is set. */
 void shot(const unsigned char *px, int w, int h, const std::string &name) {
     const char *dir = std::getenv("RUX_SCREENSHOT_DIR");
