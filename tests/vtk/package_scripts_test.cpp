@@ -290,11 +290,11 @@ TEST_F(VtkPackage, GetImageAnswersTheWindowsPixelsAsABlockTheScriptOwns) {
     unitptr s = script(
         "class CRender r(40, 30, \"\");\nbyte *img; float n;\n"
         "EXEC: r.SetBackgnd(1, 0, 0); r.Update(); img = r.GetImage(); n = img[0];"
-        " printf(\"first %g\\n\", n); img = r.GetImage();\n");
+        " printf(\"first %g of %g\\n\", n, dimof(img)); img = r.GetImage();\n");
     ASSERT_NE(s, nullptr);
     const std::string printed = run(s);
     EXPECT_TRUE(std::regex_search(printed, std::regex("^getpixeldata: 3600=40 x 30, 0x[0-9a-f]+\n"
-                                                      "first 255\n")))
+                                                      "first 255 of 3600\n")))
         << printed;
 }
 
@@ -322,6 +322,26 @@ TEST_F(VtkPackage, AfterItsEngineUnitIsRemovedTheScriptsObjectsTouchNoEngine) {
     ASSERT_NE(r, nullptr);
     remove_unit(r);
     EXPECT_EQ(run(s), "0") << "the camera went with its engine";
+}
+
+TEST_F(VtkPackage, SurfacesAddMeshesPolygonsAndTrianglesWhoseIdsComeBackAsBlocks) {
+    unitptr s = script(
+        "class CRender r(64, 48, \"\");\n"
+        "class CPolyData pd(); class CSurf s(r, pd); class CPolyData pf(); class CSurf sf(r, pf);\n"
+        "float d[48]; int m[4] = {4, 3, 2, 2}; float mf[3] = {4.7, 3.2, 2};\n"
+        "int two[2] = {0, 1}; int tri[3] = {0, 1, 4}; int *ids;\n"
+        "EXEC: pd.SetData(d, 3); pf.SetData(d, 3); s.AddMeshes(m); sf.AddMeshes(mf);\n"
+        "ids = pd.GetCellPointIds(6);\n"
+        "printf(\"%g: %g %g %g %g|\", dimof(ids), ids[0], ids[1], ids[2], ids[3]);\n"
+        "ids = pd.GetCellPointIds(7); printf(\"%g|\", dimof(ids));\n"
+        "s.AddPolygon(two); s.AddTriangle(tri); ids = pd.GetCellPointIds(7);\n"
+        "printf(\"%g: %g|\", dimof(ids), ids[2]);\n"
+        "ids = pf.GetCellPointIds(5); printf(\"%g \", dimof(ids));\n"
+        "ids = pf.GetCellPointIds(6); printf(\"%g\", dimof(ids));\n");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(run(s), "4: 12 13 15 14|0|3: 4|4 0")
+        << "a 4 by 3 mesh and a 2 by 2 one at 12; the pair of ids adds no polygon; the float "
+           "sizes truncated and the odd one ignored";
 }
 
 /* Writes packed RGB rows from the bottom as a PPM file under $RUX_SCREENSHOT_DIR, when that is set. */
