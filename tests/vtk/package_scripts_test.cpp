@@ -19,6 +19,7 @@
 
 #include "../progexec/package_call_support.h"
 #include "actors.h"
+#include "interactor_style_rux.h"
 #include "render_units.h"
 #include "rux_prog.h"
 #include "rux_units.h"
@@ -342,6 +343,22 @@ TEST_F(VtkPackage, SurfacesAddMeshesPolygonsAndTrianglesWhoseIdsComeBackAsBlocks
     EXPECT_EQ(run(s), "4: 12 13 15 14|0|3: 4|4 0")
         << "a 4 by 3 mesh and a 2 by 2 one at 12; the pair of ids adds no polygon; the float "
            "sizes truncated and the odd one ignored";
+}
+
+TEST_F(VtkPackage, InteractorStyleLettersChooseJoystickOrTrackballCameras) {
+    unitptr s = script(
+        "class CRender r(64, 48, \"\");\nfloat k;\n"
+        "EXEC: if (k == 0) r.SetInteractorStyle('j'); if (k == 1) r.SetInteractorStyle('x');\n"
+        "if (k == 2) r.SetInteractorStyle('t'); k = k + 1;\n");
+    ASSERT_NE(s, nullptr);
+    unitptr r = engine_unit(s, giVTKProgUnit - 1);
+    ASSERT_NE(r, nullptr);
+    auto *style = static_cast<vtkInteractorStyleRux *>(engine(r)->GetCurrentInteractorStyle());
+    for (bool joystick : {true, true, false}) {
+        run(s);
+        EXPECT_EQ(style->IsAJoystickStyle() != 0, joystick) << diag();
+        EXPECT_TRUE(style->IsACameraStyle());
+    }
 }
 
 /* Writes packed RGB rows from the bottom as a PPM file under $RUX_SCREENSHOT_DIR, when that is set. */
