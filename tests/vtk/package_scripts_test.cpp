@@ -4,6 +4,7 @@
 #include <vtkActor.h>
 #include <vtkActorCollection.h>
 #include <vtkCamera.h>
+#include <vtkProperty.h>
 #include <vtkRenderer.h>
 
 #include <dlfcn.h>
@@ -359,6 +360,32 @@ TEST_F(VtkPackage, InteractorStyleLettersChooseJoystickOrTrackballCameras) {
         EXPECT_EQ(style->IsAJoystickStyle() != 0, joystick) << diag();
         EXPECT_TRUE(style->IsACameraStyle());
     }
+}
+
+TEST_F(VtkPackage, TheSharedActorLinesDriveAHullsActor) {
+    unitptr s = script(
+        "class CRender r(64, 48, \"\");\nclass CPolyData pd();\n"
+        "class CHull h(r, pd, 2);\nfloat p[3] = {1, 2, 3}; float q[3];\n"
+        "EXEC: h.SetOpacity(0.5); h.ColorConstRUX(2); h.SetPosition(p); h.GetPosition(q);\n"
+        "printf(\"%g %g %g\", q[0], q[1], q[2]); h.SetPickable(0); h.SetDragable(1);\n"
+        "h.SetRecursion(3);\n");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(run(s), "1 2 3");
+    unitptr r = engine_unit(s, giVTKProgUnit - 1);
+    ASSERT_NE(r, nullptr);
+    vtkActorCollection *actors = engine(r)->GetRenderer()->GetActors();
+    actors->InitTraversal();
+    vtkActor *a = actors->GetNextActor();
+    ASSERT_NE(a, nullptr);
+    EXPECT_DOUBLE_EQ(a->GetProperty()->GetOpacity(), 0.5);
+    EXPECT_EQ(a->GetPickable(), 0);
+    EXPECT_EQ(a->GetDragable(), 1);
+    const int c = rux_to_gl_color(2);
+    const double *rgb = a->GetProperty()->GetColor();
+    EXPECT_NEAR(rgb[0], rux_cmap_to_red(c) / 255.0, 1e-6);
+    EXPECT_NEAR(rgb[1], rux_cmap_to_green(c) / 255.0, 1e-6);
+    EXPECT_NEAR(rgb[2], rux_cmap_to_blue(c) / 255.0, 1e-6);
+    EXPECT_FALSE(rgb[0] == 1 && rgb[1] == 1 && rgb[2] == 1) << "not the actor's first white";
 }
 
 /* Writes packed RGB rows from the bottom as a PPM file under $RUX_SCREENSHOT_DIR, when that is set. */
