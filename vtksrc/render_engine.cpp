@@ -20,6 +20,7 @@
 
 void (*gpfRenderAxesBounds)(CAxes *axes) = nullptr;
 void (*gpfRenderPickCallbacks)(unitptr unit, char *callbacks) = nullptr;
+void (*gpfRenderEngineGone)(CRender *engine) = nullptr;
 
 namespace {
 
@@ -57,6 +58,7 @@ CRender::CRender(int w, int h)
 
 /* A derived engine closes its own window first; this close finds it closed. */
 CRender::~CRender() {
+    if (gpfRenderEngineGone) gpfRenderEngineGone(this);
     CloseWindow();
     renderer->Delete();
     picker->Delete();

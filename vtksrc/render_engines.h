@@ -17,6 +17,7 @@ class vtkRenderWindow;
 class vtkRenderWindowInteractor;
 class vtkRenderer;
 class CAxes;
+class CRender;
 struct winfo;
 
 /* The folder's user events, after VTK's first one. */
@@ -40,6 +41,9 @@ extern void (*gpfRenderAxesBounds)(CAxes *axes);
 /* The pick callbacks by name sit above the engines too: set by their
  * module, run after each pick of a toolkit engine with callback text. */
 extern void (*gpfRenderPickCallbacks)(unitptr unit, char *callbacks);
+/* Told first thing when an engine goes, so that objects made outside units
+ * (the scripts' actors and texts) let go of it; set by their module. */
+extern void (*gpfRenderEngineGone)(CRender *engine);
 
 class CRender {
 public:

@@ -94,6 +94,36 @@ CRender *slot_engine(unitptr slot) {
 
 } // namespace
 
+void vtk_camera_set_orientation(vtkCamera *c, const float *o) {
+    c->SetPosition(0.0, 0.0, o[2]);
+    c->SetFocalPoint(0.0, 0.0, 0.0);
+    c->SetViewUp(0.0, 1.0, 0.0);
+    c->Elevation(o[0]);
+    c->Azimuth(o[1]);
+}
+
+void vtk_camera_get_orientation(vtkCamera *c, float *o) {
+    const double *angles = c->GetOrientation();
+    o[0] = static_cast<float>(angles[0]);
+    o[1] = static_cast<float>(angles[1]);
+    o[2] = static_cast<float>(c->GetDistance());
+}
+
+/* Position from the last column, direction of projection from the third
+ * and view up from the second, of the matrix stored row by row. */
+void vtk_camera_set_tm(vtkCamera *c, const float *m) {
+    const double p[3] = {m[3], m[7], m[11]};
+    c->SetPosition(p[0], p[1], p[2]);
+    c->SetFocalPoint(p[0] + m[2], p[1] + m[6], p[2] + m[10]);
+    c->SetViewUp(m[1], m[5], m[9]);
+}
+
+void vtk_camera_get_tm(vtkCamera *c, float *m) {
+    vtkMatrix4x4 *t = c->GetViewTransformMatrix();
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k) m[4 * r + k] = static_cast<float>(t->GetElement(r, k));
+}
+
 extern "C" {
 
 int exec_RenderUpdate(unitptr u) {
@@ -180,44 +210,29 @@ int Camera_exec_GetView(unitptr u) {
 int Camera_exec_SetOrientation(unitptr u) {
     vtkCamera *c = camera_of(u);
     if (!c) return 0;
-    c->SetPosition(0.0, 0.0, in(u, 0, 2));
-    c->SetFocalPoint(0.0, 0.0, 0.0);
-    c->SetViewUp(0.0, 1.0, 0.0);
-    c->Elevation(in(u, 0, 0));
-    c->Azimuth(in(u, 0, 1));
+    const float o[3] = {in(u, 0, 0), in(u, 0, 1), in(u, 0, 2)};
+    vtk_camera_set_orientation(c, o);
     return 0;
 }
 
 int Camera_exec_GetOrientation(unitptr u) {
     vtkCamera *c = camera_of(u);
     if (!c) return 0;
-    const double *o = c->GetOrientation();
-    out(u, 0, 0) = static_cast<float>(o[0]);
-    out(u, 0, 1) = static_cast<float>(o[1]);
-    out(u, 0, 2) = static_cast<float>(c->GetDistance());
+    float o[3];
+    vtk_camera_get_orientation(c, o);
+    for (int k = 0; k < 3; ++k) out(u, 0, k) = o[k];
     return 0;
 }
 
-/* Position from the last column, direction of projection from the third
- * and view up from the second, of the matrix stored row by row. */
 int Camera_exec_SetTM(unitptr u) {
-    vtkCamera *c = camera_of(u);
-    if (!c) return 0;
-    const float *m = static_cast<const float *>(u->inp[0]->p[0]->adr);
-    const double p[3] = {m[3], m[7], m[11]};
-    c->SetPosition(p[0], p[1], p[2]);
-    c->SetFocalPoint(p[0] + m[2], p[1] + m[6], p[2] + m[10]);
-    c->SetViewUp(m[1], m[5], m[9]);
+    if (vtkCamera *c = camera_of(u))
+        vtk_camera_set_tm(c, static_cast<const float *>(u->inp[0]->p[0]->adr));
     return 0;
 }
 
 int Camera_exec_GetTM(unitptr u) {
-    vtkCamera *c = camera_of(u);
-    if (!c) return 0;
-    auto *m = static_cast<float *>(u->out[0]->p[0]->adr);
-    vtkMatrix4x4 *t = c->GetViewTransformMatrix();
-    for (int r = 0; r < 4; ++r)
-        for (int k = 0; k < 4; ++k) m[4 * r + k] = static_cast<float>(t->GetElement(r, k));
+    if (vtkCamera *c = camera_of(u))
+        vtk_camera_get_tm(c, static_cast<float *>(u->out[0]->p[0]->adr));
     return 0;
 }
 

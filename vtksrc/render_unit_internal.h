@@ -12,4 +12,12 @@ inline CRuxRender *rux_engine_of(unitptr u) {
     return dynamic_cast<CRuxRender *>(render_engine_of(u));
 }
 
+/* The camera views the render unit's camera methods and the scripts' cameras
+ * share: orientation as elevation, azimuth and distance; the view transform
+ * as a 4x4 matrix stored row by row. */
+void vtk_camera_set_orientation(vtkCamera *c, const float *o);
+void vtk_camera_get_orientation(vtkCamera *c, float *o);
+void vtk_camera_set_tm(vtkCamera *c, const float *m);
+void vtk_camera_get_tm(vtkCamera *c, float *m);
+
 #endif
