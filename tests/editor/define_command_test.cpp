@@ -340,6 +340,8 @@ TEST_F(DefineCommand, RefusalsKeepTheWindowOpenAndChangeNothing) {
     const std::string format = VyrIconRecord(c_)->layout;
     /* name fields 4 and 5, the layout field 3 */
     script() = {
+        {"Define_Layout", type_and_press(3, " s @1=%8f %n", "Test")}, /* a test ...     */
+        {"Creation_Window", type_and_press(1, "3", "Cancel")},       /* ... cancelled  */
         {"Define_Layout", type_and_press(4, "a b", "Ok")},           /* no name        */
         {"Define_Layout", type_and_press(4, "speed", "Ok")},         /* a name twice   */
         {"Define_Layout",
