@@ -310,8 +310,14 @@ TEST_F(DefineCommand, InsertedOuterDefinitionsReferToTheHost) {
     EXPECT_STREQ(pcTVAL_internal(dlg(x_), 0), "7");
 }
 
-TEST_F(DefineCommand, ThreadBoxAtTheTopLevelIsRefused) {
+TEST_F(DefineCommand, ThreadBoxAndInterfaceEditorAtTheTopLevelAreRefused) {
     script() = {
+        {"Define_Layout",
+         [](unitptr u) {
+             /* the buttons below the closed fold show once it opens */
+             EXPECT_EQ(rux_press_labelled_button("List", u), 1);
+             EXPECT_EQ(rux_press_labelled_button("Mod", u), 1);
+         }},
         {"Define_Layout",
          [](unitptr u) {
              *vyr::value_cell(u, 0, 2) = 1;
@@ -328,7 +334,9 @@ TEST_F(DefineCommand, ThreadBoxAtTheTopLevelIsRefused) {
     VyrDefineUnit(root_);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(script_left(), "");
-    EXPECT_NE(said.find("top-level window"), std::string::npos) << said;
+    const size_t first = said.find("top-level window");
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_NE(said.find("top-level window", first + 1), std::string::npos) << "refused twice: " << said;
     EXPECT_FALSE(rux_is_thread_box(VyrUnitOfIcon(root_)));
     EXPECT_EQ(def(root_), nullptr);
 }
