@@ -281,6 +281,23 @@ TEST_F(DefineCommand, DroppingAVariableFreezesItAndOkRenamesTheRest) {
     EXPECT_STREQ(pcTVAL_internal(dlg(x_), 0), "x-(-2)+(3)*3");
 }
 
+TEST_F(DefineCommand, RenamingAtTheTopLevelFollowsLocalAndGlobalReferences) {
+    define(root_, " g %8f %n", {"gain"});
+    vyr::store_text_field(def(root_), 1, "2");
+    unitptr top = icon_unit(300, 100, nullptr, nullptr, nullptr, void_unit(0, 0, VyrUnitOfIcon(root_)), root_);
+    VyrIconRecord(top)->creation_dialog = makeQueryWdw("Create_Unit", " %30t %H ");
+    vyr::store_text_field(dlg(top), 1, "@gain*@{gain}");
+    vyr::store_text_field(dlg(x_), 1, "$gain+@gain");
+    script() = {{"Define_Layout", type_and_press(4, "g", "Ok")}};
+    VyrDefineUnit(root_);
+    EXPECT_EQ(script_left(), "");
+    EXPECT_EQ(names_of(root_), (std::vector<std::string>{"g"}));
+    EXPECT_EQ(text(dlg(top), 1), "@g*@{g}") << "the top level's own references";
+    EXPECT_EQ(text(dlg(x_), 1), "$g+@gain") << "below it only the global ones";
+    VyrResolveVarsWithSlotsOf(root_);
+    EXPECT_STREQ(pcTVAL_internal(dlg(top), 0), "2*2");
+}
+
 TEST_F(DefineCommand, InsertedOuterDefinitionsReferToTheHost) {
     define(root_, " g %8i %n e %20t %n", {"gain", "e"});
     *vyr::value_cell(def(root_), 0, 0) = 7;

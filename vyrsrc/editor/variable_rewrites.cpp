@@ -191,7 +191,9 @@ int RenameVariables(unitptr layoutWdw, unitptr icon) {
     }
     vyr::OwnerScope previous;
     VyrResolveVarsWithSlotsOf(icon);
-    vyr::RenameVariablesForAllSubunitsOf(icon == guRootIcon ? "$" : "@", names, icon);
+    /* The top level's variables are "@" to its own units and "$" at every
+     * depth: both kinds follow, as when they are renumbered or frozen. */
+    vyr::RenameVariablesForAllSubunitsOf(icon == guRootIcon ? "@$" : "@", names, icon);
     return 1;
 }
 
