@@ -257,11 +257,13 @@ TEST_F(DefineCommand, DroppingAVariableFreezesItAndOkRenamesTheRest) {
     vyr::store_text_field(def(c_), 1, "-2");
     vyr::store_text_field(def(c_), 2, "3");
     vyr::store_text_field(dlg(x_), 1, "x-@a+@{speed}*@1");
-    /* variable 0 goes, "speed" becomes "velo" and the only variable */
+    /* variable 0 goes (a new name given to it changes nothing), "speed"
+     * becomes "velo" and the only variable */
     script() = {
         {"Define_Layout",
          [](unitptr u) {
              vyr::store_text_field(u, 3, " s @1=%8f %n");
+             vyr::store_text_field(u, 4, "gone");
              vyr::store_text_field(u, 5, "velo");
              ctrl_unit(T_GET_PINS, u);
              EXPECT_EQ(rux_press_labelled_button("Ok", u), 1);
