@@ -112,6 +112,17 @@ TEST_F(DialogVariables, TextReaderSubstitutesReferences) {
     EXPECT_EQ(tval("v=@9"), "v=@9");
     EXPECT_NE(said().find("illegal variable @9 or $9!"), std::string::npos) << said();
 
+    /* global names but no global window: the reference stays as written,
+     * braces included, so that it still names its variable */
+    VyrIcon_ *r = VyrIconRecord(root_);
+    r->n_varnames = 1;
+    r->varnames = static_cast<char **>(std::calloc(1, sizeof(char *)));
+    r->varnames[0] = rux_strdup("gain");
+    EXPECT_EQ(tval("${gain}x $gain"), "${gain}x $gain");
+    FreeStringList(r->n_varnames, r->varnames);
+    r->varnames = nullptr;
+    r->n_varnames = 0;
+
     /* outside an array element "$#" stays */
     VyrIconRecord(x_)->prev_icon = nullptr;
     unitptr y = icon_unit(300, 100, nullptr, nullptr, nullptr, void_unit(0, 0, c_unit_), c_);
