@@ -398,16 +398,17 @@ TEST_F(DefineCommand, RefusalsKeepTheWindowOpenAndChangeNothing) {
 TEST_F(DefineCommand, OkRegistersTheActivationWindowAndTurnsTheContainerIntoAThreadBox) {
     define(c_, " a %8f %n", {"a"});
     vyr::store_text_field(def(c_), 1, "4");
-    script() = {
-        {"Define_Layout",
-         [](unitptr u) {
-             vyr::store_text_field(u, 2, "view_@a Go");
-             *vyr::value_cell(u, 0, 2) = 1; /* thread box */
-             ctrl_unit(T_GET_PINS, u);
-             rux_set_widgets(u);
-             EXPECT_EQ(rux_press_labelled_button("Ok", u), 1);
-         }},
+    /* Types the activation window and sets the choice (1 thread box), then Ok. */
+    auto app_and_choice = [](std::string app, float choice) {
+        return [=](unitptr u) {
+            vyr::store_text_field(u, 2, app.c_str());
+            *vyr::value_cell(u, 0, 2) = choice;
+            ctrl_unit(T_GET_PINS, u);
+            rux_set_widgets(u);
+            EXPECT_EQ(rux_press_labelled_button("Ok", u), 1);
+        };
     };
+    script() = {{"Define_Layout", app_and_choice("view_@a Go", 1)}};
     VyrDefineUnit(c_);
     EXPECT_EQ(script_left(), "");
     VyrIcon_ *r = VyrIconRecord(c_);
@@ -422,17 +423,10 @@ TEST_F(DefineCommand, OkRegistersTheActivationWindowAndTurnsTheContainerIntoAThr
     EXPECT_STREQ(r->label, "thread|box");
 
     /* a blank activation window unregisters the icon; the choice goes back */
-    script() = {
-        {"Define_Layout",
-         [](unitptr u) {
-             EXPECT_EQ(*vyr::value_cell(u, 0, 2), 1.0f) << "the choice shows the thread box";
-             vyr::store_text_field(u, 2, " ");
-             *vyr::value_cell(u, 0, 2) = 0;
-             ctrl_unit(T_GET_PINS, u);
-             rux_set_widgets(u);
-             EXPECT_EQ(rux_press_labelled_button("Ok", u), 1);
-         }},
-    };
+    script() = {{"Define_Layout", [&](unitptr u) {
+                     EXPECT_EQ(*vyr::value_cell(u, 0, 2), 1.0f) << "the choice shows the thread box";
+                     app_and_choice(" ", 0)(u);
+                 }}};
     VyrDefineUnit(c_);
     EXPECT_EQ(script_left(), "");
     EXPECT_EQ(r->app_window, nullptr);
