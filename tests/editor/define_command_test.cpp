@@ -290,7 +290,7 @@ TEST_F(DefineCommand, RenamingAtTheTopLevelFollowsLocalAndGlobalReferences) {
     VyrIconRecord(top)->creation_dialog = makeQueryWdw("Create_Unit", " %30t %H ");
     vyr::store_text_field(dlg(top), 1, "@gain*@{gain}");
     vyr::store_text_field(dlg(x_), 1, "$gain+@gain");
-    script() = {{"Define_Layout", type_and_press(4, "g", "Ok")}};
+    script() = {{"Define_Layout", type_and_press(4, " g  ", "Ok")}}; /* blanks around the name */
     VyrDefineUnit(root_);
     EXPECT_EQ(script_left(), "");
     EXPECT_EQ(names_of(root_), (std::vector<std::string>{"g"}));

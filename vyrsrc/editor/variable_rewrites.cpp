@@ -185,8 +185,10 @@ int RenameVariables(unitptr layoutWdw, unitptr icon) {
     std::vector<std::string> names;
     for (int i = 0; i < n; ++i) {
         const char *field = vyr::text_of_field(layoutWdw, 4 + i);
+        /* the name as it is stored: blanks around it are no part of it */
         std::string name = field ? field : "";
         name.erase(0, name.find_first_not_of(" \t\n"));
+        name.erase(name.find_last_not_of(" \t\n") + 1);
         if (name.empty()) name = std::to_string(i);
         /* A variable the new layout drops keeps the name its references
          * use, so that they are still found when they are frozen. */
