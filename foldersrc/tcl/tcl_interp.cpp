@@ -95,8 +95,9 @@ bool set_up_interpreter(TclRecord *rec) {
 }
 
 bool has_main_window(TclRecord *rec) {
-    if (rec->main_window != nullptr && (rec->interp == nullptr || Tk_MainWindow(rec->interp) == nullptr))
-        rec->main_window = nullptr;
+    /* asked of Tk each time: the pointer kept may be that of a destroyed window */
+    if (rec->main_window != nullptr)
+        rec->main_window = rec->interp != nullptr ? Tk_MainWindow(rec->interp) : nullptr;
     return rec->main_window != nullptr;
 }
 
