@@ -141,7 +141,7 @@ void area_destroyed(ClientData data, XEvent *event) {
 int named_area_command(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
     auto *unit = static_cast<unitptr>(data);
     TclRecord *rec = tclunit::record_of(unit);
-    if (rec == nullptr) return TCL_ERROR;
+    if (rec == nullptr || !tclunit::has_main_window(rec)) return TCL_ERROR;
     if (objc != 4) {
         Tcl_WrongNumArgs(interp, 1, objv, "widget=area width height");
         return TCL_ERROR;

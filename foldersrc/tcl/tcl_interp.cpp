@@ -94,10 +94,16 @@ bool set_up_interpreter(TclRecord *rec) {
     return true;
 }
 
+bool has_main_window(TclRecord *rec) {
+    /* asked of Tk each time: the pointer kept may be that of a destroyed window */
+    if (rec->main_window != nullptr)
+        rec->main_window = rec->interp != nullptr ? Tk_MainWindow(rec->interp) : nullptr;
+    return rec->main_window != nullptr;
+}
+
 void delete_interpreter(TclRecord *rec) {
     if (rec->interp == nullptr) return;
-    if (rec->main_window != nullptr && Tk_MainWindow(rec->interp) != nullptr)
-        Tk_DestroyWindow(rec->main_window);
+    if (has_main_window(rec)) Tk_DestroyWindow(rec->main_window);
     rec->main_window = nullptr;
     Tcl_DeleteInterp(rec->interp);
     rec->interp = nullptr;
@@ -236,7 +242,7 @@ std::vector<std::string> window_tree(Tcl_Interp *interp) {
 }
 
 void set_backing_store(TclRecord *rec, int mode) {
-    if (rec->main_window == nullptr) return;
+    if (!has_main_window(rec)) return;
     for (const std::string &path : window_tree(rec->interp))
         if (Tk_Window w = Tk_NameToWindow(rec->interp, path.c_str(), rec->main_window))
             backing_store(w, mode);
@@ -244,7 +250,7 @@ void set_backing_store(TclRecord *rec, int mode) {
 }
 
 void map_windows(TclRecord *rec, bool map) {
-    if (rec->main_window == nullptr) return;
+    if (!has_main_window(rec)) return;
     for (const std::string &path : window_tree(rec->interp)) {
         Tk_Window w = Tk_NameToWindow(rec->interp, path.c_str(), rec->main_window);
         if (w == nullptr) continue;
@@ -262,7 +268,7 @@ void map_windows(TclRecord *rec, bool map) {
  * window that could call exit. */
 void run_event_loop(TclRecord *rec) {
     process_pending_events();
-    if (Tk_MainWindow(rec->interp) != nullptr && any_mapped(rec)) {
+    if (has_main_window(rec) && any_mapped(rec)) {
         exit_requested = false;
         Tcl_ResetResult(rec->interp);
         while (!exit_requested && Tk_MainWindow(rec->interp) != nullptr) {
@@ -271,10 +277,7 @@ void run_event_loop(TclRecord *rec) {
         }
         exit_requested = false;
     }
-    if (Tk_MainWindow(rec->interp) == nullptr) {
-        rec->main_window = nullptr;
-        return;
-    }
+    if (!has_main_window(rec)) return;
     set_backing_store(rec, Always);
     process_pending_events();
 }

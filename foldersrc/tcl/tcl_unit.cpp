@@ -214,7 +214,7 @@ int adapt_tcl_prog(unitptr) { return 0; }
 
 int ctrl_tcl_prog(int mode, unitptr u) {
     TclRecord *rec = tclunit::record_of(u);
-    if (rec == nullptr || !tclunit::on_own_thread(rec) || rec->main_window == nullptr) return 0;
+    if (rec == nullptr || !tclunit::on_own_thread(rec) || !tclunit::has_main_window(rec)) return 0;
     tclunit::current = rec;
     switch (mode) {
     case RUX_CTRL_MAPPING:

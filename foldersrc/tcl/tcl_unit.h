@@ -75,6 +75,10 @@ bool on_own_thread(const TclRecord *rec);
 
 /* interpreter set-up: true with rec->interp and rec->main_window made */
 bool set_up_interpreter(TclRecord *rec);
+/* whether the script's main window still exists: a script may destroy
+ * ".", after which rec->main_window is forgotten (it points at freed Tk
+ * memory) and nothing asks Tk about windows any more */
+bool has_main_window(TclRecord *rec);
 void delete_interpreter(TclRecord *rec);
 
 /* The head of a script (declarations and directives): fills rec's methods

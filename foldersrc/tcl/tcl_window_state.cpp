@@ -54,7 +54,7 @@ namespace tclunit {
 void write_window_status(TclRecord *rec, FILE *stream) {
     process_pending_events_quietly();
     std::fprintf(stream, "\n%s", kBegin);
-    if (rec->main_window != nullptr) {
+    if (has_main_window(rec)) {
         Tcl_Interp *interp = rec->interp;
         for (const std::string &path : window_tree(interp)) {
             if (!is_recorded(interp, rec->main_window, path)) continue;
@@ -81,7 +81,7 @@ void read_window_status(TclRecord *rec, FILE *stream) {
         char path[400], geometry[100], state[100];
         if (std::fscanf(stream, "%399s", path) != 1 || std::strcmp(path, kEnd) == 0) break;
         if (std::fscanf(stream, "%99s %99s", geometry, state) != 2) break;
-        if (rec != nullptr && rec->main_window != nullptr) apply_record(rec, path, geometry, state);
+        if (rec != nullptr && has_main_window(rec)) apply_record(rec, path, geometry, state);
     }
     if (rec != nullptr) process_pending_events_quietly();
 }

@@ -1,4 +1,4 @@
-/* The Define command: the layout text of a format and its translation back (renumbering, redefinition, dropped and new variables, long layouts), and the Define Layout window driven through its buttons (Cancel restores the subtree, insertion of the outer scope's definitions, the top-level refusal of thread boxes, renaming on Ok). */
+/* The Define command: the layout text of a format and its translation back (renumbering, redefinition, dropped and new variables, long layouts), and the Define Layout window driven through its buttons (Cancel restores the subtree, insertion of the outer scope's definitions, the top-level refusal of thread boxes, renaming on Ok, refused names and dropped variables that keep the window open, the activation window and the thread box choice). */
 #include "load_save_fixture.h"
 
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app_windows.h"
 #include "define_windows.h"
 #include "dialog_variables.h"
 #include "icons.h"
@@ -256,11 +257,13 @@ TEST_F(DefineCommand, DroppingAVariableFreezesItAndOkRenamesTheRest) {
     vyr::store_text_field(def(c_), 1, "-2");
     vyr::store_text_field(def(c_), 2, "3");
     vyr::store_text_field(dlg(x_), 1, "x-@a+@{speed}*@1");
-    /* variable 0 goes, "speed" becomes "velo" and the only variable */
+    /* variable 0 goes (a new name given to it changes nothing), "speed"
+     * becomes "velo" and the only variable */
     script() = {
         {"Define_Layout",
          [](unitptr u) {
              vyr::store_text_field(u, 3, " s @1=%8f %n");
+             vyr::store_text_field(u, 4, "gone");
              vyr::store_text_field(u, 5, "velo");
              ctrl_unit(T_GET_PINS, u);
              EXPECT_EQ(rux_press_labelled_button("Ok", u), 1);
@@ -278,6 +281,23 @@ TEST_F(DefineCommand, DroppingAVariableFreezesItAndOkRenamesTheRest) {
     /* the inner dialog reads the new name */
     VyrResolveVarsWithSlotsOf(c_);
     EXPECT_STREQ(pcTVAL_internal(dlg(x_), 0), "x-(-2)+(3)*3");
+}
+
+TEST_F(DefineCommand, RenamingAtTheTopLevelFollowsLocalAndGlobalReferences) {
+    define(root_, " g %8f %n", {"gain"});
+    vyr::store_text_field(def(root_), 1, "2");
+    unitptr top = icon_unit(300, 100, nullptr, nullptr, nullptr, void_unit(0, 0, VyrUnitOfIcon(root_)), root_);
+    VyrIconRecord(top)->creation_dialog = makeQueryWdw("Create_Unit", " %30t %H ");
+    vyr::store_text_field(dlg(top), 1, "@gain*@{gain}");
+    vyr::store_text_field(dlg(x_), 1, "$gain+@gain");
+    script() = {{"Define_Layout", type_and_press(4, " g  ", "Ok")}}; /* blanks around the name */
+    VyrDefineUnit(root_);
+    EXPECT_EQ(script_left(), "");
+    EXPECT_EQ(names_of(root_), (std::vector<std::string>{"g"}));
+    EXPECT_EQ(text(dlg(top), 1), "@g*@{g}") << "the top level's own references";
+    EXPECT_EQ(text(dlg(x_), 1), "$g+@gain") << "below it only the global ones";
+    VyrResolveVarsWithSlotsOf(root_);
+    EXPECT_STREQ(pcTVAL_internal(dlg(top), 0), "2*2");
 }
 
 TEST_F(DefineCommand, InsertedOuterDefinitionsReferToTheHost) {
@@ -309,8 +329,14 @@ TEST_F(DefineCommand, InsertedOuterDefinitionsReferToTheHost) {
     EXPECT_STREQ(pcTVAL_internal(dlg(x_), 0), "7");
 }
 
-TEST_F(DefineCommand, ThreadBoxAtTheTopLevelIsRefused) {
+TEST_F(DefineCommand, ThreadBoxAndInterfaceEditorAtTheTopLevelAreRefused) {
     script() = {
+        {"Define_Layout",
+         [](unitptr u) {
+             /* the buttons below the closed fold show once it opens */
+             EXPECT_EQ(rux_press_labelled_button("List", u), 1);
+             EXPECT_EQ(rux_press_labelled_button("Mod", u), 1);
+         }},
         {"Define_Layout",
          [](unitptr u) {
              *vyr::value_cell(u, 0, 2) = 1;
@@ -327,9 +353,86 @@ TEST_F(DefineCommand, ThreadBoxAtTheTopLevelIsRefused) {
     VyrDefineUnit(root_);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(script_left(), "");
-    EXPECT_NE(said.find("top-level window"), std::string::npos) << said;
+    const size_t first = said.find("top-level window");
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_NE(said.find("top-level window", first + 1), std::string::npos) << "refused twice: " << said;
     EXPECT_FALSE(rux_is_thread_box(VyrUnitOfIcon(root_)));
     EXPECT_EQ(def(root_), nullptr);
+}
+
+TEST_F(DefineCommand, RefusalsKeepTheWindowOpenAndChangeNothing) {
+    define(c_, " a %8f %n s %8f %n", {"a", "speed"});
+    vyr::store_text_field(def(c_), 1, "-2");
+    vyr::store_text_field(dlg(x_), 1, "@a+@speed");
+    const std::string format = VyrIconRecord(c_)->layout;
+    /* name fields 4 and 5, the layout field 3 */
+    script() = {
+        {"Define_Layout", type_and_press(3, " s @1=%8f %n", "Test")}, /* a test ...     */
+        {"Creation_Window", type_and_press(1, "3", "Cancel")},       /* ... cancelled  */
+        {"Define_Layout", type_and_press(4, "a b", "Ok")},           /* no name        */
+        {"Define_Layout", type_and_press(4, "speed", "Ok")},         /* a name twice   */
+        {"Define_Layout",
+         [](unitptr u) {
+             vyr::store_text_field(u, 4, "a");
+             type_and_press(3, " s @1=%8f %n", "Ok")(u); /* drops @0 ... */
+         }},
+        {"Warning", press("Cancel")},                                /* ... not agreed */
+        {"Define_Layout", press("Cancel")},
+    };
+    warnings().clear();
+    const RuxErrorPrinter printer = RUX_ERROR_PRINTER;
+    const RuxErrorHandler handler = RUX_ERROR_HANDLER;
+    set_rux_errorhandler([](const char *text) { warnings() += text; }, handler);
+    VyrDefineUnit(c_);
+    set_rux_errorhandler(printer, handler);
+    const std::string said = warnings();
+    EXPECT_EQ(script_left(), "");
+    EXPECT_NE(said.find("illegal name for variable 0: \"a b\""), std::string::npos) << said;
+    EXPECT_NE(said.find("variable names 1 and 0 are the same: \"speed\""), std::string::npos) << said;
+    EXPECT_EQ(VyrIconRecord(c_)->layout, format);
+    EXPECT_EQ(names_of(c_), (std::vector<std::string>{"a", "speed"}));
+    EXPECT_EQ(text(def(c_), 1), "-2");
+    EXPECT_EQ(text(dlg(x_), 1), "@a+@speed");
+}
+
+TEST_F(DefineCommand, OkRegistersTheActivationWindowAndTurnsTheContainerIntoAThreadBox) {
+    define(c_, " a %8f %n", {"a"});
+    vyr::store_text_field(def(c_), 1, "4");
+    /* Types the activation window and sets the choice (1 thread box), then Ok. */
+    auto app_and_choice = [](std::string app, float choice) {
+        return [=](unitptr u) {
+            vyr::store_text_field(u, 2, app.c_str());
+            *vyr::value_cell(u, 0, 2) = choice;
+            ctrl_unit(T_GET_PINS, u);
+            rux_set_widgets(u);
+            EXPECT_EQ(rux_press_labelled_button("Ok", u), 1);
+        };
+    };
+    script() = {{"Define_Layout", app_and_choice("view_@a Go", 1)}};
+    VyrDefineUnit(c_);
+    EXPECT_EQ(script_left(), "");
+    VyrIcon_ *r = VyrIconRecord(c_);
+    EXPECT_STREQ(static_cast<const char *>(r->app_window), "view_@a Go") << "kept as written";
+    const VyrAppWindow_ *registered = nullptr;
+    for (const VyrAppWindow_ *a = gpFirstAppWindow; a; a = a->next)
+        if (a->icon == c_ && a->name) registered = a;
+    ASSERT_NE(registered, nullptr);
+    EXPECT_STREQ(registered->name, "view_4") << "registered with the variable's value";
+    EXPECT_STREQ(registered->widget, "Go");
+    EXPECT_TRUE(rux_is_thread_box(r->unit));
+    EXPECT_STREQ(r->label, "thread|box");
+
+    /* a blank activation window unregisters the icon; the choice goes back */
+    script() = {{"Define_Layout", [&](unitptr u) {
+                     EXPECT_EQ(*vyr::value_cell(u, 0, 2), 1.0f) << "the choice shows the thread box";
+                     app_and_choice(" ", 0)(u);
+                 }}};
+    VyrDefineUnit(c_);
+    EXPECT_EQ(script_left(), "");
+    EXPECT_EQ(r->app_window, nullptr);
+    for (const VyrAppWindow_ *a = gpFirstAppWindow; a; a = a->next) EXPECT_NE(a->icon, c_);
+    EXPECT_FALSE(rux_is_thread_box(r->unit));
+    EXPECT_STREQ(r->label, "con|tainer");
 }
 
 TEST_F(DefineCommand, EmptyLayoutRemovesTheDefinition) {

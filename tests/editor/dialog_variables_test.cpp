@@ -57,6 +57,8 @@ protected:
     /* Gives an icon a definition window made from format and stored names. */
     static void define(unitptr icon, const std::string &format, const std::vector<std::string> &names) {
         VyrIcon_ *r = VyrIconRecord(icon);
+        std::free(r->layout);
+        if (r->use_window) remove_unit(r->use_window);
         r->layout = rux_strdup((format + kButtons).c_str());
         r->use_window = makeQueryWdw("Creation_Window", r->layout);
         FreeStringList(r->n_varnames, r->varnames);
@@ -109,6 +111,17 @@ TEST_F(DialogVariables, TextReaderSubstitutesReferences) {
     /* a variable number without an entry is reported and stays */
     EXPECT_EQ(tval("v=@9"), "v=@9");
     EXPECT_NE(said().find("illegal variable @9 or $9!"), std::string::npos) << said();
+
+    /* global names but no global window: the reference stays as written,
+     * braces included, so that it still names its variable */
+    VyrIcon_ *r = VyrIconRecord(root_);
+    r->n_varnames = 1;
+    r->varnames = static_cast<char **>(std::calloc(1, sizeof(char *)));
+    r->varnames[0] = rux_strdup("gain");
+    EXPECT_EQ(tval("${gain}x $gain"), "${gain}x $gain");
+    FreeStringList(r->n_varnames, r->varnames);
+    r->varnames = nullptr;
+    r->n_varnames = 0;
 
     /* outside an array element "$#" stays */
     VyrIconRecord(x_)->prev_icon = nullptr;
@@ -167,15 +180,26 @@ TEST_F(DialogVariables, FinderLocatesTheFirstReference) {
 }
 
 TEST_F(DialogVariables, RenamingRewritesReferencesToTheNewNames) {
+    /* six variables, the last one named speed */
+    const std::vector<std::string> stored = {"0", "1", "2", "3", "4", "speed"};
+    define(c_, " %8f %8f %8f %8f %8f %8f ", stored);
+    auto renamed = [&](int n, const char *name) {
+        std::vector<std::string> names = stored;
+        names[static_cast<size_t>(n)] = name;
+        return names;
+    };
     struct Case {
         std::vector<std::string> names; /* new name of each old variable */
         const char *before, *after;
     } cases[] = {
-        {{"0", "speed", "2", "gain"}, "@3abc", "@{gain}abc"},
-        {{"0", "5", "2"}, "@{speed}x", "@5x"},
-        {{"0", "5", "2"}, "@{speed}2", "@{5}2"},
-        {{"0", "velo", "2"}, "@{speed}x+@speed", "@{velo}x+@velo"},
-        {{"0", "velo", "2"}, "\\@speed", "\\@speed"},
+        {renamed(3, "gain"), "@3abc", "@{gain}abc"},
+        {renamed(3, "gain"), "@3+@3_x", "@gain+@{gain}_x"},
+        {renamed(5, "5"), "@{speed}x", "@5x"}, /* the name cleared: the number again */
+        {renamed(5, "5"), "@{speed}2", "@{5}2"},
+        {renamed(5, "5"), "@speed+@5", "@5+@5"},
+        {renamed(5, "velo"), "@{speed}x+@speed", "@{velo}x+@velo"},
+        {renamed(5, "velo"), "\\@speed", "\\@speed"},
+        {renamed(5, "velo"), "$speed", "$speed"}, /* another kind */
     };
     VyrResolveVarsWithSlotsOf(c_);
     for (const Case &c : cases)

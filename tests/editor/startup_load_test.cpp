@@ -1,4 +1,4 @@
-/* The start-up circuit of the vyr program: a saved circuit run hidden for a number of steps, found compressed, a circuit that cannot be read ending the run with status 1, and the break question on the terminal of a hidden run. */
+/* The start-up circuit of the vyr program: a saved circuit run hidden for a number of steps, found compressed, built with a dialog variable given on the command line, a circuit that cannot be read ending the run with status 1, and the break question on the terminal of a hidden run. */
 #include "xvfb_server.h" /* GoogleTest before Xlib */
 
 #include <poll.h>
@@ -65,6 +65,39 @@ TEST(VyrStartupCircuit, ACircuitThatCannotBeReadEndsBatchCodeAndTestRunsWithStat
     EXPECT_FALSE(std::filesystem::exists(dir / "out.c"));
     EXPECT_NE(ruxtest::read_file(dir / "results").find("- Fatal Circuit Load - nosuch.RUX"),
               std::string::npos);
+}
+
+/* A circuit whose top level has one dialog variable (3 when saved) and a
+ * scripted unit whose program text prints it through "@0". */
+std::string printed_variable() {
+    return "{header}\n{status VYR_V7.9 RUX_V7.9 area=710x500 noadapt steps=0 }\n"
+           "VARNAME_DEFS:  \"count\"\n#\n#  USE DIALOG:\n#\n"
+           "\" n %1i %n %[%0:1:0:10d %l`Cancel%d%l`Ok%]%H \"\n"
+           "#\n#  USE VARIABLES:\n#\n@0    =  3\n------\n\n"
+           "BEGIN prog_unit { %400,250 #\nINTERFACE:   {}{}\nLABEL:       show\n------\n"
+           "#\n# CREATE WITH:\n#\n@PLEV =  2\n@ZOOM = 00\n"
+           "@0    =  \"int n;\"\n         \"EXEC:\"\n         \"  n = @0;\"\n"
+           "         \"  printf(\\\"count is %d\\\\n\\\", n);\"\n"
+           "@1    =  2\n@3    =  0\n@4    =  2\n@6    =  0\n@7    =  2\n@9    =  0\n@10   =  2\n"
+           "@12   =  0\n@13   =  0\n@14   =  0\n@15   =  0\n------\n\n"
+           "#\n# CONFIGURE WITH:\n#\n@0    =  \"show\"\n@1    =  0\n@2    =  0\n@3    =  0\n@4    =  0\n"
+           "------\nENDOF prog_unit }\n\n##_____END_OF_CIRCUIT_____\n";
+}
+
+TEST(VyrStartupCircuit, AValueOnTheCommandLineBuildsTheInnerUnitWithIt) {
+    TempDir dir;
+    dir.write("c.RUX", printed_variable());
+    /* the scripted unit's variable tables, which the leak checker misreads at exit */
+    const std::vector<std::string> env = {"LSAN_OPTIONS=suppressions=" RUX_DEMO_DIR
+                                          "/../../tests/editor/demonstrations.lsan"};
+    const VyrRun saved = run_vyr({"-hide", "-x", "1", "-i", "c.RUX"}, dir.path(), display(), env);
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_NE(saved.out.find("count is 3\n"), std::string::npos) << saved.out << saved.err;
+    const VyrRun given = run_vyr({"-hide", "-x", "1", "-i", "c.RUX", "@0=7"}, dir.path(), display(), env);
+    EXPECT_EQ(given.status, 0) << given.err;
+    EXPECT_NE(given.out.find("count is 7\n"), std::string::npos) << given.out << given.err;
+    EXPECT_EQ(given.out.find("count is 3"), std::string::npos) << given.out;
+    EXPECT_EQ(given.err.find("illegal"), std::string::npos) << given.err;
 }
 
 /* A for_op of nine passes over a container, nested depth times: 9^depth

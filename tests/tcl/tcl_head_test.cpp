@@ -193,6 +193,14 @@ TEST_F(TclTest, LoadlibRegistersPrefixedCommandsUnderTheirBareNames) {
     ASSERT_NE(v, nullptr);
     EXPECT_NE(diag().find("When trying to access shared library \"libnothing_here.so\":"), std::string::npos)
         << diag();
+
+    /* a library without a command table adds nothing; the head goes on */
+    clear_diag();
+    unitptr w = make("#loadlib \"libm.so.6\" OUT scalar q;");
+    ASSERT_NE(w, nullptr) << all_said();
+    EXPECT_NE(diag().find(" Unable to find function definitions for \"libm.so.6\" \n"), std::string::npos)
+        << diag();
+    EXPECT_EQ(w->nout, 1);
 }
 
 TEST_F(TclTest, RuxstyleSetsTheRootBackground) {

@@ -1,4 +1,4 @@
-/* The windows of a Tcl unit: drawing areas of the window layer embedded in Tk frames, mapping on request of the window registry, and the saved window status. */
+/* The windows of a Tcl unit: drawing areas of the window layer embedded in Tk frames, mapping on request of the window registry, the saved window status, and a script that destroys its main window. */
 #include "tcl_fixture.h"
 
 #include <cstdio>
@@ -182,6 +182,33 @@ TEST_F(TclTest, WindowStatusRecordsAreNeverEvaluated) {
     std::fclose(f);
     EXPECT_EQ(var(u, "hit"), "<unset>");
     EXPECT_EQ(var(u, "::hit"), "<unset>");
+}
+
+TEST_F(TclTest, AScriptThatDestroysItsMainWindowLeavesAWorkingUnit) {
+    /* "." goes while the unit is made, before its windows get their backing store */
+    unitptr u = make("INP scalar i; OUT scalar o;\ndestroy .\nproc f {} {}\nset o [expr {$i + 1}]\n");
+    ASSERT_NE(u, nullptr) << all_said();
+    EXPECT_EQ(record(u)->main_window, nullptr);
+    scalar(u->inp[0]) = 2;
+    EXPECT_EQ(exec_unit(u), 0);
+    EXPECT_EQ(scalar(u->out[0]), 3.0f) << "the script still runs";
+    EXPECT_EQ(ctrl_unit(RUX_CTRL_MAPPING, u), 0);
+    EXPECT_EQ(ctrl_unit(RUX_CTRL_UNMAPPING, u), 0);
+    EXPECT_EQ(eval(u, "named_area .f=:a 10 10").rfind("ERROR: ", 0), 0u);
+    FILE *f = std::tmpfile();
+    EXPECT_GE(u->save(f, u), 0);
+    const std::string all = contents(f);
+    std::fclose(f);
+    EXPECT_NE(all.find("\n__BEGIN_OF_WINDOW_DATA__\n__END__\n"), std::string::npos) << all;
+
+    /* "." goes during a run: the run ends, the next one works */
+    unitptr v = make("OUT scalar n;\nset n [expr {$n + 1}]\nif {$n == 2} { destroy . }\n");
+    ASSERT_NE(v, nullptr) << all_said();
+    exec_unit(v);
+    EXPECT_EQ(exec_unit(v), 0);
+    EXPECT_EQ(exec_unit(v), 0);
+    EXPECT_EQ(scalar(v->out[0]), 3.0f);
+    EXPECT_EQ(record(v)->main_window, nullptr);
 }
 
 } // namespace

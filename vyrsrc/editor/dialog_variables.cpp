@@ -334,7 +334,8 @@ int SubstituteVariables(const char *kinds, VyrStrBuf *out, const char *text, uni
             continue;
         }
         unitptr wdw = *c == '$' ? gw : localWdw;
-        if (!wdw) { /* no window to take the value from: the reference stays */
+        if (!wdw) { /* no window to take the value from: the reference stays as
+                     * written, braces included, or "@{speed}x" would name nothing */
             append(out, c, static_cast<size_t>(p - c));
             c = p;
             continue;

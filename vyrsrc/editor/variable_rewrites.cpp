@@ -181,17 +181,27 @@ int RenameVariables(unitptr layoutWdw, unitptr icon) {
     if (!layoutWdw || !icon) return 1;
     ctrl_unit(T_SET_PINS, layoutWdw);
     const int n = num_input_entries_of(layoutWdw) - 11;
+    const VyrIcon_ *r = VyrIconRecord(icon);
     std::vector<std::string> names;
     for (int i = 0; i < n; ++i) {
         const char *field = vyr::text_of_field(layoutWdw, 4 + i);
+        /* the name as it is stored: blanks around it are no part of it */
         std::string name = field ? field : "";
         name.erase(0, name.find_first_not_of(" \t\n"));
+        name.erase(name.find_last_not_of(" \t\n") + 1);
         if (name.empty()) name = std::to_string(i);
+        /* A variable the new layout drops keeps the name its references
+         * use, so that they are still found when they are frozen. */
+        const vyr::Renumbering &table = vyr::renumbering();
+        if (i < table.old_count && vyr::NewPosOfVar(i) < 0)
+            name = r && i < r->n_varnames && r->varnames[i] ? r->varnames[i] : std::to_string(i);
         names.push_back(name);
     }
     vyr::OwnerScope previous;
     VyrResolveVarsWithSlotsOf(icon);
-    vyr::RenameVariablesForAllSubunitsOf(icon == guRootIcon ? "$" : "@", names, icon);
+    /* The top level's variables are "@" to its own units and "$" at every
+     * depth: both kinds follow, as when they are renumbered or frozen. */
+    vyr::RenameVariablesForAllSubunitsOf(icon == guRootIcon ? "@$" : "@", names, icon);
     return 1;
 }
 
