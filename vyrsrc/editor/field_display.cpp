@@ -138,16 +138,6 @@ extern "C" {
 
 int is_numeric_type(char type) { return type == 's' || type == 'f' || type == 'i' || type == 'c' ? 1 : 0; }
 
-char *append_str(char *text, const char *tail) {
-    if (!text) return dup_string(tail ? tail : "");
-    const size_t a = std::strlen(text), b = tail ? std::strlen(tail) : 0;
-    char *grown = static_cast<char *>(std::realloc(text, a + b + 1));
-    if (!grown) return text;
-    if (b) std::memcpy(grown + a, tail, b);
-    grown[a + b] = 0;
-    return grown;
-}
-
 const char *format_and_stride(char type, int *stride) {
     static char format[8] = "% .4g ";
     int s = 0;

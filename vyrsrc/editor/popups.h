@@ -64,7 +64,7 @@ char *format_string(const char *text, int head, int tail, char quote);
 char *format_vector(pin *p, int head, int tail);
 const char *format_and_stride(char type, int *stride);
 void format_element(char *buffer, const char *format, pin *p, int i);
-char *append_str(char *text, const char *tail);
+/* append_str is the library's (rux_prog.h). */
 int is_numeric_type(char type);
 
 /* The area of the circuit window under a closed menu drawn anew. */
