@@ -198,6 +198,9 @@ void VyrModifyVirtualMethod(unitptr icon) {
     text += kQueryTail;
     unitptr dialog = makeQueryWdw("Modify", text.c_str());
     if (!dialog) return;
+    /* the entry holds the name from the start, also in its pin */
+    vyr::set_text_of_field(dialog, 1, rux_get_name_of_virtual_method(u) ? rux_get_name_of_virtual_method(u) : "");
+    ctrl_unit(T_GET_PINS, dialog);
     if (QueryLoop(dialog) == 1) {
         const char *entered = vyr::text_of_field(dialog, 1);
         rux_set_name_of_virtual_method(entered ? entered : "", u);
@@ -234,6 +237,7 @@ void VyrParameterizeClassMethod(unitptr icon) {
     unitptr dialog = makeQueryWdw("Parameter", text.c_str());
     if (!dialog) return;
     const int n = vyr::value_count(dialog), m = dialog->nout;
+    ctrl_unit(W_OPEN, dialog);
     rux_disable_button_reset();
     do {
         exec_unit(dialog);
