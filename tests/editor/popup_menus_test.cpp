@@ -118,7 +118,7 @@ TEST_F(PopupMenus, NewlineDelimitedDefinitionsSplitAtLineEnds) {
 
 TEST_F(PopupMenus, ValueDirectivesShowPinValuesOfNamedUnits) {
     unitptr context = container({}, {});
-    unitptr gain = unit({"s1", "f4", "i3", "c2"}, {"t40"}, context);
+    unitptr gain = unit({"s1", "f4", "i3", "c2", "t10f3"}, {"t40"}, context);
     rux_name_unit("gain", gain);
     val(in(gain, 0)) = 1.5f;
     set_floats(in(gain, 1), {0.25f, 2, 3, 4});
@@ -141,6 +141,7 @@ TEST_F(PopupMenus, ValueDirectivesShowPinValuesOfNamedUnits) {
         {"gain %0:0:8o|", "gain    hello|"},
         {"gain %0:0:-8:3o|", "gain hel     |"},
         {"gain %7:0i", "gain ???"},              /* no such field */
+        {"gain %4:1:6:3i", "gain ???"},          /* the field's first pin holds no floats */
         {"gain %0:0:3:2:9i", "gain  1.5   0:0:3:2:9i"}, /* five numbers: a lone "%" */
     };
     for (const Case &c : cases) {

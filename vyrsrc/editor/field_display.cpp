@@ -20,12 +20,6 @@ constexpr int kVectorHead = 3, kVectorTail = 2; /* elements of each vector pin *
 constexpr int kTextHead = 30, kTextTail = 15;   /* characters of a text */
 constexpr int kElementMax = 16;                 /* one formatted element */
 
-char *dup_string(const std::string &s) {
-    char *copy = static_cast<char *>(std::malloc(s.size() + 1));
-    if (copy) std::memcpy(copy, s.c_str(), s.size() + 1);
-    return copy;
-}
-
 std::string take(char *text) {
     std::string s = text ? text : "";
     std::free(text);
@@ -183,7 +177,7 @@ char *format_string(const char *text, int head, int tail, char quote) {
         out += escaped(s.substr(0, head)) + q + " .. " + q + escaped(s.substr(s.size() - tail));
     else
         out += escaped(s);
-    return dup_string(out + q);
+    return rux_strdup((out + q).c_str());
 }
 
 char *format_vector(pin *p, int head, int tail) {
@@ -203,7 +197,7 @@ char *format_vector(pin *p, int head, int tail) {
         out += " .. ";
         for (int i = count - tail; i < count; ++i) element(i);
     }
-    return dup_string(out);
+    return rux_strdup(out.c_str());
 }
 
 char *vyr_describe_field(int index, int is_output, int *width, int *lines, unitptr icon) {
@@ -230,7 +224,7 @@ char *vyr_describe_field(int index, int is_output, int *width, int *lines, unitp
     }
     if (width) *width = longest;
     if (lines) *lines = count;
-    return dup_string(text);
+    return rux_strdup(text.c_str());
 }
 
 void VyrDisplayFieldInfo(const char *text, int x, int y, int button, field *f, unitptr icon) {

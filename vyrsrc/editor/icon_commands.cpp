@@ -12,6 +12,7 @@
 #include "icon_commands.h"
 #include "icon_operations.h"
 #include "icons.h"
+#include "text_format.h"
 #include "install_icon.h"
 #include "main_loop.h"
 
@@ -27,24 +28,7 @@ namespace {
 constexpr int kDialogEntries = 251; /* entries a backup copies */
 constexpr int kTraceChoices = 10;   /* silent, nowarn, normal, 1 to 7 */
 
-char *dup_string(const std::string &s) {
-    char *copy = static_cast<char *>(std::malloc(s.size() + 1));
-    if (copy) std::memcpy(copy, s.c_str(), s.size() + 1);
-    return copy;
-}
-
 bool modifiable() { return !VyrCircuitIsNotModifyable(); }
-
-/* A printf format with one or more texts, in a string of the needed size. */
-template <class... Args>
-std::string formatted(const char *format, Args... args) {
-    const int n = std::snprintf(nullptr, 0, format, args...);
-    if (n < 0) return "";
-    std::string out(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(out.data(), out.size(), format, args...);
-    out.resize(static_cast<size_t>(n));
-    return out;
-}
 
 std::string name_of(unitptr icon) {
     char buffer[RUX_NAME_LEN + VYR_LABEL_LEN + 32];
@@ -80,7 +64,7 @@ void data_command(unitptr icon, bool load) {
         VyrCloseFile(fp, load ? "r" : "w");
         VyrSetNormalCursor();
         std::free(*last);
-        *last = dup_string(name);
+        *last = rux_strdup(name.c_str());
     }
     ctrl_unit(W_CLOSE, dialog);
     remove_unit(dialog);
@@ -148,7 +132,7 @@ int VyrDefineCommand2WasCalled(void) { return giVyrDefineCommand2WasCalled; }
 void VyrSetIconCommands(const char *text, unitptr icon) {
     VyrIcon_ *r = VyrIconRecord(icon);
     if (!r || !text) return;
-    char *copy = dup_string(text);
+    char *copy = rux_strdup(text);
     if (!copy) return;
     std::free(r->commands);
     r->commands = copy;
@@ -164,7 +148,7 @@ char *VyrMakeCommandMenu(unitptr icon) {
         for (size_t at = menu.find(from); at != std::string::npos; at = menu.find(from, at + 1))
             menu.replace(at, from.size(), ",");
     }
-    return dup_string(menu);
+    return rux_strdup(menu.c_str());
 }
 
 int VyrTryPredefinedCommand(const char *command, unitptr icon) {
@@ -220,7 +204,7 @@ void VyrExecuteCommand(const char *command, unitptr icon) {
         return;
     }
     if (VyrTryPredefinedCommand(command, icon)) return;
-    const std::string text = formatted(
+    const std::string text = vyr::printf_text(
         " Unable to carry out command \"%s\": %%n Icon contains no subunit with that name! %%n              ",
         command);
     AlertBox(text.c_str());
@@ -245,9 +229,9 @@ void VyrExecuteVersionInfo(unitptr icon) {
                   "%%[%%0:1:0:10d%%lCancel %%d%%lOk%%]%%H "
                 : " Version info: %%n by-reference icon \"%s\": %%n name        :  %-12s V%s %%n "
                   "from folder :  %-12s V%s %%n %%[%%0:1:0:10d%%lCancel %%d%%lOk%%]%%H ";
-        text = formatted(format, name_of(icon).c_str(), a, d, b, c);
+        text = vyr::printf_text(format, name_of(icon).c_str(), a, d, b, c);
     } else {
-        text = formatted("%s", " no version info %n %[%0:1:0:10d%lCancel %d%lOk%]%H ");
+        text = vyr::printf_text("%s", " no version info %n %[%0:1:0:10d%lCancel %d%lOk%]%H ");
     }
     unitptr dialog = makeQueryWdw1("Version", text.c_str());
     if (!dialog) return;
@@ -263,7 +247,7 @@ void VyrExpandByReferenceDefinition(unitptr icon, int recursive) {
     if (r->flags & VYR_ICON_BY_REF) {
         if (r->origin && r->commands && std::strstr(r->commands, "Version")) {
             if (const char *comma = std::strchr(r->commands, ',')) {
-                char *rest = dup_string(comma + 1);
+                char *rest = rux_strdup(comma + 1);
                 if (rest) {
                     std::free(r->commands);
                     r->commands = rest;
@@ -286,8 +270,8 @@ void VyrExecuteMisc(unitptr icon) {
     unitptr u = VyrUnitOfIcon(icon);
     if (!u) return;
     const int n = NumSubIcons(icon);
-    const std::string subicons = n > 0 ? formatted(" (%d subicons)", n) : "";
-    const std::string text = formatted(
+    const std::string subicons = n > 0 ? vyr::printf_text(" (%d subicons)", n) : "";
+    const std::string text = vyr::printf_text(
         " Miscelleneaous options for \"%s\"%s: %%n Set diagnostics: %%n%%[ %%0:1:0:8b%%lsilent "
         "%%b%%lnowarn %%0:1:1b%%lnormal %%0:1:0:3b%%l1 %%b%%l2 %%b%%l3 %%b%%l4 %%b%%l5 %%b%%l6 "
         "%%b%%l7%%] %%n %%[%%0:1:0:10d%%lCancel %%d%%lOk%%]%%H ",

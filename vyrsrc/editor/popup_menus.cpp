@@ -33,12 +33,6 @@ namespace {
 
 int g_level = 0; /* nested submenus of the popup being shown */
 
-char *dup_string(const std::string &s) {
-    char *copy = static_cast<char *>(std::malloc(s.size() + 1));
-    if (copy) std::memcpy(copy, s.c_str(), s.size() + 1);
-    return copy;
-}
-
 int shown_width(const char *entry) { return static_cast<int>(std::strlen(DisplayedRestOf(entry))); }
 
 float char_width() { return gfRuxCurrentFontDx / gfVyrXScale; }
@@ -135,7 +129,7 @@ std::string value_text(const Directive &d, unitptr unit, Kept &k) {
             } else {
                 pin *first = f->p[0];
                 const float *data = static_cast<const float *>(get_adr(first));
-                if (!data || index >= dim_of_p(first)) return "???";
+                if (!data || t_of_p(first) != type || index >= dim_of_p(first)) return "???";
                 value = data[index];
             }
             std::snprintf(buffer, sizeof buffer, format, static_cast<double>(value));
@@ -147,7 +141,7 @@ std::string value_text(const Directive &d, unitptr unit, Kept &k) {
             std::snprintf(format, sizeof format, "%%%s%dd", flag_of(w), std::abs(w));
             pin *first = f->p[0];
             const void *data = get_adr(first);
-            if (!data || index >= dim_of_p(first)) return "???";
+            if (!data || t_of_p(first) != type || index >= dim_of_p(first)) return "???";
             const int value = type == 'c' ? static_cast<const unsigned char *>(data)[index]
                                           : static_cast<const int *>(data)[index];
             std::snprintf(buffer, sizeof buffer, format, value);
@@ -251,7 +245,7 @@ char *StrDupOfFirstToken(const char *text) {
     while (*p == ' ' || *p == '\t' || *p == '\n') ++p;
     if (*p == '~') ++p;
     while (*p && *p != ' ' && *p != '\t' && *p != '\n') word += *p++;
-    return dup_string(word);
+    return rux_strdup(word.c_str());
 }
 
 int IsSubMenuEntry(const char *text) { return text && text[0] == '\'' ? 1 : 0; }
@@ -303,7 +297,7 @@ char **ParseMenuDefinition(const char *definition, int *lines, int *width) {
     while (*start == '\'') ++start;
     const std::string text = start;
     auto add = [&](const std::string &entry, bool line) {
-        entries[n++] = dup_string(entry);
+        entries[n++] = rux_strdup(entry.c_str());
         if (!line) return;
         ++nlines;
         const int w = shown_width(entries[n - 1]);
@@ -364,7 +358,7 @@ int ReparseMenu(char **entries, const char *prefix, unitptr unit) {
                 entry.replace(at, d.length, value);
                 at += value.size();
             }
-            if (char *rewritten = dup_string(entry)) {
+            if (char *rewritten = rux_strdup(entry.c_str())) {
                 std::free(entries[i]);
                 entries[i] = rewritten;
             }
@@ -545,7 +539,7 @@ char *VyrPopup1(const char *prefix, const char *definition, int x, int y, int bu
             AcknowledgeSelection(xll, xur, top_of(line), line, entries[entry], entries);
             char *word = StrDupOfFirstToken(entries[entry]);
             if (word && prefix && *prefix && *word) {
-                result = dup_string(std::string(prefix) + ":" + word);
+                result = rux_strdup((std::string(prefix) + ":" + word).c_str());
                 std::free(word);
             } else {
                 result = word;

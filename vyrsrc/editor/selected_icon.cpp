@@ -10,6 +10,7 @@
 #include "icon_commands.h"
 #include "icon_operations.h"
 #include "icons.h"
+#include "text_format.h"
 #include "main_loop.h"
 #include "operator_scopes.h"
 #include "wires.h"
@@ -38,16 +39,6 @@ std::string escaped(const char *text) {
     return out;
 }
 
-template <class... Args>
-std::string formatted(const char *format, Args... args) {
-    const int n = std::snprintf(nullptr, 0, format, args...);
-    if (n < 0) return "";
-    std::string out(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(out.data(), out.size(), format, args...);
-    out.resize(static_cast<size_t>(n));
-    return out;
-}
-
 bool pressed(unitptr dialog, int v) {
     const float *cell = vyr::value_cell(dialog, 0, v);
     return cell && *cell != 0;
@@ -68,7 +59,7 @@ void copy_bindings(unitptr from, unitptr to) {
  * null when nothing is left of it. */
 unitptr revert_remote(unitptr icon) {
     const char *host = getRemoteHostOf(icon);
-    const std::string text = formatted("%%n Revert remote icon on host %%n  \"%s\" to local? %%n",
+    const std::string text = vyr::printf_text("%%n Revert remote icon on host %%n  \"%s\" to local? %%n",
                                        escaped(host).c_str());
     unitptr box = ChooseBox(text.c_str());
     if (!box) return icon;
@@ -188,10 +179,10 @@ void VyrModifyVirtualMethod(unitptr icon) {
     const std::string name = escaped(u->name), bound = escaped(rux_get_name_of_virtual_method(u));
     std::string text =
         rux_method_is_bound(u)
-            ? formatted("  Modify binding to method parameter \"%s\": %%n  Name of currently bound unit is: "
+            ? vyr::printf_text("  Modify binding to method parameter \"%s\": %%n  Name of currently bound unit is: "
                         "%%n  %%{%s%%}%%40t %%n",
                         name.c_str(), bound.c_str())
-            : formatted("  Modify binding to method parameter \"%s\": %%n  Name of current candidate unit "
+            : vyr::printf_text("  Modify binding to method parameter \"%s\": %%n  Name of current candidate unit "
                         "is: %%n  %%{%s%%}%%40t %%n  [is not bound; non-existent or unresolved] %%n",
                         name.c_str(), bound.c_str());
     if (const char *format = FmtOfMethodIcon(icon)) text += format;
