@@ -92,6 +92,8 @@ unitptr CopyOfIcon_1(int strict, unitptr icon, unitptr destination) {
     }
     guStrictCopyOrig = nullptr;
     std::fclose(file);
+    if (r->unit && (r->unit->flags & UNIT_EXPORTS_METHODS))
+        VyrCopyParametersForVirtualMethods(r->unit, VyrUnitOfIcon(copy));
     return copy;
 }
 

@@ -20,6 +20,7 @@
 #include "icon_forms.h"
 #include "wires.h"
 #include "icon_info.h"
+#include "icon_operations.h"
 #include "install_icon.h"
 
 extern "C" {
@@ -362,6 +363,7 @@ int ReplaceByNewOrig(unitptr *slot, unitptr new_unit, unitptr icon) {
         rux_swap_subset_of_corresponding_pins(old_unit, new_unit);
         if (new_unit->host != old_unit->host) rux_change_host0(new_unit, old_unit->host);
         queue_unit(new_unit, at);
+        VyrCopyParametersForVirtualMethods(old_unit, new_unit);
     }
     *slot = new_unit;
     if (old_unit && old_unit != new_unit) remove_unit(old_unit);

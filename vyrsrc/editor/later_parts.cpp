@@ -23,7 +23,9 @@
 #include "main_loop.h"
 #include "wire_editor.h"
 #include "wires.h"
+#include "icon_commands.h"
 #include "icon_operations.h"
+#include "popups.h"
 
 namespace {
 
@@ -46,41 +48,6 @@ void VyrSetIconId(unitptr icon) {
     static int last_id = 0;
     if (VyrIcon_ *r = VyrIconRecord(icon)) r->id = ++last_id;
 }
-
-/* The Define command as the third-button action of dialogs: the first
- * form defines the icon from inside its installation dialog; the second,
- * during a modification, ends the user dialog as if with Ok, and the
- * modification then defines the unit. */
-int giVyrDefineCommand2WasCalled = 0;
-static int VyrDefineCommand1(void *icon) {
-    giVyrDefineCommand2WasCalled = 0;
-    rux_but3_action_for_input_window(nullptr, nullptr);
-    VyrDefineUnit(static_cast<unitptr>(icon));
-    rux_but3_action_for_input_window(VyrDefineCommand1, icon);
-    return 1;
-}
-static int VyrDefineCommand2(void *icon) {
-    VyrIcon_ *r = VyrIconRecord(static_cast<unitptr>(icon));
-    if (r && r->use_window) {
-        ctrl_unit(W_CLOSE, r->use_window);
-        if (float *ok = vyr::value_cell(r->use_window, 0, vyr::value_count(r->use_window) - 1)) *ok = 1;
-        rux_set_widgets(r->use_window);
-    }
-    VyrEnableInstallDialog();
-    giVyrDefineCommand2WasCalled = 1;
-    return 0;
-}
-void VyrEnableDefineFunction1(unitptr icon) { rux_but3_action_for_input_window(VyrDefineCommand1, icon); }
-void VyrEnableDefineFunction2(unitptr icon) {
-    VyrDisableInstallDialog();
-    rux_but3_action_for_input_window(VyrDefineCommand2, icon);
-}
-void VyrDisableDefineFunction(void) {
-    rux_but3_action_for_input_window(nullptr, nullptr);
-    giVyrDefineCommand2WasCalled = 0;
-    VyrEnableInstallDialog();
-}
-int VyrDefineCommand2WasCalled(void) { return giVyrDefineCommand2WasCalled; }
 
 /* The container interface editor: the plain field editor stands in. */
 int VyrModifyContainer(unitptr icon) {
@@ -155,19 +122,6 @@ int VyrOpenFifo(const char *name) {
 /* Without icons there is no unit to rebuild from its dialogs. */
 int VyrCmdRemake(char **) { return 0; }
 
-/* A generic value goes into entry n of a circuit dialog as text or number. */
-int MkUserWdwEntry(unitptr dialog, int n, const char *text) {
-    if (!dialog || !text) return 0;
-    int t = 0, v = -1;
-    if (!find_input_win_item_at(n, dialog, &t, &v)) return 0;
-    if (t > 0) return vyr::set_text_of_field(dialog, t, text) ? 1 : 0;
-    float *cell = v >= 0 ? vyr::value_cell(dialog, 0, v) : nullptr;
-    if (!cell) return 0;
-    *cell = std::strtof(text, nullptr);
-    return 1;
-}
-
-
 /* The first icon at or below icon that represents unit. */
 unitptr getIconFromOrig(unitptr unit, unitptr icon) {
     if (!unit || !icon) return nullptr;
@@ -202,19 +156,9 @@ void VyrExecManPage(void) {}
 void VyrDoAnnotationCommands(void) {}
 
 /* The Alt commands on selected icons. */
-void VyrModifySelectedIcon(void) {}
-void VyrExecuteSelectedIcon(void) {}
-void VyrOpenSelectedIcon(void) {}
-void VyrToggleIgnoreSelectedIcons(void) {
-    unitptr shown = gasIconWdw[VYR_CIRCUIT_ROW].icon;
-    for (unitptr s = shown ? shown->first : nullptr; s; s = s->succ)
-        if (isIconUnit(s) && isSelected(s))
-            if (unitptr u = VyrUnitOfIcon(s)) u->flags ^= 0x40000u;
-}
 void VyrWrapSelectedUnits(void) {}
 void VyrUnwrapUnits(void) {}
 void VyrSwapSelectedUnits(void) {}
-void VyrParametersForSelectedIcon(void) {}
 
 /* Folders added after start-up bring no manual pages or examples yet. */
 void VyrRegisterManpagesForFolders(int) {}
@@ -341,6 +285,14 @@ int VyrRemoveIconWithWires(unitptr icon) {
     RemoveUnit(icon);
     return 0;
 }
+
+/* Remote icons are not made yet: no icon is one. */
+int isRemoteIcon(unitptr) { return 0; }
+const char *getRemoteHostOf(unitptr) { return ""; }
+unitptr fetch_remote_icon(unitptr icon) { return icon; }
+
+/* The area under a closed popup: the circuit window is drawn anew. */
+void VyrRedrawArea(float, float, float, float) { VyrRedrawIconWdw(&gasIconWdw[VYR_CIRCUIT_ROW]); }
 
 /* Icon ids are numbered for the whole process: a moved icon keeps its id. */
 void VyrAdaptIconIdsForNewCircuit(unitptr, int, int) {}
