@@ -53,12 +53,7 @@ std::string name_of(unitptr icon) {
 
 std::string variable_of(unitptr icon) { return "u" + name_of(icon); }
 
-std::string literal(const char *text) {
-    char *body = VyrCStringLiteral(text ? text : "");
-    std::string out = std::string("\"") + (body ? body : "") + "\"";
-    std::free(body);
-    return out;
-}
+std::string literal(const char *text) { return vyr::quoted_literal(text); }
 
 std::string comment(const char *text) {
     char *safe = VyrCCommentText(text ? text : "");

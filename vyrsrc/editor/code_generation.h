@@ -42,6 +42,9 @@ char *ArgForField(char *buffer, field *f);
 
 namespace vyr {
 
+/* A text as one escaped C string literal, quotes included. */
+std::string quoted_literal(const char *text);
+
 /* The window geometry a "$x", "$y", "$w" or "$h" stands for; 0 for any
  * other letter. */
 int window_coordinate(char letter, unitptr unit);

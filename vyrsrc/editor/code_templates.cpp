@@ -73,12 +73,7 @@ std::vector<Param> params_of(unitptr icon, bool global) {
 
 const char *type_name(char type) { return type == 'i' ? "iArg" : type == 'f' ? "fArg" : "tArg"; }
 
-std::string literal(const char *text) {
-    char *body = VyrCStringLiteral(text ? text : "");
-    std::string out = std::string("\"") + (body ? body : "") + "\"";
-    std::free(body);
-    return out;
-}
+std::string literal(const char *text) { return vyr::quoted_literal(text); }
 
 /* A dialog text as adjacent literals, one per line, each after the first
  * on a line of its own indented by six blanks; the line breaks stay in
@@ -246,6 +241,13 @@ std::string g_expanded; /* the text ExpandSrcLine returns */
 } // namespace
 
 namespace vyr {
+
+std::string quoted_literal(const char *text) {
+    char *body = VyrCStringLiteral(text ? text : "");
+    std::string out = std::string("\"") + (body ? body : "") + "\"";
+    std::free(body);
+    return out;
+}
 
 int window_coordinate(char letter, unitptr unit) {
     int x = 0, y = 0, w = 1, h = 1;
