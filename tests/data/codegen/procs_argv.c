@@ -90,7 +90,8 @@ unitptr Box2(
 
 int main(int argc, char* argv[]) {
 
-   unitptr uHost, uBox0, uBox1, uBox2;
+   unitptr uHost, uBox0, uBox1, uBox2, uForOp3, uForOp4, uForOp5,
+      uForOp6;
 
    int iNumSteps=1,bTrace=0;
    int bNoAdapt=0; /* to omit adaptation, change this */
@@ -108,6 +109,10 @@ int main(int argc, char* argv[]) {
    uBox0 = Box0((int) 2,uHost);
    uBox1 = Box0((int) 4,uHost);
    uBox2 = Box2((int) 2,uHost);
+   uForOp3 = for_op(0,giArg1,"",uHost);
+   uForOp4 = for_op(0,giArg1,"",uHost);
+   uForOp5 = for_op(0,giArg1,"",uHost);
+   uForOp6 = for_op(0,giArg1,"",uHost);
 
    /* making connections: */
 
