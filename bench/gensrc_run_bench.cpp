@@ -2,7 +2,8 @@
  * the code generator, built with its makefile and run.
  *
  * BM_GensrcRun: one run is `vyr -hide -x N` of the fixture and the
- * generated program for N steps, each minus its own 1-step run, so that
+ * generated program for N steps (without adapt, as -x runs), each minus
+ * its own 1-step run, so that
  * start-up (the editor's windows and folders, the program's creation of
  * units) drops out and the steps remain. Both run the same units; the
  * generated program should take at most 1.1 times the editor's time
@@ -62,7 +63,7 @@ void BM_GensrcRun(benchmark::State &state) {
     bench::Turns t;
     for (auto _ : state) {
         const double editor = ns_of(vyr + steps) - ns_of(vyr + "1");
-        const double program = ns_of("./work -n " + steps) - ns_of("./work -n 1");
+        const double program = ns_of("./work -noadapt -n " + steps) - ns_of("./work -noadapt -n 1");
         t.a_ns.push_back(program);
         t.b_ns.push_back(editor);
     }
