@@ -3,11 +3,10 @@
  *
  * BM_GensrcRun: one run is `vyr -hide -x N` of the fixture and the
  * generated program for N steps (without adapt, as -x runs), each minus
- * its own 1-step run, so that
- * start-up (the editor's windows and folders, the program's creation of
- * units) drops out and the steps remain. Both run the same units; the
- * generated program should take at most 1.1 times the editor's time
- * (ratio program over editor). */
+ * its own 1-step run, so that start-up (the editor's windows and folders,
+ * the program's creation of units) drops out and the steps remain. Both
+ * run the same units; the generated program should take at most 1.1 times
+ * the editor's time (ratio program over editor). */
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
