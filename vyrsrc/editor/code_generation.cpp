@@ -662,7 +662,13 @@ void VyrInitCode(unitptr icon) {
     vyr::OwnerScope previous;
     VyrResolveVarsWithSlotsOf(icon);
     list_containers(icon);
-    std::set<std::string> taken = {"main", "uHost", kHostParameter};
+    /* a manual page may name a procedure with a word C keeps for itself */
+    std::set<std::string> taken = {"main", "uHost", kHostParameter, "auto", "break", "case", "char",
+                                   "const", "continue", "default", "do", "double", "else", "enum",
+                                   "extern", "float", "for", "goto", "if", "inline", "int", "long",
+                                   "register", "restrict", "return", "short", "signed", "sizeof",
+                                   "static", "struct", "switch", "typedef", "union", "unsigned",
+                                   "void", "volatile", "while", "unitptr", "ROOT"};
     for (unitptr listed : g_listed) g_procedure[listed] = unique_procedure_name(listed, taken);
 }
 
