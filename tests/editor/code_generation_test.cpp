@@ -126,6 +126,26 @@ TEST_F(TemplateExpansion, DialogVariablesBecomeParameterNames) {
     std::free(s);
 }
 
+TEST_F(TemplateExpansion, ContainerFieldsAreWrittenAsTheTypeStringsThatMakeThem) {
+    struct Case {
+        const char *spec, *expect;
+    } cases[] = {{"s3", "s0"}, {"f10", "f10"}, {"s2f4", "s2f4"}, {"f4s2", "f4s2"}, {"<F>", "<F>"}};
+    char buffer[4096];
+    for (const Case &c : cases) {
+        unitptr u = primitive_unit2(1, c.spec, 0, ROOT);
+        ASSERT_NE(u, nullptr) << c.spec;
+        const std::string written = ArgForField(buffer, u->inp[0]);
+        EXPECT_EQ(written, c.expect) << c.spec;
+        unitptr again = primitive_unit2(1, written.c_str(), 0, ROOT);
+        ASSERT_NE(again, nullptr) << written;
+        if (written != "s0") {
+            EXPECT_EQ(again->inp[0]->np, u->inp[0]->np) << written;
+        }
+        remove_unit(again);
+        remove_unit(u);
+    }
+}
+
 /* ------------------------------------------------------------------ */
 /* Golden sources                                                      */
 /* ------------------------------------------------------------------ */

@@ -632,6 +632,13 @@ char *ArgForField(char *buffer, field *f) {
         }
         only_scalars = false;
         if (run) s += "s" + std::to_string(run), run = 0;
+        /* a pin of a named type is made from its name, a void pin bare */
+        const pinext *ext = p->flags & PIN_HAS_EXTENSION ? static_cast<const pinext *>(p->owner) : nullptr;
+        if (type == '<' || type == 'v') {
+            const char *name = ext && ext->td ? ext->td->name : nullptr;
+            s += name && vyr::is_plain_name(name) ? "<" + std::string(name) + ">" : "v";
+            continue;
+        }
         int dim = dim_of_p(p);
         if (((f->flags & FIELD_OUTPUT) && f->imgwidth > 0) || (!(f->flags & FIELD_OUTPUT) && headr_of(p)))
             dim = 0;
