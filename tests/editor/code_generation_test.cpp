@@ -249,6 +249,19 @@ TEST_F(GeneratedSource, TextsOfTheCircuitAreReproducedAndNeverRun) {
     EXPECT_FALSE(exists(dir_ / "INJECTED"));
 }
 
+TEST_F(GeneratedSource, AShippedCircuitWithPlotsAndNamedTypesBuilds) {
+    dir_.write("som.RUX", ruxtest::read_file(std::string(RUX_DEMO_DIR) + "/som.RUX"));
+    const vyrtest::VyrRun r = vyrtest::run_vyr({"-gensrc", "som", "-i", "som.RUX"}, dir_.path(), display(), kEnv);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string source = file("som.c");
+    EXPECT_NE(source.find("#include \"rux_all.h\"\n#include \"rux_stdr.h\"\n#include \"rux_screen.h\"\n\n"),
+              std::string::npos);
+    EXPECT_NE(file("som.mak").find("  RUXOBJ = $(RUX)/rux_stdr.o $(RUX)/rux_screen.o \n"), std::string::npos);
+    EXPECT_NE(source.find("primitive_unit2(0, 2,\"<F>\",\"<F>\", Host);"), std::string::npos);
+    const std::string built = sh(dir_.path(), "make -f som.mak");
+    EXPECT_TRUE(exists(dir_ / "som")) << built;
+}
+
 TEST_F(GeneratedSource, AProgramNameThatIsNoPlainNameIsRefused) {
     const vyrtest::VyrRun r = gensrc("loop.RUX", "a$(shell touch x)");
     EXPECT_EQ(r.status, 1);
