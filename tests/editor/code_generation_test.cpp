@@ -126,6 +126,22 @@ TEST_F(TemplateExpansion, DialogVariablesBecomeParameterNames) {
     std::free(s);
 }
 
+TEST_F(TemplateExpansion, TwoIconsWhoseNamesMeetGetVariablesOfTheirOwn) {
+    unitptr other = icon_unit(0, 0, nullptr, nullptr, nullptr, void_unit(0, 0, ROOT), box_);
+    VyrIcon_ *a = VyrIconRecord(icon_), *b = VyrIconRecord(other);
+    std::strcpy(a->label, "a");
+    a->serial = 12;
+    std::strcpy(b->label, "a1");
+    b->serial = 2;
+    std::free(b->src1);
+    b->src1 = rux_strdup("$ = f();");
+    VyrInitCode(shown());
+    const std::string first = expand("$ = f();", 1), second = ExpandSrcLine(other, "uHost", 1);
+    vyr::forget_unit_variables();
+    EXPECT_EQ(first, "uA12 = f();");
+    EXPECT_EQ(second, "uA12_2 = f();");
+}
+
 TEST_F(TemplateExpansion, ContainerFieldsAreWrittenAsTheTypeStringsThatMakeThem) {
     struct Case {
         const char *spec, *expect;

@@ -51,7 +51,7 @@ std::string name_of(unitptr icon) {
     return VyrMakeName(buffer, icon);
 }
 
-std::string variable_of(unitptr icon) { return "u" + name_of(icon); }
+std::string variable_of(unitptr icon) { return vyr::unit_variable(icon); }
 
 std::string literal(const char *text) { return vyr::quoted_literal(text); }
 
@@ -677,6 +677,7 @@ void VyrInitCode(unitptr icon) {
                                    "static", "struct", "switch", "typedef", "union", "unsigned",
                                    "void", "volatile", "while", "unitptr", "ROOT"};
     for (unitptr listed : g_listed) g_procedure[listed] = unique_procedure_name(listed, taken);
+    vyr::assign_unit_variables(icon);
 }
 
 int VyrMakeCode(FILE *source, FILE *header, FILE *templ, const char *base, unitptr icon) {
@@ -740,6 +741,7 @@ int VyrMakeCode(FILE *source, FILE *header, FILE *templ, const char *base, unitp
                 break;
         }
     }
+    vyr::forget_unit_variables();
     std::fflush(source);
     if (header) std::fflush(header);
     return 1;

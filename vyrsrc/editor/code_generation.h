@@ -42,6 +42,12 @@ char *ArgForField(char *buffer, field *f);
 
 namespace vyr {
 
+/* The variable of an icon's unit in generated code: "u" and its generated
+ * name, with a suffix where two icons of the tree would share one. The
+ * names hold from assign_unit_variables until forget_unit_variables. */
+std::string unit_variable(unitptr icon);
+void assign_unit_variables(unitptr top);
+void forget_unit_variables();
 /* A text as one escaped C string literal, quotes included. */
 std::string quoted_literal(const char *text);
 

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -134,9 +136,19 @@ std::string constructor_name(unitptr icon) {
     return out;
 }
 
-std::string unit_variable(unitptr icon) {
-    char buffer[4 * VYR_LABEL_LEN + 32];
-    return std::string("u") + VyrMakeName(buffer, icon);
+std::map<unitptr, std::string> g_variables; /* the names of one generation */
+
+void assign_below(unitptr icon, std::set<std::string> &taken) {
+    for (unitptr s = icon ? icon->first : nullptr; s; s = s->succ) {
+        if (!isIconUnit(s)) continue;
+        char buffer[4 * VYR_LABEL_LEN + 32];
+        const std::string base = std::string("u") + VyrMakeName(buffer, s);
+        std::string name = base;
+        for (int k = 2; taken.count(name); ++k) name = base + "_" + std::to_string(k);
+        taken.insert(name);
+        g_variables[s] = name;
+        assign_below(s, taken);
+    }
 }
 
 /* The number a "$" or "#" stands for: digits not followed by "(". */
@@ -241,6 +253,21 @@ std::string g_expanded; /* the text ExpandSrcLine returns */
 } // namespace
 
 namespace vyr {
+
+std::string unit_variable(unitptr icon) {
+    const auto found = g_variables.find(icon);
+    if (found != g_variables.end()) return found->second;
+    char buffer[4 * VYR_LABEL_LEN + 32];
+    return std::string("u") + VyrMakeName(buffer, icon);
+}
+
+void assign_unit_variables(unitptr top) {
+    g_variables.clear();
+    std::set<std::string> taken = {"uHost"};
+    assign_below(top, taken);
+}
+
+void forget_unit_variables() { g_variables.clear(); }
 
 std::string quoted_literal(const char *text) {
     char *body = VyrCStringLiteral(text ? text : "");
@@ -389,7 +416,7 @@ const char *ExpandSrcLine(unitptr icon, const char *host, int mode) {
                                                                                       : r->creation_dialog)
                               : r->config_dialog;
     const std::string host_variable = code && host ? host : "";
-    const std::string variable = unit_variable(icon);
+    const std::string variable = vyr::unit_variable(icon);
     std::string out;
     for (size_t i = 0; i < t.size();) {
         const char c = t[i];
