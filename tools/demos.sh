@@ -2,7 +2,10 @@
 # Runs the demonstration circuits with the editor itself, hidden, one batch
 # step each: a demonstration NAME is the circuit NAME.RUX (with its data),
 # the one-line description NAME.txt and the expected output NAME.expected,
-# all in one directory. Prints each description and what the run printed;
+# all in one directory. A demonstration NAME with a file NAME.gensrc, whose
+# first line names a circuit of the directory, is that circuit turned into
+# C by the editor (vyr -gensrc NAME), built with the generated makefile
+# against the editor's build directory and run once. Prints each description and what the run printed;
 # a run that fails or prints anything else than its expected output makes
 # the whole end with status 1, naming the demonstration.
 #
@@ -26,8 +29,15 @@ if [ ${#names[@]} -eq 0 ]; then
   for circuit in "$dir"/*.RUX; do
     [ -f "$circuit" ] && names+=("$(basename "$circuit" .RUX)")
   done
+  for generated in "$dir"/*.gensrc; do
+    [ -f "$generated" ] && names+=("$(basename "$generated" .gensrc)")
+  done
 fi
 [ -x "$vyr" ] || { echo "demos: no editor program $vyr" >&2; exit 2; }
+# The installation home of generated programs: the build directory of the
+# editor (its templates in vyrsrc/, headers, library and folder objects in
+# o.linux/).
+home=$(dirname "$(dirname "$vyr")")
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -60,10 +70,19 @@ for name in "${names[@]}"; do
   run=$work/$name
   mkdir -p "$run"
   status=0
-  (cd "$run" && HOME=$run "$vyr" -hide -x 1 -i "$circuit") >"$run/out" 2>"$run/err" || status=$?
+  if [ -f "$dir/$name.gensrc" ]; then
+    circuit=$dir/$(head -n 1 "$dir/$name.gensrc").RUX
+    # what the editor, make and the compiler say goes to the run's build
+    # log; only the program's own output is compared
+    (cd "$run" && HOME=$run VYRHOME=$home "$vyr" -gensrc "$name" -i "$circuit" >build 2>&1 &&
+      make -f "$name.mak" >>build 2>&1 && "./$name") >"$run/out" 2>"$run/err" </dev/null || status=$?
+    [ "$status" -ne 0 ] && cat "$run/build" >>"$run/err"
+  else
+    (cd "$run" && HOME=$run "$vyr" -hide -x 1 -i "$circuit") >"$run/out" 2>"$run/err" || status=$?
+  fi
   cat "$run/out"
   if [ "$status" -ne 0 ]; then
-    echo "demos: $name: the editor ended with status $status; what it said:" >&2
+    echo "demos: $name: the run ended with status $status; what it said:" >&2
     tail -n 20 "$run/err" >&2
     failed+=("$name")
   elif ! diff -u "$dir/$name.expected" "$run/out" >"$run/diff" 2>&1; then
@@ -72,10 +91,6 @@ for name in "${names[@]}"; do
     failed+=("$name")
   fi
 done
-
-# Demonstrations to come: a circuit turned into C by the editor's code
-# generator (vyr -gensrc), built with the generated makefile and run, is not
-# here yet: the code generator is not built.
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "demos: failed: ${failed[*]}" >&2

@@ -12,6 +12,7 @@ mkdir -p "$(dirname "$log")"
 # building librux and the examples
 packages=(cmake g++ gcc make pkg-config gzip libx11-dev libgl-dev libtirpc-dev rpcsvc-proto
           libjpeg-dev                               # JPEG images of the file package
+          libglu1-mesa-dev libpng-dev               # what generated programs link (vyr -gensrc)
           tcl8.6-dev tk8.6-dev)                     # the Tcl/Tk unit's folder (foldersrc/tcl)
 case "$job" in
   run)

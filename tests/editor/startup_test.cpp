@@ -196,7 +196,7 @@ TEST(VyrBatch, TestOutputThatCannotBeWrittenEndsWithStatus0) {
 
 TEST(VyrBatch, GensrcWritesSourceAndMakefileAndEnds) {
     TempDir dir;
-    const VyrRun r = run_vyr({"-gensrc", "out"}, dir.path(), display());
+    const VyrRun r = run_vyr({"-gensrc", "out"}, dir.path(), display(), {"VYRHOME=" RUX_BUILD_DIR});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(dir / "out.c"));
     EXPECT_TRUE(std::filesystem::exists(dir / "out.mak"));

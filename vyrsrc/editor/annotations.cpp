@@ -560,7 +560,7 @@ void VyrPrintManText(FILE *stream, int with_comment, unitptr container) {
         for (int i = 0; r && i < r->n; ++i) {
             if (!StrDefinesManpage(r->text[i])) continue;
             if (!with_comment) {
-                std::fprintf(stream, "\n\n/* %s */", r->text[i]);
+                std::fprintf(stream, "\n\n/* %s */", defuse_comment_end(r->text[i]).c_str());
             } else if (!blank(r->comment[i])) {
                 std::fprintf(stream, "/*\n%s\n\n*/\n",
                              without_trailing_space(defuse_comment_end(r->comment[i])).c_str());

@@ -1,4 +1,4 @@
-/* First forms of routines that later parts of the editor build in full: circuit buffers, icons, folders, error dialogs, loading, code generation and the main loop.
+/* First forms of routines that later parts of the editor build in full: circuit buffers, icons, folders, error dialogs, loading and the main loop.
  *
  * Each does the least that start-up, the batch run and Quit need, and says
  * so where it cannot do its job yet; the parts that build a routine in full
@@ -130,16 +130,6 @@ unitptr getIconFromOrig(unitptr unit, unitptr icon) {
         if (isIconUnit(u))
             if (unitptr found = getIconFromOrig(unit, u)) return found;
     return nullptr;
-}
-
-int VyrMakeCode(FILE *, FILE *, FILE *, const char *base, unitptr) {
-    rux_warning("MakeCode \"%s\": code generation is not available in this editor yet\n", base);
-    return 0;
-}
-
-int VyrMakeMakeFile(FILE *, const char *, const char *base, unitptr) {
-    rux_warning("MakeCode \"%s\": makefiles are not written by this editor yet\n", base);
-    return 0;
 }
 
 void VyrDisableUndo(void) {}

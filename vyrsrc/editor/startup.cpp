@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "circuit_files.h"
+#include "code_generation.h"
 #include "dialog_fields.h"
 #include "editor.h"
 #include "folders.h"
@@ -246,50 +247,36 @@ void propose_code_entries(unitptr code) {
 }
 
 /* Source, header and makefile of the displayed circuit as the Code dialog
- * asks for them. */
-void write_code_files(unitptr code) {
+ * asks for them: 1 when all were written. */
+bool write_code_files(unitptr code) {
     char base[VYR_NAME_MAX];
     mkBaseName(base, text_of_field(code, 1));
-    const std::string b = base;
-    unitptr icon = gasIconWdw[VYR_CIRCUIT_ROW].icon;
-    if (FILE *src = VyrOpenFile((b + ".c").c_str(), nullptr, "w")) {
-        FILE *templ = VyrOpenFile(text_of_field(code, 2), nullptr, "r");
-        if (!templ) {
-            VyrCloseFile(src, "w");
-        } else {
-            int flags[4];
-            for (int k = 0; k < 4; ++k) {
-                const float *cell = value_cell(code, 0, k);
-                flags[k] = cell && *cell > 0;
-            }
-            if (!flags[0] && !flags[1] && !flags[2] && !flags[3]) {
-                set_value(code, 3, 1);
-                rux_set_widgets(code);
-            }
-            const float *header_switch = value_cell(code, 0, 4);
-            FILE *header = header_switch && *header_switch > 0
-                               ? VyrOpenFile((b + ".h").c_str(), nullptr, "w")
-                               : nullptr;
-            VyrMakeCode(src, header, templ, b.c_str(), icon);
-            VyrCloseFile(templ, "r");
-            VyrCloseFile(src, "w");
-            if (header) VyrCloseFile(header, "w");
-        }
+    int flags[5];
+    for (int k = 0; k < 5; ++k) {
+        const float *cell = value_cell(code, 0, k);
+        flags[k] = cell && *cell > 0;
     }
-    if (FILE *mak = VyrOpenFile((b + ".mak").c_str(), nullptr, "w")) {
-        VyrMakeMakeFile(mak, text_of_field(code, 3), b.c_str(), icon);
-        VyrCloseFile(mak, "w");
+    if (!flags[0] && !flags[1] && !flags[2] && !flags[3]) {
+        set_value(code, 3, 1);
+        rux_set_widgets(code);
+        flags[3] = 1;
     }
+    giMakeObjectOnly = flags[0];
+    giVarsFromDeclarations = flags[1];
+    giVarsFromArgList = flags[2];
+    giVarsFromGetOpt = flags[3];
+    return VyrWriteCodeFiles(base, text_of_field(code, 2), text_of_field(code, 3), flags[4],
+                             gasIconWdw[VYR_CIRCUIT_ROW].icon) == 1;
 }
 
 /* MakeCode as -gensrc reaches it: source, header and makefile of the
- * displayed circuit, without a dialog. */
+ * displayed circuit, without a dialog; a file not written ends the run
+ * with status 1. */
 [[noreturn]] void make_code_and_exit() {
     unitptr code = g_start.code;
     set_text_of_field(code, 1, g_start.opts.gensrc.c_str());
     propose_code_entries(code);
-    write_code_files(code);
-    leave(0);
+    leave(write_code_files(code) ? 0 : 1);
 }
 
 /* The run block: the start-up step count runs, or the remake test. */

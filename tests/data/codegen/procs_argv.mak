@@ -1,0 +1,40 @@
+
+# program to compile:
+
+  NAME   = procs
+
+# specify architecture:
+
+  ARCH   = linux
+
+# location of RUX binaries:
+
+  RUX    = BUILD/o.$(ARCH)
+
+# object files for referenced RUX folders:
+
+  RUXOBJ = $(RUX)/rux_stdr.o 
+
+# The make template of generated programs: the editor writes NAME, ARCH,
+# RUX and RUXOBJ above it. The library names none of the window, image
+# and system libraries it uses, so the program links them itself.
+
+  CC      = gcc
+  CFLAGS  = -O2 -Wall -Werror=implicit-function-declaration
+  LIBS    = -L$(RUX) -lrux -Wl,-rpath,$(RUX) -lX11 -lGL -lGLU -lpng -ljpeg -lpthread -ldl -lm
+
+# how the library itself was built (sanitizer flags the program must share)
+  -include $(RUX)/rux_build.mak
+
+$(NAME): $(NAME).c  $(RUXOBJ)
+	$(CC) $(CFLAGS) $(RUXCFLAGS) -I$(RUX) -o $(NAME) $(NAME).c $(RUXOBJ) $(LIBS) $(RUXLDFLAGS)
+
+$(NAME).o: $(NAME).c 
+	$(CC) $(CFLAGS) $(RUXCFLAGS) -I$(RUX) -c -o $(NAME).o $(NAME).c
+
+# the option file: the parameters' definitions of the source as C code
+%.opt: %.c
+	$(RUX)/vyr_optgen $< $@
+
+clean:
+	rm -f $(NAME) $(NAME).o 

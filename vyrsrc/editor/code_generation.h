@@ -1,0 +1,69 @@
+/* Code generation: the C source, header and makefile of a circuit, and the expansion of the icons' code templates. */
+#ifndef VYR_CODE_GENERATION_H
+#define VYR_CODE_GENERATION_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "rux_all.h"
+
+extern "C" {
+
+/* Settings of one generation, set by the Code dialog or -gensrc. */
+extern int giMakeObjectOnly;       /* a linkable object without main()          */
+extern int giVarsFromDeclarations; /* parameter values written into declarations */
+extern int giVarsFromArgList;      /* parameter values from positional argv      */
+extern int giVarsFromGetOpt;       /* parameter values from the option file      */
+
+/* Template expansion: mode 1/-1 creation template, 2/-2 configuration
+ * template; negative modes give the comparison form. The text stays valid
+ * until the next call. */
+const char *ExpandSrcLine(unitptr icon, const char *host, int mode);
+char *VyrVarStr(const char *kind, int n, unitptr dialog);
+int VyrInsertWindowSize(int position, char letter, unitptr unit);
+char *MakeStatementForStringSubst(const char *text, unitptr icon);
+int isVariableRef(int n, unitptr dialog, int *number);
+int rmNumFromStr(char *text);
+int VyrFindArgsAndTheirTypesAndSlotNrsFor(unitptr icon, int global, char *types, int *slots);
+void VyrMakeCodeForConstructor(FILE *fp, int n, const char *kinds, int *slots, unitptr icon);
+
+/* Source (with header when asked) and makefile of base written whole, or
+ * no file and the reason reported: 1 or 0. */
+int VyrWriteCodeFiles(const char *base, const char *src_template, const char *mak_template, int with_header,
+                      unitptr icon);
+/* Generation (VyrMakeCode and VyrMakeMakeFile are declared in editor.h). */
+void VyrInitCode(unitptr icon);
+int EqualIcons(unitptr a, unitptr b);
+int isRemakeIcon(unitptr icon);
+char *ArgForField(char *buffer, field *f);
+
+} // extern "C"
+
+namespace vyr {
+
+/* The variable of an icon's unit in generated code: "u" and its generated
+ * name, with a suffix where two icons of the tree would share one. The
+ * names hold from assign_unit_variables until forget_unit_variables. */
+std::string unit_variable(unitptr icon);
+void assign_unit_variables(unitptr top);
+void forget_unit_variables();
+/* A text as one escaped C string literal, quotes included. */
+std::string quoted_literal(const char *text);
+
+/* The window geometry a "$x", "$y", "$w" or "$h" stands for; 0 for any
+ * other letter. */
+int window_coordinate(char letter, unitptr unit);
+/* The parameter types of an icon's definition dialog ("i", "f", "t" per
+ * parameter) and their slots; global: the global variable window's. */
+std::string parameter_types(unitptr icon, bool global, std::string *slots_text = nullptr);
+/* The object names of the folders a circuit uses ("stdr" for rux_stdr.h);
+ * a name that could not stand in an include line or a makefile is
+ * warned about and left out. */
+std::vector<std::string> used_folder_objects(unitptr top);
+/* Letters, digits, "_", "-", "." and "+", not starting with "-" or ".". */
+bool is_plain_name(const std::string &name);
+
+} // namespace vyr
+
+#endif
