@@ -1,0 +1,194 @@
+/* The poly data unit: a class container over a CPolyData whose Set:Data method feeds it the float array of its input pin.
+ *
+ * The poly data reads the pin's array in place, but keeps no address of it
+ * between runs: every method that reads the points takes the Set:Data pin's
+ * current array and element count again first, so an array that its writer
+ * replaced or released is never read. */
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+
+#include "method_units.h"
+#include "poly_data.h"
+#include "scene_units.h"
+
+namespace {
+
+CPolyData *poly_data_of(unitptr u) { return static_cast<CPolyData *>(vtk_unit_object(u)); }
+
+/* The poly data unit above a method (or the unit itself). */
+unitptr poly_data_unit_above(unitptr u) {
+    for (; !is_not_unit(u); u = u->host)
+        if (rux_is_polydata_unit(u)) return u;
+    return nullptr;
+}
+
+/* Hands the array of the Set:Data pin, at its current address and length,
+ * to the poly data with the component count of the last Set:Data. A
+ * changed point count places the points again, so that no VTK point is
+ * left unset. */
+void take_array_again(unitptr method) {
+    CPolyData *pd = poly_data_of(method);
+    unitptr unit = poly_data_unit_above(method);
+    if (!pd || !unit || pd->ncomp <= 0 || pd->ownsData) return;
+    unitptr set_data = find_unit_by_name("Set:Data", unit, 0);
+    if (!set_data || set_data->ninp < 1) return;
+    int n = 0;
+    auto *array = static_cast<float *>(vtk_dyn_in(set_data, 0, n));
+    const int points = array ? n / pd->ncomp : 0;
+    const bool moved = points != pd->npoints;
+    pd->SetData(points > 0 ? array : nullptr, pd->ncomp, points, false);
+    if (moved) pd->UpdatePoints();
+}
+
+bool has_data(const CPolyData *pd) { return pd->data && pd->ncomp > 0 && pd->npoints > 0; }
+
+} // namespace
+
+extern "C" {
+
+int exec_PolyDataUpdatePoints(unitptr u) {
+    take_array_again(u);
+    if (CPolyData *pd = poly_data_of(u)) pd->UpdatePoints();
+    return 0;
+}
+
+int exec_PolyDataUpdateColors(unitptr u) {
+    take_array_again(u);
+    if (CPolyData *pd = poly_data_of(u)) pd->UpdateColors();
+    return 0;
+}
+
+int exec_PolyDataSetData(unitptr u) {
+    CPolyData *pd = poly_data_of(u);
+    const int c = vtk_truncated(vtk_in(u, 1));
+    if (!pd || c <= 0) return 0;
+    int n = 0;
+    auto *array = static_cast<float *>(vtk_dyn_in(u, 0, n));
+    pd->SetData(array, c, array ? n / c : 0, false);
+    pd->UpdatePoints();
+    pd->UpdateColors();
+    return 0;
+}
+
+int exec_PolyDataSetAxes(unitptr u) {
+    CPolyData *pd = poly_data_of(u);
+    if (!pd) return 0;
+    pd->xcomp = vtk_truncated(vtk_in(u, 0, 0));
+    pd->ycomp = vtk_truncated(vtk_in(u, 0, 1));
+    pd->zcomp = vtk_truncated(vtk_in(u, 0, 2));
+    take_array_again(u);
+    pd->UpdatePoints();
+    return 0;
+}
+
+int exec_PolyDataSetCompLUT(unitptr u) {
+    CPolyData *pd = poly_data_of(u);
+    if (!pd) return 0;
+    pd->lookupComp = vtk_truncated(vtk_in(u, 0));
+    take_array_again(u);
+    pd->UpdateColors();
+    return 0;
+}
+
+int exec_PolyDataSetCompsRGB(unitptr u) {
+    CPolyData *pd = poly_data_of(u);
+    if (!pd) return 0;
+    pd->rcomp = vtk_truncated(vtk_in(u, 0, 0));
+    pd->gcomp = vtk_truncated(vtk_in(u, 0, 1));
+    pd->bcomp = vtk_truncated(vtk_in(u, 0, 2));
+    pd->lookupComp = -1;
+    take_array_again(u);
+    pd->UpdateColors();
+    return 0;
+}
+
+int exec_PolyDataGetBounds(unitptr u) {
+    take_array_again(u);
+    CPolyData *pd = poly_data_of(u);
+    if (!pd || !has_data(pd)) return 0;
+    double b[6];
+    pd->points->GetBounds(b);
+    for (int k = 0; k < 6; ++k) vtk_out(u, 0, k) = static_cast<float>(b[k]);
+    return 0;
+}
+
+int exec_PolyDataGetPoint(unitptr u) {
+    take_array_again(u);
+    CPolyData *pd = poly_data_of(u);
+    if (!pd || !has_data(pd)) return 0;
+    const int i = vtk_truncated(vtk_in(u, 0));
+    if (i < 0 || i >= pd->npoints || i >= pd->points->GetNumberOfPoints()) return 0;
+    double p[3];
+    pd->points->GetPoint(i, p);
+    for (int k = 0; k < 3; ++k) vtk_out(u, 0, k) = static_cast<float>(p[k]);
+    return 0;
+}
+
+int exec_PolyDataReset(unitptr u) {
+    if (CPolyData *pd = poly_data_of(u)) pd->polyData->Reset();
+    return 0;
+}
+
+int ctrl_polydata(int, unitptr) { return 0; }
+
+int load_polydata(FILE *f, unitptr u) {
+    const int r = ivread(f, FFMT, u);
+    return r < 0 ? r : 0;
+}
+
+int save_polydata(FILE *f, unitptr u) {
+    const int r = ivwrite(f, FFMT, u);
+    return r < 0 ? r : 0;
+}
+
+int rux_is_polydata_unit(unitptr u) { return !is_not_unit(u) && u->remove == remove_polydata; }
+
+/* Unnaming first unbinds the actors that name this unit, while the poly
+ * data they let go of still exists. */
+int remove_polydata(unitptr u) {
+    CPolyData *pd = poly_data_of(u);
+    rux_unname_unit(nullptr, u);
+    vtk_clear_unit_objects(u, pd);
+    delete pd;
+    return rux_remove0(u);
+}
+
+unitptr polydata(unitptr host) {
+    if (!vtk_host_is_valid(host)) return nullptr;
+    auto *pd = new CPolyData;
+    unitptr u = vtk_object_unit(pd, host);
+    if (!u) {
+        rux_warning("%S: failed to create unit!", "polydata");
+        delete pd;
+        return nullptr;
+    }
+    u->remove = remove_polydata;
+    vtk_make_class_container(u);
+
+    unitptr update = vtk_container_in(u, "Update");
+    if (!update) return nullptr;
+    vtk_method_in(update, "Points", exec_PolyDataUpdatePoints);
+    vtk_method_in(update, "Colors", exec_PolyDataUpdateColors);
+    unitptr set = vtk_container_in(u, "Set");
+    if (!set) return nullptr;
+    unitptr data = vtk_method_in(set, "Data", exec_PolyDataSetData, RUX_INP, RUX_SPECIAL, "F",
+                                 RUX_INP, RUX_SCALAR, 1);
+    if (data) vtk_in(data, 1) = 3;
+    vtk_method_in(set, "Axes", exec_PolyDataSetAxes, RUX_INP, RUX_SCALAR, 3);
+    vtk_method_in(set, "CompLUT", exec_PolyDataSetCompLUT, RUX_INP, RUX_SCALAR, 1);
+    vtk_method_in(set, "CompsRGB", exec_PolyDataSetCompsRGB, RUX_INP, RUX_SCALAR, 3);
+    unitptr get = vtk_container_in(u, "Get");
+    if (!get) return nullptr;
+    vtk_method_in(get, "Bounds", exec_PolyDataGetBounds, RUX_OUT, RUX_SCALAR, 6);
+    vtk_method_in(get, "Point", exec_PolyDataGetPoint, RUX_INP, RUX_SCALAR, 1, RUX_OUT, RUX_SCALAR,
+                  3);
+    vtk_method_in(u, "Reset", exec_PolyDataReset);
+
+    u->ctrl = ctrl_polydata;
+    u->load = load_polydata;
+    u->save = save_polydata;
+    label(u, "PolyData");
+    return u;
+}
+
+} // extern "C"
