@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "render_engines.h"
+#include "rux_kernel.h"
 #include "rux_windows.h"
 #include "rux_x11.h"
 
@@ -58,6 +59,26 @@ private:
     EventCounter *counter_;
     unsigned long tag_ = 0;
 };
+
+/* The interface of a method: fields as "s<pins>" for scalar fields, else
+ * the pin's type letter and element count. */
+inline std::string fields_of(unitptr m) {
+    std::string s;
+    auto one = [&s](field *f) {
+        pin *p = f->p[0];
+        if (t_of_p(p) == 's')
+            s += "s" + std::to_string(f->np);
+        else if (t_of_p(p) == '<')
+            s += std::string("<") + rux_typename_of(p);
+        else
+            s += std::string(1, static_cast<char>(t_of_p(p))) + std::to_string(dim_of_p(p));
+        s += " ";
+    };
+    for (int i = 0; i < m->ninp; ++i) one(m->inp[i]);
+    s += "->";
+    for (int i = 0; i < m->nout; ++i) s += " ", one(m->out[i]), s.pop_back();
+    return s;
+}
 
 class RenderTest : public XServerTest {
 protected:

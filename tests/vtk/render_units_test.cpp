@@ -32,6 +32,7 @@
 namespace {
 
 using ruxtest::RenderTest;
+using ruxtest::fields_of;
 
 constexpr unsigned long kBackground = 0x8080B2; /* (0.5, 0.5, 0.7) */
 
@@ -135,26 +136,6 @@ private:
     std::vector<unitptr> units_;
     RuxVPrintfFn old_out_ = nullptr;
 };
-
-/* The interface of a method: fields as "s<pins>" for scalar fields, else
- * the pin's type letter and element count. */
-std::string fields_of(unitptr m) {
-    std::string s;
-    auto one = [&s](field *f) {
-        pin *p = f->p[0];
-        if (t_of_p(p) == 's')
-            s += "s" + std::to_string(f->np);
-        else if (t_of_p(p) == '<')
-            s += std::string("<") + rux_typename_of(p);
-        else
-            s += std::string(1, static_cast<char>(t_of_p(p))) + std::to_string(dim_of_p(p));
-        s += " ";
-    };
-    for (int i = 0; i < m->ninp; ++i) one(m->inp[i]);
-    s += "->";
-    for (int i = 0; i < m->nout; ++i) s += " ", one(m->out[i]), s.pop_back();
-    return s;
-}
 
 TEST_F(RenderUnits, EveryMethodLiesOnItsPathWithItsPinsAndTheContainersRunNone) {
     unitptr u = make();

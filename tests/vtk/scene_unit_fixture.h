@@ -1,0 +1,145 @@
+/* Test fixture for the scene units: units made in ROOT and removed after the test, methods run by path, and pictures of an off-screen render unit read back from the PPM files its WritePPM method writes. */
+#ifndef RUX_TEST_VTK_SCENE_UNIT_FIXTURE_H
+#define RUX_TEST_VTK_SCENE_UNIT_FIXTURE_H
+
+#include "render_fixture.h" /* GoogleTest before Xlib */
+
+#include <vtkCamera.h>
+#include <vtkRenderer.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "file_fixtures.h"
+#include "render_units.h"
+#include "rux_units.h"
+#include "scene_units.h"
+#include "unit_objects.h"
+
+namespace ruxtest {
+
+class SceneUnitTest : public RenderTest {
+protected:
+    void TearDown() override {
+        for (auto it = units_.rbegin(); it != units_.rend(); ++it)
+            if (!is_not_unit(*it)) remove_unit(*it);
+        units_.clear();
+        RenderTest::TearDown();
+    }
+    /* Keeps u for removal after the test. */
+    unitptr keep(unitptr u) {
+        EXPECT_NE(u, nullptr) << diag();
+        if (u) units_.push_back(u);
+        return u;
+    }
+    /* An off-screen render unit named name, black, looking down -z at the
+     * origin with a 10-unit-high parallel view. */
+    unitptr os_render(const char *name = "Render", int w = 64, int h = 48) {
+        unitptr r = keep(renderOS(w, h, ROOT));
+        if (!r) return nullptr;
+        rux_name_unit(name, r);
+        CRender *e = engine_of(r);
+        e->SetBackground(0, 0, 0);
+        vtkCamera *c = e->GetCamera();
+        c->SetPosition(0, 0, 10);
+        c->SetFocalPoint(0, 0, 0);
+        c->SetViewUp(0, 1, 0);
+        c->ParallelProjectionOn();
+        c->SetParallelScale(5);
+        e->GetRenderer()->ResetCameraClippingRange(-10, 10, -10, 10, -10, 10);
+        return r;
+    }
+    static CRender *engine_of(unitptr u) { return static_cast<CRender *>(vtk_unit_object(u)); }
+
+    static unitptr method(unitptr u, const char *path) {
+        unitptr m = find_unit_by_name(path, u, 0);
+        EXPECT_NE(m, nullptr) << path;
+        return m;
+    }
+    static float &in(unitptr m, int i, int k = 0) {
+        return *static_cast<float *>(m->inp[i]->p[k]->adr);
+    }
+    static float &out(unitptr m, int i, int k = 0) {
+        return *static_cast<float *>(m->out[i]->p[k]->adr);
+    }
+    /* Runs the method at path with the given scalar inputs, field by field. */
+    static void run(unitptr u, const char *path, std::vector<std::vector<float>> inputs = {}) {
+        unitptr m = method(u, path);
+        if (!m) return;
+        for (size_t i = 0; i < inputs.size(); ++i)
+            for (size_t k = 0; k < inputs[i].size(); ++k)
+                in(m, static_cast<int>(i), static_cast<int>(k)) = inputs[i][k];
+        EXPECT_EQ(exec_unit(m), 0) << path;
+    }
+    /* Puts values into the dynamic-array input pin of field i of a method. */
+    template <class T>
+    static void fill(unitptr m, int i, const std::vector<T> &values) {
+        auto *d = static_cast<T *>(rux_resize_dynarray_p(m->inp[i]->p[0], values.size()));
+        ASSERT_TRUE(values.empty() || d);
+        std::copy(values.begin(), values.end(), d);
+    }
+    /* A poly data unit named name with the rows of table (c components). */
+    unitptr poly_data(const char *name, const std::vector<float> &table, int c = 3) {
+        unitptr p = keep(polydata(ROOT));
+        if (!p) return nullptr;
+        rux_name_unit(name, p);
+        unitptr set = method(p, "Set:Data");
+        fill(set, 0, table);
+        in(set, 1) = static_cast<float>(c);
+        EXPECT_EQ(exec_unit(set), 0);
+        return p;
+    }
+
+    /* The render unit's picture, rendered and written by its WritePPM
+     * method, as rows of RGB bytes from the top. */
+    struct Picture {
+        int width = 0, height = 0;
+        std::string rgb;
+        int count(const std::function<bool(int, int, int)> &keep) const {
+            int n = 0;
+            for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+                n +=
+                    keep(static_cast<unsigned char>(rgb[i]), static_cast<unsigned char>(rgb[i + 1]),
+                         static_cast<unsigned char>(rgb[i + 2]));
+            return n;
+        }
+        int lit() const {
+            return count([](int r, int g, int b) { return r + g + b > 30; });
+        }
+    };
+    Picture picture(unitptr render_unit, const char *name = "scene") {
+        Picture p;
+        run(render_unit, "Update");
+        unitptr ppm = method(render_unit, "WritePPM");
+        if (!ppm) return p;
+        const std::string path = dir_ / (std::string(name) + ".ppm");
+        RuxInpStrCpy(ppm, 0, 0, path.c_str());
+        EXPECT_EQ(exec_unit(ppm), 0);
+        std::ifstream file(path, std::ios::binary);
+        std::string magic, comment;
+        int max = 0;
+        std::getline(file, magic);
+        std::getline(file, comment);
+        file >> p.width >> p.height >> max;
+        file.get();
+        EXPECT_EQ(magic, "P6");
+        p.rgb.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        EXPECT_EQ(p.rgb.size(), static_cast<size_t>(p.width * p.height * 3));
+        if (const char *shots = std::getenv("RUX_SCREENSHOT_DIR"))
+            run_command("convert " + path + " " + shots + "/" + name + ".png");
+        return p;
+    }
+
+    TempDir dir_;
+
+private:
+    std::vector<unitptr> units_;
+};
+
+} // namespace ruxtest
+
+#endif
