@@ -31,8 +31,8 @@
 
 namespace {
 
-using ruxtest::RenderTest;
 using ruxtest::fields_of;
+using ruxtest::RenderTest;
 
 constexpr unsigned long kBackground = 0x8080B2; /* (0.5, 0.5, 0.7) */
 

@@ -5,6 +5,7 @@
 #include "render_fixture.h" /* GoogleTest before Xlib */
 
 #include <vtkCamera.h>
+#include <vtkCellPicker.h>
 #include <vtkRenderer.h>
 
 #include <algorithm>
@@ -94,6 +95,14 @@ protected:
         return p;
     }
 
+    /* Picks with the engine's picker at the window point of a world point. */
+    static void pick_world(unitptr render_unit, float x, float y, float z) {
+        CRender *e = engine_of(render_unit);
+        float wx, wy, wz;
+        e->World2Win(x, y, z, wx, wy, wz);
+        e->GetPicker()->Pick(wx, wy, 0, e->GetRenderer());
+    }
+
     /* The render unit's picture, rendered and written by its WritePPM
      * method, as rows of RGB bytes from the top. */
     struct Picture {
@@ -116,7 +125,10 @@ protected:
         run(render_unit, "Update");
         unitptr ppm = method(render_unit, "WritePPM");
         if (!ppm) return p;
-        const std::string path = dir_ / (std::string(name) + ".ppm");
+        /* Under $RUX_SCREENSHOT_DIR the file stays there, with a PNG beside it. */
+        const char *shots = std::getenv("RUX_SCREENSHOT_DIR");
+        const std::string leaf = std::string(name) + ".ppm";
+        const std::string path = shots ? std::string(shots) + "/" + leaf : dir_ / leaf;
         RuxInpStrCpy(ppm, 0, 0, path.c_str());
         EXPECT_EQ(exec_unit(ppm), 0);
         std::ifstream file(path, std::ios::binary);
@@ -129,8 +141,7 @@ protected:
         EXPECT_EQ(magic, "P6");
         p.rgb.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
         EXPECT_EQ(p.rgb.size(), static_cast<size_t>(p.width * p.height * 3));
-        if (const char *shots = std::getenv("RUX_SCREENSHOT_DIR"))
-            run_command("convert " + path + " " + shots + "/" + name + ".png");
+        if (shots) run_command("convert " + path + " " + shots + "/" + name + ".png");
         return p;
     }
 
