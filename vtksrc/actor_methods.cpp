@@ -106,7 +106,7 @@ int exec_ActorSetLUT(unitptr u) {
     CActor *a = actor_of(u);
     if (!a) return 0;
     int n = 0;
-    auto *rgba = static_cast<float *>(vtk_dyn_in(u, 0, n));
+    auto *rgba = static_cast<float *>(vtk_dyn_in(u, 0, n, "F"));
     a->SetLookupTable(n / 4, rgba);
     return 0;
 }

@@ -216,7 +216,7 @@ int exec_SurfAddPolygon(unitptr u) {
     auto *s = actor_of<CSurf>(u);
     if (!s || !s->polyData) return 0;
     int n = 0;
-    auto *ids = static_cast<int *>(vtk_dyn_in(u, 0, n));
+    auto *ids = static_cast<int *>(vtk_dyn_in(u, 0, n, "I"));
     if (ids && n > 2) s->polyData->AddCell(7, n, ids);
     return 0;
 }
@@ -233,7 +233,7 @@ int exec_SurfAddMeshes(unitptr u) {
     auto *s = actor_of<CSurf>(u);
     if (!s) return 0;
     int n = 0;
-    auto *dims = static_cast<int *>(vtk_dyn_in(u, 0, n));
+    auto *dims = static_cast<int *>(vtk_dyn_in(u, 0, n, "I"));
     long offset = 0;
     for (int k = 0; dims && k + 1 < n; k += 2) {
         if (offset > INT32_MAX) break;

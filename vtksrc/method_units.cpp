@@ -1,6 +1,8 @@
 /* Building the method trees of 3D units: the object unit, class containers, the target-naming slots and readers of text and array pins. */
 #include "method_units.h"
 
+#include <cstring>
+
 #include "render_units.h"
 #include "rux_records.h"
 
@@ -59,10 +61,13 @@ const char *vtk_in_text(unitptr u, int i, int k) {
     return text ? text : "";
 }
 
-void *vtk_dyn_in(unitptr u, int i, int &n) {
+void *vtk_dyn_in(unitptr u, int i, int &n, const char *type) {
     n = 0;
     if (i >= u->ninp || u->inp[i]->np < 1) return nullptr;
-    const auto *a = static_cast<const dynarray_t *>(get_adr(u->inp[i]->p[0]));
+    pin *p = u->inp[i]->p[0];
+    const char *name = t_of_p(p) == '<' ? rux_typename_of(p) : nullptr;
+    if (!name || std::strcmp(name, type) != 0) return nullptr;
+    const auto *a = static_cast<const dynarray_t *>(get_adr(p));
     if (!a || !a->data) return nullptr;
     n = rux_dim_of_dyn_inp(u, i, 0);
     if (n <= 0) {

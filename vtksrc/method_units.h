@@ -56,8 +56,9 @@ inline float &vtk_out(unitptr u, int i, int k = 0) {
 }
 /* The text of a text input pin; "" when it holds none. */
 const char *vtk_in_text(unitptr u, int i, int k = 0);
-/* The elements and element count of a dynamic-array input pin; null and 0
- * when it holds no array. */
-void *vtk_dyn_in(unitptr u, int i, int &n);
+/* The elements and element count of the dynamic array of type name ("F",
+ * "I") at input field i; null and 0 when the pin holds none, or holds
+ * something else (a method's fields lent by a caller of another kind). */
+void *vtk_dyn_in(unitptr u, int i, int &n, const char *type);
 
 #endif

@@ -33,7 +33,7 @@ void take_array_again(unitptr method) {
     unitptr set_data = find_unit_by_name("Set:Data", unit, 0);
     if (!set_data || set_data->ninp < 1) return;
     int n = 0;
-    auto *array = static_cast<float *>(vtk_dyn_in(set_data, 0, n));
+    auto *array = static_cast<float *>(vtk_dyn_in(set_data, 0, n, "F"));
     const int points = array ? n / pd->ncomp : 0;
     const bool moved = points != pd->npoints;
     pd->SetData(points > 0 ? array : nullptr, pd->ncomp, points, false);
@@ -63,7 +63,7 @@ int exec_PolyDataSetData(unitptr u) {
     const int c = vtk_truncated(vtk_in(u, 1));
     if (!pd || c <= 0) return 0;
     int n = 0;
-    auto *array = static_cast<float *>(vtk_dyn_in(u, 0, n));
+    auto *array = static_cast<float *>(vtk_dyn_in(u, 0, n, "F"));
     pd->SetData(array, c, array ? n / c : 0, false);
     pd->UpdatePoints();
     pd->UpdateColors();
