@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -273,6 +275,45 @@ TEST_F(FolderTest, TheVtkFolderLoadsFromAFolderFile) {
     RuxIconDef_ *def = getIconDefByName("glyphs", "vtk", nullptr);
     ASSERT_NE(def, nullptr) << diag();
     EXPECT_EQ(def->rt->flags & VYR_DEF_SHARED, VYR_DEF_SHARED);
+}
+
+} // namespace
+
+namespace {
+
+/* The editor loads the folder from its folder file and a circuit of an
+ * off-screen render unit, a poly data unit fed with a point table by a
+ * scripted unit and a glyphs unit, then runs it once: its WritePPM method
+ * leaves the picture of three cubes in the run's directory. */
+TEST(VtkFolderRun, TheEditorRunsACircuitOfTheFoldersUnits) {
+    if (!kBuilt) GTEST_SKIP() << "VTK is not installed: no folder \"vtk\"";
+    ruxtest::TempDir dir;
+    dir.write(".vyrfolders", "vtk  " + vyrtest::plugin_folder_path("vtk") + "\n");
+    dir.write("scene.RUX",
+              ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/vtk_scene.RUX"));
+    /* Mesa's software driver leaves a record whose frames the leak checker
+     * can no longer name once the driver is unloaded at exit. */
+    const vyrtest::VyrRun r = vyrtest::run_vyr({"-hide", "-x", "1", "-i", "scene.RUX"}, dir.path(),
+                                               ruxtest::XvfbServer::of_process(24).display(),
+                                               {"ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("adding folder \"vtk\" from shared lib"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("WARNING"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Unavailable icon type"), std::string::npos) << r.err;
+
+    const std::string ppm = ruxtest::read_file(dir / "render.ppm");
+    ASSERT_EQ(ppm.rfind("P6\n", 0), 0u) << r.err;
+    const size_t size = ppm.find("64 48\n255\n");
+    ASSERT_NE(size, std::string::npos);
+    const std::string pixels = ppm.substr(size + std::strlen("64 48\n255\n"));
+    ASSERT_EQ(pixels.size(), 64u * 48u * 3u);
+    int white = 0;
+    for (size_t i = 0; i < pixels.size(); i += 3)
+        white += static_cast<unsigned char>(pixels[i]) > 200 &&
+                 static_cast<unsigned char>(pixels[i + 1]) > 200 &&
+                 static_cast<unsigned char>(pixels[i + 2]) > 200;
+    EXPECT_GT(white, 3 * 20) << "three cubes";
+    EXPECT_LT(white, 64 * 48 / 2);
 }
 
 } // namespace
