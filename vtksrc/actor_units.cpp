@@ -84,25 +84,6 @@ void finish_actor_unit(unitptr u, const ActorKind &kind) {
     label(u, kind.label);
 }
 
-/* Unnaming unbinds whatever names this unit before the actor goes. */
-int remove_actor(unitptr u) {
-    auto *a = static_cast<CActor *>(vtk_unit_object(u));
-    rux_unname_unit(nullptr, u);
-    vtk_clear_unit_objects(u, a);
-    delete a;
-    return rux_remove0(u);
-}
-
-int load_default(FILE *f, unitptr u) {
-    const int r = ivread(f, FFMT, u);
-    return r < 0 ? r : 0;
-}
-
-int save_default(FILE *f, unitptr u) {
-    const int r = ivwrite(f, FFMT, u);
-    return r < 0 ? r : 0;
-}
-
 /* The container named name inside u, where the kind's own methods join
  * the actor methods. */
 unitptr existing_container(unitptr u, const char *name) { return find_unit_by_name(name, u, 0); }
@@ -121,15 +102,16 @@ void notify_hull_of_polydata(unitptr s, unitptr t) { notify_poly_data<CHull>(s, 
 int ctrl_glyphs(int, unitptr) { return 0; }
 int ctrl_surf(int, unitptr) { return 0; }
 int ctrl_hull(int, unitptr) { return 0; }
-int load_glyphs(FILE *f, unitptr u) { return load_default(f, u); }
-int save_glyphs(FILE *f, unitptr u) { return save_default(f, u); }
-int load_surf(FILE *f, unitptr u) { return load_default(f, u); }
-int save_surf(FILE *f, unitptr u) { return save_default(f, u); }
-int load_hull(FILE *f, unitptr u) { return load_default(f, u); }
-int save_hull(FILE *f, unitptr u) { return save_default(f, u); }
-int remove_glyphs(unitptr u) { return remove_actor(u); }
-int remove_surf(unitptr u) { return remove_actor(u); }
-int remove_hull(unitptr u) { return remove_actor(u); }
+int load_glyphs(FILE *f, unitptr u) { return vtk_load_unit_data(f, u); }
+int save_glyphs(FILE *f, unitptr u) { return vtk_save_unit_data(f, u); }
+int load_surf(FILE *f, unitptr u) { return vtk_load_unit_data(f, u); }
+int save_surf(FILE *f, unitptr u) { return vtk_save_unit_data(f, u); }
+int load_hull(FILE *f, unitptr u) { return vtk_load_unit_data(f, u); }
+int save_hull(FILE *f, unitptr u) { return vtk_save_unit_data(f, u); }
+/* The actors go through their virtual destructors. */
+int remove_glyphs(unitptr u) { return vtk_remove_object_unit<CActor>(u); }
+int remove_surf(unitptr u) { return vtk_remove_object_unit<CActor>(u); }
+int remove_hull(unitptr u) { return vtk_remove_object_unit<CActor>(u); }
 int rux_is_glyphs_unit(unitptr u) { return !is_not_unit(u) && u->remove == remove_glyphs; }
 int rux_is_surf_unit(unitptr u) { return !is_not_unit(u) && u->remove == remove_surf; }
 int rux_is_hull_unit(unitptr u) { return !is_not_unit(u) && u->remove == remove_hull; }

@@ -11,16 +11,6 @@ CAxes *axes_of(unitptr u) {
 }
 CText *text_of(unitptr u) { return static_cast<CText *>(vtk_unit_object(u)); }
 
-int load_default(FILE *f, unitptr u) {
-    const int r = ivread(f, FFMT, u);
-    return r < 0 ? r : 0;
-}
-
-int save_default(FILE *f, unitptr u) {
-    const int r = ivwrite(f, FFMT, u);
-    return r < 0 ? r : 0;
-}
-
 /* The pinless unit holding the object; the object goes again without one. */
 template <class Object>
 unitptr holder(Object *o, const char *routine, int (*remove)(unitptr), unitptr host) {
@@ -112,17 +102,11 @@ int exec_AxesSetFontFactor(unitptr u) {
 }
 
 int ctrl_axes(int, unitptr) { return 0; }
-int load_axes(FILE *f, unitptr u) { return load_default(f, u); }
-int save_axes(FILE *f, unitptr u) { return save_default(f, u); }
+int load_axes(FILE *f, unitptr u) { return vtk_load_unit_data(f, u); }
+int save_axes(FILE *f, unitptr u) { return vtk_save_unit_data(f, u); }
 int rux_is_axes_unit(unitptr u) { return !is_not_unit(u) && u->remove == remove_axes; }
 
-int remove_axes(unitptr u) {
-    CAxes *a = axes_of(u);
-    rux_unname_unit(nullptr, u);
-    vtk_clear_unit_objects(u, static_cast<CActor *>(a));
-    delete a;
-    return rux_remove0(u);
-}
+int remove_axes(unitptr u) { return vtk_remove_object_unit<CActor>(u); }
 
 unitptr axes(const char *render_engine, const char *poly_data, unitptr host) {
     if (!vtk_host_is_valid(host)) return nullptr;
@@ -230,17 +214,11 @@ int exec_TextSetPos(unitptr u) {
 }
 
 int ctrl_text(int, unitptr) { return 0; }
-int load_text(FILE *f, unitptr u) { return load_default(f, u); }
-int save_text(FILE *f, unitptr u) { return save_default(f, u); }
+int load_text(FILE *f, unitptr u) { return vtk_load_unit_data(f, u); }
+int save_text(FILE *f, unitptr u) { return vtk_save_unit_data(f, u); }
 int rux_is_text_unit(unitptr u) { return !is_not_unit(u) && u->remove == remove_text; }
 
-int remove_text(unitptr u) {
-    CText *t = text_of(u);
-    rux_unname_unit(nullptr, u);
-    vtk_clear_unit_objects(u, t);
-    delete t;
-    return rux_remove0(u);
-}
+int remove_text(unitptr u) { return vtk_remove_object_unit<CText>(u); }
 
 unitptr text(const char *render_engine, unitptr host) {
     if (!vtk_host_is_valid(host)) return nullptr;

@@ -76,3 +76,13 @@ void *vtk_dyn_in(unitptr u, int i, int &n, const char *type) {
     }
     return a->data;
 }
+
+int vtk_load_unit_data(FILE *f, unitptr u) {
+    const int r = ivread(f, FFMT, u);
+    return r < 0 ? r : 0;
+}
+
+int vtk_save_unit_data(FILE *f, unitptr u) {
+    const int r = ivwrite(f, FFMT, u);
+    return r < 0 ? r : 0;
+}

@@ -2,6 +2,8 @@
 #ifndef VYR_VTK_METHOD_UNITS_H
 #define VYR_VTK_METHOD_UNITS_H
 
+#include <stdio.h>
+
 #include "rux_kernel.h"
 #include "rux_units.h"
 #include "unit_objects.h"
@@ -46,6 +48,23 @@ unitptr vtk_method_in(unitptr parent, const char *name, int (*exec)(unitptr), To
  * no unit or a unit of another kind. */
 CRender *vtk_engine_of_target(unitptr target);
 CPolyData *vtk_poly_data_of_target(unitptr target);
+
+/* The load and save slots of the scene units: their default unit data;
+ * a negative result is passed on, otherwise 0. */
+int vtk_load_unit_data(FILE *f, unitptr u);
+int vtk_save_unit_data(FILE *f, unitptr u);
+
+/* Removal of a unit holding an Object: unnaming first unbinds the slots
+ * that name the unit while the object still exists; the heads that hold
+ * it are cleared before it goes. */
+template <class Object>
+int vtk_remove_object_unit(unitptr u) {
+    auto *object = static_cast<Object *>(vtk_unit_object(u));
+    rux_unname_unit(nullptr, u);
+    vtk_clear_unit_objects(u, object);
+    delete object;
+    return rux_remove0(u);
+}
 
 /* Pins of method units, read and written as floats. */
 inline float &vtk_in(unitptr u, int i, int k = 0) {

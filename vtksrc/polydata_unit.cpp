@@ -131,27 +131,12 @@ int exec_PolyDataReset(unitptr u) {
 
 int ctrl_polydata(int, unitptr) { return 0; }
 
-int load_polydata(FILE *f, unitptr u) {
-    const int r = ivread(f, FFMT, u);
-    return r < 0 ? r : 0;
-}
-
-int save_polydata(FILE *f, unitptr u) {
-    const int r = ivwrite(f, FFMT, u);
-    return r < 0 ? r : 0;
-}
+int load_polydata(FILE *f, unitptr u) { return vtk_load_unit_data(f, u); }
+int save_polydata(FILE *f, unitptr u) { return vtk_save_unit_data(f, u); }
 
 int rux_is_polydata_unit(unitptr u) { return !is_not_unit(u) && u->remove == remove_polydata; }
 
-/* Unnaming first unbinds the actors that name this unit, while the poly
- * data they let go of still exists. */
-int remove_polydata(unitptr u) {
-    CPolyData *pd = poly_data_of(u);
-    rux_unname_unit(nullptr, u);
-    vtk_clear_unit_objects(u, pd);
-    delete pd;
-    return rux_remove0(u);
-}
+int remove_polydata(unitptr u) { return vtk_remove_object_unit<CPolyData>(u); }
 
 unitptr polydata(unitptr host) {
     if (!vtk_host_is_valid(host)) return nullptr;

@@ -1,36 +1,14 @@
 /* Tests of the OpenGL operator unit: renderer slots from its names, the prop following renames of render units, refused targets, and its operand drawing into the scene. */
 #include "scene_unit_fixture.h" /* GoogleTest before Xlib */
 
-#include <GL/gl.h>
 #include <vtkPropCollection.h>
 
+#include "gl_drawing.h"
 #include "ogl_op_prop.h"
 
 namespace {
 
 using ruxtest::SceneUnitTest;
-
-/* A red quad over the middle of the picture, in legacy OpenGL. */
-int red_quad_exec(unitptr) {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glColor3f(1, 0, 0);
-    glBegin(GL_QUADS);
-    glVertex3f(-0.5f, -0.5f, 0);
-    glVertex3f(0.5f, -0.5f, 0);
-    glVertex3f(0.5f, 0.5f, 0);
-    glVertex3f(-0.5f, 0.5f, 0);
-    glEnd();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    return 0;
-}
 
 class OGLOpUnit : public SceneUnitTest {
 protected:
@@ -121,7 +99,7 @@ TEST_F(OGLOpUnit, TheUnitAfterTheOperatorDrawsIntoTheScene) {
     unitptr op = keep(vtk_prop_op("Render", ROOT));
     unitptr quad = keep(primitive_unit(0, 0, ROOT));
     ASSERT_TRUE(r && op && quad);
-    quad->exec = red_quad_exec;
+    quad->exec = ruxtest::red_quad_exec;
     const auto red = [](int R, int G, int B) { return R > 200 && G < 40 && B < 40; };
     EXPECT_NEAR(picture(r, "ogl_op").count(red), 32 * 24, 60);
     EXPECT_TRUE(quad->flags & UNIT_SKIP_EXEC); /* the host's queue does not run it again */

@@ -89,26 +89,6 @@ protected:
     static CRuxRender *engine(unitptr u) {
         return dynamic_cast<CRuxRender *>(static_cast<CRender *>(vtk_unit_object(u)));
     }
-    static unitptr method(unitptr u, const char *path) {
-        unitptr m = find_unit_by_name(path, u, 0);
-        EXPECT_NE(m, nullptr) << path;
-        return m;
-    }
-    static float &in(unitptr m, int i, int k = 0) {
-        return *static_cast<float *>(m->inp[i]->p[k]->adr);
-    }
-    static float &out(unitptr m, int i, int k = 0) {
-        return *static_cast<float *>(m->out[i]->p[k]->adr);
-    }
-    /* Runs the method at path with the given input pins, field by field. */
-    static void run(unitptr u, const char *path, std::vector<std::vector<float>> inputs = {}) {
-        unitptr m = method(u, path);
-        if (!m) return;
-        for (size_t i = 0; i < inputs.size(); ++i)
-            for (size_t k = 0; k < inputs[i].size(); ++k)
-                in(m, static_cast<int>(i), static_cast<int>(k)) = inputs[i][k];
-        EXPECT_EQ(exec_unit(m), 0) << path;
-    }
     /* A unit named name in ROOT whose runs record what it sees. */
     unitptr probe_unit(const char *name, std::initializer_list<const char *> fields) {
         std::vector<const char *> in(fields);

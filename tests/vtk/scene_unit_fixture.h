@@ -2,7 +2,7 @@
 #ifndef RUX_TEST_VTK_SCENE_UNIT_FIXTURE_H
 #define RUX_TEST_VTK_SCENE_UNIT_FIXTURE_H
 
-#include "render_fixture.h" /* GoogleTest before Xlib */
+#include "scene_fixture.h" /* GoogleTest before Xlib */
 
 #include <vtkCamera.h>
 #include <vtkCellPicker.h>
@@ -23,13 +23,13 @@
 
 namespace ruxtest {
 
-class SceneUnitTest : public RenderTest {
+class SceneUnitTest : public SceneTest {
 protected:
     void TearDown() override {
         for (auto it = units_.rbegin(); it != units_.rend(); ++it)
             if (!is_not_unit(*it)) remove_unit(*it);
         units_.clear();
-        RenderTest::TearDown();
+        SceneTest::TearDown();
     }
     /* Keeps u for removal after the test. */
     unitptr keep(unitptr u) {
@@ -37,45 +37,16 @@ protected:
         if (u) units_.push_back(u);
         return u;
     }
-    /* An off-screen render unit named name, black, looking down -z at the
-     * origin with a 10-unit-high parallel view. */
+    /* An off-screen render unit named name, framed as scene() frames. */
     unitptr os_render(const char *name = "Render", int w = 64, int h = 48) {
         unitptr r = keep(renderOS(w, h, ROOT));
         if (!r) return nullptr;
         rux_name_unit(name, r);
-        CRender *e = engine_of(r);
-        e->SetBackground(0, 0, 0);
-        vtkCamera *c = e->GetCamera();
-        c->SetPosition(0, 0, 10);
-        c->SetFocalPoint(0, 0, 0);
-        c->SetViewUp(0, 1, 0);
-        c->ParallelProjectionOn();
-        c->SetParallelScale(5);
-        e->GetRenderer()->ResetCameraClippingRange(-10, 10, -10, 10, -10, 10);
+        frame(engine_of(r));
         return r;
     }
     static CRender *engine_of(unitptr u) { return static_cast<CRender *>(vtk_unit_object(u)); }
 
-    static unitptr method(unitptr u, const char *path) {
-        unitptr m = find_unit_by_name(path, u, 0);
-        EXPECT_NE(m, nullptr) << path;
-        return m;
-    }
-    static float &in(unitptr m, int i, int k = 0) {
-        return *static_cast<float *>(m->inp[i]->p[k]->adr);
-    }
-    static float &out(unitptr m, int i, int k = 0) {
-        return *static_cast<float *>(m->out[i]->p[k]->adr);
-    }
-    /* Runs the method at path with the given scalar inputs, field by field. */
-    static void run(unitptr u, const char *path, std::vector<std::vector<float>> inputs = {}) {
-        unitptr m = method(u, path);
-        if (!m) return;
-        for (size_t i = 0; i < inputs.size(); ++i)
-            for (size_t k = 0; k < inputs[i].size(); ++k)
-                in(m, static_cast<int>(i), static_cast<int>(k)) = inputs[i][k];
-        EXPECT_EQ(exec_unit(m), 0) << path;
-    }
     /* Puts values into the dynamic-array input pin of field i of a method. */
     template <class T>
     static void fill(unitptr m, int i, const std::vector<T> &values) {
