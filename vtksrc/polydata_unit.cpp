@@ -1,11 +1,15 @@
 /* The poly data unit: a class container over a CPolyData whose Set:Data method feeds it the float array of its input pin.
  *
- * The poly data reads the pin's array in place, but keeps no address of it
- * between runs: every method that reads the points takes the Set:Data pin's
- * current array and element count again first, so an array that its writer
- * replaced or released is never read. */
+ * The poly data keeps no address of the pin's array: it holds a copy of
+ * the array's whole rows, and every method that reads the points takes the
+ * Set:Data pin's current array and element count again first. So an array
+ * that its writer replaced or released is never read, neither by these
+ * methods nor by the glyphs that read the rows while a render unit draws. */
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include "method_units.h"
 #include "poly_data.h"
@@ -22,22 +26,35 @@ unitptr poly_data_unit_above(unitptr u) {
     return nullptr;
 }
 
-/* Hands the array of the Set:Data pin, at its current address and length,
- * to the poly data with the component count of the last Set:Data. A
- * changed point count places the points again, so that no VTK point is
- * left unset. */
+/* Gives the poly data a copy of the whole rows of c components of the
+ * array at field 0 of a Set:Data unit; false when the copy cannot be made
+ * (the poly data then keeps what it had). */
+bool take_rows(CPolyData *pd, unitptr set_data, int c) {
+    int n = 0;
+    const auto *array = static_cast<const float *>(vtk_dyn_in(set_data, 0, n, "F"));
+    const int points = array ? n / c : 0;
+    float *rows = nullptr;
+    if (points > 0) {
+        const size_t count = static_cast<size_t>(points) * static_cast<size_t>(c);
+        rows = static_cast<float *>(std::malloc(count * sizeof(float)));
+        if (!rows) return false;
+        std::memcpy(rows, array, count * sizeof(float));
+    }
+    pd->SetData(rows, c, points, rows != nullptr);
+    return true;
+}
+
+/* Takes the Set:Data pin's current array again, with the component count
+ * of the last Set:Data (nothing before the first). A changed point count
+ * places the points again, so that no VTK point is left unset. */
 void take_array_again(unitptr method) {
     CPolyData *pd = poly_data_of(method);
     unitptr unit = poly_data_unit_above(method);
-    if (!pd || !unit || pd->ncomp <= 0 || pd->ownsData) return;
+    if (!pd || !unit || pd->ncomp <= 0) return;
     unitptr set_data = find_unit_by_name("Set:Data", unit, 0);
     if (!set_data || set_data->ninp < 1) return;
-    int n = 0;
-    auto *array = static_cast<float *>(vtk_dyn_in(set_data, 0, n, "F"));
-    const int points = array ? n / pd->ncomp : 0;
-    const bool moved = points != pd->npoints;
-    pd->SetData(points > 0 ? array : nullptr, pd->ncomp, points, false);
-    if (moved) pd->UpdatePoints();
+    const int before = pd->npoints;
+    if (take_rows(pd, set_data, pd->ncomp) && pd->npoints != before) pd->UpdatePoints();
 }
 
 bool has_data(const CPolyData *pd) { return pd->data && pd->ncomp > 0 && pd->npoints > 0; }
@@ -62,9 +79,7 @@ int exec_PolyDataSetData(unitptr u) {
     CPolyData *pd = poly_data_of(u);
     const int c = vtk_truncated(vtk_in(u, 1));
     if (!pd || c <= 0) return 0;
-    int n = 0;
-    auto *array = static_cast<float *>(vtk_dyn_in(u, 0, n, "F"));
-    pd->SetData(array, c, array ? n / c : 0, false);
+    if (!take_rows(pd, u, c)) return 0;
     pd->UpdatePoints();
     pd->UpdateColors();
     return 0;

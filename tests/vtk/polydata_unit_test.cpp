@@ -62,7 +62,9 @@ TEST_F(PolyDataUnit, SetDataMakesWholeRowsAndACountOfZeroDoesNothing) {
     CPolyData *pd = object(p);
     EXPECT_EQ(pd->npoints, 3);
     EXPECT_EQ(pd->ncomp, 3);
-    EXPECT_FALSE(pd->ownsData);
+    EXPECT_TRUE(pd->ownsData); /* a copy of the rows, not the pin's array */
+    EXPECT_NE(pd->data,
+              static_cast<const dynarray_t *>(get_adr(method(p, "Set:Data")->inp[0]->p[0]))->data);
     ASSERT_EQ(pd->points->GetNumberOfPoints(), 3);
     double q[3];
     pd->points->GetPoint(2, q);
@@ -135,6 +137,31 @@ TEST_F(PolyDataUnit, AnArrayItsWriterGrewIsReadAgainAtTheNextUpdate) {
     run(p, "Update:Colors");
     EXPECT_EQ(pd->npoints, 0);
     EXPECT_EQ(pd->data, nullptr);
+}
+
+/* Glyphs read the rows while the render unit draws, after the writer has
+ * released the array that Set:Data was given. */
+TEST_F(PolyDataUnit, GlyphsDrawnAfterTheWriterReleasedItsArrayReadNoReleasedRows) {
+    unitptr r = os_render("Render");
+    unitptr p = keep(polydata(ROOT));
+    unitptr g = keep(glyphs("Render", "PD", ROOT));
+    unitptr writer = keep(primitive_unit(RUX_OUT, RUX_SPECIAL, "F", RUX_HOST, ROOT));
+    ASSERT_TRUE(r && p && g && writer);
+    rux_name_unit("PD", p);
+    unitptr set = method(p, "Set:Data");
+    ASSERT_EQ(join_pq(set->inp[0]->p[0], writer->out[0]->p[0]), 1) << diag();
+    auto *rows = static_cast<float *>(rux_resize(writer, 0, 0, 8));
+    ASSERT_NE(rows, nullptr);
+    const float table[8] = {-2, 0, 0, 1, 2, 0, 0, 2};
+    std::copy(table, table + 8, rows);
+    in(set, 1) = 4;
+    EXPECT_EQ(exec_unit(set), 0);
+    run(g, "Scale:ByComp", {{3}});
+    const int before = picture(r, "scaled").lit();
+    EXPECT_GT(before, 20);
+    ASSERT_NE(rux_resize(writer, 0, 0, 4096), nullptr); /* the old block is gone */
+    run(g, "Rot:ByConst", {{0, 0, 45}});
+    EXPECT_GT(picture(r, "scaled_again").lit(), 20);
 }
 
 TEST_F(PolyDataUnit, AxesAndColourComponentsComeFromTheInputs) {
