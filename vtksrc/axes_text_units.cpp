@@ -1,6 +1,7 @@
 /* The axes and text units: class containers over a CAxes or a CText that find their render unit (and, for axes, their poly data unit) by name through target-naming slots. */
 #include "actors.h"
 #include "method_units.h"
+#include "render_engines.h"
 #include "scene_units.h"
 #include "text_set.h"
 
@@ -138,9 +139,15 @@ unitptr axes(const char *render_engine, const char *poly_data, unitptr host) {
 
 /* ---- texts ------------------------------------------------------------- */
 
+/* Texts stay in the engine they were added to; those still waiting to
+ * enter it do so now, held by its renderer, so that none is left behind as
+ * a bare address once the text set lets go of it. */
 void notify_text_of_render_engine(unitptr slot, unitptr target) {
-    if (CText *t = static_cast<CText *>(vtk_slot_owner_object(slot)))
-        t->SetRender(vtk_engine_of_target(target));
+    CText *t = static_cast<CText *>(vtk_slot_owner_object(slot));
+    if (!t) return;
+    CRender *engine = vtk_engine_of_target(target);
+    if (t->engine && t->engine != engine) t->engine->Update(RUX_UPDATE_ADD_PROPS);
+    t->SetRender(engine);
 }
 
 int exec_TextAdd(unitptr u) {

@@ -188,6 +188,23 @@ TEST_F(AxesTextUnits, TextsAreAddedChangedAndRemovedByNumber) {
     EXPECT_TRUE(set->texts2D.empty());
 }
 
+/* A text still waiting to enter its engine when the render unit's name
+ * goes elsewhere must not be left there as an address once removed. */
+TEST_F(AxesTextUnits, TextsRemovedAfterTheirEngineChangedLeaveNothingBehind) {
+    unitptr r = os_render("Render");
+    unitptr t = keep(text("Render", ROOT));
+    ASSERT_TRUE(r && t);
+    unitptr add = method(t, "Add");
+    RuxInpStrCpy(add, 0, 0, "waiting");
+    EXPECT_EQ(exec_unit(add), 0);
+    rux_name_unit("Away", r);
+    EXPECT_EQ(text_object(t)->engine, nullptr);
+    run(t, "Remove");
+    rux_name_unit("Render", r);
+    EXPECT_EQ(text_object(t)->engine, engine_of(r));
+    picture(r, "texts_left");
+}
+
 TEST_F(AxesTextUnits, BadHostsAreRefused) {
     clear_diag();
     EXPECT_EQ(axes("R", "P", nullptr), nullptr);
