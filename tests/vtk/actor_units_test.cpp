@@ -251,7 +251,10 @@ TEST_F(ActorUnits, APickedCallbackStoresItsValueAndRunsTheUnitUntilCleared) {
     EXPECT_NE(a->pickedTag, 0u);
     pick_world(r, 0, 0, 1);
     EXPECT_EQ(gSpeed, std::vector<float>{7});
-    EXPECT_EQ(a->GetPicked(), 0);
+    unitptr picked = method(g, "Get:Picked");
+    out(picked, 0) = -5;
+    EXPECT_EQ(exec_unit(picked), 0);
+    EXPECT_FLOAT_EQ(out(picked, 0), 0.0f); /* the index of the one point */
 
     RuxInpStrCpy(cb, 0, 0, "");
     EXPECT_EQ(exec_unit(cb), 0);
