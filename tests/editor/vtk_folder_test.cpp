@@ -10,6 +10,7 @@
 
 #include "file_fixtures.h"
 #include "folder_fixture.h"
+#include "icon_info.h"
 #include "plugin_folder.h"
 #include "vyr_icondefs.h"
 #include "vyr_process.h"
@@ -211,6 +212,25 @@ TEST_F(VtkFolderForms, ARenderUnitInAWindowTakesItsPlacementFromTheEditor) {
     EXPECT_EQ(is_render(u), 1);
     EXPECT_EQ(gPlacement.rfind("RUX:my~scene ", 0), 0u) << gPlacement;
     EXPECT_EQ(gPlacement.substr(gPlacement.size() - 8), " 400 400") << gPlacement;
+
+    /* the pin descriptions of its methods, kept under the methods' paths */
+    VyrInstallInfoForIcon(label_icon_);
+    const VyrIconInfo *info = VyrIconRecord(label_icon_)->info;
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(
+        std::vector<std::string>(info->methods, info->methods + info->n_methods),
+        (std::vector<std::string>{"Camera:Set:View", "Camera:Get:View", "Camera:Set:Orientation",
+                                  "Camera:Get:Orientation", "Event:Mouse", "Event:Mask"}));
+    auto text_of = [info](int method, int field, int side) -> std::string {
+        for (int e = 0; e < info->n_entries; ++e)
+            if (info->keys[e] == ((method + 1) * 251 + field) * 2 + side) return info->texts[e];
+        return "";
+    };
+    EXPECT_EQ(text_of(0, 2, 0), "view up");
+    EXPECT_EQ(text_of(1, 0, 1), "camera position");
+    EXPECT_EQ(text_of(3, 0, 1), "elevation\nazimuth\ndistance");
+    EXPECT_EQ(text_of(5, 1, 0), "set 1 to enable\n left down/up\n middle down/up\n right down/up");
+    VyrFreeInfoOfIcon(label_icon_);
 }
 
 TEST_F(VtkFolderForms, ParameterFunctionsFillOnlyPinsOfTheirKind) {
