@@ -111,9 +111,15 @@ public:
     vtkTransformPolyDataFilter *transformFilter;
     vtkTransform *transform;
     int enabled;
+    bool colorByData;         /* coloured by the poly data, not a constant       */
+    vtkLookupTable *rgbTable; /* point i's colour at entry i, owned            */
 
 private:
     void BuildRenderPipeLine();
+    void UseTable();
+    /* Coloured by the poly data's red-green-blue components. */
+    bool ByRGB() const;
+    void FillRGBTable();
     static void GlyphMethod(void *object);
 };
 

@@ -9,6 +9,7 @@
 #include <vtkCylinderSource.h>
 #include <vtkFloatArray.h>
 #include <vtkLookupTable.h>
+#include <vtkPointData.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
 #include <vtkPolyDataNormals.h>
@@ -17,12 +18,29 @@
 #include <vtkSphereSource.h>
 #include <vtkTransform.h>
 #include <vtkTransformPolyDataFilter.h>
+#include <vtkUnsignedCharArray.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "actors.h"
 #include "poly_data.h"
 #include "render_engines.h"
+
+namespace {
+
+/* Every point of a glyph carries the number of its data point: the glyph
+ * filter passes on one scalar per point only, so red-green-blue colours
+ * reach the mapper as entries of a table with one colour per data point. */
+void number_points(vtkPolyData *glyph, int i) {
+    vtkFloatArray *index = vtkFloatArray::New();
+    index->SetNumberOfTuples(glyph->GetNumberOfPoints());
+    index->FillValue(static_cast<float>(i));
+    glyph->GetPointData()->SetScalars(index);
+    index->Delete();
+}
+
+} // namespace
 
 CGlyphs::CGlyphs()
     : scaleComp(-1),
@@ -46,7 +64,9 @@ CGlyphs::CGlyphs()
       glyphFilter(vtkProgrammableGlyphFilter::New()),
       transformFilter(vtkTransformPolyDataFilter::New()),
       transform(vtkTransform::New()),
-      enabled(1) {
+      enabled(1),
+      colorByData(false),
+      rgbTable(vtkLookupTable::New()) {
     mapper = vtkPolyDataMapper::New();
     cube->SetXLength(1.0);
     cube->SetYLength(1.0);
@@ -86,6 +106,7 @@ CGlyphs::~CGlyphs() {
     if (polyData) polyData->RemoveGlyphs(this);
     BindEngine(nullptr);
     delete[] cellTable;
+    rgbTable->Delete();
 }
 
 void CGlyphs::SetPolyData(CPolyData *pd) {
@@ -111,7 +132,7 @@ void CGlyphs::BuildRenderPipeLine() {
     glyphFilter->SetInputData(polyData->polyData);
     glyphFilter->SetGlyphMethod(GlyphMethod, this);
     mapper->SetInputConnection(glyphFilter->GetOutputPort());
-    mapper->SetLookupTable(lookupTable);
+    UseTable();
     actor->SetMapper(mapper);
     glyphFilter->SetColorMode(VTK_COLOR_BY_SOURCE);
 }
@@ -122,6 +143,14 @@ void CGlyphs::Modified() {
         BuildRenderPipeLine();
     if (glyphFilter->GetNumberOfInputConnections(0) == 0) return;
     glyphFilter->SetSourceConnection(sphere->GetOutputPort());
+    /* The first source decides which attributes the output takes. */
+    sphere->Update();
+    UseTable();
+    if (ByRGB()) {
+        number_points(sphere->GetOutput(), 0);
+        FillRGBTable();
+    } else
+        sphere->GetOutput()->GetPointData()->SetScalars(nullptr);
     glyphFilter->Modified();
     mapper->Modified();
     const int n = static_cast<int>(polyData ? polyData->polyData->GetNumberOfPoints() : 0);
@@ -197,15 +226,50 @@ void CGlyphs::Disable() {
 }
 
 void CGlyphs::ColorConst(float r, float g, float b) {
+    colorByData = false;
+    UseTable();
     actor->GetProperty()->SetColor(r, g, b);
     glyphFilter->SetColorMode(VTK_COLOR_BY_SOURCE);
     Modified();
 }
 
+/* The glyph filter passes on only the first component of the input's
+ * scalars: red-green-blue colours go with each glyph's own points instead. */
 void CGlyphs::ColorPolyData() {
-    if (polyData) mapper->SetScalarRange(polyData->lookupScalars->GetRange(0));
-    glyphFilter->SetColorMode(VTK_COLOR_BY_INPUT);
+    colorByData = true;
     Modified();
+}
+
+/* Colours by point number map straight through the table of point colours;
+ * otherwise the actor's own table maps the values. */
+bool CGlyphs::ByRGB() const { return colorByData && polyData && polyData->lookupComp < 0; }
+
+void CGlyphs::UseTable() {
+    const bool rgb = ByRGB();
+    mapper->SetLookupTable(rgb ? rgbTable : lookupTable);
+    if (rgb)
+        mapper->SetColorModeToMapScalars();
+    else
+        mapper->SetColorModeToDefault();
+    if (!colorByData) return;
+    glyphFilter->SetColorMode(rgb ? VTK_COLOR_BY_SOURCE : VTK_COLOR_BY_INPUT);
+    if (!rgb && polyData) mapper->SetScalarRange(polyData->lookupScalars->GetRange(0));
+}
+
+/* Entry i holds data point i's colour over the range 0 .. points - 1. */
+void CGlyphs::FillRGBTable() {
+    const int n = polyData ? std::max(polyData->npoints, 1) : 1;
+    const bool known = polyData && polyData->colors->GetNumberOfComponents() == 3 &&
+                       polyData->colors->GetNumberOfTuples() >= polyData->npoints;
+    rgbTable->SetNumberOfTableValues(n);
+    for (int i = 0; i < n; ++i) {
+        double rgb[3] = {0.0, 0.0, 0.0};
+        if (known && i < polyData->npoints)
+            for (int c = 0; c < 3; ++c) rgb[c] = polyData->colors->GetComponent(i, c) / 255.0;
+        rgbTable->SetTableValue(i, rgb[0], rgb[1], rgb[2], 1.0);
+    }
+    rgbTable->SetTableRange(0.0, n > 1 ? n - 1.0 : 1.0);
+    mapper->SetScalarRange(0.0, n > 1 ? n - 1.0 : 1.0);
 }
 
 void CGlyphs::Picked() {
@@ -270,5 +334,9 @@ void CGlyphs::GlyphMethod(void *object) {
         const int n = static_cast<int>(out->GetNumberOfCells());
         g->cellTable[i] = i == 0 ? n : n + g->cellTable[i - 1];
     }
+    if (g->ByRGB())
+        number_points(out, row ? i : 0);
+    else
+        out->GetPointData()->SetScalars(nullptr);
     g->glyphFilter->SetSourceData(out);
 }

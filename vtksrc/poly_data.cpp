@@ -136,6 +136,7 @@ int CPolyData::UpdateColors() {
     }
     colors->Modified();
     polyData->GetPointData()->SetScalars(colors);
+    for (CGlyphs *g : glyphUsers) g->Modified(); /* their tables of point colours */
     return 1;
 }
 

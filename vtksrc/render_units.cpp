@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "method_units.h"
 #include "render_unit_internal.h"
 #include "rux_prog.h"
 #include "rux_units.h"
@@ -84,47 +85,6 @@ RenderOptions read_options(const char *text) {
     return o;
 }
 
-/* A pinless unit inside host with the engine at its head, or null. */
-unitptr object_unit(CRender *engine, unitptr host) {
-    unitptr u = primitive_unit(0, 0, host);
-    if (!u) return nullptr;
-    if (!vtk_set_unit_object(u, engine)) {
-        rux_remove0(u);
-        return nullptr;
-    }
-    return u;
-}
-
-/* Makes u a class container: executing it runs none of its methods. */
-void make_class_container(unitptr u) {
-    return_unit(u);
-    rux_indicate_export_of_methods(u);
-}
-
-/* A named class container inside parent that shares the parent's engine. */
-unitptr container_in(unitptr parent, const char *name) {
-    unitptr c = object_unit(render_engine_of(parent), parent);
-    if (!c) return nullptr;
-    make_class_container(c);
-    rux_name_unit(name, c);
-    return c;
-}
-
-/* A named method inside parent; the creation tokens end with RUX_HOST. */
-template <class... Tokens>
-unitptr method_in(unitptr parent, const char *name, int (*exec)(unitptr), Tokens... tokens) {
-    if (!parent) return nullptr;
-    unitptr m = primitive_unit(tokens..., RUX_HOST, parent);
-    if (!m) return nullptr;
-    if (!vtk_set_unit_object(m, render_engine_of(parent))) {
-        rux_remove0(m);
-        return nullptr;
-    }
-    m->exec = exec;
-    rux_name_unit(name, m);
-    return m;
-}
-
 /* A key or mouse slot named name inside the Event container: a virtual
  * method with an empty target around a base unit of the given inputs. */
 void event_slot(unitptr events, const char *name, int n_in, const char **in_types,
@@ -141,19 +101,12 @@ constexpr int S1 = 1, S3 = 3, S6 = 6, TM = 16; /* pin counts of the method field
 /* The pinless unit holding the engine inside host; without one the
  * engine goes, after the warning under the routine's name. */
 unitptr engine_unit(CRender *engine, const char *routine, unitptr host) {
-    unitptr u = object_unit(engine, host);
+    unitptr u = vtk_object_unit(engine, host);
     if (!u) {
         rux_warning("%S: failed to create unit!", routine);
         delete engine;
     }
     return u;
-}
-
-/* Host is a unit, or the warning. */
-bool host_is_valid(unitptr host) {
-    if (!is_not_unit(host)) return true;
-    rux_warning("%S: illegal host unit!", "vtk");
-    return false;
 }
 
 /* A render engine a script makes is driven by the script's own calls, so it
@@ -171,56 +124,56 @@ extern "C" {
 int exec_do_nothing(unitptr) { return 0; }
 
 void create_camera_subclass(unitptr u) {
-    unitptr camera = container_in(u, "Camera");
+    unitptr camera = vtk_container_in(u, "Camera");
     if (!camera) return;
-    unitptr set = container_in(camera, "Set");
-    method_in(set, "ViewAngle", Camera_exec_SetViewAngle, RUX_INP, RUX_SCALAR, S1);
-    method_in(set, "View", Camera_exec_SetView, RUX_INP, RUX_SCALAR, S3, RUX_INP, RUX_SCALAR, S3,
-              RUX_INP, RUX_SCALAR, S3);
-    method_in(set, "Orientation", Camera_exec_SetOrientation, RUX_INP, RUX_SCALAR, S3);
-    method_in(set, "TM", Camera_exec_SetTM, RUX_INP, RUX_FLOAT, TM);
-    unitptr get = container_in(camera, "Get");
-    method_in(get, "ViewAngle", Camera_exec_GetViewAngle, RUX_OUT, RUX_SCALAR, S1);
-    method_in(get, "View", Camera_exec_GetView, RUX_OUT, RUX_SCALAR, S3, RUX_OUT, RUX_SCALAR, S3,
-              RUX_OUT, RUX_SCALAR, S3);
-    method_in(get, "Orientation", Camera_exec_GetOrientation, RUX_OUT, RUX_SCALAR, S3);
-    method_in(get, "TM", Camera_exec_GetTM, RUX_OUT, RUX_FLOAT, TM);
-    method_in(camera, "Reset", exec_RenderResetCamera);
+    unitptr set = vtk_container_in(camera, "Set");
+    vtk_method_in(set, "ViewAngle", Camera_exec_SetViewAngle, RUX_INP, RUX_SCALAR, S1);
+    vtk_method_in(set, "View", Camera_exec_SetView, RUX_INP, RUX_SCALAR, S3, RUX_INP, RUX_SCALAR,
+                  S3, RUX_INP, RUX_SCALAR, S3);
+    vtk_method_in(set, "Orientation", Camera_exec_SetOrientation, RUX_INP, RUX_SCALAR, S3);
+    vtk_method_in(set, "TM", Camera_exec_SetTM, RUX_INP, RUX_FLOAT, TM);
+    unitptr get = vtk_container_in(camera, "Get");
+    vtk_method_in(get, "ViewAngle", Camera_exec_GetViewAngle, RUX_OUT, RUX_SCALAR, S1);
+    vtk_method_in(get, "View", Camera_exec_GetView, RUX_OUT, RUX_SCALAR, S3, RUX_OUT, RUX_SCALAR,
+                  S3, RUX_OUT, RUX_SCALAR, S3);
+    vtk_method_in(get, "Orientation", Camera_exec_GetOrientation, RUX_OUT, RUX_SCALAR, S3);
+    vtk_method_in(get, "TM", Camera_exec_GetTM, RUX_OUT, RUX_FLOAT, TM);
+    vtk_method_in(camera, "Reset", exec_RenderResetCamera);
 }
 
 void create_render_method_units(unitptr u) {
-    make_class_container(u);
-    method_in(u, "Update", exec_RenderUpdate);
-    method_in(u, "Reset_Camera", exec_RenderResetCamera);
-    unitptr set = container_in(u, "Set");
-    method_in(set, "Backgnd", exec_RenderSetBackground, RUX_INP, RUX_SCALAR, S3);
-    method_in(set, "ParProj", exec_RenderSetParallelProjection, RUX_INP, RUX_SCALAR, S1);
-    method_in(set, "Light_FllwCam", exec_RenderSetLightFollowCamera, RUX_INP, RUX_SCALAR, S1);
-    method_in(set, "PickTol", exec_RenderSetPickTolerance, RUX_INP, RUX_SCALAR, S1);
+    vtk_make_class_container(u);
+    vtk_method_in(u, "Update", exec_RenderUpdate);
+    vtk_method_in(u, "Reset_Camera", exec_RenderResetCamera);
+    unitptr set = vtk_container_in(u, "Set");
+    vtk_method_in(set, "Backgnd", exec_RenderSetBackground, RUX_INP, RUX_SCALAR, S3);
+    vtk_method_in(set, "ParProj", exec_RenderSetParallelProjection, RUX_INP, RUX_SCALAR, S1);
+    vtk_method_in(set, "Light_FllwCam", exec_RenderSetLightFollowCamera, RUX_INP, RUX_SCALAR, S1);
+    vtk_method_in(set, "PickTol", exec_RenderSetPickTolerance, RUX_INP, RUX_SCALAR, S1);
     if (set) {
-        unitptr style = container_in(set, "Style");
-        method_in(style, "Track", exec_RenderSetTrackStyle);
-        method_in(style, "Joy", exec_RenderSetJoyStyle);
-        method_in(style, "Cam", exec_RenderSetCamStyle);
-        method_in(style, "Actor", exec_RenderSetActorStyle);
+        unitptr style = vtk_container_in(set, "Style");
+        vtk_method_in(style, "Track", exec_RenderSetTrackStyle);
+        vtk_method_in(style, "Joy", exec_RenderSetJoyStyle);
+        vtk_method_in(style, "Cam", exec_RenderSetCamStyle);
+        vtk_method_in(style, "Actor", exec_RenderSetActorStyle);
     }
     create_camera_subclass(u);
-    method_in(u, "World2Win", exec_RenderWorld2Win, RUX_INP, RUX_SCALAR, S3, RUX_OUT, RUX_SCALAR,
-              S3);
-    method_in(u, "Win2World", exec_RenderWin2World, RUX_INP, RUX_SCALAR, S3, RUX_OUT, RUX_SCALAR,
-              S3);
-    method_in(u, "GetImage", exec_RenderGetImage, RUX_OUT, RUX_SPECIAL, "C");
-    unitptr events = container_in(u, "Event");
+    vtk_method_in(u, "World2Win", exec_RenderWorld2Win, RUX_INP, RUX_SCALAR, S3, RUX_OUT,
+                  RUX_SCALAR, S3);
+    vtk_method_in(u, "Win2World", exec_RenderWin2World, RUX_INP, RUX_SCALAR, S3, RUX_OUT,
+                  RUX_SCALAR, S3);
+    vtk_method_in(u, "GetImage", exec_RenderGetImage, RUX_OUT, RUX_SPECIAL, "C");
+    unitptr events = vtk_container_in(u, "Event");
     const char *char_fields[] = {"s1"};
     event_slot(events, "Char", 1, char_fields, notify_render_of_OnChar);
     const char *mouse_fields[] = {"s2", "s3"};
     event_slot(events, "Mouse", 2, mouse_fields, notify_render_of_OnMouse);
-    method_in(events, "Mask", exec_RenderEventMask, RUX_INP, RUX_SCALAR, S1, RUX_INP, RUX_SCALAR,
-              S6);
+    vtk_method_in(events, "Mask", exec_RenderEventMask, RUX_INP, RUX_SCALAR, S1, RUX_INP,
+                  RUX_SCALAR, S6);
 }
 
 unitptr render(const char *window, const char *options, unitptr host) {
-    if (!host_is_valid(host)) return nullptr;
+    if (!vtk_host_is_valid(host)) return nullptr;
     const WindowSpec spec = read_window_spec(window);
     auto *engine = new CRuxRender(spec.width, spec.height);
     const RenderOptions o = read_options(options);
@@ -245,7 +198,7 @@ unitptr render(const char *window, const char *options, unitptr host) {
 }
 
 unitptr renderOS(int width, int height, unitptr host) {
-    if (!host_is_valid(host)) return nullptr;
+    if (!vtk_host_is_valid(host)) return nullptr;
     /* A picture needs pixels: a size below 1 takes the window default. */
     auto *engine = new COSRender(width < 1 ? RUX_RENDER_DEFAULT_WIDTH : width,
                                  height < 1 ? RUX_RENDER_DEFAULT_HEIGHT : height);
@@ -254,7 +207,7 @@ unitptr renderOS(int width, int height, unitptr host) {
     u->remove = remove_renderOS;
     if (!made_by_a_script(host)) {
         create_render_method_units(u);
-        unitptr ppm = method_in(u, "WritePPM", exec_renderOS_WritePPM, RUX_INP, RUX_STRING, 1);
+        unitptr ppm = vtk_method_in(u, "WritePPM", exec_renderOS_WritePPM, RUX_INP, RUX_STRING, 1);
         if (ppm) RuxInpStrCpy(ppm, 0, 0, "render.ppm");
     }
     u->load = load_renderOS;

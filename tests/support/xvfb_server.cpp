@@ -174,5 +174,9 @@ unsigned long XServerTest::rgb_at(Window w, int x, int y) {
 
 /* Mesa's software renderer keeps the display lists and buffers of the
  * library's process-long OpenGL context where the leak checker cannot see
- * them; they are not leaks of ours. */
-extern "C" const char *__lsan_default_suppressions() { return "leak:swrast_dri.so\n"; }
+ * them; they are not leaks of ours. The driver's record of the display's
+ * extensions is listed by libXext's name, as the driver's frames are gone
+ * from the stack once a loaded plug-in brings its own OpenGL libraries. */
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:XextAddDisplay\n";
+}

@@ -1,11 +1,10 @@
 /* Tests of the OpenGL operand prop: the render pass runs exactly the host's operands, stops at a failure, marks them for the host's queue, and their legacy drawing shows in the scene. */
 #include "scene_fixture.h" /* GoogleTest before Xlib */
 
-#include <GL/gl.h>
-
 #include <string>
 #include <vector>
 
+#include "gl_drawing.h"
 #include "ogl_op_prop.h"
 #include "rux_all.h"
 
@@ -19,28 +18,6 @@ int gFailAt = -1; /* index of the operand that answers -1 */
 int operand_exec(unitptr u) {
     gRan.push_back(u->name);
     return static_cast<int>(gRan.size()) - 1 == gFailAt ? -1 : 0;
-}
-
-/* A red quad over the middle of the picture, in legacy OpenGL. */
-int red_quad_exec(unitptr) {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glColor3f(1, 0, 0);
-    glBegin(GL_QUADS);
-    glVertex3f(-0.5f, -0.5f, 0);
-    glVertex3f(0.5f, -0.5f, 0);
-    glVertex3f(0.5f, 0.5f, 0);
-    glVertex3f(-0.5f, 0.5f, 0);
-    glEnd();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    return 0;
 }
 
 class OGLOpTest : public SceneTest {
@@ -97,7 +74,7 @@ TEST_F(OGLOpTest, NothingRunsWithoutAContextOrOperands) {
 
 TEST_F(OGLOpTest, LegacyDrawingOfAnOperandShowsInBothEngines) {
     host->nops = 1;
-    ops[0]->exec = red_quad_exec;
+    ops[0]->exec = ruxtest::red_quad_exec;
     auto red = [](int r, int g, int b) { return r > 200 && g < 40 && b < 40; };
     COSRender *e = scene(40, 30);
     e->AddProp(prop);

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "render_engines.h"
+#include "rux_kernel.h"
+#include "rux_units.h"
 #include "rux_windows.h"
 #include "rux_x11.h"
 
@@ -59,6 +61,26 @@ private:
     unsigned long tag_ = 0;
 };
 
+/* The interface of a method: fields as "s<pins>" for scalar fields, else
+ * the pin's type letter and element count. */
+inline std::string fields_of(unitptr m) {
+    std::string s;
+    auto one = [&s](field *f) {
+        pin *p = f->p[0];
+        if (t_of_p(p) == 's')
+            s += "s" + std::to_string(f->np);
+        else if (t_of_p(p) == '<')
+            s += std::string("<") + rux_typename_of(p);
+        else
+            s += std::string(1, static_cast<char>(t_of_p(p))) + std::to_string(dim_of_p(p));
+        s += " ";
+    };
+    for (int i = 0; i < m->ninp; ++i) one(m->inp[i]);
+    s += "->";
+    for (int i = 0; i < m->nout; ++i) s += " ", one(m->out[i]), s.pop_back();
+    return s;
+}
+
 class RenderTest : public XServerTest {
 protected:
     void SetUp() override {
@@ -76,6 +98,28 @@ protected:
         engines_.clear();
         vtkObject::GlobalWarningDisplayOn();
         XServerTest::TearDown();
+    }
+
+    /* The method of u at path "a:b:c", and its pins as floats. */
+    static unitptr method(unitptr u, const char *path) {
+        unitptr m = find_unit_by_name(path, u, 0);
+        EXPECT_NE(m, nullptr) << path;
+        return m;
+    }
+    static float &in(unitptr m, int i, int k = 0) {
+        return *static_cast<float *>(m->inp[i]->p[k]->adr);
+    }
+    static float &out(unitptr m, int i, int k = 0) {
+        return *static_cast<float *>(m->out[i]->p[k]->adr);
+    }
+    /* Runs the method at path with the given scalar inputs, field by field. */
+    static void run(unitptr u, const char *path, std::vector<std::vector<float>> inputs = {}) {
+        unitptr m = method(u, path);
+        if (!m) return;
+        for (size_t i = 0; i < inputs.size(); ++i)
+            for (size_t k = 0; k < inputs[i].size(); ++k)
+                in(m, static_cast<int>(i), static_cast<int>(k)) = inputs[i][k];
+        EXPECT_EQ(exec_unit(m), 0) << path;
     }
 
     /* An open toolkit engine of that size; closed with its window after the test. */

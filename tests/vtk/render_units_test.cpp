@@ -31,6 +31,7 @@
 
 namespace {
 
+using ruxtest::fields_of;
 using ruxtest::RenderTest;
 
 constexpr unsigned long kBackground = 0x8080B2; /* (0.5, 0.5, 0.7) */
@@ -88,26 +89,6 @@ protected:
     static CRuxRender *engine(unitptr u) {
         return dynamic_cast<CRuxRender *>(static_cast<CRender *>(vtk_unit_object(u)));
     }
-    static unitptr method(unitptr u, const char *path) {
-        unitptr m = find_unit_by_name(path, u, 0);
-        EXPECT_NE(m, nullptr) << path;
-        return m;
-    }
-    static float &in(unitptr m, int i, int k = 0) {
-        return *static_cast<float *>(m->inp[i]->p[k]->adr);
-    }
-    static float &out(unitptr m, int i, int k = 0) {
-        return *static_cast<float *>(m->out[i]->p[k]->adr);
-    }
-    /* Runs the method at path with the given input pins, field by field. */
-    static void run(unitptr u, const char *path, std::vector<std::vector<float>> inputs = {}) {
-        unitptr m = method(u, path);
-        if (!m) return;
-        for (size_t i = 0; i < inputs.size(); ++i)
-            for (size_t k = 0; k < inputs[i].size(); ++k)
-                in(m, static_cast<int>(i), static_cast<int>(k)) = inputs[i][k];
-        EXPECT_EQ(exec_unit(m), 0) << path;
-    }
     /* A unit named name in ROOT whose runs record what it sees. */
     unitptr probe_unit(const char *name, std::initializer_list<const char *> fields) {
         std::vector<const char *> in(fields);
@@ -135,26 +116,6 @@ private:
     std::vector<unitptr> units_;
     RuxVPrintfFn old_out_ = nullptr;
 };
-
-/* The interface of a method: fields as "s<pins>" for scalar fields, else
- * the pin's type letter and element count. */
-std::string fields_of(unitptr m) {
-    std::string s;
-    auto one = [&s](field *f) {
-        pin *p = f->p[0];
-        if (t_of_p(p) == 's')
-            s += "s" + std::to_string(f->np);
-        else if (t_of_p(p) == '<')
-            s += std::string("<") + rux_typename_of(p);
-        else
-            s += std::string(1, static_cast<char>(t_of_p(p))) + std::to_string(dim_of_p(p));
-        s += " ";
-    };
-    for (int i = 0; i < m->ninp; ++i) one(m->inp[i]);
-    s += "->";
-    for (int i = 0; i < m->nout; ++i) s += " ", one(m->out[i]), s.pop_back();
-    return s;
-}
 
 TEST_F(RenderUnits, EveryMethodLiesOnItsPathWithItsPinsAndTheContainersRunNone) {
     unitptr u = make();

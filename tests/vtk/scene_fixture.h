@@ -22,6 +22,12 @@ protected:
         scenes_.push_back(std::make_unique<COSRender>(w, h));
         COSRender *e = scenes_.back().get();
         e->OpenWindow();
+        frame(e);
+        return e;
+    }
+    /* A black background, the camera looking down -z at the origin from 10
+     * units away with a 10-unit-high parallel view. */
+    static void frame(CRender *e) {
         e->SetBackground(0, 0, 0);
         vtkCamera *c = e->GetCamera();
         c->SetPosition(0, 0, 10);
@@ -30,7 +36,6 @@ protected:
         c->ParallelProjectionOn();
         c->SetParallelScale(5);
         e->GetRenderer()->ResetCameraClippingRange(-10, 10, -10, 10, -10, 10);
-        return e;
     }
     /* Pixels of the last picture for which keep(r, g, b) holds. */
     static int count(COSRender *e, const std::function<bool(int, int, int)> &keep) {
