@@ -188,7 +188,6 @@ int VyrMakeMakeFile(FILE *, const char *, const char *base, unitptr) {
     return 0;
 }
 
-void VyrDisableUndo(void) {}
 void vyr_rpc_cleanup(unitptr) {}
 void VyrSetPinInfoMode(int mode) { g_pin_info_mode = mode; }
 
@@ -211,9 +210,6 @@ void VyrToggleIgnoreSelectedIcons(void) {
         if (isIconUnit(s) && isSelected(s))
             if (unitptr u = VyrUnitOfIcon(s)) u->flags ^= 0x40000u;
 }
-void VyrWrapSelectedUnits(void) {}
-void VyrUnwrapUnits(void) {}
-void VyrSwapSelectedUnits(void) {}
 void VyrParametersForSelectedIcon(void) {}
 
 /* Folders added after start-up bring no manual pages or examples yet. */
@@ -233,41 +229,6 @@ unitptr VyrDoFolderButtonAction(int, const char **, unitptr menu) { return menu;
 unitptr icon_unit_by_ref(FILE *, int, int, const char *, const char *, const char *, const char *,
                          unitptr) {
     return nullptr;
-}
-
-/* Adding a field: the new field of dimension pins goes at position (gaps
- * before it filled with empty fields); the fields from position on move one
- * place up. Wires name fields by index: the wires of later fields are not
- * shifted yet. */
-int VyrAddField(int position, int dimension, int is_output, unitptr icon) {
-    unitptr u = VyrUnitOfIcon(icon);
-    if (!u) return -1;
-    if (position < 0) position = 0;
-    const int direction = is_output ? 1 : 0;
-    auto add = [&](int at, int n) {
-        field *f = mk_f(n, direction, u);
-        if (f && rux_insert_field(u, direction, at, f)) return true;
-        rm_f(f);
-        return false;
-    };
-    while ((is_output ? u->nout : u->ninp) < position)
-        if (!add(is_output ? u->nout : u->ninp, 0)) return -1;
-    return add(position, dimension) ? 0 : -1;
-}
-
-/* Removing a field: only an unconnected one, as wires name their fields
- * by index and would be left pointing at the wrong field. */
-int VyrRemoveField(int position, int is_output, unitptr icon) {
-    unitptr u = VyrUnitOfIcon(icon);
-    field *f = u ? (is_output ? (position >= 0 && position < u->nout ? u->out[position] : nullptr)
-                              : (position >= 0 && position < u->ninp ? u->inp[position] : nullptr))
-                 : nullptr;
-    if (!f) return -1;
-    if (rux_is_connected_f(f)) {
-        rux_warning("field %d is connected: remove its wires first\n", position);
-        return -1;
-    }
-    return rux_remove_field(u, is_output ? 1 : 0, position) ? 0 : -1;
 }
 
 /* A full connection that may also be one scalar-vector join of this wire. */
