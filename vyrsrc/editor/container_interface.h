@@ -19,6 +19,11 @@ int DeleteEntry(unitptr dialog, int entry, int mode);
 int IllegalGaps(unitptr dialog, int rows, int allow_one);
 void SetButtonToType(unitptr dialog, int value, int type);
 void mk_packed_fields_recognizable(unitptr unit, int side);
+
+/* Runs the dialog until the user changes an entry or presses a command and
+ * gives the cursor entry; null: the dialog's own loop. A test sets it to
+ * act as the user. */
+extern int (*gpVyrRunInterfaceDialog)(unitptr dialog, int cursor);
 }
 
 #endif

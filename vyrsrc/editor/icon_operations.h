@@ -3,6 +3,7 @@
 #define VYR_ICON_OPERATIONS_H
 
 #include "icons.h"
+#include "container_interface.h"
 #include "field_pin_edits.h"
 #include "wires.h"
 
@@ -44,7 +45,6 @@ unitptr VyrModifyIcon(unitptr icon);
 unitptr ModifyIcon1(unitptr icon, int *cancelled);
 void ModifyNonContainer(const char *saved_name, unitptr icon);
 void VyrModifyVoidUnit(unitptr icon);
-int VyrModifyContainer(unitptr icon); /* the container interface editor; 0 */
 void VyrModifyThreadBox(unitptr icon);
 
 /* variables */

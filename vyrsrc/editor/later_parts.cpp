@@ -82,15 +82,7 @@ void VyrDisableDefineFunction(void) {
 }
 int VyrDefineCommand2WasCalled(void) { return giVyrDefineCommand2WasCalled; }
 
-/* The container interface editor: the plain field editor stands in. */
-int VyrModifyContainer(unitptr icon) {
-    VyrModifyVoidUnit(icon);
-    return 0;
-}
-
-/* The names of named units, the interface rows and manual pages are
- * built by later work. */
-void VyrMakeInterfaceDescInWdw1(unitptr, unitptr) {}
+/* Manual pages are built by later work. */
 void ManPageForIcon(const char *, unitptr, void *) {}
 
 /* Folder groups: named groups that folders join in turn; the menu shows

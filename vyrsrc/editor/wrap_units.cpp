@@ -69,17 +69,6 @@ FILE *scratch_file(std::string *name) {
     return fp;
 }
 
-void show_info(const char *text) {
-    if (rux_batchmode() || VyrTestMode()) {
-        AlertBox(text); /* nobody to wait for: the text is only reported */
-        return;
-    }
-    if (unitptr box = InfoBox(text)) {
-        QueryLoop(box);
-        remove_unit(box);
-    }
-}
-
 void redraw_circuit_window() {
     if (gasIconWdw[VYR_CIRCUIT_ROW].visible) VyrRedrawIconWdw(&gasIconWdw[VYR_CIRCUIT_ROW]);
 }
@@ -567,7 +556,7 @@ void VyrUnwrapUnits(void) {
     unitptr host = shown_icon();
     if (g_undo_file.empty() || !g_container || !host || g_container->self != g_container ||
         g_container->host != host) {
-        show_info(" no previous op that can be undone %n           %R%lC`ontinue ");
+        VyrShowInfo(" no previous op that can be undone %n           %R%lC`ontinue ");
         return;
     }
     VyrMoveIcons(g_container, host, nullptr);
