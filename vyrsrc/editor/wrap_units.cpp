@@ -116,6 +116,7 @@ int CountCrossingWires2(unitptr host) {
 void VyrDisableUndo(void) {
     if (!g_undo_file.empty()) ::unlink(g_undo_file.c_str());
     g_undo_file.clear();
+    g_container = nullptr; /* it may be removed next: never looked at again */
 }
 
 int SaveCrossingWires(int mode) {
@@ -537,7 +538,10 @@ int VyrWrapSelectedUnits(void) {
     }
     SaveCrossingWires(1);
     unitptr container = VyrContainerFromRuxIOStr(x, y, interface_text.c_str(), host);
-    if (!container) return 0;
+    if (!container) {
+        VyrDisableUndo(); /* nothing was wrapped: there is nothing to undo */
+        return 0;
+    }
     RepositionLastIcon(host);
     g_container = container;
     VyrMoveIcons(host, container, nullptr);
