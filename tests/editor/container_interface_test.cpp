@@ -3,19 +3,17 @@
  * and the container's fields and pins after each accepted change. */
 #include "load_save_fixture.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <functional>
 
 #include "container_interface.h"
 #include "icon_operations.h"
+#include "stream_capture.h"
 
 namespace {
 
 using vyrtest::LoadSaveTest;
 
-constexpr int kKind = 150, kInsPin = 152, kInsFld = 153, kDupFld = 154, kOk = 157;
+constexpr int kKind = 150, kInsPin = 152, kInsFld = 153, kDupFld = 154, kDelPin = 155, kDelFld = 156, kOk = 157;
 
 using Act = std::function<int(unitptr dialog, int cursor)>;
 
@@ -63,18 +61,7 @@ protected:
     std::string run(unitptr icon, std::vector<Act> list) {
         acts() = std::move(list);
         next_act() = 0;
-        std::fflush(stderr);
-        char name[] = "/dev/shm/interface_stderrXXXXXX";
-        const int fd = mkstemp(name);
-        const int saved = dup(2);
-        dup2(fd, 2);
-        EXPECT_EQ(VyrModifyContainer(icon), 0);
-        std::fflush(stderr);
-        dup2(saved, 2);
-        close(saved);
-        close(fd);
-        std::string text = ruxtest::read_file(name);
-        unlink(name);
+        const std::string text = ruxtest::stderr_of([icon] { EXPECT_EQ(VyrModifyContainer(icon), 0); });
         EXPECT_EQ(next_act(), acts().size()) << "the session ended before its acts";
         return text;
     }
@@ -205,6 +192,25 @@ TEST_F(InterfaceEditor, InsertedFieldsAndPins) {
     ASSERT_EQ(unit->ninp, 5);
     EXPECT_EQ(format_of(unit->inp[0]), "i8");
     EXPECT_EQ(unit->inp[0]->dim, -8) << "marked packed on OK";
+}
+
+TEST_F(InterfaceEditor, DeletedPinsAndFields) {
+    unitptr icon = container_icon("{s1f2i3:s2:s1}{}");
+    unitptr unit = VyrUnitOfIcon(icon);
+    const char *specs[] = {"s1"};
+    unitptr inner = primitive_unit3(1, specs, 0, nullptr, unit);
+    ASSERT_GE(joinpins_ff(unit->inp[2], inner->inp[0], 0, 0), 0) << err();
+    /* rows: s1 f2 i3 | s2 | s1 */
+    std::string said = run(icon, {press(kDelPin, 6), press(kDelFld, 2), press(kDelPin, 2)});
+    EXPECT_EQ(beeps(said), 2) << "a single-row field keeps its pin, a continuation row its field";
+    EXPECT_EQ(format_of(unit->inp[0]), "s1i3");
+    EXPECT_EQ(unit->ninp, 3);
+    /* rows now: s1 i3 | s2 | s1 */
+    said = run(icon, {press(kDelFld, 4), press(kDelFld, 4)});
+    ASSERT_EQ(unit->ninp, 2);
+    EXPECT_EQ(format_of(unit->inp[1]), "s1");
+    EXPECT_NE(said.find("Cannot delete this field: is connected!"), std::string::npos) << said;
+    EXPECT_EQ(w_of(inner->inp[0]->p[0]), unit->inp[1]->p[0]);
 }
 
 TEST_F(InterfaceEditor, ThePackedMarkAndTheKindOnOk) {

@@ -4,9 +4,6 @@
  * file outlives its use. */
 #include "load_save_fixture.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 
@@ -83,22 +80,6 @@ protected:
         const std::string text = ruxtest::written_by([icon](FILE *fp) { SaveIcon(fp, 0, icon); });
         const size_t at = text.find("INTERFACE:");
         return at == std::string::npos ? "" : text.substr(at + 13, text.find('\n', at) - at - 13);
-    }
-    /* What the editor's boxes wrote to standard error in a batch run. */
-    static std::string stderr_of(const std::function<void()> &run) {
-        std::fflush(stderr);
-        char name[] = "/dev/shm/wrap_stderrXXXXXX";
-        const int fd = mkstemp(name);
-        const int saved = dup(2);
-        dup2(fd, 2);
-        run();
-        std::fflush(stderr);
-        dup2(saved, 2);
-        close(saved);
-        close(fd);
-        std::string text = ruxtest::read_file(name);
-        unlink(name);
-        return text;
     }
     static unitptr unit(unitptr icon) { return VyrUnitOfIcon(icon); }
 
@@ -202,7 +183,7 @@ TEST_F(Wrap, MoreThanTwentyFiveGroupsOnASideAreRefused) {
         const std::string before = text_of(shown());
         VyrSelectIcon(icon_at(400, 100));
         int made = -1;
-        const std::string said = stderr_of([&] { made = VyrWrapSelectedUnits(); });
+        const std::string said = ruxtest::stderr_of([&] { made = VyrWrapSelectedUnits(); });
         if (groups == 25) {
             EXPECT_EQ(made, 1);
             EXPECT_EQ(said.find("Cannot enclose"), std::string::npos);
@@ -233,7 +214,7 @@ TEST_F(Wrap, UnwrapGivesBackTheCircuitText) {
     EXPECT_EQ(text_of(shown()), before);
 
     /* a second unwrap has nothing to undo */
-    const std::string said = stderr_of([] { VyrUnwrapUnits(); });
+    const std::string said = ruxtest::stderr_of([] { VyrUnwrapUnits(); });
     EXPECT_NE(said.find("no previous op that can be undone"), std::string::npos) << said;
 }
 
@@ -244,7 +225,7 @@ TEST_F(Wrap, AChangeAfterAWrapLeavesNothingToUnwrap) {
     const std::string wrapped = text_of(shown());
     VyrDisableUndo(); /* what a drag, a deletion or a new icon does */
     EXPECT_EQ(scratch_files(), 0);
-    const std::string said = stderr_of([] { VyrUnwrapUnits(); });
+    const std::string said = ruxtest::stderr_of([] { VyrUnwrapUnits(); });
     EXPECT_NE(said.find("no previous op that can be undone"), std::string::npos) << said;
     EXPECT_EQ(text_of(shown()), wrapped);
 }
@@ -297,7 +278,7 @@ TEST_F(Wrap, SwapKeepsEveryWireAtItsFieldIndex) {
 
     /* not two selected: the alert, and nothing changes */
     VyrDeselectIcon(b);
-    const std::string said = stderr_of([] { VyrSwapSelectedUnits(); });
+    const std::string said = ruxtest::stderr_of([] { VyrSwapSelectedUnits(); });
     EXPECT_NE(said.find("Don't know which pair of icons to swap!"), std::string::npos) << said;
 }
 

@@ -217,21 +217,23 @@ int readers_across(int mode, bool *special, pin *p, std::vector<pin *> *store) {
     return n;
 }
 
-std::vector<unitptr> unselected_icons(unitptr host) {
-    std::vector<unitptr> icons;
+/* The fields outside the selection on one side of the border, in order:
+ * the host's own fields of that direction, then the opposite fields of
+ * every unselected icon in queue order. */
+std::vector<field *> outside_fields(unitptr host, int host_is_out) {
+    std::vector<field *> outside;
+    auto add = [&outside](unitptr u, int is_out) {
+        for (int k = 0; u && k < (is_out ? u->nout : u->ninp); ++k) outside.push_back(is_out ? u->out[k] : u->inp[k]);
+    };
+    add(VyrUnitOfIcon(host), host_is_out);
     for (unitptr s = host->first; s; s = s->succ)
-        if (isIconUnit(s) && !isSelected(s)) icons.push_back(s);
-    return icons;
+        if (isIconUnit(s) && !isSelected(s)) add(VyrUnitOfIcon(s), !host_is_out);
+    return outside;
 }
 
 PinList input_pin_list(unitptr host) {
     PinList list;
-    std::vector<field *> outside;
-    unitptr unit = VyrUnitOfIcon(host);
-    for (int k = 0; unit && k < unit->ninp; ++k) outside.push_back(unit->inp[k]);
-    for (unitptr icon : unselected_icons(host))
-        if (unitptr u = VyrUnitOfIcon(icon))
-            for (int k = 0; k < u->nout; ++k) outside.push_back(u->out[k]);
+    const std::vector<field *> outside = outside_fields(host, 0);
     int c = 0;
     for (field *f : outside) {
         bool special = false;
@@ -249,12 +251,7 @@ PinList input_pin_list(unitptr host) {
 
 PinList output_pin_list(unitptr host) {
     PinList list;
-    std::vector<field *> outside;
-    unitptr unit = VyrUnitOfIcon(host);
-    for (int k = 0; unit && k < unit->nout; ++k) outside.push_back(unit->out[k]);
-    for (unitptr icon : unselected_icons(host))
-        if (unitptr u = VyrUnitOfIcon(icon))
-            for (int k = 0; k < u->ninp; ++k) outside.push_back(u->inp[k]);
+    const std::vector<field *> outside = outside_fields(host, 1);
     int c = 0;
     for (field *f : outside) {
         int p = 0;
