@@ -230,6 +230,23 @@ TEST_F(Wrap, AChangeAfterAWrapLeavesNothingToUnwrap) {
     EXPECT_EQ(text_of(shown()), wrapped);
 }
 
+TEST_F(Wrap, AnUnreadableUndoRecordIsRemovedAndTheWrapStays) {
+    open_circuit({{100, 100, "{}{s1}"}, {300, 100, "{s1}{}"}}, {"0 0 -> 1 0 %200,100+0\nCONNECTIONS:  1 0->0"});
+    VyrSelectIcon(icon_at(300, 100));
+    ASSERT_EQ(VyrWrapSelectedUnits(), 1);
+    std::string record;
+    for (auto &e : std::filesystem::directory_iterator(tmp_.path())) record = e.path().string();
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(std::filesystem::status(record).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    tmp_.write(std::filesystem::path(record).filename().string(), "not a count\n");
+    const std::string wrapped = text_of(shown());
+    const std::string said = ruxtest::stderr_of([] { VyrUnwrapUnits(); });
+    EXPECT_NE(said.find("Error: read error when accessing undo file!"), std::string::npos) << said;
+    EXPECT_EQ(scratch_files(), 0);
+    EXPECT_EQ(text_of(shown()), wrapped) << "the wrap stays, with every wire";
+}
+
 TEST_F(Wrap, SwapKeepsEveryWireAtItsFieldIndex) {
     open_circuit({{100, 100, "{}{s1:s1}"}, {300, 100, "{s1:s1}{s1}"}, {300, 300, "{s1:s1}{s1}"}, {500, 100, "{s1:s1}{}"}},
                  {"0 0 -> 1 0 %200,100+0\nCONNECTIONS:  1 0->0", "0 1 -> 2 1 %200,300+0\nCONNECTIONS:  1 0->0",

@@ -560,6 +560,17 @@ void VyrUnwrapUnits(void) {
         VyrShowInfo(" no previous op that can be undone %n           %R%lC`ontinue ");
         return;
     }
+    /* An unreadable record would lose the crossing wires once the
+     * container is gone: the wrap then stays as it is. */
+    FILE *fp = std::fopen(g_undo_file.c_str(), "r");
+    int n = 0;
+    const bool readable = fp && std::fscanf(fp, "%d", &n) == 1 && n >= 0;
+    if (fp) std::fclose(fp);
+    if (!readable) {
+        AlertBox("Error: read error when accessing undo file!%n");
+        VyrDisableUndo();
+        return;
+    }
     VyrMoveIcons(g_container, host, nullptr);
     VyrRemoveIconWithWires(g_container);
     g_container = nullptr;
