@@ -22,6 +22,7 @@
 #include "install_icon.h"
 #include "main_loop.h"
 #include "operator_scopes.h"
+#include "wrap_units.h"
 
 namespace {
 
@@ -284,12 +285,11 @@ std::vector<WireEntry> crossing_wire_list(unitptr host) {
 
 } // namespace
 
-extern "C" {
+namespace {
 
 /* The container's interface text of one side: "{s2:f10}"; groups gets
- * the number of container pins it describes. */
-char *MakeFormatOfPinList(int *groups, const void *list_ptr) {
-    const PinList &list = *static_cast<const PinList *>(list_ptr);
+ * the number of groups it writes. */
+std::string MakeFormat(int *groups, const PinList &list) {
     std::string text = "{";
     int current = 0, n = 0;
     for (size_t i = 0; i < list.size();) {
@@ -323,8 +323,12 @@ char *MakeFormatOfPinList(int *groups, const void *list_ptr) {
     }
     text += "}";
     if (groups) *groups = n;
-    return rux_strdup(text.c_str());
+    return text;
 }
+
+} // namespace
+
+extern "C" {
 
 void VyrFindPos(int *x, int *y, unitptr host) {
     float x0 = 9999, y0 = 9999, x1 = 0, y1 = 0;
@@ -525,10 +529,7 @@ int VyrWrapSelectedUnits(void) {
     const std::vector<WireEntry> wires = crossing_wire_list(host);
     const PinList in = input_pin_list(host), out = output_pin_list(host);
     int n_in = 0, n_out = 0;
-    char *in_text = MakeFormatOfPinList(&n_in, &in), *out_text = MakeFormatOfPinList(&n_out, &out);
-    const std::string interface_text = std::string(in_text ? in_text : "{}") + (out_text ? out_text : "{}");
-    std::free(in_text);
-    std::free(out_text);
+    const std::string interface_text = MakeFormat(&n_in, in) + MakeFormat(&n_out, out);
     if ((n_in > n_out ? n_in : n_out) > VyrMaxContainerEntries()) {
         AlertBox(" Cannot enclose selected icons in container: %n  too many inputs or outputs required! %n");
         return 0;
