@@ -307,6 +307,10 @@ RUX_API field *mk_typed_f(unitptr u, int direction, int type);
 RUX_API void rm_f(field *f);
 RUX_API int rux_insert_field(unitptr u, int direction, int position, field *f);
 RUX_API int rux_remove_field(unitptr u, int direction, int position); /* frees it */
+/* n pins made for f go in at position at; the pin at index leaves (rm_p).
+ * The caller sets the field's dimension. n, or 1, when done; 0 refused. */
+RUX_API int rux_insert_pins(field *f, int at, pin **pins, int n);
+RUX_API int rux_remove_pin(field *f, int index);
 RUX_API int alloc_f(field *f);
 RUX_API int dim_of(field *f);
 RUX_API int is_packed(field *f);

@@ -140,6 +140,8 @@ int VyrQueryWdwValuesDiffer(unitptr a, unitptr b, int skip);
 void VyrConfirmCancel(int flag);
 int VyrQueryFile(unitptr dialog);
 unitptr InfoBox(const char *text);
+/* An information box run once and removed; a batch run only reports it. */
+void VyrShowInfo(const char *text);
 int AlertBox(const char *text);
 unitptr ChooseBox(const char *text);
 void VyrStorePointer(void);

@@ -171,10 +171,8 @@ unitptr ModifyIcon(unitptr icon, int mode, int *cancelled) {
             ModifyNonContainer(name.empty() ? nullptr : name.c_str(), icon);
         else if (isContainer0(r->unit))
             VyrModifyVoidUnit(icon);
-        else if (rux_is_thread_box(r->unit))
-            VyrModifyThreadBox(icon);
         else
-            VyrModifyVoidUnit(icon);
+            VyrModifyContainer(icon);
         if (!name.empty()) rux_name_unit(name.c_str(), VyrUnitOfIcon(icon));
         rux_immediate_join();
     }

@@ -3,6 +3,8 @@
 #define VYR_ICON_OPERATIONS_H
 
 #include "icons.h"
+#include "container_interface.h"
+#include "field_pin_edits.h"
 #include "wires.h"
 
 extern "C" {
@@ -43,7 +45,6 @@ unitptr VyrModifyIcon(unitptr icon);
 unitptr ModifyIcon1(unitptr icon, int *cancelled);
 void ModifyNonContainer(const char *saved_name, unitptr icon);
 void VyrModifyVoidUnit(unitptr icon);
-int VyrModifyContainer(unitptr icon); /* the container interface editor; 0 */
 void VyrModifyThreadBox(unitptr icon);
 
 /* variables */
@@ -89,8 +90,6 @@ int VyrModifyOrAddField(int index, const char *format, int is_output, unitptr ic
 int ModifyFieldForWire(unitptr wire, int index, int is_output, unitptr unit);
 
 /* routines of other parts these use */
-int VyrAddField(int position, int dimension, int is_output, unitptr icon);
-int VyrRemoveField(int position, int is_output, unitptr icon);
 int isFullConnection(unitptr wire);
 int isFullConnection1(unitptr wire);
 void VyrFindWindowHosts(unitptr icon);

@@ -468,7 +468,7 @@ unitptr InstallIcon(FILE *file, int thread_box, int *abort_flag, unitptr icon, u
             VyrEnableDefineFunction1(icon);
             int answer;
             if (container) {
-                if (modifying) VyrMakeInterfaceDescInWdw1(def->rt->creation_dialog, icon);
+                if (modifying) VyrMakeInterfaceDescInWdw1(VyrUnitOfIcon(icon), def->rt->creation_dialog);
                 answer = VyrDialogToCreateIcon1(def->rt->creation_dialog, 1);
             } else {
                 if (r->flags & VYR_ICON_BY_REF) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "dialog_variables.h"
+#include "container_interface.h"
 #include "icons.h"
 
 extern "C" {
@@ -52,7 +53,6 @@ void VyrEnableDefineFunction1(unitptr icon);
 void VyrDisableDefineFunction(void);
 void VyrEnableDefineFunction2(unitptr icon);
 int VyrDefineCommand2WasCalled(void);
-void VyrMakeInterfaceDescInWdw1(unitptr dialog, unitptr icon);
 unitptr vyr_finish_window_placement(unitptr unit);
 void VyrSetOrigName(unitptr icon);
 void VyrSetDefaultName(unitptr icon);

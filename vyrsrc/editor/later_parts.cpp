@@ -49,15 +49,7 @@ void VyrSetIconId(unitptr icon) {
     if (VyrIcon_ *r = VyrIconRecord(icon)) r->id = ++last_id;
 }
 
-/* The container interface editor: the plain field editor stands in. */
-int VyrModifyContainer(unitptr icon) {
-    VyrModifyVoidUnit(icon);
-    return 0;
-}
-
-/* The names of named units, the interface rows and manual pages are
- * built by later work. */
-void VyrMakeInterfaceDescInWdw1(unitptr, unitptr) {}
+/* Manual pages are built by later work. */
 void ManPageForIcon(const char *, unitptr, void *) {}
 
 /* Folder groups: named groups that folders join in turn; the menu shows
@@ -132,7 +124,6 @@ unitptr getIconFromOrig(unitptr unit, unitptr icon) {
     return nullptr;
 }
 
-void VyrDisableUndo(void) {}
 void vyr_rpc_cleanup(unitptr) {}
 void VyrSetPinInfoMode(int mode) { g_pin_info_mode = mode; }
 
@@ -144,11 +135,6 @@ int VyrCheckFifoInput(FILE *, unitptr) { return 0; }
  * commands come with later work. */
 void VyrExecManPage(void) {}
 void VyrDoAnnotationCommands(void) {}
-
-/* The Alt commands on selected icons. */
-void VyrWrapSelectedUnits(void) {}
-void VyrUnwrapUnits(void) {}
-void VyrSwapSelectedUnits(void) {}
 
 /* Folders added after start-up bring no manual pages or examples yet. */
 void VyrRegisterManpagesForFolders(int) {}
@@ -167,41 +153,6 @@ unitptr VyrDoFolderButtonAction(int, const char **, unitptr menu) { return menu;
 unitptr icon_unit_by_ref(FILE *, int, int, const char *, const char *, const char *, const char *,
                          unitptr) {
     return nullptr;
-}
-
-/* Adding a field: the new field of dimension pins goes at position (gaps
- * before it filled with empty fields); the fields from position on move one
- * place up. Wires name fields by index: the wires of later fields are not
- * shifted yet. */
-int VyrAddField(int position, int dimension, int is_output, unitptr icon) {
-    unitptr u = VyrUnitOfIcon(icon);
-    if (!u) return -1;
-    if (position < 0) position = 0;
-    const int direction = is_output ? 1 : 0;
-    auto add = [&](int at, int n) {
-        field *f = mk_f(n, direction, u);
-        if (f && rux_insert_field(u, direction, at, f)) return true;
-        rm_f(f);
-        return false;
-    };
-    while ((is_output ? u->nout : u->ninp) < position)
-        if (!add(is_output ? u->nout : u->ninp, 0)) return -1;
-    return add(position, dimension) ? 0 : -1;
-}
-
-/* Removing a field: only an unconnected one, as wires name their fields
- * by index and would be left pointing at the wrong field. */
-int VyrRemoveField(int position, int is_output, unitptr icon) {
-    unitptr u = VyrUnitOfIcon(icon);
-    field *f = u ? (is_output ? (position >= 0 && position < u->nout ? u->out[position] : nullptr)
-                              : (position >= 0 && position < u->ninp ? u->inp[position] : nullptr))
-                 : nullptr;
-    if (!f) return -1;
-    if (rux_is_connected_f(f)) {
-        rux_warning("field %d is connected: remove its wires first\n", position);
-        return -1;
-    }
-    return rux_remove_field(u, is_output ? 1 : 0, position) ? 0 : -1;
 }
 
 /* A full connection that may also be one scalar-vector join of this wire. */

@@ -112,7 +112,7 @@ void VyrModifySelectedIcon(void);
 void VyrExecuteSelectedIcon(void);
 void VyrOpenSelectedIcon(void);
 void VyrToggleIgnoreSelectedIcons(void);
-void VyrWrapSelectedUnits(void);
+int VyrWrapSelectedUnits(void); /* 1 when a container was made */
 void VyrUnwrapUnits(void);
 void VyrSwapSelectedUnits(void);
 void VyrParametersForSelectedIcon(void);

@@ -34,6 +34,17 @@ unitptr InfoBox(const char *text) {
     return box;
 }
 
+void VyrShowInfo(const char *text) {
+    if (rux_batchmode() || VyrTestMode()) {
+        AlertBox(text);
+        return;
+    }
+    if (unitptr box = InfoBox(text)) {
+        QueryLoop(box);
+        remove_unit(box);
+    }
+}
+
 int AlertBox(const char *text) {
     if (VyrTestMode()) return 1;
     if (rux_batchmode()) {
