@@ -38,7 +38,6 @@ void VyrRegisterExamples(const char *) {}
 void VyrSetIconColors(const char *) {}
 char *VyrAppendMenuFmt(char *format, const char *, const char *, const char *) { return format; }
 void VyrRedrawBottomMenu(void) {}
-void vyr_signal_handler(void) {}
 
 
 /* Icon ids: numbered in order of installation. */

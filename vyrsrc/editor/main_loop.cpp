@@ -21,6 +21,7 @@
 #include "icons.h"
 #include "install_icon.h"
 #include "main_loop.h"
+#include "signals.h"
 #include "wires.h"
 
 extern "C" {
@@ -83,6 +84,7 @@ bool wait_with_fifo() {
         FD_SET(fd, &readable);
         timeval timeout{0, ran ? 20000 : 50000};
         const int n = select(fd + 1, &readable, nullptr, nullptr, &timeout);
+        if (VyrTerminationPending()) VyrEndOnPendingTermination();
         if (n == 0) {
             if (rux_has_idle_tasks(0)) rux_service_idle_tasks(0);
             continue;
@@ -95,6 +97,25 @@ bool wait_with_fifo() {
     VyrCheckFifoInput(gfpFifo, guMenue);
     rux_remove_events1_except(-1, 0, nullptr);
     return true;
+}
+
+/* Before the X wait, without the graphics lock: blocks until an input
+ * event is queued, redrawing exposed windows meanwhile; a termination
+ * signal wakes it and is carried out here. */
+void wait_for_x_input() {
+    Display *display = rux_XDisplay();
+    if (!display) return;
+    for (;;) {
+        rux_get_graphics();
+        const bool input = rux_peek_event() != 0;
+        if (!input) rux_process_expose_events();
+        if (VyrTerminationPending()) VyrEndOnPendingTermination();
+        XFlush(display);
+        rux_release_graphics();
+        if (input) return;
+        pollfd p[2] = {{ConnectionNumber(display), POLLIN, 0}, {VyrTerminationWakeFd(), POLLIN, 0}};
+        poll(p, p[1].fd >= 0 ? 2 : 1, -1);
+    }
 }
 
 /* An application icon whose window was entered runs once. */
@@ -207,11 +228,17 @@ bool turn() {
     VyrSetNormalCursor();
     VyrEnableErrorReport();
     VyrResolveVarsWithSlotsOf(shown_icon());
+    VyrInterruptPoint();
+    VyrEndOnPendingTermination();
+    giVyrInterruptState = VYR_INTERRUPT_IN_WAIT;
     if (gfpFifo) {
-        if (wait_with_fifo()) return false;
+        const bool taken = wait_with_fifo();
+        giVyrInterruptState = VYR_INTERRUPT_TO_TURN;
+        if (taken) return false;
     } else {
         VyrServeIdleTasksUntilInput();
     }
+    giVyrInterruptState = VYR_INTERRUPT_TO_TURN;
     VyrUpdateArrayOfRegisteredWindows(VYR_NROWS);
     if (int *registered = VyrArrayOfRegisteredWindows())
         for (int r = 0; r < VYR_NROWS; ++r) registered[r] = gasIconWdw[r].window;
@@ -221,7 +248,10 @@ bool turn() {
     XEvent event;
     std::memset(&event, 0, sizeof event);
     if (s.graphics_held) rux_release_graphics();
+    giVyrInterruptState = VYR_INTERRUPT_IN_WAIT;
+    wait_for_x_input();
     const int window = vyr_wait_for_event(&event);
+    giVyrInterruptState = VYR_INTERRUPT_TO_TURN;
     rux_get_graphics();
     s.graphics_held = true;
 
@@ -342,7 +372,11 @@ void VyrMainLoop(void) {
     for (;;) {
         if (gasIconWdw[VYR_MENU_ROW].icon) guMenue = gasIconWdw[VYR_MENU_ROW].icon;
         rux_no_current_unit();
-        if (sigsetjmp(pJmpMainLoop, 1) != 0) rux_fprintf(stderr, "RESETTING threaded VYR!\n");
+        if (sigsetjmp(pJmpMainLoop, 1) != 0) {
+            rux_fprintf(stderr, "RESETTING threaded VYR!\n");
+            VyrResetAfterInterrupt(g_loop.graphics_held);
+        }
+        giVyrInterruptState = VYR_INTERRUPT_TO_TURN;
         if (turn()) VyrDoAnnotationCommands();
     }
 }

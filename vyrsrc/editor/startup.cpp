@@ -21,6 +21,7 @@
 #include "icons.h"
 #include "main_loop.h"
 #include "options.h"
+#include "signals.h"
 
 using namespace vyr;
 
@@ -323,10 +324,11 @@ void run_block() {
         VyrCmdClear(1);
         if (test) TestMessage(6);
     }
-    for (int k = 0; k < s.steps && unit; ++k) {
+    for (int k = 0; k < s.steps && unit && !VyrTerminationPending(); ++k) {
         exec_unit(unit);
         if (s.opts.a) adapt_unit(unit);
     }
+    VyrEndOnPendingTermination();
     std::fflush(stdout);
     if (s.batch) rux_normal_stdin();
     if (exit_after && !giEmbedMode) {
