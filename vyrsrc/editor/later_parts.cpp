@@ -140,17 +140,6 @@ int VyrAddLoadableOrDynamicFolder(const char *path, const char *name) {
     return 0;
 }
 
-int IndicatesFifoInput(const char *name) {
-    const char *slash = name ? std::strrchr(name, '/') : nullptr;
-    const char *last = slash ? slash + 1 : name;
-    return last && last[0] == ':';
-}
-
-int VyrOpenFifo(const char *name) {
-    rux_error("input FIFO \"%s\": FIFO input is not available in this editor yet\n", name);
-    return 0;
-}
-
 /* Without icons there is no unit to rebuild from its dialogs. */
 int VyrCmdRemake(char **) { return 0; }
 
@@ -191,8 +180,6 @@ void VyrDisableUndo(void) {}
 void vyr_rpc_cleanup(unitptr) {}
 void VyrSetPinInfoMode(int mode) { g_pin_info_mode = mode; }
 
-/* The input FIFO is never opened yet: there is no input to read. */
-int VyrCheckFifoInput(FILE *, unitptr) { return 0; }
 
 
 /* Opening icons, highlights, manual pages and the notes'

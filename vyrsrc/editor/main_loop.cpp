@@ -76,8 +76,8 @@ void prune(long mask) { rux_remove_events1_except(mask, VYR_NROWS, editor_window
 /* The wait with an input FIFO: idle tasks and the FIFO until an input
  * event is pending; true when a FIFO input was taken (the turn ends). */
 bool wait_with_fifo() {
-    const int fd = fileno(gfpFifo);
-    while (!rux_peek_event()) {
+    const int fd = VyrFifoDescriptor(gfpFifo);
+    while (!rux_peek_event() && !VyrFifoHasBufferedInput(gfpFifo)) {
         const bool ran = rux_service_idle_tasks(0) != 0;
         fd_set readable;
         FD_ZERO(&readable);
@@ -93,7 +93,8 @@ bool wait_with_fifo() {
         break;
     }
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 0) != 1) return false;
+    if (!VyrFifoHasBufferedInput(gfpFifo) && (poll(&p, 1, 0) != 1 || !(p.revents & POLLIN)))
+        return false;
     VyrCheckFifoInput(gfpFifo, guMenue);
     rux_remove_events1_except(-1, 0, nullptr);
     return true;

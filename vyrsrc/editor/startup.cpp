@@ -599,6 +599,7 @@ void vyr_main(int argc, char **argv) {
         char *name = rux_expand_file_name(nullptr, "~/.ruxplugin/:netscape");
         if (name) circuit = name;
         std::free(name);
+        VyrPrepareHomeFifo(circuit.c_str());
     }
     const bool have_circuit = !circuit.empty();
     if (have_circuit) {
