@@ -105,11 +105,7 @@ TEST(VyrSignals, CrashSignalsPrintUnlessSilentAndEndWith128PlusTheSignal) {
         dir.write("long.RUX", long_circuit());
         std::vector<std::string> args{"-hide", "-x", "100000000", "-i", "long.RUX"};
         if (c.silent) args.push_back("-silent");
-        /* a sanitizer build must leave these signals to the editor */
-        const char *asan = std::getenv("ASAN_OPTIONS");
-        const std::string options = std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
-                                    ":handle_segv=0:handle_sigbus=0:allow_user_segv_handler=1";
-        VyrChild vyr(dir.path(), args, display(), {options});
+        VyrChild vyr(dir.path(), args, display(), {vyrtest::crash_signals_to_program()});
         ASSERT_TRUE(vyr.wait_catching(SIGQUIT)); /* the last handler the editor installs */
         vyrtest::sleep_ms(200);
         vyr.signal(c.sig);

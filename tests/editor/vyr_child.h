@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +18,14 @@
 namespace vyrtest {
 
 inline void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+/* The environment setting that leaves SIGSEGV and SIGBUS to the program
+ * in a sanitizer build. */
+inline std::string crash_signals_to_program() {
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+           ":handle_segv=0:handle_sigbus=0:allow_user_segv_handler=1";
+}
 
 /* vyr running with standard output and error in files of its directory. */
 class VyrChild {

@@ -140,8 +140,6 @@ int VyrAddLoadableOrDynamicFolder(const char *path, const char *name) {
     return 0;
 }
 
-/* Without icons there is no unit to rebuild from its dialogs. */
-int VyrCmdRemake(char **) { return 0; }
 
 /* A generic value goes into entry n of a circuit dialog as text or number. */
 int MkUserWdwEntry(unitptr dialog, int n, const char *text) {
