@@ -175,7 +175,6 @@ int VyrMakeMakeFile(FILE *, const char *, const char *base, unitptr) {
 }
 
 void VyrDisableUndo(void) {}
-void vyr_rpc_cleanup(unitptr) {}
 void VyrSetPinInfoMode(int mode) { g_pin_info_mode = mode; }
 
 

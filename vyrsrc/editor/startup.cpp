@@ -548,6 +548,7 @@ void vyr_main(int argc, char **argv) {
     /* the queue order keeps notes last and the icon drawing marks dummies */
     gpVyrIsNoteUnit = VyrIsAnnotationUnit;
     gpVyrIsDummyIcon = isDummyIcon;
+    gpVyrIsRemoteIcon = isRemoteIcon;
     if (!s.batch && !giEmbedMode) {
         VyrInitErrorReporting();
         set_rux_errorhandler(ErrorPrinter, ErrorHandler);
