@@ -100,16 +100,42 @@ bool wait_with_fifo() {
     return true;
 }
 
-/* Before the X wait, without the graphics lock: blocks until an input
- * event is queued, redrawing exposed windows meanwhile; a termination
- * signal wakes it and is carried out here. */
+/* Before the X wait, without the graphics lock: blocks until an event
+ * that the wait takes is queued; a termination signal wakes it and is
+ * carried out here. */
+/* Whether the queue holds an event the X wait takes (it reads what the
+ * connection has, and takes nothing from the queue). */
+bool waited_for_event_queued(Display *display) {
+    auto look = [](Display *, XEvent *ev, XPointer seen) -> Bool {
+        switch (ev->type) {
+            case KeyPress:
+            case KeyRelease:
+            case ButtonPress:
+            case ButtonRelease:
+            case EnterNotify:
+            case LeaveNotify:
+            case MotionNotify:
+            case Expose:
+            case GraphicsExpose:
+                *reinterpret_cast<bool *>(seen) = true;
+                break;
+            default:
+                break;
+        }
+        return False;
+    };
+    bool seen = false;
+    XEvent ev;
+    XCheckIfEvent(display, &ev, look, reinterpret_cast<XPointer>(&seen));
+    return seen;
+}
+
 void wait_for_x_input() {
     Display *display = rux_XDisplay();
     if (!display) return;
     for (;;) {
         rux_get_graphics();
-        const bool input = rux_peek_event() != 0;
-        if (!input) rux_process_expose_events();
+        const bool input = waited_for_event_queued(display);
         if (VyrTerminationPending()) VyrEndOnPendingTermination();
         XFlush(display);
         rux_release_graphics();
