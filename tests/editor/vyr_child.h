@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "vyr_process.h"
+
 namespace vyrtest {
 
 inline void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -42,15 +44,7 @@ public:
             const int err = open((dir + "/.stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(out, 1);
             dup2(err, 2);
-            if (chdir(dir.c_str()) != 0) _exit(126);
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("HOME", dir.c_str(), 1);
-            for (const std::string &e : env) putenv(const_cast<char *>(e.c_str()));
-            std::vector<char *> argv{const_cast<char *>(VYR_PROGRAM)};
-            for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(VYR_PROGRAM, argv.data());
-            _exit(127);
+            exec_vyr(args, dir, display, env);
         }
     }
     ~VyrChild() {

@@ -95,6 +95,8 @@ bool wait_with_fifo() {
     pollfd p{fd, POLLIN, 0};
     if (!VyrFifoHasBufferedInput(gfpFifo) && (poll(&p, 1, 0) != 1 || !(p.revents & POLLIN)))
         return false;
+    /* reading an input is a command: an interrupt may end it */
+    giVyrInterruptState = VYR_INTERRUPT_TO_TURN;
     VyrCheckFifoInput(gfpFifo, guMenue);
     rux_remove_events1_except(-1, 0, nullptr);
     return true;
