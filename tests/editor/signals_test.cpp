@@ -162,3 +162,30 @@ TEST(VyrSignals, InterruptOfARunReturnsToTheMainLoop) {
 }
 
 } // namespace
+
+namespace {
+
+/* The pointer over the menu: the editor waits in the menu's own dialog
+ * wait, which the termination ends too. */
+TEST(VyrSignals, TerminationReachesAnEditorWaitingInItsMenu) {
+    ASSERT_FALSE(display().empty());
+    TempDir dir;
+    dir.write("long.RUX", long_circuit());
+    VyrChild vyr(dir.path(), {"-i", "long.RUX"}, display());
+    ASSERT_TRUE(vyr.wait_catching(SIGQUIT));
+    const std::string xdotool = "DISPLAY=" + display() + " xdotool ";
+    bool menu = false;
+    for (int i = 0; i < 100 && !menu; ++i) {
+        menu = std::system((xdotool + "search --onlyvisible --name '^VYR$' >/dev/null 2>&1").c_str()) == 0;
+        if (!menu) vyrtest::sleep_ms(100);
+    }
+    ASSERT_TRUE(menu);
+    vyrtest::sleep_ms(500);
+    std::system((xdotool + "mousemove 30 100").c_str());
+    vyrtest::sleep_ms(700);
+    vyr.signal(SIGTERM);
+    EXPECT_EQ(vyr.wait_end(20), 255) << vyr.err();
+    EXPECT_TRUE(ends_with(ruxtest::read_file(dir / "VYRRECOVER.RUX"), kEnd));
+}
+
+} // namespace

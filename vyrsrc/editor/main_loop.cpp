@@ -342,7 +342,9 @@ bool turn() {
             VyrEditWire(row->icon, 0);
             break;
         default:
+            VyrSetWaitingDialogWindow(rux_XWindow_of(gasIconWdw[VYR_MENU_ROW].window));
             exec_unit(guMenue);
+            VyrSetWaitingDialogWindow(0);
             prune(kNoMotion);
             VyrCommandPass(1);
             return true;

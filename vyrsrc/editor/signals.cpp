@@ -11,16 +11,22 @@
  * which would leave their locks taken: it breaks the command, which is
  * left at its next point between units or steps. A second interrupt
  * before that point leaves it at once. */
+#include "rux_x11.h" /* Xlib first: its macros must not meet the C++ headers */
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include "circuit_files.h"
 #include "editor.h"
@@ -44,6 +50,10 @@ namespace {
 volatile sig_atomic_t g_aborting = 0;           /* the crash path is ending the program */
 volatile sig_atomic_t g_pending_termination = 0; /* the recorded termination signal      */
 int g_wake[2] = {-1, -1};                       /* the termination wake-up pipe         */
+int g_waker[2] = {-1, -1};                      /* the dialog waker's pipe               */
+/* The X window of the dialog whose own wait the main thread is in, or 0. */
+std::atomic<unsigned long> g_dialog_xwindow{0};
+std::string g_display_name;
 
 constexpr const char kRecoveryCircuit[] = "VYRRECOVER.RUX";
 constexpr const char kRecoveryData[] = "VYRRECOVER.rux";
@@ -117,6 +127,43 @@ FILE *open_recovery(const char *name) {
     return VyrOpenReplacing(name);
 }
 
+/* A dialog's wait does not see the wake-up pipe: after a termination
+ * signal, while the main thread still waits in the menu, it is told that
+ * the pointer left it (through a connection of its own), which ends that
+ * wait, and the main loop carries out the termination. */
+void dialog_waker() {
+    for (;;) {
+        char byte = 0;
+        const ssize_t n = ::read(g_waker[0], &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const unsigned long window = g_dialog_xwindow.load();
+        if (!window || g_display_name.empty()) continue;
+        Display *display = XOpenDisplay(g_display_name.c_str());
+        if (!display) continue;
+        XEvent ev;
+        std::memset(&ev, 0, sizeof ev);
+        ev.xcrossing.type = LeaveNotify;
+        ev.xcrossing.window = window;
+        ev.xcrossing.mode = NotifyNormal;
+        ev.xcrossing.detail = NotifyAncestor;
+        XSendEvent(display, window, False, LeaveWindowMask, &ev);
+        XCloseDisplay(display);
+    }
+}
+
+void start_dialog_waker() {
+    Display *display = rux_XDisplay();
+    if (!display || g_waker[0] >= 0) return;
+    if (::pipe2(g_waker, O_CLOEXEC) != 0) {
+        g_waker[0] = g_waker[1] = -1;
+        return;
+    }
+    g_display_name = DisplayString(display);
+    std::thread(dialog_waker).detach();
+}
+
 void cannot_open() { std::fputs("\ncannot open recovery file! (check permissions!)\n", stderr); }
 
 } // namespace
@@ -134,6 +181,7 @@ VyrSignalHandler vyr_signal(int sig, VyrSignalHandler handler) {
 
 void vyr_signal_handler(void) {
     if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
+    start_dialog_waker();
     vyr_signal(SIGINT, JmpToMainLoop);
     for (int sig : {SIGILL, SIGABRT, SIGTRAP, SIGURG, SIGSEGV, SIGBUS, SIGILL, SIGTERM, SIGHUP,
                     SIGQUIT})
@@ -179,9 +227,9 @@ void VyrEmergencyExit(int sig) {
         if (g_pending_termination) severe_exit();
         g_pending_termination = sig;
         std::atomic_ref<int (*)(void)>(rux_usrbreak).store(termination_break);
-        if (g_wake[1] >= 0) {
+        for (int fd : {g_wake[1], g_waker[1]}) {
             const char byte = 1;
-            if (::write(g_wake[1], &byte, 1) < 0) { /* the flag alone still counts */
+            if (fd >= 0 && ::write(fd, &byte, 1) < 0) { /* the flag alone still counts */
             }
         }
         return;
@@ -198,6 +246,8 @@ void VyrEmergencyExit(int sig) {
 }
 
 int VyrTerminationPending(void) { return g_pending_termination; }
+
+void VyrSetWaitingDialogWindow(unsigned long xwindow) { g_dialog_xwindow.store(xwindow); }
 
 int VyrTerminationWakeFd(void) { return g_wake[0]; }
 
@@ -245,6 +295,7 @@ void VyrInterruptPoint(void) {
 
 void VyrResetAfterInterrupt(int loop_holds_graphics) {
     g_interrupt_pending = 0;
+    VyrSetWaitingDialogWindow(0);
     if (rux_usrbreak == interrupt_break) rux_usrbreak = g_break_before_interrupt;
     /* The lock is taken once more (ours already, or waited for), then
      * dropped whatever the abandoned command nested, and taken again when

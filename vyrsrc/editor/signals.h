@@ -27,6 +27,9 @@ int VyrTerminationPending(void);
 /* On the main thread: when a termination signal is pending, the recovery
  * files are written, the editor cleans up and the process ends with 255. */
 void VyrEndOnPendingTermination(void);
+/* The X window of the dialog (the menu) in whose own wait the main
+ * thread is about to be; 0 after it. */
+void VyrSetWaitingDialogWindow(unsigned long xwindow);
 /* Writes "VYRRECOVER.RUX" and "VYRRECOVER.rux" for the current circuit;
  * 1 when both were written. */
 int VyrWriteRecoveryFiles(void);
