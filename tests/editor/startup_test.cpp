@@ -187,10 +187,10 @@ TEST(VyrBatch, TestModeWritesItsSummaryLineAndMapsNoWindow) {
               "- Ok ----------------- earlier\n- Ok ----------------- \n");
 }
 
-TEST(VyrBatch, TestOutputThatCannotBeWrittenEndsWithStatus0) {
+TEST(VyrBatch, TestOutputThatCannotBeWrittenEndsWithStatus1) {
     TempDir dir;
     const VyrRun r = run_vyr({"-hide", "-test", "no/such/dir/out"}, dir.path(), display());
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Cannot write test output file \"no/such/dir/out\"\n"), std::string::npos);
 }
 

@@ -18,6 +18,24 @@ struct VyrRun {
     std::string out, err;
 };
 
+/* In a child process: vyr with the arguments, in dir as its working and
+ * home directory, on display (empty: DISPLAY unset), with the settings. */
+[[noreturn]] inline void exec_vyr(const std::vector<std::string> &args, const std::string &dir,
+                                  const std::string &display, const std::vector<std::string> &env) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    if (display.empty())
+        unsetenv("DISPLAY");
+    else
+        setenv("DISPLAY", display.c_str(), 1);
+    setenv("HOME", dir.c_str(), 1);
+    for (const std::string &e : env) putenv(const_cast<char *>(e.c_str()));
+    std::vector<char *> argv{const_cast<char *>(VYR_PROGRAM)};
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(VYR_PROGRAM, argv.data());
+    _exit(127);
+}
+
 /* Runs vyr with the arguments in dir; display empty: DISPLAY unset.
  * Standard input is /dev/null; the run is killed after 60 seconds. */
 inline VyrRun run_vyr(const std::vector<std::string> &args, const std::string &dir,
@@ -34,18 +52,7 @@ inline VyrRun run_vyr(const std::vector<std::string> &args, const std::string &d
         dup2(null, 0);
         close(out[0]);
         close(err[0]);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        if (display.empty())
-            unsetenv("DISPLAY");
-        else
-            setenv("DISPLAY", display.c_str(), 1);
-        setenv("HOME", dir.c_str(), 1);
-        for (const std::string &e : env) putenv(const_cast<char *>(e.c_str()));
-        std::vector<char *> argv{const_cast<char *>(VYR_PROGRAM)};
-        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(VYR_PROGRAM, argv.data());
-        _exit(127);
+        exec_vyr(args, dir, display, env);
     }
     close(out[1]);
     close(err[1]);

@@ -127,6 +127,9 @@ void walk(FILE *stream, int mode, unitptr u);
 
 extern "C" {
 
+/* A save abandoned by an interrupt leaves no nesting behind. */
+void VyrResetCircuitWriterState(void) { reset_save_state(); }
+
 int VyrIsIconTreeRoot(unitptr icon) {
     VyrIcon_ *r = VyrIconRecord(icon);
     return r && !r->def && !isDummyIcon(icon) && !isIconUnit(icon->host);

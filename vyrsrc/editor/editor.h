@@ -229,6 +229,10 @@ void VyrSetBusyCursor(void);
 void VyrSetNormalCursor(void);
 void VyrDisableUndo(void);
 void vyr_rpc_cleanup(unitptr icon);
+/* Remote icons: icons of proxies of units on a unit server. */
+int isRemoteIcon(unitptr icon);
+const char *getRemoteHostOf(unitptr icon); /* text owned by the creation dialog */
+unitptr fetch_remote_icon(unitptr icon);   /* the local icon, icon itself, or null */
 void VyrSetPinInfoMode(int mode);
 
 /* The circuit reader's format switch (1: the present form) and the

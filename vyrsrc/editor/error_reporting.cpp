@@ -277,6 +277,15 @@ char *VyrCollectErrorMsg(const char *text, int mode) {
     }
 }
 
+/* After an interrupt jumped the main thread out of its own printer: the
+ * mutex it held and its printing mark are given up. */
+void VyrResetErrorPrinterAfterInterrupt(void) {
+    if (!tiPrinting) return;
+    tiPrinting = 0;
+    giErrorPrinterActive = 0;
+    pthread_mutex_unlock(&gsVyrErrorMutex);
+}
+
 void ErrorPrinter(const char *text) {
     if (VyrTestMode()) return;
     if (tiPrinting) {

@@ -40,7 +40,6 @@ void VyrRegisterExamples(const char *) {}
 void VyrSetIconColors(const char *) {}
 char *VyrAppendMenuFmt(char *format, const char *, const char *, const char *) { return format; }
 void VyrRedrawBottomMenu(void) {}
-void vyr_signal_handler(void) {}
 
 
 /* Icon ids: numbered in order of installation. */
@@ -100,19 +99,6 @@ int VyrAddLoadableOrDynamicFolder(const char *path, const char *name) {
     return 0;
 }
 
-int IndicatesFifoInput(const char *name) {
-    const char *slash = name ? std::strrchr(name, '/') : nullptr;
-    const char *last = slash ? slash + 1 : name;
-    return last && last[0] == ':';
-}
-
-int VyrOpenFifo(const char *name) {
-    rux_error("input FIFO \"%s\": FIFO input is not available in this editor yet\n", name);
-    return 0;
-}
-
-/* Without icons there is no unit to rebuild from its dialogs. */
-int VyrCmdRemake(char **) { return 0; }
 
 /* The first icon at or below icon that represents unit. */
 unitptr getIconFromOrig(unitptr unit, unitptr icon) {
@@ -124,11 +110,8 @@ unitptr getIconFromOrig(unitptr unit, unitptr icon) {
     return nullptr;
 }
 
-void vyr_rpc_cleanup(unitptr) {}
 void VyrSetPinInfoMode(int mode) { g_pin_info_mode = mode; }
 
-/* The input FIFO is never opened yet: there is no input to read. */
-int VyrCheckFifoInput(FILE *, unitptr) { return 0; }
 
 
 /* Opening icons, highlights, manual pages and the notes'
@@ -226,11 +209,6 @@ int VyrRemoveIconWithWires(unitptr icon) {
     RemoveUnit(icon);
     return 0;
 }
-
-/* Remote icons are not made yet: no icon is one. */
-int isRemoteIcon(unitptr) { return 0; }
-const char *getRemoteHostOf(unitptr) { return ""; }
-unitptr fetch_remote_icon(unitptr icon) { return icon; }
 
 /* The area under a closed popup: the circuit window is drawn anew. */
 void VyrRedrawArea(float, float, float, float) { VyrRedrawIconWdw(&gasIconWdw[VYR_CIRCUIT_ROW]); }

@@ -21,6 +21,7 @@
 #include "icons.h"
 #include "install_icon.h"
 #include "main_loop.h"
+#include "signals.h"
 #include "wires.h"
 
 extern "C" {
@@ -75,14 +76,15 @@ void prune(long mask) { rux_remove_events1_except(mask, VYR_NROWS, editor_window
 /* The wait with an input FIFO: idle tasks and the FIFO until an input
  * event is pending; true when a FIFO input was taken (the turn ends). */
 bool wait_with_fifo() {
-    const int fd = fileno(gfpFifo);
-    while (!rux_peek_event()) {
+    const int fd = VyrFifoDescriptor(gfpFifo);
+    while (!rux_peek_event() && !VyrFifoHasBufferedInput(gfpFifo)) {
         const bool ran = rux_service_idle_tasks(0) != 0;
         fd_set readable;
         FD_ZERO(&readable);
         FD_SET(fd, &readable);
         timeval timeout{0, ran ? 20000 : 50000};
         const int n = select(fd + 1, &readable, nullptr, nullptr, &timeout);
+        if (VyrTerminationPending()) VyrEndOnPendingTermination();
         if (n == 0) {
             if (rux_has_idle_tasks(0)) rux_service_idle_tasks(0);
             continue;
@@ -91,10 +93,58 @@ bool wait_with_fifo() {
         break;
     }
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 0) != 1) return false;
+    if (!VyrFifoHasBufferedInput(gfpFifo) && (poll(&p, 1, 0) != 1 || !(p.revents & POLLIN)))
+        return false;
+    /* reading an input is a command: an interrupt may end it */
+    giVyrInterruptState = VYR_INTERRUPT_TO_TURN;
     VyrCheckFifoInput(gfpFifo, guMenue);
     rux_remove_events1_except(-1, 0, nullptr);
     return true;
+}
+
+/* Before the X wait, without the graphics lock: blocks until an event
+ * that the wait takes is queued; a termination signal wakes it and is
+ * carried out here. */
+/* Whether the queue holds an event the X wait takes (it reads what the
+ * connection has, and takes nothing from the queue). */
+bool waited_for_event_queued(Display *display) {
+    auto look = [](Display *, XEvent *ev, XPointer seen) -> Bool {
+        switch (ev->type) {
+            case KeyPress:
+            case KeyRelease:
+            case ButtonPress:
+            case ButtonRelease:
+            case EnterNotify:
+            case LeaveNotify:
+            case MotionNotify:
+            case Expose:
+            case GraphicsExpose:
+                *reinterpret_cast<bool *>(seen) = true;
+                break;
+            default:
+                break;
+        }
+        return False;
+    };
+    bool seen = false;
+    XEvent ev;
+    XCheckIfEvent(display, &ev, look, reinterpret_cast<XPointer>(&seen));
+    return seen;
+}
+
+void wait_for_x_input() {
+    Display *display = rux_XDisplay();
+    if (!display) return;
+    for (;;) {
+        rux_get_graphics();
+        const bool input = waited_for_event_queued(display);
+        if (VyrTerminationPending()) VyrEndOnPendingTermination();
+        XFlush(display);
+        rux_release_graphics();
+        if (input) return;
+        pollfd p[2] = {{ConnectionNumber(display), POLLIN, 0}, {VyrTerminationWakeFd(), POLLIN, 0}};
+        poll(p, p[1].fd >= 0 ? 2 : 1, -1);
+    }
 }
 
 /* An application icon whose window was entered runs once. */
@@ -207,11 +257,17 @@ bool turn() {
     VyrSetNormalCursor();
     VyrEnableErrorReport();
     VyrResolveVarsWithSlotsOf(shown_icon());
+    VyrInterruptPoint();
+    VyrEndOnPendingTermination();
+    giVyrInterruptState = VYR_INTERRUPT_IN_WAIT;
     if (gfpFifo) {
-        if (wait_with_fifo()) return false;
+        const bool taken = wait_with_fifo();
+        giVyrInterruptState = VYR_INTERRUPT_TO_TURN;
+        if (taken) return false;
     } else {
         VyrServeIdleTasksUntilInput();
     }
+    giVyrInterruptState = VYR_INTERRUPT_TO_TURN;
     VyrUpdateArrayOfRegisteredWindows(VYR_NROWS);
     if (int *registered = VyrArrayOfRegisteredWindows())
         for (int r = 0; r < VYR_NROWS; ++r) registered[r] = gasIconWdw[r].window;
@@ -221,7 +277,10 @@ bool turn() {
     XEvent event;
     std::memset(&event, 0, sizeof event);
     if (s.graphics_held) rux_release_graphics();
+    giVyrInterruptState = VYR_INTERRUPT_IN_WAIT;
+    wait_for_x_input();
     const int window = vyr_wait_for_event(&event);
+    giVyrInterruptState = VYR_INTERRUPT_TO_TURN;
     rux_get_graphics();
     s.graphics_held = true;
 
@@ -283,7 +342,9 @@ bool turn() {
             VyrEditWire(row->icon, 0);
             break;
         default:
+            VyrSetWaitingDialogWindow(rux_XWindow_of(gasIconWdw[VYR_MENU_ROW].window));
             exec_unit(guMenue);
+            VyrSetWaitingDialogWindow(0);
             prune(kNoMotion);
             VyrCommandPass(1);
             return true;
@@ -342,7 +403,11 @@ void VyrMainLoop(void) {
     for (;;) {
         if (gasIconWdw[VYR_MENU_ROW].icon) guMenue = gasIconWdw[VYR_MENU_ROW].icon;
         rux_no_current_unit();
-        if (sigsetjmp(pJmpMainLoop, 1) != 0) rux_fprintf(stderr, "RESETTING threaded VYR!\n");
+        if (sigsetjmp(pJmpMainLoop, 1) != 0) {
+            rux_fprintf(stderr, "RESETTING threaded VYR!\n");
+            VyrResetAfterInterrupt(g_loop.graphics_held);
+        }
+        giVyrInterruptState = VYR_INTERRUPT_TO_TURN;
         if (turn()) VyrDoAnnotationCommands();
     }
 }

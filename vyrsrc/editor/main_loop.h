@@ -103,6 +103,16 @@ void VyrCmdMakeCode(void);
 /* ------------------------------------------------------------------ */
 
 int VyrCheckFifoInput(FILE *stream, unitptr menu);
+/* Drains pending input: with seconds 0 all of it (0); else up to the end
+ * marker (0) or until that much wall-clock time has passed (1). */
+int VyrClearFifo(FILE *stream, int seconds);
+/* The home FIFO of -i ":netscape": made (0600, its directory 0700) when
+ * the user agrees, else drained of stale input; 0 when there is none. */
+int VyrPrepareHomeFifo(const char *path);
+/* The FIFO stream's descriptor, and whether the stream holds input it
+ * read ahead. */
+int VyrFifoDescriptor(FILE *stream);
+int VyrFifoHasBufferedInput(FILE *stream);
 int VyrErrorPrinterActive(void);
 void VyrNoHighlights(unitptr icon);
 int VyrCloseIcon(void);

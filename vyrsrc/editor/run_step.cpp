@@ -20,6 +20,7 @@
 #include "editor.h"
 #include "icons.h"
 #include "main_loop.h"
+#include "signals.h"
 
 extern "C" {
 
@@ -159,7 +160,10 @@ int exec_checked(unitptr u);
 /* The queue of u after its own slot returned r >= 0. */
 [[gnu::noinline]] int exec_queue_of(unitptr u, int r) {
     for (unitptr s = u->first; s; s = s->succ) {
-        if (giVyrExitFlag) return r;
+        if (giVyrExitFlag) {
+            VyrInterruptPoint();
+            return r;
+        }
         const int sr = exec_subunit(s);
         if (sr >= 0) [[likely]] {
             r = sr;
@@ -345,7 +349,10 @@ void VyrCmdRun(int steps) {
         for (giCurrentStep = 0; unit && giCurrentStep < steps; ++giCurrentStep) {
             if (vyr_exec_unit(unit) == RUX_RC_THROWN) rux_fprintf(stderr, "%s\n", rux_errtext());
             if (giPrefAdapt) vyr_adapt_unit(unit);
-            if (giVyrExitFlag) break;
+            if (giVyrExitFlag || VyrTerminationPending()) {
+                VyrInterruptPoint();
+                break;
+            }
             if (rux_XGetKey() == kEscapeKeysym && vyr_exit_routine(0)) break;
         }
         set_rux_exit_routine(nullptr);

@@ -22,6 +22,7 @@
 #include "icons.h"
 #include "main_loop.h"
 #include "options.h"
+#include "signals.h"
 
 using namespace vyr;
 
@@ -310,10 +311,11 @@ void run_block() {
         VyrCmdClear(1);
         if (test) TestMessage(6);
     }
-    for (int k = 0; k < s.steps && unit; ++k) {
+    for (int k = 0; k < s.steps && unit && !VyrTerminationPending(); ++k) {
         exec_unit(unit);
         if (s.opts.a) adapt_unit(unit);
     }
+    VyrEndOnPendingTermination();
     std::fflush(stdout);
     if (s.batch) rux_normal_stdin();
     if (exit_after && !giEmbedMode) {
@@ -533,6 +535,7 @@ void vyr_main(int argc, char **argv) {
     /* the queue order keeps notes last and the icon drawing marks dummies */
     gpVyrIsNoteUnit = VyrIsAnnotationUnit;
     gpVyrIsDummyIcon = isDummyIcon;
+    gpVyrIsRemoteIcon = isRemoteIcon;
     if (!s.batch && !giEmbedMode) {
         VyrInitErrorReporting();
         set_rux_errorhandler(ErrorPrinter, ErrorHandler);
@@ -584,6 +587,7 @@ void vyr_main(int argc, char **argv) {
         char *name = rux_expand_file_name(nullptr, "~/.ruxplugin/:netscape");
         if (name) circuit = name;
         std::free(name);
+        VyrPrepareHomeFifo(circuit.c_str());
     }
     const bool have_circuit = !circuit.empty();
     if (have_circuit) {

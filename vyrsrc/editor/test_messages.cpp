@@ -11,6 +11,8 @@ std::string g_test_file;   /* the circuit under test */
 FILE *fpTestLog = nullptr; /* the test output file   */
 long giPosInTestFile = 0;  /* where this run's line begins */
 
+int TestLine(int phase);
+
 } // namespace
 
 extern "C" {
@@ -24,7 +26,7 @@ void InitTestMessage(const char *name) {
         FILE *fp = std::fopen(gpcTestOutput, "a");
         if (!fp) {
             std::fprintf(stderr, "Cannot write test output file \"%s\"\n", gpcTestOutput);
-            std::exit(0);
+            std::exit(1);
         }
         std::fseek(fp, 0, SEEK_END);
         giPosInTestFile = std::ftell(fp);
@@ -32,13 +34,25 @@ void InitTestMessage(const char *name) {
         fpTestLog = std::fopen(gpcTestOutput, "r+");
         if (!fpTestLog) {
             std::fprintf(stderr, "Cannot read test output file \"%s\"\n", gpcTestOutput);
-            std::exit(0);
+            std::exit(1);
         }
     }
     TestMessage(0);
 }
 
+/* The line of a phase, written out at once: a crash in the next phase
+ * must find it in the file. */
 int TestMessage(int phase) {
+    const int written = TestLine(phase);
+    if (fpTestLog) std::fflush(fpTestLog);
+    return written;
+}
+
+} // extern "C"
+
+namespace {
+
+int TestLine(int phase) {
     if (!fpTestLog) return 0;
     std::fseek(fpTestLog, giPosInTestFile, SEEK_SET);
     const char *name = g_test_file.c_str();
@@ -64,4 +78,5 @@ int TestMessage(int phase) {
     return std::fprintf(fpTestLog, "- Ok ----------------- %s\n", name);
 }
 
-} // extern "C"
+} // namespace
+
