@@ -63,7 +63,29 @@ TEST(FindMatching, StrstrForwardAndBackwardInEveryMode) {
     }
 }
 
-class IconWalks : public vyrtest::CircuitFileTest {};
+class IconWalks : public vyrtest::CircuitFileTest {
+protected:
+    /* A stand-in dialog of the icon: output field 0 of values, then texts. */
+    static unitptr dialog(unitptr icon, int which, std::vector<const char *> texts) {
+        std::vector<const char *> fields{"s2"};
+        for (size_t k = 0; k < texts.size(); ++k) fields.push_back("t80");
+        unitptr d = primitive_unit3(1, fields.data(), static_cast<int>(fields.size()), fields.data(), ROOT);
+        for (size_t k = 0; k < texts.size(); ++k)
+            std::strcpy(static_cast<char *>(get_adr(d->out[k + 1]->p[0])), texts[k]);
+        VyrIcon_ *r = VyrIconRecord(icon);
+        (which == 0 ? r->config_dialog : which == 1 ? r->creation_dialog : r->define_window) = d;
+        return d;
+    }
+    static void label(unitptr icon, const char *text) {
+        std::snprintf(VyrIconRecord(icon)->label, VYR_LABEL_LEN, "%s", text);
+    }
+    struct Match {
+        unitptr dialog;
+        int field, offset, length;
+        bool operator==(const Match &) const = default;
+    };
+    static Match at(const SearchState &s) { return {s.dialog, s.field, s.offset, s.match_length}; }
+};
 
 TEST_F(IconWalks, DepthFirstPassingOverWiresAndNotes) {
     unitptr a = place(&ICONDEF_container, 100, 100);
@@ -90,6 +112,87 @@ TEST_F(IconWalks, DepthFirstPassingOverWiresAndNotes) {
     EXPECT_EQ(NextIconUnit(nullptr, root_), nullptr);
     EXPECT_EQ(GetDialogOf(a, 3), nullptr);
     EXPECT_EQ(GetDialogOf(nullptr, 0), nullptr);
+}
+
+TEST_F(IconWalks, NameSearchFindsLabelsWithLineBreaksAndNames) {
+    unitptr a = place(&ICONDEF_container, 100, 100);
+    unitptr b = place(&ICONDEF_container, 200, 100);
+    unitptr b1 = place(&ICONDEF_container, 100, 100, b);
+    label(a, "gain");
+    label(b, "plot|xy");
+    label(b1, "Plot_xy");
+    SearchState s;
+    s.icon = a;
+    s.root = root_;
+    s.pattern = VyrModifySearchPattern("plot_xy");
+    ASSERT_TRUE(vyr::match_name_or_label(s, true));
+    EXPECT_EQ(s.icon, b); /* the label breaks its line where the name has "_" */
+    /* names and labels are matched as they are written, whatever the mode */
+    s.mode = 1;
+    EXPECT_FALSE(vyr::match_name_or_label(s, true));
+    s.icon = b1;
+    s.forward = 0;
+    s.start = 0;
+    s.pattern = "gai";
+    ASSERT_TRUE(vyr::match_name_or_label(s, true));
+    EXPECT_EQ(s.icon, a); /* a beginning of the label is enough */
+}
+
+TEST_F(IconWalks, DialogSearchGoesThroughFieldsDialogsAndIconsBothWays) {
+    unitptr a = place(&ICONDEF_container, 100, 100);
+    unitptr b = place(&ICONDEF_container, 200, 100);
+    unitptr a_config = dialog(a, 0, {"gain gain", "", "no match", "a Gain"});
+    unitptr a_define = dialog(a, 2, {"gain"});
+    unitptr b_creation = dialog(b, 1, {"x gain"});
+    SearchState s;
+    s.icon = a;
+    s.root = root_;
+    s.pattern = "gain";
+    const std::vector<Match> forward = {
+        {a_config, 1, 0, 4}, {a_config, 1, 5, 4}, {a_define, 1, 0, 4}, {b_creation, 1, 2, 4}};
+    for (const Match &m : forward) {
+        ASSERT_TRUE(vyr::match_dialog(s, false));
+        EXPECT_EQ(at(s), m);
+    }
+    EXPECT_FALSE(vyr::match_dialog(s, false));
+    /* case-blind, the same walk finds the capital one too */
+    s = SearchState{};
+    s.icon = a;
+    s.root = root_;
+    s.pattern = "gain";
+    s.mode = 1;
+    ASSERT_TRUE(vyr::match_dialog(s, false));
+    ASSERT_TRUE(vyr::match_dialog(s, false));
+    /* Find Prev after Find Next: the earlier match of the same field first */
+    s.forward = 0;
+    ASSERT_TRUE(vyr::match_dialog(s, false));
+    EXPECT_EQ(at(s), (Match{a_config, 1, 0, 4}));
+    EXPECT_FALSE(vyr::match_dialog(s, false));
+    /* forward again from there passes through the capital "Gain" of field 4 */
+    s.forward = 1;
+    ASSERT_TRUE(vyr::match_dialog(s, false));
+    ASSERT_TRUE(vyr::match_dialog(s, false));
+    EXPECT_EQ(at(s), (Match{a_config, 4, 2, 4}));
+    /* checking only tells whether the next match lies in the same dialog
+     * and changes nothing */
+    const Match before = at(s);
+    EXPECT_FALSE(vyr::match_dialog(s, true));
+    EXPECT_EQ(at(s), before);
+    /* backward from the start begins at the last icon's last dialog */
+    s = SearchState{};
+    s.icon = a;
+    s.root = root_;
+    s.pattern = "gain";
+    s.forward = 0;
+    ASSERT_TRUE(vyr::match_dialog(s, false));
+    EXPECT_EQ(at(s), (Match{b_creation, 1, 2, 4}));
+    ASSERT_TRUE(vyr::match_dialog(s, false));
+    EXPECT_EQ(at(s), (Match{a_define, 1, 0, 4}));
+    EXPECT_FALSE(vyr::match_dialog(s, true)); /* the next lies in a's configuration dialog */
+    ASSERT_TRUE(vyr::match_dialog(s, false));
+    EXPECT_EQ(at(s), (Match{a_config, 1, 5, 4}));
+    EXPECT_TRUE(vyr::match_dialog(s, true)); /* and the one before it too */
+    EXPECT_EQ(at(s), (Match{a_config, 1, 5, 4}));
 }
 
 } // namespace

@@ -236,7 +236,6 @@ void VyrRegisterManpagesForFolders(int) {}
 void VyrRegisterExamplesForFolders(int) {}
 
 /* Commands of the menu that later work builds. */
-void VyrSearchPattern(unitptr) {}
 void VyrDisplayHTMLManPage(const char *) {}
 int VyrDisplayNroffManPage(const char *, const char *) { return 0; }
 void VyrAddAnnotation(int, int, unitptr) {}
