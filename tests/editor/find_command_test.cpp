@@ -85,6 +85,16 @@ protected:
         bool operator==(const Match &) const = default;
     };
     static Match at(const SearchState &s) { return {s.dialog, s.field, s.offset, s.match_length}; }
+    /* A new search for "gain" from icon. */
+    SearchState search(unitptr icon, int mode, int forward) {
+        SearchState s;
+        s.icon = icon;
+        s.root = root_;
+        s.pattern = "gain";
+        s.mode = mode;
+        s.forward = forward;
+        return s;
+    }
 };
 
 TEST_F(IconWalks, DepthFirstPassingOverWiresAndNotes) {
@@ -144,10 +154,7 @@ TEST_F(IconWalks, DialogSearchGoesThroughFieldsDialogsAndIconsBothWays) {
     unitptr a_config = dialog(a, 0, {"gain gain", "", "no match", "a Gain"});
     unitptr a_define = dialog(a, 2, {"gain"});
     unitptr b_creation = dialog(b, 1, {"x gain"});
-    SearchState s;
-    s.icon = a;
-    s.root = root_;
-    s.pattern = "gain";
+    SearchState s = search(a, 0, 1);
     const std::vector<Match> forward = {
         {a_config, 1, 0, 4}, {a_config, 1, 5, 4}, {a_define, 1, 0, 4}, {b_creation, 1, 2, 4}};
     for (const Match &m : forward) {
@@ -156,11 +163,7 @@ TEST_F(IconWalks, DialogSearchGoesThroughFieldsDialogsAndIconsBothWays) {
     }
     EXPECT_FALSE(vyr::match_dialog(s, false));
     /* case-blind, the same walk finds the capital one too */
-    s = SearchState{};
-    s.icon = a;
-    s.root = root_;
-    s.pattern = "gain";
-    s.mode = 1;
+    s = search(a, 1, 1);
     ASSERT_TRUE(vyr::match_dialog(s, false));
     ASSERT_TRUE(vyr::match_dialog(s, false));
     /* Find Prev after Find Next: the earlier match of the same field first */
@@ -179,11 +182,7 @@ TEST_F(IconWalks, DialogSearchGoesThroughFieldsDialogsAndIconsBothWays) {
     EXPECT_FALSE(vyr::match_dialog(s, true));
     EXPECT_EQ(at(s), before);
     /* backward from the start begins at the last icon's last dialog */
-    s = SearchState{};
-    s.icon = a;
-    s.root = root_;
-    s.pattern = "gain";
-    s.forward = 0;
+    s = search(a, 0, 0);
     ASSERT_TRUE(vyr::match_dialog(s, false));
     EXPECT_EQ(at(s), (Match{b_creation, 1, 2, 4}));
     ASSERT_TRUE(vyr::match_dialog(s, false));
