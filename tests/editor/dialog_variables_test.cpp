@@ -9,6 +9,7 @@
 
 #include "dialog_variables.h"
 #include "icons.h"
+#include "main_loop.h"
 
 namespace {
 
@@ -318,6 +319,29 @@ TEST_F(GenericValues, ModifyingAContainersVariableRebuildsItsUnitsWithTheNewValu
     ctrl_unit(T_GET_PINS, r->use_window); /* as the dialog shows a typed value */
     box = VyrModifyIcon(box);
     EXPECT_EQ(count(box), 5.0f) << err();
+}
+
+} // namespace
+
+namespace {
+
+/* A note "NAME: " names its container with the container's variables in
+ * force; a refused name frames the note. */
+TEST_F(DialogVariables, NameNoteNamesItsContainerBeforeARun) {
+    unitptr notes = annotation_unit(c_);
+    VyrNoteRecord_ *r = VyrNoteRecordOf(notes);
+    VyrAppendAnnotation(r, 10, 10, VYR_NOTE_FRAMED, "NAME: gain@1", "");
+    VyrAppendAnnotation(r, 20, 10, 0, "NAME: ", "");
+    gasIconWdw[VYR_CIRCUIT_ROW].icon = root_;
+    VyrCmdRun(0); /* the notes name their containers as a run begins */
+    EXPECT_STREQ(c_unit_->name, "gain3");
+    EXPECT_EQ(r->flags[0] & VYR_NOTE_FRAMED, 0);
+    EXPECT_EQ(r->flags[1], 0); /* no word: nothing named */
+    std::free(r->text[0]);
+    r->text[0] = rux_strdup("NAME: a:b");
+    ctrl_unit(-51, notes);
+    EXPECT_NE(r->flags[0] & VYR_NOTE_FRAMED, 0);
+    EXPECT_STREQ(c_unit_->name, "gain3");
 }
 
 } // namespace

@@ -356,6 +356,14 @@ TEST_F(IconDrawing, WholeIconIsMirroredInWorldUnits) {
     std::free(text);
     EXPECT_NE(wire.find("newpath\n0 0 M\n15 0 L\n96 0 L\n100 4 L\n"), std::string::npos) << wire;
     EXPECT_NE(wire.find("285 120 L\n300 120 L\n1 SLW S\n"), std::string::npos) << wire;
+    auto count = [&](const char *end) {
+        size_t n = 0;
+        for (size_t at = wire.find(end); at != std::string::npos; at = wire.find(end, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(" M\n"), 1u);
+    EXPECT_EQ(count(" L\n"), 11u);
+    EXPECT_EQ(count("newpath\n"), 1u);
 }
 
 TEST_F(IconDrawing, MethodUsersAreUnderlinedWithoutANumberLine) {

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "circuit_files.h"
+#include "dialog_variables.h"
+#include "icon_operations.h"
 #include "reader_state.h"
 
 namespace {
@@ -119,6 +121,30 @@ bool scanf_annotation(FILE *stream, VyrNoteRecord_ *r) {
     }
     VyrAppendAnnotation(r, x, y, flags, text.c_str(), comment.c_str());
     return true;
+}
+
+/* "NAME: " notes give their container the name that follows, with its
+ * dialog variables replaced; a refused name frames its note and ends the
+ * naming. */
+void name_container(VyrNoteRecord_ *r, unitptr container) {
+    static const char kNameNote[] = "NAME: ";
+    bool resolved = false;
+    for (int i = 0; i < r->n; ++i) {
+        const char *text = r->text[i];
+        if (!text || std::strncmp(text, kNameNote, sizeof kNameNote - 1) != 0) continue;
+        r->flags[i] &= ~VYR_NOTE_FRAMED;
+        const char *rest = text + sizeof kNameNote - 1;
+        if (blank(rest)) continue;
+        if (!resolved) VyrResolveVarsWithSlotsOf(container);
+        resolved = true;
+        char *name = VyrSubstituteVariables("@$", rest, guCurrentDefWdw);
+        const char *refused = VyrNameIcon(name ? name : rest, container);
+        std::free(name);
+        if (refused) {
+            r->flags[i] |= VYR_NOTE_FRAMED;
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -229,8 +255,17 @@ int ctrl_annotation_unit(int mode, unitptr unit) {
         const char *comment = static_cast<const char *>(get_adr(unit->inp[2]->p[0]));
         VyrAppendAnnotation(r, xy ? static_cast<int>(*xy) : 0, y ? static_cast<int>(*y) : 0, 0,
                             text ? text : "", comment ? comment : "");
+    } else if (mode == -51) {
+        name_container(r, unit->host);
     }
     return 0;
+}
+
+void VyrApplyNameNotes(unitptr icon) {
+    for (unitptr u = icon ? icon->first : nullptr; u; u = u->succ) {
+        if (VyrIsAnnotationUnit(u)) ctrl_annotation_unit(-51, u);
+        else if (isIconUnit(u)) VyrApplyNameNotes(u);
+    }
 }
 
 int remove_annotation_unit(unitptr unit) {

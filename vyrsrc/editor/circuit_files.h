@@ -155,6 +155,8 @@ void VyrRemoveAnnotation(int i, VyrNoteRecord_ *record);
 int exec_annotation_unit(unitptr unit);
 int adapt_annotation_unit(unitptr unit);
 int ctrl_annotation_unit(int mode, unitptr unit);
+/* The "NAME: " notes of every container at or below icon name it (-51). */
+void VyrApplyNameNotes(unitptr icon);
 int save_annotation_unit(FILE *stream, unitptr unit);
 int load_annotation_unit(FILE *stream, unitptr host);
 int remove_annotation_unit(unitptr unit);

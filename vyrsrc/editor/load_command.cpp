@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "annotation_commands.h"
 #include "circuit_files.h"
 #include "dialog_fields.h"
 #include "folders.h"
@@ -151,6 +152,11 @@ void offer_recovery_removal(const std::string &circuit, const std::string &data)
 }
 
 } // namespace
+
+namespace vyr {
+/* The REMAKE command of notes stores its values the same way. */
+void apply_generic_values(char **args, unitptr displayed) { ::apply_generic_values(args, displayed); }
+} // namespace vyr
 
 extern "C" {
 

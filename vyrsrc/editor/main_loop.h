@@ -118,6 +118,7 @@ void VyrNoHighlights(unitptr icon);
 int VyrCloseIcon(void);
 void VyrExecManPage(void);
 void VyrDoAnnotationCommands(void);
+void VyrCmdInfo(const char *text, const char *html);
 void VyrModifySelectedIcon(void);
 void VyrExecuteSelectedIcon(void);
 void VyrOpenSelectedIcon(void);

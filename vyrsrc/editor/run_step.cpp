@@ -344,6 +344,7 @@ void VyrCmdRun(int steps) {
         rux_no_current_unit();
         if (unit) {
             ctrl_unit(-51, unit);
+            VyrApplyNameNotes(gasIconWdw[VYR_CIRCUIT_ROW].icon);
             rux_infer_thread_safety_for(unit);
         }
         for (giCurrentStep = 0; unit && giCurrentStep < steps; ++giCurrentStep) {

@@ -1,0 +1,39 @@
+/* Command notes: the commands parsed from a clicked command note's comment
+ * and their run by the main loop after the event. */
+#ifndef VYR_ANNOTATION_COMMANDS_H
+#define VYR_ANNOTATION_COMMANDS_H
+
+#include <string>
+#include <vector>
+
+#include "circuit_files.h"
+
+/* A command holds at most this many words, a word this many characters:
+ * further words are dropped, further characters cut off. */
+#define VYR_NOTE_COMMAND_WORDS 100
+#define VYR_NOTE_COMMAND_WORD_LEN 500
+
+extern "C" {
+
+/* Parses the comment of note i into the command list (the previous list is
+ * freed first); returns the number of commands. */
+int ParseAnnotationCommands(int i, VyrNoteRecord_ *record);
+/* Runs the command list and frees it (VyrDoAnnotationCommands in main_loop.h). */
+void FreeAnnotationCommands(void);
+}
+
+namespace vyr {
+
+/* The command list as parsed, each command its words. */
+const std::vector<std::vector<std::string>> &annotation_commands();
+
+/* Splits a command script into commands of words. */
+std::vector<std::vector<std::string>> parse_command_script(const char *script);
+
+/* Up to ten values (args[1] on) into the displayed circuit's dialog, the
+ * circuit rebuilt when any was stored (load_command.cpp). */
+void apply_generic_values(char **args, unitptr displayed);
+
+} // namespace vyr
+
+#endif
