@@ -275,7 +275,7 @@ TEST_F(InputWindow, FoldsHiddenByAClosedFoldStandInARowRightOfIt) {
     struct Case {
         const char *what;
         const char *third; /* the third fold */
-        bool c_and_d_shown;
+        bool c_shown;      /* the blank rest of its line and c are its two lines */
     };
     const Case cases[] = {
         {"open third fold", "%2z%lC", true},
@@ -296,13 +296,81 @@ TEST_F(InputWindow, FoldsHiddenByAClosedFoldStandInARowRightOfIt) {
             EXPECT_EQ(f[k]->y1, f[0]->y1) << c.what << k;
             EXPECT_GT(f[k]->x1, f[k - 1]->x2) << c.what << k;
         }
-        const bool shown[5] = {false, false, c.c_and_d_shown, c.c_and_d_shown, true};
+        const bool shown[5] = {false, false, c.c_shown, true, true};
         for (int k = 0; k < 5; ++k)
             EXPECT_EQ((b[k]->flags & RUX_WF_HIDDEN) == 0, shown[k]) << c.what << " " << b[k]->label;
         EXPECT_LT(b[4]->y2, f[0]->y1) << c.what;
         screenshot(u, std::string("input_window_fold_row_") +
-                          (c.c_and_d_shown ? "open" : "closed") + ".png");
+                          (c.c_shown ? "open" : "closed") + ".png");
     }
+}
+
+/* The shape of a search window: a fold closed to the next fold, whose row
+ * holds a fold closed with two lines, the line of buttons after them. */
+TEST_F(InputWindow, ButtonsAfterAFoldRowStayInsideTheWindowAndTheRowFoldReopensItsLines) {
+    unitptr u = make("Find 115 -80 0 0", " Pattern: %10t %n%0z%lMode %b%la %n %b%lb %n%-2z%lMore"
+                                         "  with: %10t %n %d%lX %d%lY %n %d%l`Next %d%l`Quit %H");
+    ASSERT_NE(u, nullptr);
+    window_t *r = rec(u);
+    EXPECT_EQ(r->open, 0);
+    ctrl_unit(W_OPEN, u);
+    ASSERT_EQ(r->open, 1);
+    const std::vector<widget_t *> f = of_type(u, 'z');
+    const std::vector<widget_t *> d = of_type(u, 'd');
+    const std::vector<widget_t *> t = of_type(u, 't');
+    ASSERT_EQ(f.size(), 2u);
+    ASSERT_EQ(d.size(), 4u);
+    ASSERT_EQ(t.size(), 2u);
+    const auto hidden = [](const widget_t *w) { return (w->flags & RUX_WF_HIDDEN) != 0; };
+    /* every shown widget lies inside the window as the server has it */
+    const auto inside = [&](const char *when) {
+        int w = 0, h = 0;
+        rux_window_size(&w, &h, r->window);
+        EXPECT_EQ(h, r->height) << when;
+        for (const widget_t *x : widgets(u)) {
+            if (hidden(x) && !rux::dialogs::is_fold(x->type)) continue;
+            EXPECT_GE(x->x1, 0) << when << " " << x->type << " " << (x->label ? x->label : "");
+            EXPECT_GE(x->y1, 0) << when << " " << x->type << " " << (x->label ? x->label : "");
+            EXPECT_LE(x->x2, w) << when << " " << x->type << " " << (x->label ? x->label : "");
+            EXPECT_LE(x->y2, h) << when << " " << x->type << " " << (x->label ? x->label : "");
+        }
+    };
+    /* Mode hides a, b and the bar of More, which stands in its row */
+    EXPECT_FALSE(hidden(f[0]));
+    EXPECT_TRUE(hidden(f[1]));
+    EXPECT_EQ(f[1]->y1, f[0]->y1);
+    EXPECT_GT(f[1]->x1, f[0]->x2);
+    /* More hides its two lines, not the line after them */
+    const bool closed_shown[4] = {false, false, true, true};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(hidden(d[k]), !closed_shown[k]) << d[k]->label;
+    EXPECT_TRUE(hidden(t[1]));
+    EXPECT_LT(d[2]->y2, f[0]->y1);
+    inside("closed");
+    const int closed_height = r->height;
+    screenshot(u, "input_window_fold_row_find_closed.png");
+
+    ASSERT_EQ(rux_press_labelled_button("More", u), 1);
+    EXPECT_EQ(f[1]->state, 1);
+    EXPECT_EQ(f[1]->y1, f[0]->y1); /* still in the row of the closed Mode */
+    for (const widget_t *x : d) EXPECT_FALSE(hidden(x)) << x->label;
+    EXPECT_FALSE(hidden(t[1]));
+    EXPECT_LT(t[1]->y2, f[0]->y1);
+    EXPECT_LE(d[0]->y2, t[1]->y1);
+    EXPECT_LE(d[2]->y2, d[0]->y1);
+    EXPECT_TRUE(hidden(of_type(u, 'b')[0]));
+    EXPECT_GT(r->height, closed_height);
+    inside("opened");
+    screenshot(u, "input_window_fold_row_find_open.png");
+
+    /* the accelerator of a button on the last line */
+    ASSERT_EQ(rux_press_marked_button('n', u), 1);
+    EXPECT_EQ(d[2]->state, 1);
+
+    ASSERT_EQ(rux_press_labelled_button("More", u), 1);
+    EXPECT_EQ(r->height, closed_height);
+    EXPECT_TRUE(hidden(d[0]));
+    EXPECT_FALSE(hidden(d[3]));
+    inside("closed again");
 }
 
 TEST_F(InputWindow, ScrollbarsVerticalSlidersAndCallbacksTakeTheirPlaces) {

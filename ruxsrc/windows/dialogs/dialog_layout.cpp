@@ -506,8 +506,8 @@ void LayoutPass::area(const Directive &d, widget_t *w) {
 }
 
 /* A fold ends its line, and the rest of that format line is the first
- * line it folds: a closed fold of N lines hides that rest and N lines
- * more. A closed fold that hides to the next fold hides
+ * line it folds: a closed fold of N lines hides that rest and the N - 1
+ * lines after it. A closed fold that hides to the next fold hides
  * that fold's line too: the folds met there stand in a row right of its
  * bar, up to and including the first that is open or hides a fixed number
  * of lines, which decides what follows. */
@@ -523,7 +523,7 @@ void LayoutPass::fold(const Directive &d, widget_t *w) {
         if (!closed_to_next) {
             hide_to_fold_ = false;
             row_ = nullptr;
-            if (w->state == 0) hidden_lines_ = to_int(w->value) + 1;
+            if (w->state == 0) hidden_lines_ = to_int(w->value);
         }
     } else {
         const int base = y();
@@ -540,7 +540,7 @@ void LayoutPass::fold(const Directive &d, widget_t *w) {
                 row_ = w;
                 row_x2_ = w->x2;
             } else {
-                hidden_lines_ = to_int(w->value) + 1;
+                hidden_lines_ = to_int(w->value);
             }
         }
     }
