@@ -12,8 +12,8 @@ const char gacThisFolder[] = "misc";
 extern "C" {
 
 /* Forms without a configuration dialog of their own confirm with the plain
- * format; remake_unit and vyrrpc keep it as their creation dialog until their
- * forms are built. */
+ * format; remake_unit keeps it as its creation dialog until its form is
+ * built. */
 RuxIconDef_ ICONDEF_multi_for_op = {nullptr, _fun1_multi_for_op, _fun2_multi_for_op, kMultiForOpCreate, gacVyrBareFormat, "multi_for_op", "multi_for_op", nullptr};
 RuxIconDef_ ICONDEF_merge_multi = {nullptr, _fun1_merge_multi, _fun2_merge_multi, kMergeMultiCreate, gacVyrBareFormat, "merge_multi", "merge_multi", nullptr};
 RuxIconDef_ ICONDEF_split_multi = {nullptr, _fun1_split_multi, _fun2_split_multi, kSplitMultiCreate, gacVyrBareFormat, "split|multi", "split_multi", nullptr};
@@ -27,7 +27,7 @@ RuxIconDef_ ICONDEF_my_path = {nullptr, _fun1_my_path, _fun2_my_path, kMyPathCre
 RuxIconDef_ ICONDEF_trf3d_to_2d = {nullptr, _fun1_trf3d_to_2d, _fun2_trf3d_to_2d, kTrf3dTo2dCreate, gacVyrBareFormat, "trf3d_to_2d", "trf3d_to_2d", nullptr};
 RuxIconDef_ ICONDEF_voronoi_op = {nullptr, _fun1_voronoi_op, _fun2_voronoi_op, kVoronoiOpCreate, kVoronoiOpConfig, "voronoi_op", "voronoi_unit", nullptr};
 RuxIconDef_ ICONDEF_awid = {nullptr, _fun1_awid, _fun2_awid, kAwidCreate, gacVyrBareFormat, "awid", "awid", nullptr};
-RuxIconDef_ ICONDEF_vyrrpc = {nullptr, _fun1_vyrrpc, _fun2_vyrrpc, gacVyrBareFormat, gacVyrBareFormat, "vyr|rpc", "rux_rpc", nullptr};
+RuxIconDef_ ICONDEF_vyrrpc = {nullptr, _fun1_vyrrpc, _fun2_vyrrpc, kVyrrpcCreate, kVyrrpcConfig, "vyr|rpc", "rux_rpc", nullptr};
 RuxIconDef_ ICONDEF_cast_unit = {nullptr, _fun1_cast_unit, _fun2_cast_unit, kCastUnitCreate, gacVyrBareFormat, "cast", "cast", nullptr};
 
 VyrIconEntry_ gasIconsOfFolder_misc[] = {

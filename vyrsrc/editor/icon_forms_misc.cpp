@@ -1,10 +1,11 @@
-/* Icon forms of the misc folder: grid loops, interleaving mergers and splitters, counters, one-shot operators, sleeps, paths, casts, 3D-to-pixel transforms, Voronoi units and arrays of units.
+/* Icon forms of the misc folder: grid loops, interleaving mergers and splitters, counters, one-shot operators, sleeps, paths, casts, 3D-to-pixel transforms, Voronoi units, arrays of units and the remote-procedure unit.
  *
  * Creation forms record their code template first and then call the
  * constructor with the unit's place last; the forms without a template say
  * so. Configuration forms that write a control pin record the line that
  * writes it in generated code. */
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "icon_forms.h"
 #include "icon_info.h"
 #include "screen_forms.h"
+#include "vyrrpc_unit.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ constexpr int kMultiRows = 17;     /* record-dimension rows of merge_multi and s
 constexpr int kGridDims = 6;       /* index dimensions of multi_for_op                      */
 constexpr int kGridModeEntry = 20; /* its exec+adapt button; adapt1 and adapt2 follow       */
 constexpr int kArrayDims = 5;      /* index dimensions of array_of                          */
+constexpr size_t kRpcArgLen = 32;  /* characters of a vyrrpc argument                      */
 
 /* The loop option of the mode buttons from first on; the last set wins. */
 std::string loop_mode(int first) {
@@ -201,6 +204,25 @@ unitptr _fun1_array_of(int, int, RuxIconDef_ *, unitptr host) {
 
 int _fun2_array_of(int, int, RuxIconDef_ *, unitptr unit) {
     if (IVAL(0)) ctrl_unit(RUX_ARRAY_UPDATE, unit);
+    return 1;
+}
+
+/* The two arguments, each cut at 32 characters, in buffers the next call
+ * reuses; no template. */
+unitptr _fun1_vyrrpc(int, int, RuxIconDef_ *, unitptr) {
+    static char args[2][kRpcArgLen + 1];
+    for (int i = 0; i < 2; ++i) {
+        const char *text = TVAL(i);
+        std::strncpy(args[i], text ? text : "", kRpcArgLen);
+        args[i][kRpcArgLen] = '\0';
+    }
+    char *argv[2] = {args[0], args[1]};
+    return vyrrpc(2, argv, ROOT);
+}
+
+int _fun2_vyrrpc(int, int, RuxIconDef_ *, unitptr unit) {
+    vyr::set_input(unit, 0, 0, FVAL(0));
+    vyr::set_input(unit, 0, 1, FVAL(1));
     return 1;
 }
 

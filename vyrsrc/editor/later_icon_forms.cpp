@@ -9,5 +9,4 @@
 
 extern "C" {
 VYR_LATER_FORMS(remake_unit)
-VYR_LATER_FORMS(vyrrpc)
 } // extern "C"
