@@ -31,10 +31,10 @@ protected:
 
 TEST_F(MiscForms, EveryFormatMakesADialogWithoutComplaint) {
     const char *const formats[] = {
-        kOneOpCreate,      kResetConfig,     kSleepUnitCreate,  kSleepUnitConfig, kCounterCreate,
-        kCounterConfig,    kTrf3dTo2dCreate, kVoronoiOpCreate,  kVoronoiOpConfig, kMyPathCreate,
-        kCastUnitCreate,   kAwidCreate,      kMergeMultiCreate, kSplitMultiCreate,
-        kMultiForOpCreate, kArrayOfCreate,   kArrayOfConfig};
+        kOneOpCreate,    kResetConfig,     kSleepUnitCreate,  kSleepUnitConfig,  kCounterCreate,
+        kCounterConfig,  kTrf3dTo2dCreate, kVoronoiOpCreate,  kVoronoiOpConfig,  kMyPathCreate,
+        kCastUnitCreate, kAwidCreate,      kMergeMultiCreate, kSplitMultiCreate, kMultiForOpCreate,
+        kArrayOfCreate,  kArrayOfConfig};
     for (const char *f : formats) {
         SCOPED_TRACE(f);
         dialog(f, "");
@@ -57,14 +57,14 @@ TEST_F(MiscForms, SimpleFormsRecordTheirLineAndMakeTheirUnit) {
         {kOneOpCreate, _fun1_one_op, "@0 = 3\n", "$ = #($0,NULL,@);\n", "one_op", false},
         {kSleepUnitCreate, _fun1_sleep_unit, "", "$ = #(0,@);\n", "sleep_unit", true},
         {kCounterCreate, _fun1_counter, "@0 = 5\n", "$ = #($0,@);\n", "counter", false},
-        {kTrf3dTo2dCreate, _fun1_trf3d_to_2d, "@0 = \"plot a\"\n", "$ = #(@0,@);\n",
-         "trf3d_to_2d", true},
+        {kTrf3dTo2dCreate, _fun1_trf3d_to_2d, "@0 = \"plot a\"\n", "$ = #(@0,@);\n", "trf3d_to_2d",
+         true},
         {kVoronoiOpCreate, _fun1_voronoi_op, "@0 = 1\n@1 = 4\n@2 = \"%W\"\n",
          "$ = #($0,$1,@2,@);\n", "voronoi_unit", true},
         {kMyPathCreate, _fun1_my_path, "@0 = 2\n@1 = \"tail\"\n", "$ = #($0,@1,@);\n", "my_path",
          true},
-        {kCastUnitCreate, _fun1_cast_unit, "@0 = \"MiscBox\"\n@1 = \"MiscSubBox\"\n", "", "cast_unit",
-         false},
+        {kCastUnitCreate, _fun1_cast_unit, "@0 = \"MiscBox\"\n@1 = \"MiscSubBox\"\n", "",
+         "cast_unit", false},
         {kAwidCreate, _fun1_awid, "", "", "sleep_unit", true},
     };
     ASSERT_EQ(rux_typedef("MiscBox", nullptr, copy_int, free_int), 1);

@@ -82,8 +82,8 @@ TEST_F(VyrrpcUnit, UnitsShareOneConnectionThatClosesAfterTheLast) {
     remove_unit(a);
     EXPECT_EQ(users(), 1);
     remove_unit(b);
-    EXPECT_EQ(users(), 0); /* closed */
-    unitptr again = made();  /* opened again by host */
+    EXPECT_EQ(users(), 0);  /* closed */
+    unitptr again = made(); /* opened again by host */
     ASSERT_NE(again, nullptr) << diag();
     EXPECT_EQ(users(), 1);
     remove_unit(again);

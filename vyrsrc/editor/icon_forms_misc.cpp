@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "array_elements.h"
 #include "form_values.h"
 #include "icon_forms.h"
 #include "icon_info.h"
@@ -34,8 +35,7 @@ std::string loop_mode(int first) {
 
 /* merge_multi and split_multi: the record dimensions from entry 1 up to
  * the first blank row; no dimensions or no records make no unit. */
-unitptr make_interleaver(const char *constructor,
-                         unitptr (*make)(int, int, const int *, unitptr)) {
+unitptr make_interleaver(const char *constructor, unitptr (*make)(int, int, const int *, unitptr)) {
     std::vector<int> dims;
     for (int i = 0; i < kMultiRows && !isBlankField(TVAL(i + 1)); ++i) dims.push_back(IVAL(i + 1));
     const int n = static_cast<int>(dims.size());
@@ -197,7 +197,7 @@ unitptr _fun1_array_of(int, int, RuxIconDef_ *, unitptr host) {
         ++d;
     }
     if (d == 0) return nullptr;
-    unitptr u = array_of(d, dims, nullptr, host);
+    unitptr u = vyr_array_of(d, dims, nullptr, host);
     record_array(d);
     return u;
 }

@@ -3,9 +3,9 @@
 #define VYR_MISC_FORMATS_H
 
 #define VYR_MISC_BUTTONS "%[%0:1:0:10d %l`Cancel%d%l`Ok%]%H "
-#define VYR_MISC_ROWS                                                                              \
-    "in_0 : %j  %n in_1 : %j  %n in_2 : %j  %n in_3 : %j  %n in_4 : %j  %n in_5 : %j  %n "         \
-    "in_6 : %j  %n in_7 : %j  %n in_8 : %j  %n in_9 : %j  %n in_10: %j  %n in_11: %j  %n "         \
+#define VYR_MISC_ROWS                                                                      \
+    "in_0 : %j  %n in_1 : %j  %n in_2 : %j  %n in_3 : %j  %n in_4 : %j  %n in_5 : %j  %n " \
+    "in_6 : %j  %n in_7 : %j  %n in_8 : %j  %n in_9 : %j  %n in_10: %j  %n in_11: %j  %n " \
     "in_12: %j  %n in_13: %j  %n in_14: %j  %n in_15: %j  %n in_16: %j  %n "
 
 inline constexpr char kOneOpCreate[] =
@@ -23,8 +23,7 @@ inline constexpr char kSleepUnitConfig[] =
 
 inline constexpr char kCounterCreate[] =
     " Counter: %n count limit (0 for none):  %i %n " VYR_MISC_BUTTONS;
-inline constexpr char kCounterConfig[] =
-    " count increment: %1f %n %d%lReset %n " VYR_MISC_BUTTONS;
+inline constexpr char kCounterConfig[] = " count increment: %1f %n %d%lReset %n " VYR_MISC_BUTTONS;
 
 inline constexpr char kTrf3dTo2dCreate[] =
     " trf3d_to_2d - transform 3d to 2d pixel coord %n window name: %40t %n " VYR_MISC_BUTTONS;
@@ -47,8 +46,7 @@ inline constexpr char kCastUnitCreate[] =
     " Always ensure that source pin has correct type! %n%n " VYR_MISC_BUTTONS;
 
 inline constexpr char kAwidCreate[] =
-    " awid test  %n %66:6:2:1A %n filter with %{*.c%}%51t%n selected    %51t%n%n "
-    VYR_MISC_BUTTONS;
+    " awid test  %n %66:6:2:1A %n filter with %{*.c%}%51t%n selected    %51t%n%n " VYR_MISC_BUTTONS;
 
 inline constexpr char kMergeMultiCreate[] =
     " merge_multi - generalized merge of vectors %n nr of records per vector: %1i %n"
