@@ -3,6 +3,7 @@
 #include "icon_forms.h"
 
 #include "control_formats.h"
+#include "misc_formats.h"
 
 namespace {
 const char gacThisFolder[] = "misc";
@@ -10,23 +11,24 @@ const char gacThisFolder[] = "misc";
 
 extern "C" {
 
-/* Kinds whose forms are not built yet have the plain confirmation format as
- * their dialogs; their forms make no unit. */
-RuxIconDef_ ICONDEF_multi_for_op = {nullptr, _fun1_multi_for_op, _fun2_multi_for_op, gacVyrBareFormat, gacVyrBareFormat, "multi_for_op", "multi_for_op", nullptr};
-RuxIconDef_ ICONDEF_merge_multi = {nullptr, _fun1_merge_multi, _fun2_merge_multi, gacVyrBareFormat, gacVyrBareFormat, "merge_multi", "merge_multi", nullptr};
-RuxIconDef_ ICONDEF_split_multi = {nullptr, _fun1_split_multi, _fun2_split_multi, gacVyrBareFormat, gacVyrBareFormat, "split|multi", "split_multi", nullptr};
-RuxIconDef_ ICONDEF_counter = {nullptr, _fun1_counter, _fun2_counter, gacVyrBareFormat, gacVyrBareFormat, "coun|ter", "counter", nullptr};
-RuxIconDef_ ICONDEF_array_of = {nullptr, _fun1_array_of, _fun2_array_of, gacVyrBareFormat, gacVyrBareFormat, "array_of", "array_of", nullptr};
+/* Forms without a configuration dialog of their own confirm with the plain
+ * format; remake_unit keeps it as its creation dialog until its form is
+ * built. */
+RuxIconDef_ ICONDEF_multi_for_op = {nullptr, _fun1_multi_for_op, _fun2_multi_for_op, kMultiForOpCreate, gacVyrBareFormat, "multi_for_op", "multi_for_op", nullptr};
+RuxIconDef_ ICONDEF_merge_multi = {nullptr, _fun1_merge_multi, _fun2_merge_multi, kMergeMultiCreate, gacVyrBareFormat, "merge_multi", "merge_multi", nullptr};
+RuxIconDef_ ICONDEF_split_multi = {nullptr, _fun1_split_multi, _fun2_split_multi, kSplitMultiCreate, gacVyrBareFormat, "split|multi", "split_multi", nullptr};
+RuxIconDef_ ICONDEF_counter = {nullptr, _fun1_counter, _fun2_counter, kCounterCreate, kCounterConfig, "coun|ter", "counter", nullptr};
+RuxIconDef_ ICONDEF_array_of = {nullptr, _fun1_array_of, _fun2_array_of, kArrayOfCreate, kArrayOfConfig, "array_of", "array_of", nullptr};
 RuxIconDef_ ICONDEF_remake_unit = {nullptr, _fun1_remake_unit, _fun2_remake_unit, gacVyrBareFormat, gacVyrBareFormat, "remake_unit", "remake_unit", nullptr};
-RuxIconDef_ ICONDEF_one_op = {nullptr, _fun1_one_op, _fun2_one_op, gacVyrBareFormat, gacVyrBareFormat, "one_op", "one_op", nullptr};
+RuxIconDef_ ICONDEF_one_op = {nullptr, _fun1_one_op, _fun2_one_op, kOneOpCreate, kResetConfig, "one_op", "one_op", nullptr};
 RuxIconDef_ ICONDEF_for_loop = {nullptr, _fun1_for_loop, _fun2_for_loop, kForLoopCreate, kForLoopConfig, "for_loop", "for_loop", nullptr};
-RuxIconDef_ ICONDEF_sleep_unit = {nullptr, _fun1_sleep_unit, _fun2_sleep_unit, gacVyrBareFormat, gacVyrBareFormat, "sleep_unit", "sleep_unit", nullptr};
-RuxIconDef_ ICONDEF_my_path = {nullptr, _fun1_my_path, _fun2_my_path, gacVyrBareFormat, gacVyrBareFormat, "my_path", "my_path", nullptr};
-RuxIconDef_ ICONDEF_trf3d_to_2d = {nullptr, _fun1_trf3d_to_2d, _fun2_trf3d_to_2d, gacVyrBareFormat, gacVyrBareFormat, "trf3d_to_2d", "trf3d_to_2d", nullptr};
-RuxIconDef_ ICONDEF_voronoi_op = {nullptr, _fun1_voronoi_op, _fun2_voronoi_op, gacVyrBareFormat, gacVyrBareFormat, "voronoi_op", "voronoi_unit", nullptr};
-RuxIconDef_ ICONDEF_awid = {nullptr, _fun1_awid, _fun2_awid, gacVyrBareFormat, gacVyrBareFormat, "awid", "awid", nullptr};
-RuxIconDef_ ICONDEF_vyrrpc = {nullptr, _fun1_vyrrpc, _fun2_vyrrpc, gacVyrBareFormat, gacVyrBareFormat, "vyr|rpc", "rux_rpc", nullptr};
-RuxIconDef_ ICONDEF_cast_unit = {nullptr, _fun1_cast_unit, _fun2_cast_unit, gacVyrBareFormat, gacVyrBareFormat, "cast", "cast", nullptr};
+RuxIconDef_ ICONDEF_sleep_unit = {nullptr, _fun1_sleep_unit, _fun2_sleep_unit, kSleepUnitCreate, kSleepUnitConfig, "sleep_unit", "sleep_unit", nullptr};
+RuxIconDef_ ICONDEF_my_path = {nullptr, _fun1_my_path, _fun2_my_path, kMyPathCreate, gacVyrBareFormat, "my_path", "my_path", nullptr};
+RuxIconDef_ ICONDEF_trf3d_to_2d = {nullptr, _fun1_trf3d_to_2d, _fun2_trf3d_to_2d, kTrf3dTo2dCreate, gacVyrBareFormat, "trf3d_to_2d", "trf3d_to_2d", nullptr};
+RuxIconDef_ ICONDEF_voronoi_op = {nullptr, _fun1_voronoi_op, _fun2_voronoi_op, kVoronoiOpCreate, kVoronoiOpConfig, "voronoi_op", "voronoi_unit", nullptr};
+RuxIconDef_ ICONDEF_awid = {nullptr, _fun1_awid, _fun2_awid, kAwidCreate, gacVyrBareFormat, "awid", "awid", nullptr};
+RuxIconDef_ ICONDEF_vyrrpc = {nullptr, _fun1_vyrrpc, _fun2_vyrrpc, kVyrrpcCreate, kVyrrpcConfig, "vyr|rpc", "rux_rpc", nullptr};
+RuxIconDef_ ICONDEF_cast_unit = {nullptr, _fun1_cast_unit, _fun2_cast_unit, kCastUnitCreate, gacVyrBareFormat, "cast", "cast", nullptr};
 
 VyrIconEntry_ gasIconsOfFolder_misc[] = {
     {gacThisFolder, "multi_for_op", &ICONDEF_multi_for_op, 0, nullptr},

@@ -1,0 +1,19 @@
+/* The editor's array_of elements: built from the operand icon's creation form with "$#" as the element index. */
+#ifndef VYR_ARRAY_ELEMENTS_H
+#define VYR_ARRAY_ELEMENTS_H
+
+#include "rux_all.h"
+
+extern "C" {
+
+/* array_of with the editor's ctrl behaviour, which builds the elements. */
+unitptr vyr_array_of(int ndims, int *dims, unitptr *elements, unitptr host);
+int ctrl_vyr_array_of(int mode, unitptr u);
+/* A new unit in host like the one icon shows, from its creation form;
+ * substitute: "$#" and the references of its dialog become values. */
+unitptr CopyOrigFromIcon(unitptr icon, int substitute, unitptr host);
+/* 1 when a text output of the dialog contains text. */
+int VyrDialogWindowHasStr(const char *text, unitptr dialog);
+}
+
+#endif
