@@ -42,12 +42,6 @@ char *VyrAppendMenuFmt(char *format, const char *, const char *, const char *) {
 void VyrRedrawBottomMenu(void) {}
 
 
-/* Icon ids: numbered in order of installation. */
-void VyrSetIconId(unitptr icon) {
-    static int last_id = 0;
-    if (VyrIcon_ *r = VyrIconRecord(icon)) r->id = ++last_id;
-}
-
 /* Manual pages are built by later work. */
 void ManPageForIcon(const char *, unitptr, void *) {}
 
@@ -226,9 +220,6 @@ int VyrRemoveIconWithWires(unitptr icon) {
 
 /* The area under a closed popup: the circuit window is drawn anew. */
 void VyrRedrawArea(float, float, float, float) { VyrRedrawIconWdw(&gasIconWdw[VYR_CIRCUIT_ROW]); }
-
-/* Icon ids are numbered for the whole process: a moved icon keeps its id. */
-void VyrAdaptIconIdsForNewCircuit(unitptr, int, int) {}
 
 /* The array_of icon a dialog belongs to: the icon before the dialog's
  * icon in its container's queue, or its designated predecessor. */
