@@ -106,7 +106,8 @@ unitptr VyrCreateMenuUnit(int n, const char **labels) {
         format += printf_text("%%0:%d%c%%l%s", std::max(1, choices), letter, label.c_str());
     }
     format += printf_text("%%]%%!<%s>", VyrFolderLabelColor());
-    char *with_folders = VyrAppendMenuFmt(rux_strdup(format.c_str()), VyrCmdLabelColor(),
+    int folder_buttons = 0;
+    char *with_folders = VyrAppendMenuFmt(format.c_str(), &folder_buttons, VyrCmdLabelColor(),
                                           VyrCmdLabelColor(), VyrFolderLabelColor());
     row.width = 50;
     row.height = 1;

@@ -208,8 +208,8 @@ void VyrInitializeWindowPlacement(void);
 void VyrRemoveHiddenIcons(void);
 void VyrRegisterFunctionKeys(void);
 void VyrPrintPathInfo(FILE *stream);
-char *VyrAppendMenuFmt(char *format, const char *cmd_color, const char *cmd_color2,
-                       const char *folder_color);
+char *VyrAppendMenuFmt(const char *menuFmt, int *buttons, const char *closedColour, const char *labelColour,
+                       const char *folderColour);
 void VyrDefaultRedraw(int window);
 void VyrRedrawBottomMenu(void);
 int VyrRedrawIconWdw(VyrIconWdw_ *row);

@@ -145,7 +145,7 @@ void VyrInitializeCompiledFolders(void) {
             row.folder->box = icon_unit(0, 0, nullptr, nullptr, nullptr, void_unit(0, 0, ROOT),
                                         guFolderRoot);
     }
-    VyrInitFolderGroups();
+    VyrInitializeFolderGroups();
     VyrFillCompiledFolders();
 }
 

@@ -79,12 +79,18 @@ int is_compiled_unit(const char *class_name, const char *folder);
 void VyrDisplayFolder(int i);
 char *VyrRemoveTrailingChar(char *text, int c);
 
-/* folder groups (kept by the folder-group module; first forms until then) */
+/* folder groups; the menu's folder buttons are VyrAppendMenuFmt and
+ * VyrDoFolderButtonAction */
+void VyrInitializeFolderGroups(void);
+void VyrSetFolderGroup(const char *spec); /* the text after "FOLDERGROUP" */
 int VyrCurrentFolderGroup(void);
-void VyrInitFolderGroups(void);
-void VyrSetFolderGroup(const char *spec);
+int VyrGetFolderGroupId(void);
+void VyrSetFolderGroupId(int id);
 void VyrAddToCurrentFolderGroup(VyrFolderRow_ *row);
-int VyrRemoveFromFolderGroup(VyrFolderRow_ *row);
+int VyrRemoveFromFolderGroup(VyrFolderRow_ *row); /* returns the folder's group */
+/* Sets the value of the folder's button in the menu (nothing while its
+ * group is closed); firstButton entries precede the folder buttons. */
+void VyrSetButtonForFolder(int value, int folder, int firstButton, unitptr menu);
 
 /* folder shared objects */
 #define VYR_VERSION_TEXT_LEN 500 /* the comparison text of the version check */

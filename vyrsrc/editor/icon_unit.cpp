@@ -11,6 +11,7 @@
 #include "editor.h"
 #include "form_values.h"
 #include "icon_info.h"
+#include "icon_ids.h"
 #include "install_icon.h"
 #include "icons.h"
 
@@ -257,6 +258,7 @@ int remove_icon_unit(unitptr icon) {
     if (r) {
         unitptr unit = r->unit;
         r->unit = nullptr;
+        if (r->def) VyrReleaseId(icon);
         if (unit != guCircuitRoot) {
             unitptr host = icon->host;
             if (unit && !(isIconUnit(host) && VyrIconExportsMethods(host))) remove_unit(unit);

@@ -18,6 +18,7 @@
 #include "folders.h"
 #include "form_values.h"
 #include "icon_forms.h"
+#include "icon_ids.h"
 #include "wires.h"
 #include "icon_info.h"
 #include "icon_operations.h"
@@ -82,13 +83,16 @@ unitptr creation_dialog_of(VyrIcon_ *r) {
 
 /* Ends an installation: the icon's variables, interactive mode, text
  * input, idle tasks, id, sub-icons and field descriptions. */
-unitptr finish(unitptr icon, unitptr unit, bool idle_suspended) {
+unitptr finish(unitptr icon, unitptr unit, bool idle_suspended, bool modifying) {
     VyrIconUsesVariables(icon);
     VyrSetInteractiveMode(0);
     rux_enable_text_input();
     if (idle_suspended) rux_enable_idle_tasks(1);
     VyrIcon_ *r = VyrIconRecord(icon);
-    if (r && r->id == 0) VyrSetIconId(icon);
+    if (r && r->id == 0)
+        VyrSetIconId(icon);
+    else if (r && !modifying)
+        VyrClaimIconId(icon); /* an id read from a circuit file */
     VyrMakeSubIcons(icon);
     ClearDefsOfIconFormsForClassMethods();
     VyrInstallInfoForIcon(icon);
@@ -411,7 +415,7 @@ unitptr InstallIcon(FILE *file, int thread_box, int *abort_flag, unitptr icon, u
         VyrDiscardPendingInfo();
         remove_if(create_backup);
         remove_if(config_backup);
-        return finish(icon, r->unit, false);
+        return finish(icon, r->unit, false, modifying);
     }
 
     unsigned long flags = 0;
@@ -576,7 +580,7 @@ unitptr InstallIcon(FILE *file, int thread_box, int *abort_flag, unitptr icon, u
         SetCtlWindow(file, icon);
         UpdateLastCtlWdw(def, r->config_dialog);
     }
-    return finish(icon, unit, true);
+    return finish(icon, unit, true, modifying);
 }
 
 /* ------------------------------------------------------------------ */

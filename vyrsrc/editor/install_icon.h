@@ -47,7 +47,7 @@ void VyrDisableQueryFunction(void);
 
 /* Services of other editor modules the installation calls (first forms
  * in later_parts.cpp until those modules are built). */
-void VyrSetIconId(unitptr icon);
+int VyrSetIconId(unitptr icon);
 int VyrIconUsesVariables(unitptr icon);
 void VyrEnableDefineFunction1(unitptr icon);
 void VyrDisableDefineFunction(void);

@@ -38,46 +38,11 @@ extern "C" {
 void VyrRegisterManpages(const char *) {}
 void VyrRegisterExamples(const char *) {}
 void VyrSetIconColors(const char *) {}
-char *VyrAppendMenuFmt(char *format, const char *, const char *, const char *) { return format; }
 void VyrRedrawBottomMenu(void) {}
 
 
-/* Icon ids: numbered in order of installation. */
-void VyrSetIconId(unitptr icon) {
-    static int last_id = 0;
-    if (VyrIcon_ *r = VyrIconRecord(icon)) r->id = ++last_id;
-}
-
 /* Manual pages are built by later work. */
 void ManPageForIcon(const char *, unitptr, void *) {}
-
-/* Folder groups: named groups that folders join in turn; the menu shows
- * every folder. */
-namespace {
-std::vector<std::string> g_group_names{""};
-int g_current_group = 0;
-} // namespace
-int VyrCurrentFolderGroup(void) { return g_current_group; }
-void VyrInitFolderGroups(void) {}
-void VyrSetFolderGroup(const char *spec) {
-    std::string name = spec ? spec : "";
-    if (!name.empty() && name[0] == '[') name.erase(0, 1);
-    if (!name.empty() && name.back() == ']') name.pop_back();
-    name = name.substr(0, 8);
-    if (name == "NONE") {
-        g_current_group = 0;
-        return;
-    }
-    for (size_t g = 1; g < g_group_names.size(); ++g)
-        if (g_group_names[g] == name) {
-            g_current_group = static_cast<int>(g);
-            return;
-        }
-    g_group_names.push_back(name);
-    g_current_group = static_cast<int>(g_group_names.size() - 1);
-}
-void VyrAddToCurrentFolderGroup(VyrFolderRow_ *row) { VyrSetGroupOfFolder(row, g_current_group); }
-int VyrRemoveFromFolderGroup(VyrFolderRow_ *row) { return VyrGroupOfFolder(row); }
 
 /* Directory folders are not read yet: a path that is no directory is
  * tried as a folder shared object. */
@@ -143,7 +108,6 @@ void VyrDisplayHTMLManPage(const char *) {}
 int VyrDisplayNroffManPage(const char *, const char *) { return 0; }
 void VyrAddAnnotation(int, int, unitptr) {}
 void VyrGenerateHtmlDoc(unitptr) {}
-unitptr VyrDoFolderButtonAction(int, const char **, unitptr menu) { return menu; }
 
 /* By-reference icons need the directory folders: none is built yet, so the
  * reader keeps such a block as a dummy. */
@@ -226,9 +190,6 @@ int VyrRemoveIconWithWires(unitptr icon) {
 
 /* The area under a closed popup: the circuit window is drawn anew. */
 void VyrRedrawArea(float, float, float, float) { VyrRedrawIconWdw(&gasIconWdw[VYR_CIRCUIT_ROW]); }
-
-/* Icon ids are numbered for the whole process: a moved icon keeps its id. */
-void VyrAdaptIconIdsForNewCircuit(unitptr, int, int) {}
 
 /* The array_of icon a dialog belongs to: the icon before the dialog's
  * icon in its container's queue, or its designated predecessor. */

@@ -34,6 +34,9 @@ typedef struct VyrIconDefRuntime_ {
     unitptr creation_dialog; /* remembered creation dialog of the kind, or null  */
     unitptr config_dialog;   /* remembered configuration dialog, or null         */
     VyrMethodIconForm_ *methods; /* method icon forms of a class container      */
+    int id_bytes[5];         /* byte size of each circuit buffer's id set, or 0  */
+    unsigned char *ids[5];   /* used icon ids per buffer: id k is bit (k-1)%8 of
+                                byte (k-1)/8, lowest bit first; null until used */
 } VyrIconDefRuntime_;
 
 #define VYR_DEF_MANPAGE   0x01 /* the kind has a manual page                    */
