@@ -141,7 +141,6 @@ void VyrRegisterExamplesForFolders(int) {}
 /* Commands of the menu that later work builds. */
 void VyrDisplayHTMLManPage(const char *) {}
 int VyrDisplayNroffManPage(const char *, const char *) { return 0; }
-void VyrAddAnnotation(int, int, unitptr) {}
 void VyrGenerateHtmlDoc(unitptr) {}
 unitptr VyrDoFolderButtonAction(int, const char **, unitptr menu) { return menu; }
 
