@@ -240,9 +240,6 @@ void VyrRemoveAnnotation(int i, VyrNoteRecord_ *r) {
     }
 }
 
-/* The mouse actions belong to the circuit window's notes; a note unit
- * without them hands every event on. */
-int adapt_annotation_unit(unitptr) { return 0; }
 
 int ctrl_annotation_unit(int mode, unitptr unit) {
     VyrNoteRecord_ *r = VyrNoteRecordOf(unit);
