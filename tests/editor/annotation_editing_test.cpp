@@ -1,7 +1,10 @@
 /* The "Edit_Note" dialog run modally on a real server while a helper thread
  * clicks and types through XTest: Add Note, Ok and Cancel, a blank note
- * removed on Cancel, and a command text forcing its place. */
+ * removed on Cancel, a command text forcing its place, and the question
+ * before "d" deletes a long note. */
 #include "dialog_driver.h" /* GoogleTest before Xlib */
+
+#include <X11/keysym.h>
 
 #include <cstring>
 #include <string>
@@ -99,6 +102,42 @@ TEST_F(NoteDialogs, CommandTextIsPlacedRightAndLevelAndFramed) {
     EXPECT_TRUE(isAnnotationCommand(0, r));
     EXPECT_TRUE(r->flags[0] & VYR_NOTE_FRAMED);
     EXPECT_STREQ(r->comment[0], "RUN 1\n");
+}
+
+TEST_F(NoteDialogs, DOnALongNoteAsksFirstWhenConfirmationIsOn) {
+    const int confirm = giPrefConfirm;
+    giPrefConfirm = 1;
+    const int id = window(20, 20, 400, 300, "circuit");
+    VyrIconWdw_ &row = gasIconWdw[VYR_CIRCUIT_ROW];
+    row.window = id, row.visible = 1, row.icon = root_, row.width = 400, row.height = 300;
+    const float sx = gfVyrXScale, sy = gfVyrYScale;
+    gfVyrXScale = gfVyrYScale = 1.0f;
+    unitptr unit = annotation_unit(root_);
+    VyrNoteRecord_ *r = VyrNoteRecordOf(unit);
+    VyrAppendAnnotation(r, 100, 100, 0, std::string(291, 'a').c_str(), std::string(10, 'c').c_str());
+    auto d_click = [&](const char *answer) {
+        auto driver = start([&] {
+            unitptr box = dialog_with("Delete this annotation?");
+            if (!box) return 1;
+            until_viewable(box);
+            click(box, answer);
+            return 0;
+        });
+        XTestFakeKeyEvent(probe(), XKeysymToKeycode(probe(), XK_d), True, 0);
+        XSync(probe(), False);
+        int buttons[3] = {1, 0, 0};
+        VyrSetDataForNextQuery(100, 100, buttons, &row);
+        adapt_annotation_unit(unit);
+        XTestFakeKeyEvent(probe(), XKeysymToKeycode(probe(), XK_d), False, 0);
+        XSync(probe(), False);
+        EXPECT_EQ(await(driver, "driver", 60), 0) << answer;
+    };
+    d_click("Cancel");
+    EXPECT_EQ(r->n, 1);
+    d_click("Ok");
+    EXPECT_EQ(r->n, 0);
+    giPrefConfirm = confirm;
+    gfVyrXScale = sx, gfVyrYScale = sy;
 }
 
 } // namespace
