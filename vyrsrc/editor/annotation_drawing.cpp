@@ -178,10 +178,12 @@ void draw_annotation(int i, VyrNoteRecord_ *r) {
 int exec_annotation_unit(unitptr unit) {
     VyrNoteRecord_ *r = VyrNoteRecordOf(unit);
     if (!r || r->n == 0) return 0;
+    /* only the notes of the container the circuit window shows are drawn */
     const VyrIconWdw_ &row = gasIconWdw[VYR_CIRCUIT_ROW];
+    if (!unit->host || row.icon != unit->host) return 0;
     const bool open = row.visible && row.window >= 0;
     if (!open && !vyr::ps_mirroring()) return 0;
-    if (unit->host) VyrResolveVarsWithSlotsOf(unit->host);
+    VyrResolveVarsWithSlotsOf(unit->host);
     if (open) rux_winset(row.window);
     for (int i = 0; i < r->n; ++i) draw_annotation(i, r);
     return 0;
