@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "annotation_commands.h"
 #include "circuit_files.h"
 #include "editor.h"
 #include "icons.h"
@@ -73,6 +74,20 @@ TEST_F(NoteMouse, HoverHighlightsTheTextAndOtherEventsGoOn) {
     EXPECT_EQ(x, 300);
     EXPECT_EQ(y, 250);
     EXPECT_EQ(buttons[0], 0);
+}
+
+TEST_F(NoteMouse, ClickOnACommandNoteQueuesItsCommands) {
+    VyrAppendAnnotation(r_, 100, 100, VYR_NOTE_FRAMED | VYR_NOTE_COMMAND, "@COMMAND demo",
+                        "# a comment\nRUN 10\n\nPRINTF -E hi\n");
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    getAnnoteFrameOrBoundingBox(0, &x0, &y0, &x1, &y1, nullptr, 0, r_, nullptr);
+    event(static_cast<int>((x0 + x1) / 2), static_cast<int>((y0 + y1) / 2), 1);
+    const auto &commands = vyr::annotation_commands();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0], (std::vector<std::string>{"RUN", "10"}));
+    EXPECT_EQ(commands[1], (std::vector<std::string>{"PRINTF", "-E", "hi"}));
+    FreeAnnotationCommands();
+    EXPECT_EQ(r_->n, 1);
 }
 
 TEST_F(NoteMouse, DOnTheAnchorDeletesAShortNoteWithoutAsking) {
