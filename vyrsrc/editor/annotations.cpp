@@ -240,10 +240,6 @@ void VyrRemoveAnnotation(int i, VyrNoteRecord_ *r) {
     }
 }
 
-/* Drawing and the mouse actions belong to the circuit window's notes; a
- * note unit without them draws nothing and hands every event on. */
-int exec_annotation_unit(unitptr) { return 0; }
-int adapt_annotation_unit(unitptr) { return 0; }
 
 int ctrl_annotation_unit(int mode, unitptr unit) {
     VyrNoteRecord_ *r = VyrNoteRecordOf(unit);

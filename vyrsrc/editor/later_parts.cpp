@@ -106,7 +106,6 @@ void VyrRegisterExamplesForFolders(int) {}
 /* Commands of the menu that later work builds. */
 void VyrDisplayHTMLManPage(const char *) {}
 int VyrDisplayNroffManPage(const char *, const char *) { return 0; }
-void VyrAddAnnotation(int, int, unitptr) {}
 void VyrGenerateHtmlDoc(unitptr) {}
 
 /* By-reference icons need the directory folders: none is built yet, so the
