@@ -1,7 +1,7 @@
 /* The layout text of a container's dialog: each value directive of the format marked with its variable token "@n=", and the translation back into a format that renumbers, redefines, drops and adds variables.
  *
  * The translation fills the renumbering table that the rewriting of
- * references reads; the specification table holds the old directives. */
+ * references reads; the table of the old directives keeps what each one was. */
 #include <cctype>
 #include <cstring>
 #include <string>
