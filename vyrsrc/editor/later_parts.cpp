@@ -26,6 +26,7 @@
 #include "icon_commands.h"
 #include "icon_operations.h"
 #include "popups.h"
+#include "icon_moves.h"
 
 namespace {
 
@@ -232,5 +233,30 @@ int ReplaceVarsByValuesForAnnotation(const char *kinds, unitptr unit) {
     }
     return 1;
 }
+
+/* Moving and highlighting icons with the mouse come with later work. */
+int giNoMarkings = 0;
+void VyrHighlightIcon(int, unitptr) {}
+void VyrHighlightIcon1(float, float, unitptr) {}
+int Distance(unitptr, unitptr) { return 999999; }
+void VyrDragIcon(int, int, float *, float *, float *, float *, float, float, float, float, float *,
+                 float *, VyrIconWdw_ *, unitptr) {}
+void draw_icon_group(float, float, float, float, int, int, unitptr) {}
+int VyrRepositionIcons(float, float, VyrIconWdw_ *, unitptr) { return 0; }
+int VyrTranslateSubcircuit(float, float, float, float, unitptr, unitptr) { return 0; }
+void VyrRedrawAfterIconMove(unitptr, float, float, const float *, int) {
+    VyrRedrawIconWdw(&gasIconWdw[VYR_CIRCUIT_ROW]);
+}
+void RedrawOperMarkings(unitptr) {}
+void RedrawWiresOf(unitptr, unitptr, int) {}
+void UndrawWiresOf(unitptr, unitptr) {}
+int VyrBottomMenuActive(void) { return 0; }
+int VyrIsInBottomMenuArea(float) { return 0; }
+void ClipRectangle(void) {}
+void VyrEnableBottomMenu(void) {}
+void PrepareDisableBottomMenu(void) {}
+void VyrSetDelayTime(double) {}
+void VyrDisableBottomMenu(void) {}
+int VyrIconOp(int, int, int *, unitptr *) { return 0; }
 
 } // extern "C"

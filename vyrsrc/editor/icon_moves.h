@@ -1,0 +1,51 @@
+/* Dragging, moving, highlighting and redrawing icons, and the bottom menu of the circuit window. */
+#ifndef VYR_ICON_MOVES_H
+#define VYR_ICON_MOVES_H
+
+#include "icons.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Highlighting of the icon under the pointer. */
+void VyrHighlightIcon(int on, unitptr icon);
+void VyrHighlightIcon1(float x, float y, unitptr icon);
+int Distance(unitptr from, unitptr to);
+
+/* The drag of an icon (and the group of selected icons) between the icon
+ * windows; boxes are min x, max x, min y, max y in world units. */
+void VyrDragIcon(int mx, int my, float *x, float *y, float *old_x, float *old_y, float off_x,
+                 float off_y, float w, float h, float modules_box[4], float circuit_box[4],
+                 VyrIconWdw_ *start_window, unitptr icon);
+void draw_icon_group(float dx, float dy, float w, float h, int line_width, int colour, unitptr icon);
+
+/* Placing a dropped icon and moving the selection with it. */
+int VyrRepositionIcons(float x, float y, VyrIconWdw_ *window, unitptr icon);
+int VyrTranslateSubcircuit(float dx, float dy, float width, float height, unitptr except,
+                           unitptr container);
+
+/* Redrawing what a move touched. */
+void VyrRedrawAfterIconMove(unitptr icon, float old_x, float old_y, const float box[4], int row);
+void RedrawOperMarkings(unitptr icon);
+void RedrawWiresOf(unitptr container, unitptr icon, int colour);
+void UndrawWiresOf(unitptr container, unitptr icon);
+
+/* The bottom menu: the current folder's icons inside the circuit window
+ * when the modules window is off. */
+int VyrBottomMenuActive(void);
+int VyrIsInBottomMenuArea(float y);
+void ClipRectangle(void);
+void VyrEnableBottomMenu(void);
+void PrepareDisableBottomMenu(void);
+void VyrSetDelayTime(double seconds);
+void VyrDisableBottomMenu(void);
+int VyrIconOp(int x, int y, int buttons[3], unitptr *icon);
+
+extern int giNoMarkings;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
