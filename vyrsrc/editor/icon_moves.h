@@ -41,6 +41,11 @@ void PrepareDisableBottomMenu(void);
 void VyrSetDelayTime(double seconds);
 void VyrDisableBottomMenu(void);
 int VyrIconOp(int x, int y, int buttons[3], unitptr *icon);
+void AddArrows(void);
+void EraseArrows(void);
+
+/* Saving an icon of the circuit into the current directory folder. */
+void CopyIconIntoLoadableFolder(unitptr icon);
 
 extern int giNoMarkings;
 

@@ -258,5 +258,10 @@ void PrepareDisableBottomMenu(void) {}
 void VyrSetDelayTime(double) {}
 void VyrDisableBottomMenu(void) {}
 int VyrIconOp(int, int, int *, unitptr *) { return 0; }
+void AddArrows(void) {}
+void EraseArrows(void) {}
+
+/* Directory folders come with later work: nothing to copy into. */
+void CopyIconIntoLoadableFolder(unitptr) {}
 
 } // extern "C"
