@@ -5,7 +5,6 @@
  * remove it from here. */
 #include "rux_x11.h" /* Xlib first: its macros must not meet the C++ headers */
 
-#include <sys/stat.h>
 #include <time.h>
 
 #include <cstdlib>
@@ -44,27 +43,6 @@ void VyrRedrawBottomMenu(void) {}
 
 /* Manual pages are built by later work. */
 void ManPageForIcon(const char *, unitptr, void *) {}
-
-/* Directory folders are not read yet: a path that is no directory is
- * tried as a folder shared object. */
-int VyrAddLoadableOrDynamicFolder(const char *path, const char *name) {
-    char *expanded = rux_expand_file_name(nullptr, path ? path : "");
-    struct stat st;
-    const bool directory = expanded && ::stat(expanded, &st) == 0 && S_ISDIR(st.st_mode);
-    std::free(expanded);
-    if (!directory) {
-        const int result = VyrAddDynamicFolder(path, name);
-        if (result != 0) return result;
-    }
-    if (iHasSharedLibExtension(path)) return 0;
-    if (directory)
-        rux_warning("folder \"%s\": directory folders are not read by this editor yet\n", name ? name : "");
-    else
-        rux_warning(" No directory for folder \"%s\"! \n (cannot access folder - proceeding without) \n",
-                    name ? name : "");
-    return 0;
-}
-
 
 /* The first icon at or below icon that represents unit. */
 unitptr getIconFromOrig(unitptr unit, unitptr icon) {
@@ -108,13 +86,6 @@ void VyrRegisterExamplesForFolders(int) {}
 void VyrDisplayHTMLManPage(const char *) {}
 int VyrDisplayNroffManPage(const char *, const char *) { return 0; }
 void VyrGenerateHtmlDoc(unitptr) {}
-
-/* By-reference icons need the directory folders: none is built yet, so the
- * reader keeps such a block as a dummy. */
-unitptr icon_unit_by_ref(FILE *, int, int, const char *, const char *, const char *, const char *,
-                         unitptr) {
-    return nullptr;
-}
 
 /* A full connection that may also be one scalar-vector join of this wire. */
 int isFullConnection1(unitptr wire) {
@@ -260,8 +231,5 @@ void VyrDisableBottomMenu(void) {}
 int VyrIconOp(int, int, int *, unitptr *) { return 0; }
 void AddArrows(void) {}
 void EraseArrows(void) {}
-
-/* Directory folders come with later work: nothing to copy into. */
-void CopyIconIntoLoadableFolder(unitptr) {}
 
 } // extern "C"
