@@ -48,6 +48,8 @@ enum class Answer { Again, SaveNow, Stop };
 Answer ask(const std::string &question, std::string &name, bool &check) {
     unitptr dialog = makeQueryWdw1("warning:", question.c_str());
     if (!dialog) return Answer::Stop;
+    /* the entry starts with the name, whatever the format's initial text did */
+    if (vyr::set_text_of_field(dialog, 1, name.c_str())) ctrl_unit(T_GET_PINS, dialog);
     exec_unit(dialog);
     if (const char *typed = vyr::text_of_field(dialog, 1)) name = safe_name(typed);
     const int n = vyr::value_count(dialog);
