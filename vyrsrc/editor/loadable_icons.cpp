@@ -329,8 +329,13 @@ char *VyrQueryVersion(const char *class_name) {
     std::free(escaped);
     unitptr dialog = makeQueryWdw1("SpecifyVersion:", format.c_str());
     if (!dialog) return nullptr;
-    const int answer = QueryLoop(dialog);
+    /* the entries show the newest version: number entries keep texts */
+    vyr::set_text_of_field(dialog, 1, std::to_string(major).c_str());
+    vyr::set_text_of_field(dialog, 2, std::to_string(minor).c_str());
+    ctrl_unit(T_GET_PINS, dialog);
+    rux_set_widgets(dialog);
     const float *a = vyr::value_cell(dialog, 0, 0), *b = vyr::value_cell(dialog, 0, 1);
+    const int answer = QueryLoop(dialog);
     const int want_major = a ? static_cast<int>(*a) : major, want_minor = b ? static_cast<int>(*b) : -1;
     remove_unit(dialog);
     if (answer == 0) return nullptr;

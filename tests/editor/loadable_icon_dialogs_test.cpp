@@ -1,0 +1,134 @@
+/* The dialogs of directory-folder icons on a real server, answered through XTest: the version query of a kind, the user dialog of a kind's new icon, and the warning title given to a by-reference icon's configuration dialog. */
+#include "dialog_driver.h" /* GoogleTest before Xlib */
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "directory_folder_fixture.h"
+#include "load_save_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char *kUserDialog = " gain: %10t %n %[%0:1:0:10d %l`Cancel%d%l`Ok%]%H ";
+
+class LoadableIconDialogs : public vyrtest::DialogDriver {
+protected:
+    void SetUp() override {
+        DialogDriver::SetUp();
+        editor_.open();
+        VyrSetFolderGroup("NONE");
+        fs::create_directories(tmp_ / "lib/circuits");
+        tmp_.write("lib/circuits/k.1.0.RUX", vyrtest::kind_text("k"));
+        tmp_.write("lib/circuits/k.1.3.RUX", vyrtest::kind_text("k"));
+        ASSERT_EQ(VyrAddLoadableFolder((tmp_ / "lib").c_str(), "lib"), 1);
+        giCurrentFolder = NUMICONFOLDERS - 1;
+    }
+    void TearDown() override {
+        VyrClearIconBox(guRootIcon, 1);
+        vyrtest::close_directory_folders();
+        editor_.close();
+        DialogDriver::TearDown();
+        editor_.forget_folders();
+    }
+    /* An icon of the circuit over a fresh unit, labelled k, with a dialog. */
+    unitptr icon_with(bool user_dialog, bool config_dialog) {
+        unitptr unit = void_unit(0, 0, VyrUnitOfIcon(guRootIcon));
+        unitptr icon = icon_unit(100, 100, nullptr, nullptr, nullptr, unit, guRootIcon);
+        VyrIcon_ *r = VyrIconRecord(icon);
+        VyrSetIconLabel("k", icon);
+        if (user_dialog) {
+            r->layout = rux_strdup(kUserDialog);
+            r->use_window = input_window(0, "Create_Unit: 10 10 300 100", kUserDialog, ROOT);
+        }
+        if (config_dialog) {
+            r->def = &def_;
+            r->config_dialog = input_window(0, "Configure: 10 10 300 100", kUserDialog, ROOT);
+        }
+        return icon;
+    }
+    unitptr press(const char *text, const char *button) {
+        unitptr d = dialog_with(text, 3000);
+        if (!d) return nullptr;
+        until_viewable(d);
+        press_until_gone(d, button, [text] { return dialog_with(text, 1); });
+        return d;
+    }
+    RuxIconDef_ def_ = {nullptr, nullptr, nullptr, nullptr, nullptr, "k", "k", nullptr};
+    vyrtest::EditorBuffers editor_;
+    ruxtest::TempDir tmp_;
+};
+
+/* Waits for the version query and presses a button, after an action. */
+#define ANSWER_VERSION_QUERY(button, before)                                                   \
+    start([&] {                                                                              \
+        unitptr d = dialog_with("Specify desired version for loadable icon \"k\"", 3000);    \
+        if (!d) return 1;                                                                    \
+        until_viewable(d);                                                                   \
+        before;                                                                              \
+        press_until_gone(d, button, [] { return dialog_with("Specify desired version", 1); }); \
+        return 0;                                                                            \
+    })
+
+TEST_F(LoadableIconDialogs, TheVersionQueryOffersTheNewest) {
+    std::atomic<int> shown{-1};
+    auto user = ANSWER_VERSION_QUERY("Ok", shown = static_cast<int>(value(d, 0)) * 10 + static_cast<int>(value(d, 1)));
+    char *version = VyrQueryVersion("k");
+    EXPECT_EQ(await(user, "user", 90), 0);
+    EXPECT_EQ(shown.load(), 13);
+    EXPECT_STREQ(version, "1.3");
+    std::free(version);
+}
+
+TEST_F(LoadableIconDialogs, TheVersionQueryRefusesAVersionThatIsGone) {
+    auto user = ANSWER_VERSION_QUERY("Ok", fs::remove(tmp_ / "lib/circuits/k.1.3.RUX"));
+    EXPECT_EQ(VyrQueryVersion("k"), nullptr);
+    EXPECT_EQ(await(user, "user", 90), 0);
+    EXPECT_NE(ruxtest::captured().find(" no such version: k.1.3\n"), std::string::npos) << ruxtest::captured();
+}
+
+TEST_F(LoadableIconDialogs, TheVersionQueryCancelled) {
+    auto user = ANSWER_VERSION_QUERY("Cancel", (void)0);
+    EXPECT_EQ(VyrQueryVersion("k"), nullptr);
+    EXPECT_EQ(await(user, "user", 90), 0);
+}
+
+TEST_F(LoadableIconDialogs, TheUserDialogOfANewIconTellsWhetherItWasChanged) {
+    unitptr box = getIconBoxFromFolderName("lib");
+    VyrIconRecord(box->first)->flags |= VYR_ICON_BY_REF;
+    unitptr icon = icon_with(true, false);
+    auto user = start([&] { return press("gain:", "Ok") ? 0 : 1; });
+    EXPECT_EQ(VyrDialogToCreateLoadableIcon(icon), 1);
+    EXPECT_EQ(await(user, "user", 90), 0);
+    EXPECT_EQ(giLoadableIconNotModified, 1);
+    EXPECT_EQ(giLoadableIconIsByReference, 1) << "the folder's icon of the kind is marked";
+
+    auto cancel = start([&] { return press("gain:", "Cancel") ? 0 : 1; });
+    EXPECT_EQ(VyrDialogToCreateLoadableIcon(icon), 0);
+    EXPECT_EQ(await(cancel, "user", 90), 0);
+    /* without a user dialog there is nothing to ask */
+    EXPECT_EQ(VyrDialogToCreateLoadableIcon(icon_with(false, false)), 1);
+    EXPECT_EQ(VyrDialogToCreateLoadableIcon(nullptr), 0);
+}
+
+TEST_F(LoadableIconDialogs, AByReferenceIconsConfigurationDialogWarnsInItsTitle) {
+    unitptr icon = icon_with(false, true);
+    VyrIconRecord(icon)->flags |= VYR_ICON_BY_REF;
+    std::string title;
+    auto user = start([&] {
+        unitptr d = dialog_with("gain:", 3000);
+        if (!d) return 1;
+        until_viewable(d);
+        title = rux_window_record(d)->name;
+        press_until_gone(d, "Ok", [] { return dialog_with("gain:", 1); });
+        return 0;
+    });
+    EXPECT_EQ(ctrl_icon_unit(0, icon), 0);
+    EXPECT_EQ(await(user, "user", 90), 0);
+    EXPECT_EQ(title, "ALL CHANGES IGNORED! [by-ref unit]");
+}
+
+} // namespace
