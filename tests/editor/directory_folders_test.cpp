@@ -199,6 +199,14 @@ TEST_F(DirectoryFolders, AMissingFolderIsReportedAndAPlusNameInUseIsRefused) {
     EXPECT_EQ(VyrAddLoadableOrDynamicFolder((tmp_ / "none.so").c_str(), "none"), 0);
 }
 
+TEST_F(DirectoryFolders, TheFolderCommandAddsAndClosesADirectoryFolder) {
+    const int folders = NUMICONFOLDERS;
+    EXPECT_EQ(VyrAppendOrWithdrawFolder(("+tools=" + tools_).c_str()), 1) << stderr_text();
+    EXPECT_EQ(shown("tools"), "x tools_b tools_a");
+    EXPECT_EQ(VyrAppendOrWithdrawFolder("-tools"), 1);
+    EXPECT_EQ(NUMICONFOLDERS, folders);
+}
+
 TEST_F(DirectoryFolders, FolderVersionsAgreeOnTheMajorUnlessAVersionOptionIsOn) {
     struct Case {
         int which;

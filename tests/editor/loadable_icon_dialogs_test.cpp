@@ -50,12 +50,20 @@ protected:
         }
         return icon;
     }
+    /* Presses a button of the dialog with the text; the dialog stays, so
+     * the press is done when its window is closed. */
     unitptr press(const char *text, const char *button) {
         unitptr d = dialog_with(text, 3000);
         if (!d) return nullptr;
         until_viewable(d);
-        press_until_gone(d, button, [text] { return dialog_with(text, 1); });
+        press_until_closed(d, button);
         return d;
+    }
+    void press_until_closed(unitptr d, const char *button) {
+        for (int attempt = 0; attempt < 4 && viewable(d); ++attempt) {
+            click(d, button);
+            for (int i = 0; i < 500 && viewable(d); ++i) sleep_ms(10);
+        }
     }
     RuxIconDef_ def_ = {nullptr, nullptr, nullptr, nullptr, nullptr, "k", "k", nullptr};
     vyrtest::EditorBuffers editor_;
@@ -123,7 +131,7 @@ TEST_F(LoadableIconDialogs, AByReferenceIconsConfigurationDialogWarnsInItsTitle)
         if (!d) return 1;
         until_viewable(d);
         title = rux_window_record(d)->name;
-        press_until_gone(d, "Ok", [] { return dialog_with("gain:", 1); });
+        press_until_closed(d, "Ok");
         return 0;
     });
     EXPECT_EQ(ctrl_icon_unit(0, icon), 0);
