@@ -1,55 +1,29 @@
 /* Copying an icon into the current directory folder on a real server, its warnings answered through XTest: a name in use with an unchanged dialog, a changed dialog that asks for a new major version, a name of another folder, a typed name that tries to leave "circuits", and the data question. */
-#include "dialog_driver.h" /* GoogleTest before Xlib */
+#include "folder_dialog_fixture.h" /* GoogleTest before Xlib */
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
-#include "directory_folder_fixture.h"
 #include "icon_moves.h"
 #include "icon_operations.h"
-#include "load_save_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char *kUserDialog = " gain: %1i %n %[%0:1:0:10d %l`Cancel%d%l`Ok%]%H ";
-
-class FolderCopyDialogs : public vyrtest::DialogDriver {
+class FolderCopyDialogs : public vyrtest::FolderDialogTest {
 protected:
-    void SetUp() override {
-        DialogDriver::SetUp();
-        editor_.open();
-        VyrSetFolderGroup("NONE");
-        lib_ = tmp_ / "lib";
-        fs::create_directories(lib_ + "/circuits");
+    void make_folders() override {
         fs::create_directories(tmp_ / "other/circuits");
         tmp_.write("other/circuits/mult.RUX", vyrtest::kind_text("mult"));
         ASSERT_EQ(VyrAddLoadableFolder((tmp_ / "other").c_str(), "other"), 1);
-        ASSERT_EQ(VyrAddLoadableFolder(lib_.c_str(), "lib"), 1);
-        giCurrentFolder = NUMICONFOLDERS - 1;
     }
-    void TearDown() override {
-        VyrClearIconBox(guRootIcon, 1);
-        vyrtest::close_directory_folders();
-        editor_.close();
-        DialogDriver::TearDown();
-        editor_.forget_folders();
-    }
-    /* A container icon of the circuit labelled label, with a user dialog
-     * when asked. */
-    unitptr icon_labelled(const char *label, bool user_dialog) {
-        unitptr unit = void_unit(0, 0, VyrUnitOfIcon(guRootIcon));
-        unitptr icon = icon_unit(100, 100, nullptr, nullptr, nullptr, unit, guRootIcon);
-        VyrIcon_ *r = VyrIconRecord(icon);
-        r->def = getIconDefByName("container", nullptr, nullptr);
-        VyrSetIconLabel(label, icon);
-        if (user_dialog) {
-            r->layout = rux_strdup(kUserDialog);
-            r->use_window = input_window(0, "Create_Unit: 10 10 300 100", kUserDialog, ROOT);
-        }
+    /* A container icon of the circuit, as copies into folders take them. */
+    static unitptr icon_labelled(const char *label, bool user_dialog) {
+        unitptr icon = FolderDialogTest::icon_labelled(label, user_dialog);
+        VyrIconRecord(icon)->def = getIconDefByName("container", nullptr, nullptr);
         return icon;
     }
     /* The kind saved as the folder's circuit file name. */
@@ -101,9 +75,6 @@ protected:
         return out;
     }
 
-    vyrtest::EditorBuffers editor_;
-    ruxtest::TempDir tmp_;
-    std::string lib_;
 };
 
 TEST_F(FolderCopyDialogs, AnUnchangedDialogOffersOverwriteAndNoDataStillReloads) {

@@ -1,52 +1,29 @@
 /* The dialogs of directory-folder icons on a real server, answered through XTest: the version query of a kind, the user dialog of a kind's new icon, and the warning title given to a by-reference icon's configuration dialog. */
-#include "dialog_driver.h" /* GoogleTest before Xlib */
+#include "folder_dialog_fixture.h" /* GoogleTest before Xlib */
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "directory_folder_fixture.h"
-#include "load_save_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char *kUserDialog = " gain: %10t %n %[%0:1:0:10d %l`Cancel%d%l`Ok%]%H ";
-
-class LoadableIconDialogs : public vyrtest::DialogDriver {
+class LoadableIconDialogs : public vyrtest::FolderDialogTest {
 protected:
-    void SetUp() override {
-        DialogDriver::SetUp();
-        editor_.open();
-        VyrSetFolderGroup("NONE");
-        fs::create_directories(tmp_ / "lib/circuits");
+    void make_folders() override {
         tmp_.write("lib/circuits/k.1.0.RUX", vyrtest::kind_text("k"));
         tmp_.write("lib/circuits/k.1.3.RUX", vyrtest::kind_text("k"));
-        ASSERT_EQ(VyrAddLoadableFolder((tmp_ / "lib").c_str(), "lib"), 1);
-        giCurrentFolder = NUMICONFOLDERS - 1;
     }
-    void TearDown() override {
-        VyrClearIconBox(guRootIcon, 1);
-        vyrtest::close_directory_folders();
-        editor_.close();
-        DialogDriver::TearDown();
-        editor_.forget_folders();
-    }
-    /* An icon of the circuit over a fresh unit, labelled k, with a dialog. */
+    /* An icon of the circuit labelled k, with the dialogs asked for. */
     unitptr icon_with(bool user_dialog, bool config_dialog) {
-        unitptr unit = void_unit(0, 0, VyrUnitOfIcon(guRootIcon));
-        unitptr icon = icon_unit(100, 100, nullptr, nullptr, nullptr, unit, guRootIcon);
-        VyrIcon_ *r = VyrIconRecord(icon);
-        VyrSetIconLabel("k", icon);
-        if (user_dialog) {
-            r->layout = rux_strdup(kUserDialog);
-            r->use_window = input_window(0, "Create_Unit: 10 10 300 100", kUserDialog, ROOT);
-        }
+        unitptr icon = icon_labelled("k", user_dialog);
         if (config_dialog) {
+            VyrIcon_ *r = VyrIconRecord(icon);
             r->def = &def_;
-            r->config_dialog = input_window(0, "Configure: 10 10 300 100", kUserDialog, ROOT);
+            r->config_dialog = input_window(0, "Configure: 10 10 300 100", vyrtest::kUserDialog, ROOT);
         }
         return icon;
     }
@@ -66,8 +43,6 @@ protected:
         }
     }
     RuxIconDef_ def_ = {nullptr, nullptr, nullptr, nullptr, nullptr, "k", "k", nullptr};
-    vyrtest::EditorBuffers editor_;
-    ruxtest::TempDir tmp_;
 };
 
 /* Waits for the version query and presses a button, after an action. */
