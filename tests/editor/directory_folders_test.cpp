@@ -242,7 +242,11 @@ TEST_F(DirectoryFolders, AReloadInPlaceKeepsTheByReferenceMarks) {
     VyrFreeIconStates(states);
 }
 
-TEST(DialogComparison, CondensedFormatsCountTheValueEntries) {
+/* The queries of folder files: the library reports through its diagnostics. */
+class DialogComparison : public ruxtest::UnitTest {};
+class HeaderParameters : public ruxtest::UnitTest {};
+
+TEST_F(DialogComparison, CondensedFormatsCountTheValueEntries) {
     struct Case {
         const char *format, *condensed;
     } cases[] = {
@@ -259,7 +263,7 @@ TEST(DialogComparison, CondensedFormatsCountTheValueEntries) {
     }
 }
 
-TEST(HeaderParameters, TheRestOfTheKeyLineIsFoundBeforeTheDelimiter) {
+TEST_F(HeaderParameters, TheRestOfTheKeyLineIsFoundBeforeTheDelimiter) {
     struct Case {
         const char *text, *key, *found;
     } cases[] = {
@@ -275,6 +279,8 @@ TEST(HeaderParameters, TheRestOfTheKeyLineIsFoundBeforeTheDelimiter) {
         std::free(got);
         std::fclose(f);
     }
+    const std::string said = err_text() + ruxtest::captured();
+    EXPECT_NE(said.find("file ended before \"LABEL:\" keyword was found!"), std::string::npos) << said;
 }
 
 } // namespace
