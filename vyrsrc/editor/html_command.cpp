@@ -56,6 +56,14 @@ const char *const kIndexHeader =
     "<hr width=\"100%%\">\n</div>\n";
 
 unitptr g_dialog = nullptr;
+int (*g_dialog_remove)(unitptr) = nullptr; /* the dialog's own remove slot */
+
+/* The dialog is kept for the next run; whoever removes it makes the next
+ * run build it anew. */
+int remove_dialog(unitptr u) {
+    if (u == g_dialog) g_dialog = nullptr;
+    return g_dialog_remove ? g_dialog_remove(u) : rux_remove0(u);
+}
 
 bool pressed(unitptr dialog, int v) {
     const float *cell = vyr::value_cell(dialog, 0, v);
@@ -151,6 +159,10 @@ unitptr VyrHtmlDocDialog(void) {
     char spec[128];
     std::snprintf(spec, sizeof spec, "Enter: %d %d %d %d ", 115, y, width, findWdwHeight(kDialogFormat));
     g_dialog = E_input_window(__LINE__, __FILE__, 0, spec, kDialogFormat, ROOT);
+    if (g_dialog) {
+        g_dialog_remove = g_dialog->remove;
+        g_dialog->remove = remove_dialog;
+    }
     return g_dialog;
 }
 

@@ -113,7 +113,7 @@ int SaveCurrentWindowToFile(int window, const char *path) {
     rux_XSync0();
     std::vector<unsigned char> rgb(3 * static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)));
     if (rgb.empty() || rux_read_rgb_rect(rgb.data()) == 0)
-        std::fprintf(stderr,
+        rux_fprintf(stderr,
                      "Vyr:Html: could not generate image file \"%s\"\n          [window did not fit on screen - omitted!]\n",
                      path);
     else

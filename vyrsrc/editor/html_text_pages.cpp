@@ -387,7 +387,7 @@ int UpdateMainDocumentationFile(const char *dir, const char *base, const char *d
         const std::string from = templ ? templ : kTemplate;
         std::free(templ);
         if (!copy_file(from.c_str(), source.c_str())) {
-            std::fprintf(stderr, "vyr20 %d could not copy file %s\n", 1759, from.c_str());
+            rux_fprintf(stderr, "vyr20 %d could not copy file %s\n", 1759, from.c_str());
             return 0;
         }
         in = std::fopen(source.c_str(), "r");
