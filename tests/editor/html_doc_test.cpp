@@ -366,8 +366,13 @@ protected:
 
 TEST_F(HtmlCommand, FullRunWritesFramesetIndexLogPagesAndPictures) {
     three_icons();
+    VyrAppendAnnotation(VyrNoteRecordOf(annotation_unit(box_)), 300, 40, 0, "a <note>", "its comment\n\n");
     answer_.author = "<b>";
     ASSERT_EQ(VyrGenerateHtmlDoc(box_), 1);
+    EXPECT_NE(read_file(doc("auto/top-1-notes.html"))
+                  .find("<p><b><A NAME=\"annotation-0\"></A>\na &lt;note&gt;</b>\n<p>its comment\n</body>"),
+              std::string::npos);
+    EXPECT_FALSE(exists(doc("auto/group-1-notes.html")));
     const std::string start = read_file(doc("START.html"));
     EXPECT_NE(start.find("<frame src=\"auto/INDEX.html\" name=LEFT>"), std::string::npos);
     EXPECT_NE(start.find("<frame src=\"auto/top-1-wrapper.html\" name=UPPER>"), std::string::npos);
@@ -410,6 +415,7 @@ TEST_F(HtmlCommand, FullRunWritesFramesetIndexLogPagesAndPictures) {
         << wrapper;
     EXPECT_NE(wrapper.find("<AREA COORDS=\"0,0, 360,260\" HREF=\"top-1-main.html\" TARGET=\"LOWER\">"),
               std::string::npos);
+    EXPECT_NE(wrapper.find("HREF=\"top-1-notes.html#annotation-0\" TARGET=\"LOWER\">"), std::string::npos);
     /* kept for a look when screenshots are asked for */
     if (const char *shots = std::getenv("RUX_SCREENSHOT_DIR"))
         fs::copy(doc(""), std::string(shots) + "/html_doc", fs::copy_options::recursive | fs::copy_options::overwrite_existing);

@@ -15,6 +15,7 @@
 #include "html_doc.h"
 #include "icon_operations.h"
 #include "icons.h"
+#include "install_icon.h"
 
 namespace {
 
@@ -149,6 +150,9 @@ int GenerateImageFiles(const char *dir, const char *base, const char *bg, int *h
     } else {
         VyrIconWdw_ &circuit = gasIconWdw[VYR_CIRCUIT_ROW];
         if (circuit.window >= 0) rux_winset(circuit.window);
+        /* a container inside a by-reference icon is shown as one that
+         * cannot be changed */
+        if (!klass) VyrMakeCircuitUnmodifyable(VyrCircuitIsModifyable(icon) ? 0 : 1);
         VyrOpenCircuit(icon);
         window = circuit.window;
         kind = klass ? "methods" : "circuit";
