@@ -247,6 +247,20 @@ TEST_F(HtmlPages, FilesOfVanishedIconsMoveToObsolete) {
     EXPECT_NE(diag().find("did not mv files: suspicious chars in system() cmd:\nbad$-4.html\n"), std::string::npos);
 }
 
+TEST_F(HtmlPages, DirectoriesAreMadeWithTheirParentsOnlyWhenAsked) {
+    const std::string deep = dir_ / "a/b/c";
+    EXPECT_EQ(OpenDir(deep.c_str(), ""), nullptr);
+    EXPECT_EQ(OpenDir(deep.c_str(), nullptr), nullptr);
+    EXPECT_FALSE(exists(dir_ / "a"));
+    DIR *made = OpenDir(deep.c_str(), "C");
+    ASSERT_NE(made, nullptr);
+    closedir(made);
+    EXPECT_TRUE(fs::is_directory(deep));
+    /* a file in the way is no directory */
+    dir_.write("plain", "x");
+    EXPECT_EQ(OpenDir((dir_ / "plain").c_str(), "C"), nullptr);
+}
+
 /* The rows of a PNG read back with libpng. */
 struct Png {
     bool signature = false;
