@@ -541,11 +541,19 @@ TEST_F(HtmlCommand, NoteOnAContainerFieldDescribesIt) {
         }
     ASSERT_GE(fx, 0);
     unitptr notes = annotation_unit(group);
-    VyrAppendAnnotation(VyrNoteRecordOf(notes), fx, fy, 0, "gain of the loop", "");
+    VyrAppendAnnotation(VyrNoteRecordOf(notes), fx, fy, 0, "gain of the loop @0", "");
+    /* the group's variable 0 stands in the description */
+    VyrIcon_ *r = VyrIconRecord(group);
+    r->use_window = makeQueryWdw("Creation_Window", " Gain: %5f %n %[%d%l`Cancel%d%l`Ok%]%H ");
+    ASSERT_NE(r->use_window, nullptr);
+    *vyr::value_cell(r->use_window, 0, 0) = 2.5f;
+    vyr::store_text_field(r->use_window, 1, "2.5");
+    const unitptr in_force = guCurrentDefWdw;
     VyrAppendAnnotation(VyrNoteRecordOf(notes), kW / 2, kH / 2, 0, "elsewhere", "");
     /* shown elsewhere now: the field lies where it would be drawn */
     gasIconWdw[VYR_CIRCUIT_ROW].icon = box_;
-    EXPECT_STREQ(VyrGetInfoFor(1, 0, group), "gain of the loop");
+    EXPECT_STREQ(VyrGetInfoFor(1, 0, group), "gain of the loop 2.5");
+    EXPECT_EQ(guCurrentDefWdw, in_force);
     EXPECT_EQ(VyrGetInfoFor(0, 0, group), nullptr);
     EXPECT_EQ(VyrGetInfoFor(1, 1, group), nullptr);
     EXPECT_EQ(gasIconWdw[VYR_CIRCUIT_ROW].icon, box_);
