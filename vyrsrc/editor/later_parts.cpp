@@ -107,7 +107,6 @@ void VyrRegisterExamplesForFolders(int) {}
 /* Commands of the menu that later work builds. */
 void VyrDisplayHTMLManPage(const char *) {}
 int VyrDisplayNroffManPage(const char *, const char *) { return 0; }
-void VyrGenerateHtmlDoc(unitptr) {}
 
 /* By-reference icons need the directory folders: none is built yet, so the
  * reader keeps such a block as a dummy. */
