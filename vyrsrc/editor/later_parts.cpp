@@ -257,7 +257,10 @@ void VyrEnableBottomMenu(void) {}
 void PrepareDisableBottomMenu(void) {}
 void VyrSetDelayTime(double) {}
 void VyrDisableBottomMenu(void) {}
-int VyrIconOp(int, int, int *, unitptr *) { return 0; }
+int giBottomMenuActive = 0, giStableMenu = 0, giPrepareDisable = 0;
+float gfMenuHeight = 0.02f, gfDelayTime = 0.1f;
+int VyrIconOp(int *, int *, int *, unitptr *) { return 0; }
+void Arrow(int, float, float, float) {}
 void AddArrows(void) {}
 void EraseArrows(void) {}
 
