@@ -76,7 +76,7 @@ bool toggle_by_reference(unitptr icon) {
     r->flags ^= VYR_ICON_BY_REF;
     vyr::KeepWindow keep(circuit().window);
     rux_no_clipping();
-    exec_unit(icon);
+    vyr::draw_unit(icon);
     ClipRectangle();
     return true;
 }
@@ -187,7 +187,7 @@ void VyrRedrawBottomMenu(void) {
         if (!giStableMenu) AddArrows();
         if (unitptr folder = gasIconWdw[VYR_MODULE_ROW].icon)
             for (unitptr u = folder->first; u; u = u->succ)
-                if (isIconUnit(u)) exec_unit(u);
+                if (isIconUnit(u)) vyr::draw_unit(u);
     } else {
         const float a = kClosedHeight * H();
         VyrDrawTile(1, 0, W() - 1, top, 13, 16, 17);

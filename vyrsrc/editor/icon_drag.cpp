@@ -65,9 +65,8 @@ void set_box(float box[4], float x, float y) { box[0] = box[1] = x, box[2] = box
 /* Moves an icon and its unit to the end of their queues and lets the host
  * sort the icon into its place. */
 void requeue(unitptr icon, unitptr host) {
-    queue_unit(icon, 99999);
-    unitptr unit = VyrUnitOfIcon(icon);
-    if (unit && unit->host) queue_unit(unit, 99999);
+    VyrQueueAtEnd(icon);
+    VyrQueueAtEnd(VyrUnitOfIcon(icon));
     RepositionLastIcon(host);
 }
 

@@ -80,6 +80,12 @@ private:
     int previous_;
 };
 
+/* Runs a unit's own exec slot and not its queue: an icon draws itself,
+ * not the icons inside it. */
+inline void draw_unit(unitptr u) {
+    if (u && u->exec) u->exec(u);
+}
+
 /* A row that is open and shown. */
 inline bool row_on_screen(const VyrIconWdw_ &row) { return row.visible && row.window >= 0; }
 
