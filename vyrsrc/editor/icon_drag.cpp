@@ -24,24 +24,6 @@ namespace {
 
 constexpr float kIcon = VYR_ICON_SIZE;
 
-void pause_a_moment() {
-    const timespec ms = {0, 1000000};
-    nanosleep(&ms, nullptr);
-}
-
-/* The pointer in world units over the editor window under it (which
- * becomes current); outside every editor window it is read relative to
- * the current one, so that a release there still ends a drag. */
-VyrIconWdw_ *read_pointer(int *x, int *y, int buttons[3]) {
-    buttons[0] = buttons[1] = buttons[2] = -1;
-    VyrIconWdw_ *row = getIconWdw(x, y, buttons);
-    if (buttons[0] == -1) {
-        buttons[0] = buttons[1] = buttons[2] = 0;
-        getMouseState(x, y, buttons);
-    }
-    return row;
-}
-
 void set_drag_cursors(int shape) {
     for (int r : {VYR_CIRCUIT_ROW, VYR_MODULE_ROW})
         if (gasIconWdw[r].window >= 0) rux_set_cursor(gasIconWdw[r].window, shape);
@@ -85,6 +67,21 @@ float icon_squeeze(unitptr icon) {
     return std::trunc(static_cast<float>(giVyrSqueezeDy) * gfRuxCurrentFontDy);
 }
 
+void pause_a_moment() {
+    const timespec ms = {0, 1000000};
+    nanosleep(&ms, nullptr);
+}
+
+VyrIconWdw_ *read_pointer(int *x, int *y, int buttons[3]) {
+    buttons[0] = buttons[1] = buttons[2] = -1;
+    VyrIconWdw_ *row = getIconWdw(x, y, buttons);
+    if (buttons[0] == -1) { /* no editor window under the pointer */
+        buttons[0] = buttons[1] = buttons[2] = 0;
+        getMouseState(x, y, buttons);
+    }
+    return row;
+}
+
 } // namespace vyr
 
 extern "C" {
@@ -104,7 +101,7 @@ void stretchWireFrom(unitptr icon, field *f, int button, int *x, int *y) {
         int nx = *x, ny = *y;
         getMouseState(&nx, &ny, buttons);
         if (nx == *x && ny == *y) {
-            pause_a_moment();
+            vyr::pause_a_moment();
             continue;
         }
         line();
@@ -161,7 +158,7 @@ void VyrDragIcon(int mx, int my, float *x, float *y, float *old_x, float *old_y,
             set_box(modules_box, ix, iy);
         }
         int nx = px, ny = py, buttons[3] = {0, 0, 0};
-        VyrIconWdw_ *row = read_pointer(&nx, &ny, buttons);
+        VyrIconWdw_ *row = vyr::read_pointer(&nx, &ny, buttons);
         if (nx != px || ny != py || row != last_row) {
             if (drawn) {
                 vyr::KeepWindow keep(drawn_window);
@@ -177,7 +174,7 @@ void VyrDragIcon(int mx, int my, float *x, float *y, float *old_x, float *old_y,
             drawn = true;
             flush();
         } else {
-            pause_a_moment();
+            vyr::pause_a_moment();
         }
         px = nx, py = ny, last_row = row;
         *x = off_x + static_cast<float>(nx), *y = off_y + static_cast<float>(ny);

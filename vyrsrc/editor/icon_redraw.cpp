@@ -138,15 +138,13 @@ void VyrRedrawAfterIconMove(unitptr icon, float old_x, float old_y, const float 
             if (marks && (near || changed)) RedrawOperMarkings(u);
             ++k;
         } else if (isWireUnit(u)) {
-            bool connected = true;
-            if (icon) {
+            /* without an icon every wire is erased; the moved icon's at its old place */
+            const bool connected = !icon || VyrWireConnectedToIcon(u, icon);
+            if (connected) {
                 AtPlace before(icon, old_x, old_y);
-                connected = VyrWireConnectedToIcon(u, icon) != 0;
-                if (connected) draw_wire_unit(u, b, 0);
-            } else {
                 draw_wire_unit(u, b, 0);
             }
-            draw_wire_unit(u, u == guSelectedWire ? 7 : 0, moved && connected && icon);
+            draw_wire_unit(u, u == guSelectedWire ? 7 : 0, icon && moved && connected);
         } else if (is_note(u)) {
             notes = u;
         }
