@@ -1,13 +1,14 @@
-/* Dragging an icon with the selected group in the circuit window on the
- * test's Xvfb, the pointer pressed and moved by xdotool from another
- * process: the drop point, the touched area, and no frame of the loop left
- * behind but the last. */
+/* Dragging an icon with the selected group, and a rubber line from a
+ * field, in the circuit window on the test's Xvfb, the pointer pressed and
+ * moved by xdotool from another process: the drop point, the touched area,
+ * and nothing of the loop left behind but the last frames. */
 #include "icon_window_fixture.h" /* GoogleTest before Xlib */
 
 #include <string>
 #include <thread>
 
 #include "icon_moves.h"
+#include "wire_editor.h"
 
 namespace {
 
@@ -65,6 +66,29 @@ TEST_F(IconDragPointer, DragEndsAtTheReleaseAndErasesItsMovingFrames) {
     VyrDrawFrame(150, 130, 230, 210, 1, 13);
     VyrDrawFrame(300, 180, 380, 260, 1, 13);
     rux_inverse(0);
+    EXPECT_EQ(difference(pixels(), before), "equal");
+}
+
+TEST_F(IconDragPointer, RubberLineFromAFieldEndsAtTheReleaseAndLeavesNothing) {
+    if (run_command("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    unitptr icon = add_icon(100, 100, {}, {"s1"});
+    VyrRedrawIconWdw(&gasIconWdw[VYR_CIRCUIT_ROW]);
+    const std::vector<unsigned long> before = pixels();
+    float fx = 0, fy = 0;
+    ASSERT_TRUE(getFieldPos(icon, VyrUnitOfIcon(icon)->out[0], &fx, &fy));
+    for (int attempt = 0; attempt < 5 && !button_down(); ++attempt)
+        run_command("xdotool " + at_world(static_cast<int>(fx), static_cast<int>(fy)) + " mousedown 1");
+    ASSERT_TRUE(button_down());
+    const std::string display = std::getenv("DISPLAY");
+    const std::string script = "sleep 0.5; xdotool " + at_world(250, 200) + " sleep 0.3 " + at_world(300, 60) +
+                               " sleep 0.5 mouseup 1";
+    std::thread user([&] { run_command("DISPLAY=" + display + " sh -c '" + script + "' >/dev/null 2>&1"); });
+    int x = -1, y = -1;
+    rux_winset(id_);
+    stretchWireFrom(icon, VyrUnitOfIcon(icon)->out[0], 0, &x, &y);
+    user.join();
+    EXPECT_EQ(x, 300);
+    EXPECT_EQ(y, 60);
     EXPECT_EQ(difference(pixels(), before), "equal");
 }
 
