@@ -228,6 +228,8 @@ int QueryPermission(int current);
 int VyrConfirmedClearOfCurrentCircuit(int ask);
 int VyrRedefineLoadPath(const char *dir);
 int VyrRedefineExamplePath(const char *dir);
+/* Loads the example circuit of the icon's kind from the folder (a VyrFolderRow_). */
+void VyrLoadExampleFor(unitptr icon, void *folder);
 void VyrDefineDefaultExampleDir(void);
 int VyrUpdateLoadPathFor(unitptr icon, const char *dir);
 int VyrReplaceToken(unitptr icon, const char *token, const char *value, int mode);

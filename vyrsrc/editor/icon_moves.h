@@ -32,7 +32,10 @@ void RedrawWiresOf(unitptr container, unitptr icon, int colour);
 void UndrawWiresOf(unitptr container, unitptr icon);
 
 /* The bottom menu: the current folder's icons inside the circuit window
- * when the modules window is off. */
+ * when the modules window is off. gfMenuHeight is the fraction of the
+ * circuit window's height it takes (0.02 closed, 0.32 open). */
+extern int giBottomMenuActive, giStableMenu, giPrepareDisable;
+extern float gfMenuHeight, gfDelayTime;
 int VyrBottomMenuActive(void);
 int VyrIsInBottomMenuArea(float y);
 void ClipRectangle(void);
@@ -40,7 +43,10 @@ void VyrEnableBottomMenu(void);
 void PrepareDisableBottomMenu(void);
 void VyrSetDelayTime(double seconds);
 void VyrDisableBottomMenu(void);
-int VyrIconOp(int x, int y, int buttons[3], unitptr *icon);
+/* 1: a folder icon was dragged into the circuit (*icon, and the drop
+ * point in *x, *y); -1: the event was used otherwise; 0: no icon there. */
+int VyrIconOp(int *x, int *y, int buttons[3], unitptr *icon);
+void Arrow(int kind, float x, float y, float size);
 void AddArrows(void);
 void EraseArrows(void);
 

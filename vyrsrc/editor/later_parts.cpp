@@ -28,12 +28,6 @@
 #include "popups.h"
 #include "icon_moves.h"
 
-namespace {
-
-int g_pin_info_mode = 0;
-
-} // namespace
-
 extern "C" {
 
 void VyrRegisterManpages(const char *) {}
@@ -76,7 +70,6 @@ unitptr getIconFromOrig(unitptr unit, unitptr icon) {
     return nullptr;
 }
 
-void VyrSetPinInfoMode(int mode) { g_pin_info_mode = mode; }
 
 
 
@@ -257,11 +250,19 @@ void VyrEnableBottomMenu(void) {}
 void PrepareDisableBottomMenu(void) {}
 void VyrSetDelayTime(double) {}
 void VyrDisableBottomMenu(void) {}
-int VyrIconOp(int, int, int *, unitptr *) { return 0; }
+int giBottomMenuActive = 0, giStableMenu = 0, giPrepareDisable = 0;
+float gfMenuHeight = 0.02f, gfDelayTime = 0.1f;
+int VyrIconOp(int *, int *, int *, unitptr *) { return 0; }
+void Arrow(int, float, float, float) {}
 void AddArrows(void) {}
 void EraseArrows(void) {}
 
 /* Directory folders come with later work: nothing to copy into. */
 void CopyIconIntoLoadableFolder(unitptr) {}
+
+/* Weak, so that the directory folders and the circuit buffers replace
+ * them without a clash: no version to ask for, no example to load. */
+__attribute__((weak)) char *VyrQueryVersion(const char *) { return nullptr; }
+__attribute__((weak)) void VyrLoadExampleFor(unitptr, void *) {}
 
 } // extern "C"
