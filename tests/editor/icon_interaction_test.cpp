@@ -15,9 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "circuit_file_fixture.h"
 #include "circuit_files.h"
 #include "editor.h"
 #include "folders.h"
+#include "icon_forms.h"
 #include "icon_interaction.h"
 #include "icons.h"
 #include "install_icon.h"
@@ -318,6 +320,110 @@ TEST_F(IconDelete, ConfirmationAsksForSubunitsButNotForAClassContainer) {
     answer.join();
     EXPECT_GT(passes.load(), 0) << "the question was asked";
     EXPECT_EQ(getNumIconsInQueue(box_), 1) << "cancelled: the icon stays";
+}
+
+} // namespace
+
+namespace {
+
+/* A folder icon of the modules window dropped at a point of a window. */
+class FolderDrop : public IconMouse {
+protected:
+    void SetUp() override {
+        IconMouse::SetUp();
+        VyrInitializeCompiledFolders();
+        VyrDisableInstallDialog();
+        snap_ = giPrefSnap;
+        giPrefSnap = 10;
+        e_.def = &ICONDEF_void_unit;
+        e_.window = &gasIconWdw[VYR_MODULE_ROW];
+        rux_set_batchmode(1); /* alerts go to standard error */
+    }
+    void TearDown() override {
+        rux_set_batchmode(0);
+        giPrefSnap = snap_;
+        IconMouse::TearDown();
+        vyrtest::clear_folder_table();
+    }
+    std::string drop(VyrIconWdw_ *row, float x, float y, unitptr *made) {
+        return ruxtest::stderr_of([&] { *made = vyr::create_from_folder_icon(e_, row, x, y); });
+    }
+    vyr::IconEvent e_;
+    int snap_ = 0;
+};
+
+TEST_F(FolderDrop, MakesTheUnitAtTheSnappedPointSelectedAlone) {
+    unitptr old = add_icon(300, 100, {}, {});
+    VyrSelectIcon(old);
+    unitptr made = nullptr;
+    drop(&gasIconWdw[VYR_CIRCUIT_ROW], 123, 57, &made);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->host, box_);
+    EXPECT_EQ(VyrIconX(made), 120.0f);
+    EXPECT_EQ(VyrIconY(made), 60.0f);
+    EXPECT_STREQ(VyrIconRecord(made)->def->class_name, "void_unit");
+    EXPECT_TRUE(selected(made));
+    EXPECT_FALSE(selected(old));
+    EXPECT_EQ(guSelectedIcon, made);
+}
+
+TEST_F(FolderDrop, OtherWindowsAndClassContainersMakeNothing) {
+    unitptr made = reinterpret_cast<unitptr>(1);
+    gasIconWdw[VYR_CLIPBOARD_ROW].icon = box_;
+    gasIconWdw[VYR_CIRCUIT_ROW].icon = nullptr;
+    EXPECT_EQ(drop(&gasIconWdw[VYR_CLIPBOARD_ROW], 120, 60, &made), "\a");
+    EXPECT_EQ(made, nullptr);
+    gasIconWdw[VYR_CIRCUIT_ROW].icon = box_;
+    circuit_->flags |= UNIT_EXPORTS_METHODS;
+    const std::string err = drop(&gasIconWdw[VYR_CIRCUIT_ROW], 120, 60, &made);
+    circuit_->flags &= ~UNIT_EXPORTS_METHODS;
+    EXPECT_NE(err.find("Illegal attempt to add unit to class container!"), std::string::npos) << err;
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(getNumIconsInQueue(box_), 0);
+}
+
+} // namespace
+
+namespace {
+
+/* The middle button on a field mark steps the pin information through off,
+ * description, values and off, and the preferences take each mode. */
+TEST_F(IconMouse, MiddleButtonCyclesThePinInformationIntoThePreferences) {
+    const char *mode_field[] = {"s17"};
+    unitptr prefs = primitive_unit3(0, nullptr, 1, mode_field, ROOT);
+    unitptr saved_prefs = guPrefs;
+    guPrefs = prefs;
+    auto pref = [&] { return *static_cast<float *>(get_adr(prefs->out[0]->p[15])); };
+    unitptr a = add_icon(50, 100, {}, {"s2"});
+    VyrSetPinInfoMode(0);
+    highlight(a);
+    point_at(125, 140); /* a's output mark */
+    Display *d = probe();
+    auto middle = [d](bool down) {
+        XTestFakeButtonEvent(d, 2, down ? True : False, 0);
+        XSync(d, False);
+    };
+    middle(true);
+    std::vector<float> seen;
+    std::thread user([&] {
+        /* each new press ends the shown information and steps the mode */
+        for (int step = 0; step < 2; ++step) {
+            sleep_ms(500);
+            seen.push_back(pref());
+            middle(false);
+            sleep_ms(300);
+            middle(true);
+        }
+        sleep_ms(500);
+        middle(false);
+    });
+    event(a, 125, 140, -1);
+    user.join();
+    seen.push_back(pref());
+    EXPECT_EQ(seen, (std::vector<float>{1, 2, 0}));
+    EXPECT_EQ(giDisplayFieldInfo, 0);
+    guPrefs = saved_prefs;
+    remove_unit(prefs);
 }
 
 } // namespace

@@ -101,6 +101,8 @@ unitptr create_from_folder_icon(IconEvent &e, VyrIconWdw_ *drop, float x, float 
     VyrSetXStretchFactor(stretch);
     std::free(version);
     if (fresh) {
+        /* the icon stands on the grid like every icon made by name */
+        snapIcon(fresh);
         RepositionLastIcon(fresh->host);
         VyrDisableUndo();
         deselectSubIcons(0, fresh->host, 0);
