@@ -57,6 +57,33 @@ extern int giNoMarkings;
 
 #ifdef __cplusplus
 }
+
+namespace vyr {
+
+/* The height by which an icon of the modules window's folder is squeezed
+ * (a line of text per giVyrSqueezeDy); 0 for every other icon. */
+float icon_squeeze(unitptr icon);
+
+/* Makes a window current for the scope and the previous one current again. */
+class KeepWindow {
+public:
+    explicit KeepWindow(int window) : previous_(rux_winget()) {
+        if (window >= 0) rux_winset(window);
+    }
+    ~KeepWindow() {
+        if (previous_ >= 0 && previous_ != rux_winget()) rux_winset(previous_);
+    }
+    KeepWindow(const KeepWindow &) = delete;
+    KeepWindow &operator=(const KeepWindow &) = delete;
+
+private:
+    int previous_;
+};
+
+/* A row that is open and shown. */
+inline bool row_on_screen(const VyrIconWdw_ &row) { return row.visible && row.window >= 0; }
+
+} // namespace vyr
 #endif
 
 #endif

@@ -6,7 +6,6 @@
 #include "rux_x11.h" /* Xlib first: its macros must not meet the C++ headers */
 
 #include <sys/stat.h>
-#include <time.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -137,53 +136,6 @@ int VyrExecInitMethods(unitptr icon) {
     return 1;
 }
 
-/* The rubber line of a wire drawn from a field: inverted, so that drawing
- * it twice erases it. */
-void stretchWireFrom(unitptr icon, field *f, int button, int *x, int *y) {
-    float fx = 0, fy = 0;
-    if (!getFieldPos(icon, f, &fx, &fy)) return;
-    const float x0 = static_cast<float>(static_cast<int>(fx)), y0 = static_cast<float>(static_cast<int>(fy));
-    *x = static_cast<int>(fx), *y = static_cast<int>(fy);
-    auto line = [&] { VyrDrawLine(x0, y0, static_cast<float>(*x), static_cast<float>(*y), 13); };
-    rux_inverse(1);
-    line();
-    int buttons[3] = {1, 1, 1};
-    const timespec ms = {0, 1000000};
-    while (buttons[button]) {
-        int nx = *x, ny = *y;
-        getMouseState(&nx, &ny, buttons);
-        if (nx == *x && ny == *y) {
-            nanosleep(&ms, nullptr);
-            continue;
-        }
-        line();
-        *x = nx, *y = ny;
-        line();
-    }
-    line();
-    rux_inverse(0);
-}
-
-/* Removes every wire of the icon's host that touches it, then the icon. */
-int VyrRemoveIconWithWires(unitptr icon) {
-    if (!icon) return 0;
-    for (bool found = true; found && icon->host;) {
-        found = false;
-        for (unitptr w = icon->host->first; w; w = w->succ)
-            if (isWireUnit(w) && (VyrWireSourceIcon(w) == icon || VyrWireDestIcon(w) == icon)) {
-                if (guSelectedWire == w) guSelectedWire = nullptr;
-                remove_unit(w);
-                found = true;
-                break;
-            }
-    }
-    RemoveUnit(icon);
-    return 0;
-}
-
-/* The area under a closed popup: the circuit window is drawn anew. */
-void VyrRedrawArea(float, float, float, float) { VyrRedrawIconWdw(&gasIconWdw[VYR_CIRCUIT_ROW]); }
-
 /* The array_of icon a dialog belongs to: the icon before the dialog's
  * icon in its container's queue, or its designated predecessor. */
 unitptr ArrayIconForIndexSubstInWdw(unitptr dialog, unitptr icon) {
@@ -227,22 +179,7 @@ int ReplaceVarsByValuesForAnnotation(const char *kinds, unitptr unit) {
     return 1;
 }
 
-/* Moving and highlighting icons with the mouse come with later work. */
-int giNoMarkings = 0;
-void VyrHighlightIcon(int, unitptr) {}
-void VyrHighlightIcon1(float, float, unitptr) {}
-int Distance(unitptr, unitptr) { return 999999; }
-void VyrDragIcon(int, int, float *, float *, float *, float *, float, float, float, float, float *,
-                 float *, VyrIconWdw_ *, unitptr) {}
-void draw_icon_group(float, float, float, float, int, int, unitptr) {}
-int VyrRepositionIcons(float, float, VyrIconWdw_ *, unitptr) { return 0; }
-int VyrTranslateSubcircuit(float, float, float, float, unitptr, unitptr) { return 0; }
-void VyrRedrawAfterIconMove(unitptr, float, float, const float *, int) {
-    VyrRedrawIconWdw(&gasIconWdw[VYR_CIRCUIT_ROW]);
-}
-void RedrawOperMarkings(unitptr) {}
-void RedrawWiresOf(unitptr, unitptr, int) {}
-void UndrawWiresOf(unitptr, unitptr) {}
+/* The bottom menu comes with later work. */
 int VyrBottomMenuActive(void) { return 0; }
 int VyrIsInBottomMenuArea(float) { return 0; }
 void ClipRectangle(void) {}
