@@ -117,6 +117,20 @@ TEST_F(IconMouse, SKeyTogglesOnlyTheIconUnderThePointer) {
     EXPECT_TRUE(selected(a)) << "without the key nothing toggles";
 }
 
+/* The last icon of the queue highlights the icon under the pointer for all,
+ * and only the highlighted icon reacts to a press. */
+TEST_F(IconMouse, HoverHighlightsAndOnlyTheHighlightedIconTakesAPress) {
+    unitptr a = add_icon(100, 100, {}, {}), b = add_icon(250, 100, {}, {});
+    point_at(140, 140);
+    VyrSetDataForNextQuery(140, 140, nullptr, &gasIconWdw[VYR_CIRCUIT_ROW]);
+    adapt_queue(box_);
+    EXPECT_EQ(guHighlightedIcon, a);
+    highlight(b);
+    event(a, 140, 140); /* a is under the pointer, b highlighted */
+    EXPECT_FALSE(selected(a));
+    EXPECT_EQ(guSelectedIcon, nullptr);
+}
+
 TEST_F(IconMouse, DragStartSetsTheSelection) {
     struct Case {
         bool shift, a_before, b_before;
@@ -424,6 +438,42 @@ TEST_F(IconMouse, MiddleButtonCyclesThePinInformationIntoThePreferences) {
     EXPECT_EQ(giDisplayFieldInfo, 0);
     guPrefs = saved_prefs;
     remove_unit(prefs);
+}
+
+} // namespace
+
+namespace {
+
+/* A drag that ends in its own window moves the icon only where the window
+ * has the letter "m"; otherwise nothing changes but the redraw. */
+TEST_F(IconMouse, DragInsideTheWindowMovesOnlyWithLetterM) {
+    if (!has_xdotool()) GTEST_SKIP() << "xdotool is not installed";
+    struct Case {
+        const char *letters;
+        float x, y;
+    } cases[] = {
+        {"mSrxc+-wphef", 200, 160},
+        {"Srxc+-wphef", 100, 100},
+    };
+    const int snap = giPrefSnap;
+    giPrefSnap = 10;
+    VyrIconWdw_ &circuit = gasIconWdw[VYR_CIRCUIT_ROW];
+    const char *letters = circuit.popup;
+    for (const Case &c : cases) {
+        unitptr a = add_icon(100, 100, {}, {});
+        circuit.popup = c.letters;
+        highlight(a);
+        run_command("xdotool " + at_world(140, 140) + " mousedown 1");
+        std::thread t = user("sleep 0.3; xdotool " + at_world(200, 180) + " sleep 0.2 " + at_world(240, 200) +
+                             " sleep 0.3 mouseup 1; sleep 1; xdotool mouseup 1");
+        event(a, 140, 140);
+        t.join();
+        EXPECT_EQ(VyrIconX(a), c.x) << c.letters;
+        EXPECT_EQ(VyrIconY(a), c.y) << c.letters;
+        RemoveUnit(a);
+    }
+    circuit.popup = letters;
+    giPrefSnap = snap;
 }
 
 } // namespace
