@@ -115,6 +115,12 @@ unitptr create_from_folder_icon(IconEvent &e, VyrIconWdw_ *drop, float x, float 
     return fresh;
 }
 
+unitptr drop_from_other_window(IconEvent &e, VyrIconWdw_ *drop, float x, float y) {
+    if (window_allows(e.window, 's')) return create_from_folder_icon(e, drop, x, y);
+    if (window_allows(e.window, 'S')) return copy_into_window(e.icon, drop, x, y);
+    return nullptr;
+}
+
 void redraw_after_drop(IconEvent &e, VyrIconWdw_ *drop, unitptr kept, unitptr fresh, float old_x,
                        float old_y, const float modules_box[4], const float circuit_box[4]) {
     VyrIconWdw_ *modules = &row(VYR_MODULE_ROW), *circuit = &row(VYR_CIRCUIT_ROW);
@@ -153,10 +159,7 @@ void drag_icon(IconEvent &e) {
             if (!kept) return;
         }
     } else if (window_allows(drop, 'r')) {
-        if (window_allows(e.window, 's'))
-            fresh = create_from_folder_icon(e, drop, x, y);
-        else if (window_allows(e.window, 'S'))
-            fresh = copy_into_window(e.icon, drop, x, y);
+        fresh = drop_from_other_window(e, drop, x, y);
     } else if (drop == modules && e.window == circuit && isLoadableFolder(giCurrentFolder)) {
         copy_into_folder(e.icon);
     }

@@ -114,7 +114,7 @@ bool bottom_menu(IconEvent &e) {
     VyrIconWdw_ &circuit = row(VYR_CIRCUIT_ROW);
     gpsCurrentIconWdw = &circuit;
     if (circuit.window >= 0) rux_winset(circuit.window);
-    unitptr fresh = vyr::create_from_folder_icon(e, &circuit, e.x0, e.y0);
+    unitptr fresh = vyr::drop_from_other_window(e, &circuit, e.x0, e.y0);
     const float box[4] = {e.x0, e.x0, e.y0, e.y0};
     vyr::redraw_after_drop(e, &circuit, nullptr, fresh, e.x0, e.y0, box, box);
     return true;

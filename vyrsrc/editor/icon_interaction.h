@@ -59,6 +59,9 @@ void drag_icon(IconEvent &e);
  * (its new icon), or null. The bell answers a window other than the
  * circuit window, an alert a class container. */
 unitptr create_from_folder_icon(IconEvent &e, VyrIconWdw_ *drop, float x, float y);
+/* An icon dropped into another window: a unit made from a folder icon
+ * (the start window has "s") or a copy (it has "S"); the new icon or null. */
+unitptr drop_from_other_window(IconEvent &e, VyrIconWdw_ *drop, float x, float y);
 /* After a drop: the redraw of the windows the drag touched, and the new
  * icon told its windows and init methods. */
 void redraw_after_drop(IconEvent &e, VyrIconWdw_ *drop, unitptr kept, unitptr fresh, float old_x,
