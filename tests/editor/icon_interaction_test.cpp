@@ -21,6 +21,7 @@
 #include "folders.h"
 #include "icon_forms.h"
 #include "icon_interaction.h"
+#include "icon_moves.h"
 #include "icons.h"
 #include "install_icon.h"
 #include "main_loop.h"
@@ -122,9 +123,17 @@ TEST_F(IconMouse, SKeyTogglesOnlyTheIconUnderThePointer) {
 TEST_F(IconMouse, HoverHighlightsAndOnlyTheHighlightedIconTakesAPress) {
     unitptr a = add_icon(100, 100, {}, {}), b = add_icon(250, 100, {}, {});
     point_at(140, 140);
-    VyrSetDataForNextQuery(140, 140, nullptr, &gasIconWdw[VYR_CIRCUIT_ROW]);
-    adapt_queue(box_);
-    EXPECT_EQ(guHighlightedIcon, a);
+    /* the same window standing as the modules window highlights too */
+    for (int r : {VYR_CIRCUIT_ROW, VYR_MODULE_ROW}) {
+        std::swap(gasIconWdw[r], gasIconWdw[VYR_CIRCUIT_ROW]);
+        gasIconWdw[r].index = r;
+        VyrHighlightIcon(0, a);
+        VyrSetDataForNextQuery(140, 140, nullptr, &gasIconWdw[r]);
+        adapt_queue(box_);
+        EXPECT_EQ(guHighlightedIcon, a) << "row " << r;
+        std::swap(gasIconWdw[r], gasIconWdw[VYR_CIRCUIT_ROW]);
+        gasIconWdw[r].index = r, gasIconWdw[VYR_CIRCUIT_ROW].index = VYR_CIRCUIT_ROW;
+    }
     highlight(b);
     event(a, 140, 140); /* a is under the pointer, b highlighted */
     EXPECT_FALSE(selected(a));

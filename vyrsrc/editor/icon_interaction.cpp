@@ -221,7 +221,7 @@ void on_icon(IconEvent &e) {
     e.host_is_class = isIconUnit(e.host) && VyrIconExportsMethods(e.host);
     e.modifiable = !e.host_is_class && !VyrCircuitIsNotModifyable();
     const float fx = static_cast<float>(e.mx), fy = static_cast<float>(e.my);
-    if (e.host != row(VYR_MODULE_ROW).icon && is_last_icon(e.icon) && !VyrSelectsHighlightedIcon(fx, fy))
+    if (e.icon != row(VYR_MODULE_ROW).icon && is_last_icon(e.icon) && !VyrSelectsHighlightedIcon(fx, fy))
         VyrHighlightIcon1(fx, fy, e.icon);
     if (VyrSelectsScope(e.mx, e.my, e.icon) && e.left()) {
         UndrawVoidWires(nullptr, e.host);
