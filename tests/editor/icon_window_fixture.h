@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,20 @@ protected:
         if (n == 0 && a.size() == b.size()) return "equal";
         return std::to_string(n) + " pixels differ in x " + std::to_string(x0) + ".." + std::to_string(x1) +
                ", rows " + std::to_string(y0) + ".." + std::to_string(y1);
+    }
+
+    /* Writes the window as a PPM picture (for a look at it). */
+    void save_ppm(const std::string &path) {
+        const std::vector<unsigned long> p = this->pixels();
+        if (FILE *f = std::fopen(path.c_str(), "wb")) {
+            std::fprintf(f, "P6 %d %d 255\n", W, H);
+            for (unsigned long c : p) {
+                const unsigned char rgb[3] = {static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 8),
+                                              static_cast<unsigned char>(c)};
+                std::fwrite(rgb, 1, 3, f);
+            }
+            std::fclose(f);
+        }
     }
 
     unitptr circuit_ = nullptr, box_ = nullptr;

@@ -32,7 +32,6 @@ extern "C" {
 void VyrRegisterManpages(const char *) {}
 void VyrRegisterExamples(const char *) {}
 void VyrSetIconColors(const char *) {}
-void VyrRedrawBottomMenu(void) {}
 
 
 /* Manual pages are built by later work. */
@@ -178,21 +177,6 @@ int ReplaceVarsByValuesForAnnotation(const char *kinds, unitptr unit) {
     }
     return 1;
 }
-
-/* The bottom menu comes with later work. */
-int VyrBottomMenuActive(void) { return 0; }
-int VyrIsInBottomMenuArea(float) { return 0; }
-void ClipRectangle(void) {}
-void VyrEnableBottomMenu(void) {}
-void PrepareDisableBottomMenu(void) {}
-void VyrSetDelayTime(double) {}
-void VyrDisableBottomMenu(void) {}
-int giBottomMenuActive = 0, giStableMenu = 0, giPrepareDisable = 0;
-float gfMenuHeight = 0.02f, gfDelayTime = 0.1f;
-int VyrIconOp(int *, int *, int *, unitptr *) { return 0; }
-void Arrow(int, float, float, float) {}
-void AddArrows(void) {}
-void EraseArrows(void) {}
 
 /* Directory folders come with later work: nothing to copy into. */
 void CopyIconIntoLoadableFolder(unitptr) {}
