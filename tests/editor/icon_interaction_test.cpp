@@ -486,3 +486,43 @@ TEST_F(IconMouse, DragInsideTheWindowMovesOnlyWithLetterM) {
 }
 
 } // namespace
+
+namespace {
+
+/* With the modules window off, a folder icon dragged out of the bottom menu
+ * makes its unit where it is dropped. */
+TEST_F(FolderDrop, AFolderIconDraggedOutOfTheBottomMenuMakesItsUnit) {
+    if (!has_xdotool()) GTEST_SKIP() << "xdotool is not installed";
+    giModuleWdwOn = 0;
+    unitptr folder = icon_unit(0, 0, nullptr, nullptr, nullptr, void_unit(0, 0, ROOT), guIconRoot);
+    unitptr kind = icon_unit(0, 0, nullptr, nullptr, nullptr, void_unit(0, 0, ROOT), folder);
+    VyrIconRecord(kind)->def = &ICONDEF_void_unit;
+    ++ICONDEF_void_unit.rt->refs;
+    gasIconWdw[VYR_MODULE_ROW].icon = folder;
+    VyrArrangeIcons(folder);
+    const int ix = static_cast<int>(VyrIconX(kind)), iy = static_cast<int>(VyrIconY(kind));
+    point_at(ix + 5, 3);
+    event(box_, ix + 5, 3, -1); /* the pointer in the closed strip opens the menu */
+    point_at(ix + 5, iy + 20);
+    event(box_, ix + 5, iy + 20, -1);
+    ASSERT_TRUE(VyrBottomMenuActive()) << ix << "," << iy;
+    ASSERT_EQ(guHighlightedIcon, kind);
+    run_command("xdotool " + at_world(ix + 40, iy + 40) + " mousedown 1");
+    std::thread t = user("sleep 0.5; xdotool " + at_world(ix + 90, iy + 140) + " sleep 0.3 " +
+                         at_world(ix + 140, iy + 240) + " sleep 0.5 mouseup 1; sleep 1; xdotool mouseup 1");
+    event(box_, ix + 40, iy + 40);
+    t.join();
+    ASSERT_EQ(getNumIconsInQueue(box_), 1);
+    unitptr made = box_->first;
+    auto snapped = [](int c) { return static_cast<float>((c + 5) / 10 * 10); };
+    EXPECT_EQ(VyrIconX(made), snapped(ix + 100));
+    EXPECT_EQ(VyrIconY(made), snapped(iy + 200));
+    EXPECT_STREQ(VyrIconRecord(made)->def->class_name, "void_unit");
+    EXPECT_EQ(guSelectedIcon, made);
+    rux_no_clipping();
+    giBottomMenuActive = giStableMenu = giPrepareDisable = 0;
+    gfMenuHeight = 0.02f;
+    RemoveUnit(folder);
+}
+
+} // namespace
