@@ -526,3 +526,46 @@ TEST_F(FolderDrop, AFolderIconDraggedOutOfTheBottomMenuMakesItsUnit) {
 }
 
 } // namespace
+
+namespace {
+
+int gExecs = 0;
+int count_exec(unitptr) { return ++gExecs, 0; }
+
+/* The "x" button steps the icon's unit, except an exception handler (which
+ * only shows its popup) and a method with operands inside a class. */
+TEST_F(IconMouse, ExecuteStepsTheUnitButNotAHandlerOrAClassMethodWithOperands) {
+    struct Case {
+        bool handler, in_class;
+        int execs;
+    } cases[] = {{false, false, 1}, {true, false, 0}, {false, true, 0}};
+    Display *d = probe();
+    for (const Case &c : cases) {
+        unitptr a = add_icon(100, 100, {}, {});
+        unitptr u = VyrUnitOfIcon(a);
+        u->exec = count_exec;
+        if (c.handler) u->flags |= UNIT_EXC_HANDLER;
+        if (c.in_class) circuit_->flags |= UNIT_EXPORTS_METHODS, u->nops = 1;
+        gExecs = 0;
+        highlight(a);
+        point_at(147, 172);
+        /* the handler's popup ends at the next event with the button up */
+        std::atomic<bool> done{false};
+        std::thread nudge([&] {
+            while (!done) {
+                sleep_ms(200);
+                XTestFakeRelativeMotionEvent(d, 1, 0, 0);
+                XSync(d, False);
+            }
+        });
+        event(a, 147, 172);
+        done = true;
+        nudge.join();
+        circuit_->flags &= ~UNIT_EXPORTS_METHODS;
+        u->nops = 0;
+        EXPECT_EQ(gExecs, c.execs) << c.handler << c.in_class;
+        RemoveUnit(a);
+    }
+}
+
+} // namespace
