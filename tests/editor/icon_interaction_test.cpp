@@ -569,3 +569,30 @@ TEST_F(IconMouse, ExecuteStepsTheUnitButNotAHandlerOrAClassMethodWithOperands) {
 }
 
 } // namespace
+
+namespace {
+
+/* An icon of the circuit dropped into the clipboard is copied there at the
+ * drop point; the original stays. */
+TEST_F(FolderDrop, IconDroppedIntoTheClipboardIsCopiedThere) {
+    unitptr clip_unit = void_unit(0, 0, ROOT);
+    unitptr clip = icon_unit(0, 0, nullptr, nullptr, nullptr, clip_unit, guIconRoot);
+    gasIconWdw[VYR_CLIPBOARD_ROW].icon = clip;
+    unitptr a = nullptr;
+    drop(&gasIconWdw[VYR_CIRCUIT_ROW], 100, 100, &a);
+    ASSERT_NE(a, nullptr);
+    vyr::IconEvent e;
+    e.icon = a, e.record = VyrIconRecord(a), e.host = box_;
+    e.window = &gasIconWdw[VYR_CIRCUIT_ROW];
+    unitptr copy = vyr::drop_from_other_window(e, &gasIconWdw[VYR_CLIPBOARD_ROW], 30, 40);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->host, clip);
+    EXPECT_EQ(VyrIconX(copy), 30.0f);
+    EXPECT_EQ(VyrIconY(copy), 40.0f);
+    EXPECT_EQ(VyrUnitOfIcon(copy)->host, clip_unit);
+    EXPECT_STREQ(VyrIconRecord(copy)->def->class_name, "void_unit");
+    EXPECT_EQ(getNumIconsInQueue(box_), 1);
+    RemoveUnit(clip);
+}
+
+} // namespace
