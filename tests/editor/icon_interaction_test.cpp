@@ -596,3 +596,18 @@ TEST_F(FolderDrop, IconDroppedIntoTheClipboardIsCopiedThere) {
 }
 
 } // namespace
+
+namespace {
+
+/* The "=" button opens a container: the circuit window shows its inside. */
+TEST_F(IconMouse, OpenButtonShowsTheInsideOfAContainer) {
+    unitptr inner = void_unit(0, 0, circuit_);
+    unitptr icon = icon_unit(100, 100, nullptr, nullptr, nullptr, inner, box_);
+    ASSERT_TRUE(VyrIsContainerOrThreadBox(inner));
+    highlight(icon);
+    point_at(117, 172);
+    event(icon, 117, 172);
+    EXPECT_EQ(gasIconWdw[VYR_CIRCUIT_ROW].icon, icon);
+}
+
+} // namespace
