@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "icon_geometry.h"
+
 #include "icon_moves.h"
 #include "popups.h"
 
@@ -61,6 +63,50 @@ TEST_F(IconRedraw, WiresOfOneIconAreDrawnAndErased) {
     RedrawWiresOf(box_, c_, 0);
     RedrawWiresOf(box_, b_, 0);
     EXPECT_EQ(pixels(), drawn);
+}
+
+class MarksRedraw : public vyrtest::IconWindowTest<400, 300> {
+protected:
+    void SetUp() override { SetUpRow(VYR_CIRCUIT_ROW); }
+    /* Pixels of the colour on the ring of an icon's operand mark. */
+    int on_operand_ring(unitptr icon, unsigned long colour) {
+        const int x0 = static_cast<int>(VyrIconX(icon)) - 2, y0 = static_cast<int>(VyrIconY(icon)) - 2;
+        const std::vector<unsigned long> p = pixels();
+        int n = 0;
+        for (int x = x0 - 1; x <= x0 + 85; ++x)
+            for (int y = y0 - 1; y <= y0 + 85; ++y) {
+                const bool ring = x <= x0 + 1 || x >= x0 + 83 || y <= y0 + 1 || y >= y0 + 83;
+                n += ring && p[static_cast<size_t>((kH - 1 - y) * kW + x)] == colour;
+            }
+        return n;
+    }
+};
+
+TEST_F(MarksRedraw, AFarIconThatLosesItsOperandMarkLosesItOnTheScreen) {
+    unitptr op = add_icon(20, 200, {}, {});
+    unitptr far = add_icon(150, 200, {}, {});
+    unitptr moved = add_icon(300, 20, {}, {});
+    VyrUnitOfIcon(op)->nops = 1;
+    markOperatorsAndOperands(box_);
+    ASSERT_EQ(VyrIconRecord(far)->operand, 1);
+    VyrRedrawIconWdw(&gasIconWdw[VYR_CIRCUIT_ROW]);
+    rux_color(vyr::kIconRows[9].colour);
+    rux_rectfi(0, 0, 4, 4);
+    const unsigned long mark = at(2, kH - 3);
+    rux_color(13);
+    rux_rectfi(0, 0, 4, 4);
+    EXPECT_GT(on_operand_ring(far, mark), 40) << "drawn dashed around it";
+
+    /* moved ahead of it, far from it in y: now the operand, the far one none */
+    VyrSetIconXY(moved, 100, 20);
+    queue_unit(moved, 1);
+    queue_unit(VyrUnitOfIcon(moved), 1);
+    const float box[4] = {100, 300, 20, 20};
+    VyrRedrawAfterIconMove(moved, 300, 20, box, VYR_CIRCUIT_ROW);
+    EXPECT_EQ(VyrIconRecord(far)->operand, 0);
+    EXPECT_EQ(VyrIconRecord(moved)->operand, 1);
+    EXPECT_LE(on_operand_ring(far, mark), 1) << "at most a corner pixel the erasing frame leaves out";
+    EXPECT_GT(on_operand_ring(moved, mark), 40);
 }
 
 } // namespace

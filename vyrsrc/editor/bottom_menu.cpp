@@ -41,11 +41,6 @@ void flush() {
     if (rux_XFlush) rux_XFlush();
 }
 
-void pause_a_moment() {
-    const timespec ms = {0, 1000000};
-    nanosleep(&ms, nullptr);
-}
-
 /* The icon's own place and the pointer's place relative to it. */
 struct Hit {
     int dx, dy;
@@ -76,7 +71,7 @@ bool toggle_by_reference(unitptr icon) {
     r->flags ^= VYR_ICON_BY_REF;
     vyr::KeepWindow keep(circuit().window);
     rux_no_clipping();
-    exec_unit(icon);
+    vyr::draw_unit(icon);
     ClipRectangle();
     return true;
 }
@@ -99,14 +94,9 @@ int drag_from_menu(int *x, int *y, int buttons[3], unitptr icon) {
     int held[3] = {buttons[0], buttons[1], buttons[2]};
     while (held[giVyrBut1]) {
         int nx = px, ny = py;
-        held[0] = held[1] = held[2] = -1;
-        getIconWdw(&nx, &ny, held);
-        if (held[0] == -1) { /* outside the editor's windows: read relative to the current one */
-            held[0] = held[1] = held[2] = 0;
-            getMouseState(&nx, &ny, held);
-        }
+        vyr::read_pointer(&nx, &ny, held);
         if (nx == px && ny == py) {
-            pause_a_moment();
+            vyr::pause_a_moment();
             continue;
         }
         if (drawn) {
@@ -187,7 +177,7 @@ void VyrRedrawBottomMenu(void) {
         if (!giStableMenu) AddArrows();
         if (unitptr folder = gasIconWdw[VYR_MODULE_ROW].icon)
             for (unitptr u = folder->first; u; u = u->succ)
-                if (isIconUnit(u)) exec_unit(u);
+                if (isIconUnit(u)) vyr::draw_unit(u);
     } else {
         const float a = kClosedHeight * H();
         VyrDrawTile(1, 0, W() - 1, top, 13, 16, 17);

@@ -24,24 +24,6 @@ namespace {
 
 constexpr float kIcon = VYR_ICON_SIZE;
 
-void pause_a_moment() {
-    const timespec ms = {0, 1000000};
-    nanosleep(&ms, nullptr);
-}
-
-/* The pointer in world units over the editor window under it (which
- * becomes current); outside every editor window it is read relative to
- * the current one, so that a release there still ends a drag. */
-VyrIconWdw_ *read_pointer(int *x, int *y, int buttons[3]) {
-    buttons[0] = buttons[1] = buttons[2] = -1;
-    VyrIconWdw_ *row = getIconWdw(x, y, buttons);
-    if (buttons[0] == -1) {
-        buttons[0] = buttons[1] = buttons[2] = 0;
-        getMouseState(x, y, buttons);
-    }
-    return row;
-}
-
 void set_drag_cursors(int shape) {
     for (int r : {VYR_CIRCUIT_ROW, VYR_MODULE_ROW})
         if (gasIconWdw[r].window >= 0) rux_set_cursor(gasIconWdw[r].window, shape);
@@ -65,9 +47,8 @@ void set_box(float box[4], float x, float y) { box[0] = box[1] = x, box[2] = box
 /* Moves an icon and its unit to the end of their queues and lets the host
  * sort the icon into its place. */
 void requeue(unitptr icon, unitptr host) {
-    queue_unit(icon, 99999);
-    unitptr unit = VyrUnitOfIcon(icon);
-    if (unit && unit->host) queue_unit(unit, 99999);
+    VyrQueueAtEnd(icon);
+    VyrQueueAtEnd(VyrUnitOfIcon(icon));
     RepositionLastIcon(host);
 }
 
@@ -84,6 +65,21 @@ namespace vyr {
 float icon_squeeze(unitptr icon) {
     if (!icon || !icon->host || icon->host != gasIconWdw[VYR_MODULE_ROW].icon) return 0;
     return std::trunc(static_cast<float>(giVyrSqueezeDy) * gfRuxCurrentFontDy);
+}
+
+void pause_a_moment() {
+    const timespec ms = {0, 1000000};
+    nanosleep(&ms, nullptr);
+}
+
+VyrIconWdw_ *read_pointer(int *x, int *y, int buttons[3]) {
+    buttons[0] = buttons[1] = buttons[2] = -1;
+    VyrIconWdw_ *row = getIconWdw(x, y, buttons);
+    if (buttons[0] == -1) { /* no editor window under the pointer */
+        buttons[0] = buttons[1] = buttons[2] = 0;
+        getMouseState(x, y, buttons);
+    }
+    return row;
 }
 
 } // namespace vyr
@@ -105,7 +101,7 @@ void stretchWireFrom(unitptr icon, field *f, int button, int *x, int *y) {
         int nx = *x, ny = *y;
         getMouseState(&nx, &ny, buttons);
         if (nx == *x && ny == *y) {
-            pause_a_moment();
+            vyr::pause_a_moment();
             continue;
         }
         line();
@@ -162,7 +158,7 @@ void VyrDragIcon(int mx, int my, float *x, float *y, float *old_x, float *old_y,
             set_box(modules_box, ix, iy);
         }
         int nx = px, ny = py, buttons[3] = {0, 0, 0};
-        VyrIconWdw_ *row = read_pointer(&nx, &ny, buttons);
+        VyrIconWdw_ *row = vyr::read_pointer(&nx, &ny, buttons);
         if (nx != px || ny != py || row != last_row) {
             if (drawn) {
                 vyr::KeepWindow keep(drawn_window);
@@ -178,7 +174,7 @@ void VyrDragIcon(int mx, int my, float *x, float *y, float *old_x, float *old_y,
             drawn = true;
             flush();
         } else {
-            pause_a_moment();
+            vyr::pause_a_moment();
         }
         px = nx, py = ny, last_row = row;
         *x = off_x + static_cast<float>(nx), *y = off_y + static_cast<float>(ny);

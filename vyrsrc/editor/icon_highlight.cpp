@@ -29,7 +29,7 @@ void draw_in_bottom_menu(unitptr icon) {
     if (!vyr::row_on_screen(circuit)) return;
     vyr::KeepWindow keep(circuit.window);
     rux_no_clipping();
-    exec_unit(icon);
+    vyr::draw_unit(icon);
     ClipRectangle();
 }
 
@@ -40,12 +40,12 @@ void redraw(unitptr icon) {
     if (host && host == circuit.icon) {
         if (!vyr::row_on_screen(circuit)) return;
         vyr::KeepWindow keep(circuit.window);
-        exec_unit(icon);
+        vyr::draw_unit(icon);
         RedrawWiresOf(host, icon, 0);
     } else if (in_folder_box(icon)) {
         if (vyr::row_on_screen(modules)) {
             vyr::KeepWindow keep(modules.window);
-            exec_unit(icon);
+            vyr::draw_unit(icon);
         } else if (bottom_menu_shows_folder()) {
             draw_in_bottom_menu(icon);
         }

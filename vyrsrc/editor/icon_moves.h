@@ -64,6 +64,15 @@ namespace vyr {
  * (a line of text per giVyrSqueezeDy); 0 for every other icon. */
 float icon_squeeze(unitptr icon);
 
+/* The pause of the loops that follow the pointer between reads that found
+ * nothing new: a millisecond. */
+void pause_a_moment();
+
+/* The pointer in world units over the editor window under it, which
+ * becomes current; outside every editor window it is read relative to the
+ * current one, so that a release there still ends a drag. */
+VyrIconWdw_ *read_pointer(int *x, int *y, int buttons[3]);
+
 /* Makes a window current for the scope and the previous one current again. */
 class KeepWindow {
 public:
@@ -79,6 +88,12 @@ public:
 private:
     int previous_;
 };
+
+/* Runs a unit's own exec slot and not its queue: an icon draws itself,
+ * not the icons inside it. */
+inline void draw_unit(unitptr u) {
+    if (u && u->exec) u->exec(u);
+}
 
 /* A row that is open and shown. */
 inline bool row_on_screen(const VyrIconWdw_ &row) { return row.visible && row.window >= 0; }

@@ -4,8 +4,11 @@
  * operator marks of an icon and the wires of one icon.
  *
  * The cost is that of the icons near the area plus one polyline per wire,
- * so a move in a large circuit does not redraw every icon. */
+ * so a move in a large circuit does not redraw every icon: the operator
+ * marks of an icon away from the area are drawn again only when they
+ * changed, since nothing else there was touched. */
 #include <cmath>
+#include <vector>
 
 #include "circuit_files.h"
 #include "editor.h"
@@ -44,6 +47,25 @@ private:
     unitptr icon_;
     float x_ = 0, y_ = 0;
 };
+
+/* The operator and operand marks of an icon. */
+struct Marks {
+    int op, operand;
+    bool operator==(const Marks &) const = default;
+};
+
+Marks marks_of_icon(unitptr icon) {
+    const VyrIcon_ *r = VyrIconRecord(icon);
+    return r ? Marks{r->operator_mark, r->operand} : Marks{0, 0};
+}
+
+/* The marks of the container's icons in queue order. */
+std::vector<Marks> marks_of(unitptr container) {
+    std::vector<Marks> m;
+    for (unitptr u = container->first; u; u = u->succ)
+        if (isIconUnit(u)) m.push_back(marks_of_icon(u));
+    return m;
+}
 
 bool is_note(unitptr u) { return gpVyrIsNoteUnit && gpVyrIsNoteUnit(u); }
 
@@ -88,7 +110,11 @@ void VyrRedrawAfterIconMove(unitptr icon, float old_x, float old_y, const float 
     vyr::KeepWindow keep(row.window);
     gpsCurrentIconWdw = &row;
 
+    /* the marks before they are worked out anew: a far icon whose marks
+     * stay keeps those on the screen */
+    std::vector<Marks> before_marks;
     if (icon && icon->host && icon->host == circuit_shown) {
+        before_marks = marks_of(icon->host);
         markOperatorsAndOperands(icon->host);
         AtPlace before(icon, old_x, old_y);
         VyrDrawAllScopes(b, icon->host);
@@ -96,34 +122,35 @@ void VyrRedrawAfterIconMove(unitptr icon, float old_x, float old_y, const float 
     rux_color(b);
     if (b == 14) VyrGridf(box[0] - 20, box[2] - 20, box[1] + 100, box[3] + 100);
     else VyrRectf(box[0] - 20, box[2] - 20, box[1] + 100, box[3] + 100);
-    if (row_index == VYR_CIRCUIT_ROW && row.icon) exec_unit(row.icon);
+    if (row_index == VYR_CIRCUIT_ROW && row.icon) vyr::draw_unit(row.icon);
 
     const float cx = icon ? std::trunc(VyrIconX(icon)) : 0, cy = icon ? std::trunc(VyrIconY(icon)) : 0;
     const bool moved = cx != old_x || cy != old_y;
     const bool marks = row.icon == circuit_shown && !giNoMarkings;
     unitptr notes = nullptr;
+    size_t k = 0;
     for (unitptr u = row.icon ? row.icon->first : nullptr; u; u = u->succ) {
         if (isIconUnit(u)) {
             const float ux = std::trunc(VyrIconX(u)), uy = std::trunc(VyrIconY(u));
-            if (ux >= box[0] - 100 && ux <= box[1] + 100 && uy >= box[2] - 100 && uy <= box[3] + 100)
-                exec_unit(u);
-            if (marks) RedrawOperMarkings(u);
+            const bool near = ux >= box[0] - 100 && ux <= box[1] + 100 && uy >= box[2] - 100 && uy <= box[3] + 100;
+            if (near) vyr::draw_unit(u);
+            const bool changed = k < before_marks.size() && !(before_marks[k] == marks_of_icon(u));
+            if (marks && (near || changed)) RedrawOperMarkings(u);
+            ++k;
         } else if (isWireUnit(u)) {
-            bool connected = true;
-            if (icon) {
+            /* without an icon every wire is erased; the moved icon's at its old place */
+            const bool connected = !icon || VyrWireConnectedToIcon(u, icon);
+            if (connected) {
                 AtPlace before(icon, old_x, old_y);
-                connected = VyrWireConnectedToIcon(u, icon) != 0;
-                if (connected) draw_wire_unit(u, b, 0);
-            } else {
                 draw_wire_unit(u, b, 0);
             }
-            draw_wire_unit(u, u == guSelectedWire ? 7 : 0, moved && connected && icon);
+            draw_wire_unit(u, u == guSelectedWire ? 7 : 0, icon && moved && connected);
         } else if (is_note(u)) {
             notes = u;
         }
     }
-    if (icon) exec_unit(icon);
-    if (notes) exec_unit(notes);
+    if (icon) vyr::draw_unit(icon);
+    if (notes) vyr::draw_unit(notes);
     VyrDrawAllScopes(giScopeColor, circuit_shown);
     gpsCurrentIconWdw = previous_row;
 }

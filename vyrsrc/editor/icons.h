@@ -142,6 +142,8 @@ int selectsNoIcon(float x, float y, unitptr container);
 /* The notes unit of a container answers 1; the annotations set it. */
 extern int (*gpVyrIsNoteUnit)(unitptr u);
 void RepositionLastIcon(unitptr container);
+/* Moves a unit to the end of its host's queue without walking the queue. */
+void VyrQueueAtEnd(unitptr u);
 void markOperatorsAndOperands(unitptr container);
 int VyrArrangeIcons(unitptr container);
 int isInArea(int x, int y, int row);
