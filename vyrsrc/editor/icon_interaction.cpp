@@ -9,7 +9,6 @@
 #include "rux_x11.h" /* Xlib first: its macros must not meet the C++ headers */
 
 #include <X11/keysym.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -44,11 +43,6 @@ bool window_allows(const VyrIconWdw_ *row, char c) {
 }
 
 bool shift_key_held() { return rux_XQueryKeys(2, gaiShiftKeys) != 0; }
-
-void pause_a_moment() {
-    const timespec ms = {0, 1000000};
-    nanosleep(&ms, nullptr);
-}
 
 void wait_for_no_button() {
     int x = 0, y = 0, buttons[3] = {1, 1, 1};

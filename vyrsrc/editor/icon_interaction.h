@@ -43,10 +43,9 @@ struct IconEvent {
 bool window_allows(const VyrIconWdw_ *row, char c);
 /* A key of gaiShiftKeys is held. */
 bool shift_key_held();
-/* Reads the pointer until all three buttons are up, about 1 ms apart. */
+/* Reads the pointer until all three buttons are up, about 1 ms apart
+ * (pause_a_moment of icon_moves.h). */
 void wait_for_no_button();
-/* About 1 ms between two reads of the pointer or the keys. */
-void pause_a_moment();
 
 /* A wire drawn from a border field of the shown icon (state of the
  * background) or from a field of an icon. */
