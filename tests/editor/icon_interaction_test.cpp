@@ -611,3 +611,28 @@ TEST_F(IconMouse, OpenButtonShowsTheInsideOfAContainer) {
 }
 
 } // namespace
+
+namespace {
+
+/* "a" switches the titles between labels and type names once per stroke:
+ * the adapt waits for the key to be released. */
+TEST_F(IconMouse, AKeySwitchesTheTitlesOncePerStroke) {
+    const int before = giDisplayIconTypes;
+    key(XK_a, true);
+    Display *d = probe();
+    const KeyCode a = XKeysymToKeycode(d, XK_a);
+    std::thread release([&] {
+        sleep_ms(400);
+        XTestFakeKeyEvent(d, a, False, 0);
+        XSync(d, False);
+    });
+    event(box_, 200, 200, -1);
+    EXPECT_NE(rux_XGetKey(), static_cast<unsigned long>(XK_a)) << "the key was waited out";
+    release.join();
+    EXPECT_NE(giDisplayIconTypes, before);
+    event(box_, 200, 200, -1);
+    EXPECT_NE(giDisplayIconTypes, before) << "released: no second switch";
+    if (giDisplayIconTypes != before) VyrToggleCircuitDisplay();
+}
+
+} // namespace
