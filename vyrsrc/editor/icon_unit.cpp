@@ -280,7 +280,4 @@ int remove_icon_unit(unitptr icon) {
     return DELETE_DEFAULT(icon);
 }
 
-/* The icon interaction is not built yet: an icon leaves the user's actions alone. */
-int adapt_icon_unit(unitptr) { return 0; }
-
 } // extern "C"

@@ -27,12 +27,6 @@
 #include "popups.h"
 #include "icon_moves.h"
 
-namespace {
-
-int g_pin_info_mode = 0;
-
-} // namespace
-
 extern "C" {
 
 void VyrRegisterManpages(const char *) {}
@@ -74,7 +68,6 @@ unitptr getIconFromOrig(unitptr unit, unitptr icon) {
     return nullptr;
 }
 
-void VyrSetPinInfoMode(int mode) { g_pin_info_mode = mode; }
 
 
 
