@@ -11,19 +11,11 @@ namespace {
 
 class ArrayElements : public vyrtest::IconForms {
 protected:
-    /* An icon of a compiled folder placed from creation values, dialogs off. */
+    /* Icons of the compiled folders placed with dialogs off. */
     void SetUp() override {
         IconForms::SetUp();
         VyrInitializeCompiledFolders();
         VyrDisableInstallDialog();
-    }
-    unitptr place(const char *name, const std::string &values) {
-        const std::string block = "FORMATINFO: D\n------\n" + values + "------\n------\n";
-        FILE *fp = fmemopen(const_cast<char *>(block.data()), block.size(), "r");
-        int cancel = 0;
-        unitptr icon = icon_unit_fp(fp, 0, 0, name, &cancel, nullptr, root_icon_);
-        std::fclose(fp);
-        return icon;
     }
     static array_of_t *record(unitptr u) { return *static_cast<array_of_t **>(u->vq->data); }
     static std::string text_of(unitptr u) {
