@@ -312,6 +312,23 @@ TEST(Gensrc, TheGeneratedProgramPrintsWhatTheEditorsRunPrints) {
     EXPECT_NE(sh(dir / "out", "./loop -bogus").find("unknown option or missing value: -bogus"), std::string::npos);
 }
 
+/* A remake unit before a loop raises its turns from 2 to 4: the program
+ * rebuilds the loop through the wrapper as the editor rebuilds its icon. */
+TEST(Gensrc, ARemakeUnitsProgramRebuildsItsOperandAsTheEditorDoes) {
+    TempDir dir;
+    write_file(dir / "remake.RUX", data("remake.RUX"));
+    const vyrtest::VyrRun gen = vyrtest::run_vyr({"-gensrc", "remake", "-i", "remake.RUX"}, dir.path(), display(), kEnv);
+    ASSERT_EQ(gen.status, 0) << gen.err;
+    const std::string source = ruxtest::read_file(dir / "remake.c");
+    EXPECT_NE(source.find("rux_wrap_args_of(\"ii0\",(int) (1),(int) (2));"), std::string::npos) << source;
+    const std::string built = sh(dir.path(), "make -f remake.mak");
+    ASSERT_TRUE(exists(dir / "remake")) << built << source;
+    const vyrtest::VyrRun run = vyrtest::run_vyr({"-hide", "-x", "2", "-i", "remake.RUX"}, dir.path(), display(), kEnv);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "turn 0\nturn 1\nturn 2\nturn 3\nturn 0\nturn 1\nturn 2\nturn 3\n");
+    EXPECT_EQ(out(dir.path(), "./remake -n 2"), run.out);
+}
+
 TEST(Gensrc, IntoADirectoryThatDoesNotExistFailsWithoutFiles) {
     TempDir dir;
     write_file(dir / "loop.RUX", data("loop.RUX"));

@@ -1,10 +1,13 @@
 /* The editor's remake units: changed inputs written into the operand icon's dialogs, clamped and cut to what the entries hold, and the operand rebuilt in place with its name and wires, once per change and on the main thread only. */
 #include "icon_forms_fixture.h" /* GoogleTest before Xlib */
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "circuit_files.h"
+#include "code_generation.h"
 #include "dialog_fields.h"
 #include "dialog_variables.h"
 #include "icon_operations.h"
@@ -178,6 +181,59 @@ TEST_F(RemakeUnits, EntriesGiveTheirTextNumberValueIndexAndLimits) {
     EXPECT_EQ(find_input_win_item_and_limits_at(6, d, &t, &v, nullptr, nullptr), 0);
     EXPECT_EQ(t, 0);
     EXPECT_EQ(v, -1);
+}
+
+/* What a stream receives, as text. */
+template <class Write>
+std::string written(Write write) {
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *mem = open_memstream(&text, &size);
+    write(mem);
+    std::fclose(mem);
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+
+TEST_F(RemakeUnits, EachPlaceholderBecomesOneArgumentOfTheWrapper) {
+    make("%0=2", "my_path", "@0 = 1\n");
+    VyrIcon_ *r = VyrIconRecord(operand_icon_);
+    std::free(r->src1);
+    std::free(r->src2);
+    r->src1 = rux_strdup("$ = #($3,$3,#3,@);\n");
+    r->src2 = rux_strdup("X($,0,0) = #0;\n"); /* numbered after the 2 creation entries */
+    char kinds[8];
+    int numbers[8];
+    ASSERT_EQ(vyr_argset_of_primitive_unit(operand_icon_, kinds, numbers), 3);
+    EXPECT_STREQ(kinds, "iff");
+    EXPECT_EQ(numbers[0], 3);
+    EXPECT_EQ(numbers[1], 3);
+    EXPECT_EQ(numbers[2], 2);
+    const std::string code = written([&](FILE *fp) { VyrWriteCodeForRemake(fp, "", remake_icon_); });
+    const std::string self = vyr::unit_variable(remake_icon_), made = vyr::unit_variable(operand_icon_);
+    EXPECT_NE(code.find("unitptr f" + self + "(unitptr u){\n   unitptr " + made + ";\n"), std::string::npos) << code;
+    EXPECT_NE(code.find("   int   iArg3 = rux_var_arg(vArg,int);\n   double fArg3 = rux_var_arg(vArg,double);\n"
+                        "   double fArg2 = rux_var_arg(vArg,double);\n"),
+              std::string::npos)
+        << code;
+    EXPECT_NE(code.find(made + " = my_path(iArg3,iArg3,fArg3,rux_host_of(u));"), std::string::npos) << code;
+    EXPECT_NE(code.find("X(" + made + ",0,0) = fArg2;"), std::string::npos) << code;
+    EXPECT_NE(code.find("return " + made + ";"), std::string::npos) << code;
+}
+
+TEST_F(RemakeUnits, TheArgumentListPairsInputsWithPlaceholdersAndEscapesTexts) {
+    /* input 0 feeds text entry 1, input 1 the count of entry 0 */
+    make("%1=abc %0=2", "my_path", "@0 = 1\n@1 = \"a\\\"b\"\n");
+    const std::string code =
+        written([&](FILE *fp) { VyrMakeCodeToWrapArgsOfRemakeOpnd(remake_icon_, fp, "", "R"); });
+    EXPECT_EQ(code, "{  rux_var_list vuR = rux_wrap_args_of(\"i1t0\",(int) (1),\"a\\\"b\");\n") << code;
+    /* without an operand: an empty list, and no wrapper */
+    RemoveUnit(operand_icon_);
+    EXPECT_EQ(written([&](FILE *fp) { VyrMakeCodeToWrapArgsOfRemakeOpnd(remake_icon_, fp, "", "R"); }),
+              "{  rux_var_list vuR = rux_wrap_args_of(\"\");\n");
+    EXPECT_EQ(written([&](FILE *fp) { VyrWriteCodeForRemake(fp, "", remake_icon_); }), "");
+    EXPECT_NE(diag().find("cannot locate operand"), std::string::npos) << diag();
 }
 
 } // namespace

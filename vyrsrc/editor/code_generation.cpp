@@ -26,6 +26,7 @@
 #include "folders.h"
 #include "icon_operations.h"
 #include "icons.h"
+#include "remake_units.h"
 #include "wires.h"
 
 extern "C" {
@@ -272,6 +273,12 @@ std::string procedure_of(unitptr icon) {
     return found != g_procedure.end() ? found->second : name_of(owner);
 }
 
+} // namespace
+
+std::string vyr::procedure_name(unitptr icon) { return procedure_of(icon); }
+
+namespace {
+
 bool is_duplicate(unitptr icon) {
     const VyrIcon_ *r = record(icon);
     return r && r->equal_icon;
@@ -329,7 +336,7 @@ struct Writer {
     void prototypes(unitptr icon) {
         for (unitptr s : sub_icons(icon)) {
             if (isRemakeIcon(s)) {
-                put(src, "extern unitptr fu" + name_of(s) + "(unitptr);\n");
+                put(src, "extern unitptr f" + variable_of(s) + "(unitptr);\n");
             } else if (is_container_icon(s) && !is_duplicate(s)) {
                 std::string line = "extern unitptr " + procedure_of(s) + "(";
                 const std::string types = vyr::parameter_types(s, false);
@@ -426,6 +433,10 @@ struct Writer {
 
     void primitive_unit(unitptr icon, const std::string &indent, const std::string &host) {
         const VyrIcon_ *r = record(icon);
+        if (isRemakeIcon(icon)) {
+            std::fflush(src);
+            VyrMakeCodeToWrapArgsOfRemakeOpnd(icon, src, indent.c_str(), variable_of(icon).substr(1).c_str());
+        }
         put(src, indent + indented(ExpandSrcLine(icon, host.c_str(), 1), indent));
         if (r && r->name)
             put(src, "\n" + indent + "rux_name_unit(" + literal(r->name) + "," + variable_of(icon) + ");\n");
@@ -514,7 +525,10 @@ struct Writer {
                      std::to_string(depth) + "]: \n *\n" + line_pattern(" ***/"));
         if (isRemakeIcon(icon)) {
             put(src, "\n\n/***** Remake wrapper code: */\n\n");
-            put(src, "/* remake units are not turned into code by this editor */\n");
+            std::fflush(src);
+            vyr::OwnerScope previous;
+            if (icon->host) VyrResolveVarsWithSlotsOf(icon->host);
+            VyrWriteCodeForRemake(src, "", icon);
             put(src, "\n/***** End Remake wrapper code */\n");
             return;
         }
