@@ -12,6 +12,7 @@
 #include "code_generation.h"
 #include "editor.h"
 #include "icons.h"
+#include "install_icon.h"
 #include "vyr_process.h"
 
 namespace {
@@ -160,6 +161,39 @@ TEST_F(TemplateExpansion, ContainerFieldsAreWrittenAsTheTypeStringsThatMakeThem)
         remove_unit(again);
         remove_unit(u);
     }
+}
+
+/* An array whose element is a virtual unit that refers to nothing: the
+ * warning, and the block is still written around the virtual unit. */
+class ArrayCode : public LoadSaveTest {};
+
+TEST_F(ArrayCode, AVirtualElementThatReachesNoUnitIsWarnedAboutAndStillWritten) {
+    VyrDisableInstallDialog();
+    auto place = [](const char *name, const std::string &values) {
+        const std::string block = "FORMATINFO: D\n------\n" + values + "------\n------\n";
+        FILE *fp = fmemopen(const_cast<char *>(block.data()), block.size(), "r");
+        int cancel = 0;
+        unitptr icon = icon_unit_fp(fp, 0, 0, name, &cancel, nullptr, shown());
+        std::fclose(fp);
+        return icon;
+    };
+    ASSERT_NE(place("array_of", "@0 = 2\n"), nullptr) << diag();
+    ASSERT_NE(place("virtual_unit", "@0 = 1\n"), nullptr) << diag();
+    std::string templ = "${$}";
+    FILE *in = fmemopen(templ.data(), templ.size(), "r");
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&text, &size);
+    clear_diag();
+    EXPECT_EQ(VyrMakeCode(out, nullptr, in, "v", shown()), 1);
+    std::fclose(in);
+    std::fclose(out);
+    const std::string code = text ? text : "";
+    std::free(text);
+    VyrEnableInstallDialog();
+    EXPECT_NE(diag().find("references no\nvalid unit! [may yield incorrect program!]"), std::string::npos) << diag();
+    EXPECT_NE(code.find("         auArrayOf0[iEl_uArrayOf0++] = uVirtualunit10;\n"), std::string::npos) << code;
+    EXPECT_NE(code.find("ctrl_unit(RUX_ARRAY_UPDATE,"), std::string::npos) << code;
 }
 
 /* ------------------------------------------------------------------ */
@@ -327,6 +361,26 @@ TEST(Gensrc, ARemakeUnitsProgramRebuildsItsOperandAsTheEditorDoes) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "turn 0\nturn 1\nturn 2\nturn 3\nturn 0\nturn 1\nturn 2\nturn 3\n");
     EXPECT_EQ(out(dir.path(), "./remake -n 2"), run.out);
+}
+
+/* An array of three counting units, one run per step chosen 0, 1, 2, 0:
+ * each element counts its own runs, in the editor and in the program. */
+TEST(Gensrc, AnArraysElementsAreMadeInItsBlockAndRunAsInTheEditor) {
+    TempDir dir;
+    write_file(dir / "array.RUX", data("array.RUX"));
+    const vyrtest::VyrRun gen = vyrtest::run_vyr({"-gensrc", "array", "-i", "array.RUX"}, dir.path(), display(), kEnv);
+    ASSERT_EQ(gen.status, 0) << gen.err;
+    const std::string source = ruxtest::read_file(dir / "array.c");
+    const std::string block = "\n         auArrayOf0[iEl_uArrayOf0++] = uRuns1;\n      }\n"
+                              "      ctrl_unit(RUX_ARRAY_UPDATE,uArrayOf0);\n   }\n";
+    EXPECT_NE(source.find(block), std::string::npos) << source;
+    EXPECT_NE(source.find("uRuns1 = prog_unit(0,0,0,0,\"....\",pcProgText,uArrayOf0);"), std::string::npos);
+    const std::string built = sh(dir.path(), "make -f array.mak");
+    ASSERT_TRUE(exists(dir / "array")) << built << source;
+    const vyrtest::VyrRun run = vyrtest::run_vyr({"-hide", "-x", "4", "-i", "array.RUX"}, dir.path(), display(), kEnv);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "run 1\nrun 1\nrun 1\nrun 2\n");
+    EXPECT_EQ(out(dir.path(), "./array -n 4"), run.out);
 }
 
 TEST(Gensrc, IntoADirectoryThatDoesNotExistFailsWithoutFiles) {
