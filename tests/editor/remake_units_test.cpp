@@ -153,6 +153,20 @@ TEST_F(RemakeUnits, InsideAThreadBoxItWarnsAndChangesNothing) {
     EXPECT_EQ(value(operand_icon_, 0), 1.0f);
 }
 
+TEST_F(RemakeUnits, AnOperandThatEnclosesTheRemakeUnitIsRefused) {
+    unitptr box = icon_unit(0, 0, nullptr, nullptr, nullptr, VyrMakeContainer(guCircuitRoot), root_icon_);
+    ASSERT_EQ(VyrNameIcon("outer", box), nullptr);
+    unitptr icon = place("remake_unit", "@0 = \"%USEUNIT outer %0=2\"\n", box);
+    ASSERT_NE(icon, nullptr) << diag();
+    unitptr u = VyrUnitOfIcon(icon);
+    ASSERT_EQ(rux_find_remake_operand("outer", u), VyrUnitOfIcon(box));
+    remake_data *r = *static_cast<remake_data **>(u->vq->data);
+    ASSERT_STREQ(r->pcUseUnit, "outer");
+    EXPECT_EQ(exec_vyr_remake_unit(u), 0);
+    EXPECT_NE(diag().find("encloses the remake unit"), std::string::npos) << diag();
+    EXPECT_EQ(u->host, VyrUnitOfIcon(box));
+}
+
 TEST_F(RemakeUnits, EntriesGiveTheirTextNumberValueIndexAndLimits) {
     unitptr d = dialog(" %1:100:1i %n %25t %n %3:2t %n %2:3:1:4t %n %0:1:0:10d %n %f %H", "");
     struct Case {

@@ -305,6 +305,12 @@ int exec_vyr_remake_unit(unitptr u) {
     }
     unitptr operand = rux_find_remake_operand(r->pcUseUnit, u);
     if (!operand) return 0;
+    for (unitptr h = u; h; h = h->host)
+        if (h == operand) {
+            /* rebuilding it would remove the remake unit while it runs */
+            rux_error("%S: the operand \"%s\" encloses the remake unit!\n", "exec_vyr_remake_unit", operand->name);
+            return 0;
+        }
     unitptr icon = getIconFromOrig(operand, guIconRoot);
     VyrIcon_ *ir = VyrIconRecord(icon);
     if (!ir) return 0;
