@@ -165,35 +165,65 @@ TEST_F(TemplateExpansion, ContainerFieldsAreWrittenAsTheTypeStringsThatMakeThem)
 
 /* An array whose element is a virtual unit that refers to nothing: the
  * warning, and the block is still written around the virtual unit. */
-class ArrayCode : public LoadSaveTest {};
-
-TEST_F(ArrayCode, AVirtualElementThatReachesNoUnitIsWarnedAboutAndStillWritten) {
-    VyrDisableInstallDialog();
-    auto place = [](const char *name, const std::string &values) {
+/* Circuits of compiled-folder icons placed in code, and their main code. */
+class ArrayCode : public LoadSaveTest {
+protected:
+    void SetUp() override {
+        LoadSaveTest::SetUp();
+        VyrDisableInstallDialog();
+    }
+    void TearDown() override {
+        VyrEnableInstallDialog();
+        LoadSaveTest::TearDown();
+    }
+    static unitptr place(const char *name, const std::string &values, unitptr host) {
         const std::string block = "FORMATINFO: D\n------\n" + values + "------\n------\n";
         FILE *fp = fmemopen(const_cast<char *>(block.data()), block.size(), "r");
         int cancel = 0;
-        unitptr icon = icon_unit_fp(fp, 0, 0, name, &cancel, nullptr, shown());
+        unitptr icon = icon_unit_fp(fp, 0, 0, name, &cancel, nullptr, host);
         std::fclose(fp);
         return icon;
-    };
-    ASSERT_NE(place("array_of", "@0 = 2\n"), nullptr) << diag();
-    ASSERT_NE(place("virtual_unit", "@0 = 1\n"), nullptr) << diag();
-    std::string templ = "${$}";
-    FILE *in = fmemopen(templ.data(), templ.size(), "r");
-    char *text = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&text, &size);
+    }
+    static std::string main_code() {
+        std::string templ = "$p${$}";
+        FILE *in = fmemopen(templ.data(), templ.size(), "r");
+        char *text = nullptr;
+        size_t size = 0;
+        FILE *out = open_memstream(&text, &size);
+        EXPECT_EQ(VyrMakeCode(out, nullptr, in, "v", shown()), 1);
+        std::fclose(in);
+        std::fclose(out);
+        const std::string code = text ? text : "";
+        std::free(text);
+        return code;
+    }
+};
+
+/* An array whose element is a virtual unit that refers to nothing: the
+ * warning, and the block is still written around the virtual unit. */
+TEST_F(ArrayCode, AVirtualElementThatReachesNoUnitIsWarnedAboutAndStillWritten) {
+    ASSERT_NE(place("array_of", "@0 = 2\n", shown()), nullptr) << diag();
+    ASSERT_NE(place("virtual_unit", "@0 = 1\n", shown()), nullptr) << diag();
     clear_diag();
-    EXPECT_EQ(VyrMakeCode(out, nullptr, in, "v", shown()), 1);
-    std::fclose(in);
-    std::fclose(out);
-    const std::string code = text ? text : "";
-    std::free(text);
-    VyrEnableInstallDialog();
+    const std::string code = main_code();
     EXPECT_NE(diag().find("references no\nvalid unit! [may yield incorrect program!]"), std::string::npos) << diag();
     EXPECT_NE(code.find("         auArrayOf0[iEl_uArrayOf0++] = uVirtualunit10;\n"), std::string::npos) << code;
     EXPECT_NE(code.find("ctrl_unit(RUX_ARRAY_UPDATE,"), std::string::npos) << code;
+}
+
+/* Inside a container, a virtual element stands for the container's
+ * operand: the block makes copies of that unit under a name of its own. */
+TEST_F(ArrayCode, AVirtualElementIsMadeAsTheUnitItRefersTo) {
+    unitptr box = icon_unit(0, 0, nullptr, nullptr, nullptr, VyrMakeContainer(VyrUnitOfIcon(shown())), shown());
+    ASSERT_NE(place("array_of", "@0 = 2\n", box), nullptr) << diag();
+    ASSERT_NE(place("virtual_unit", "@0 = 1\n", box), nullptr) << diag();
+    ASSERT_NE(place("counter", "@0 = 4\n", shown()), nullptr) << diag();
+    clear_diag();
+    const std::string code = main_code() + diag();
+    EXPECT_NE(code.find("         unitptr uCounter0;\n         uCounter0 = counter(4,uArrayOf1);\n"), std::string::npos)
+        << code;
+    EXPECT_NE(code.find("         auArrayOf1[iEl_uArrayOf1++] = uCounter0;\n"), std::string::npos) << code;
+    EXPECT_EQ(code.find("references no"), std::string::npos) << code;
 }
 
 /* ------------------------------------------------------------------ */
