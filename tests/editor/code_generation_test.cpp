@@ -207,7 +207,8 @@ TEST_F(ArrayCode, AVirtualElementThatReachesNoUnitIsWarnedAboutAndStillWritten) 
     clear_diag();
     const std::string code = main_code();
     EXPECT_NE(diag().find("references no\nvalid unit! [may yield incorrect program!]"), std::string::npos) << diag();
-    EXPECT_NE(code.find("         auArrayOf0[iEl_uArrayOf0++] = uVirtualunit10;\n"), std::string::npos) << code;
+    EXPECT_TRUE(std::regex_search(code, std::regex("\n         (a(uArrayOf[0-9]+))\\[iEl_\\2\\+\\+\\] = uVirtualunit[0-9]+;\n")))
+        << code;
     EXPECT_NE(code.find("ctrl_unit(RUX_ARRAY_UPDATE,"), std::string::npos) << code;
 }
 
@@ -220,9 +221,11 @@ TEST_F(ArrayCode, AVirtualElementIsMadeAsTheUnitItRefersTo) {
     ASSERT_NE(place("counter", "@0 = 4\n", shown()), nullptr) << diag();
     clear_diag();
     const std::string code = main_code() + diag();
-    EXPECT_NE(code.find("         unitptr uCounter0;\n         uCounter0 = counter(4,uArrayOf1);\n"), std::string::npos)
+    /* the serial numbers in the names count on through the process */
+    EXPECT_TRUE(std::regex_search(code, std::regex("\n         unitptr (uCounter[0-9]+);\n         \\1 = "
+                                                   "counter\\(4,(uArrayOf[0-9]+)\\);\n[^}]*\n         a\\2\\["
+                                                   "iEl_\\2\\+\\+\\] = \\1;\n")))
         << code;
-    EXPECT_NE(code.find("         auArrayOf1[iEl_uArrayOf1++] = uCounter0;\n"), std::string::npos) << code;
     EXPECT_EQ(code.find("references no"), std::string::npos) << code;
 }
 
