@@ -250,4 +250,27 @@ TEST_F(RemakeUnits, TheArgumentListPairsInputsWithPlaceholdersAndEscapesTexts) {
     EXPECT_NE(diag().find("cannot locate operand"), std::string::npos) << diag();
 }
 
+TEST_F(RemakeUnits, AContainerOperandIsMadeByItsProcedureFromTheArguments) {
+    remake_icon_ = place("remake_unit", "@0 = \"%0=5 %1=abc %1:1=7\"\n");
+    ASSERT_NE(remake_icon_, nullptr) << diag();
+    unitptr box = icon_unit(0, 0, nullptr, nullptr, nullptr, VyrMakeContainer(guCircuitRoot), root_icon_);
+    VyrIconRecord(box)->use_window =
+        dialog(" %1i %n %20t %n %[%0:1:0:10d %l`Cancel%d%l`Ok%]%H ", "@0 = 3\n@1 = \"x\\\"y\"\n");
+    clear_diag();
+    /* the third input addresses a parameter window, which a container lacks */
+    const std::string wrap =
+        written([&](FILE *fp) { VyrMakeCodeToWrapArgsOfRemakeOpnd(remake_icon_, fp, "", "R"); });
+    EXPECT_EQ(wrap, "{  rux_var_list vuR = rux_wrap_args_of(\"i0t1\",(int) 3,\"x\\\"y\");\n") << wrap;
+    EXPECT_NE(diag().find("illegal slot nr (for parameter window!)"), std::string::npos) << diag();
+    const std::string code = written([&](FILE *fp) { VyrWriteCodeForRemake(fp, "", remake_icon_); });
+    const std::string made = vyr::unit_variable(box);
+    EXPECT_NE(code.find("   int   iArg0 = rux_var_arg(vArg,int);\n   char *tArg1 = rux_var_arg(vArg,string);\n"),
+              std::string::npos)
+        << code;
+    EXPECT_NE(code.find("   " + made + " = " + vyr::procedure_name(box) + "(iArg0,tArg1,rux_host_of(u));\n"),
+              std::string::npos)
+        << code;
+    VyrIconRecord(box)->use_window = nullptr; /* the fixture removes the dialog */
+}
+
 } // namespace
