@@ -134,35 +134,6 @@ int VyrExecInitMethods(unitptr icon) {
     return 1;
 }
 
-/* The array_of icon a dialog belongs to: the icon before the dialog's
- * icon in its container's queue, or its designated predecessor. */
-unitptr ArrayIconForIndexSubstInWdw(unitptr dialog, unitptr icon) {
-    if (!dialog || !icon) return nullptr;
-    if (const VyrIcon_ *r = VyrIconRecord(icon)) {
-        if (r->creation_dialog == dialog || r->define_window == dialog || r->use_window == dialog ||
-            r->config_dialog == dialog) {
-            unitptr before = icon->pred && isIconUnit(icon->pred) ? icon->pred : r->prev_icon;
-            unitptr unit = VyrUnitOfIcon(before);
-            return unit && rux_current_array_index(unit) ? before : nullptr;
-        }
-    }
-    for (unitptr s = icon->first; s; s = s->succ)
-        if (isIconUnit(s))
-            if (unitptr found = ArrayIconForIndexSubstInWdw(dialog, s)) return found;
-    return nullptr;
-}
-
-char *VyrSubstituteArrayIndexToken(unitptr dialog) {
-    unitptr array_icon = ArrayIconForIndexSubstInWdw(dialog, guIconRoot);
-    unitptr unit = VyrUnitOfIcon(array_icon);
-    const int *index = unit ? rux_current_array_index(unit) : nullptr;
-    if (!index) return rux_strdup("$#");
-    const int dims = unit->ninp > 0 && unit->inp[0] ? unit->inp[0]->np : 1;
-    std::string text;
-    for (int k = 0; k < dims; ++k) text += (k ? "," : "") + std::to_string(index[k]);
-    return rux_strdup(text.c_str());
-}
-
 /* Notes: each text with a reference of the kinds is frozen into values. */
 int ReplaceVarsByValuesForAnnotation(const char *kinds, unitptr unit) {
     VyrNoteRecord_ *r = VyrNoteRecordOf(unit);
