@@ -383,7 +383,7 @@ unitptr VyrSearch(SearchState *s) {
 }
 
 void VyrSearchPattern(unitptr menu) {
-    if (!guSearchWindow) {
+    if (!guSearchWindow || is_not_unit(guSearchWindow)) {
         guSearchWindow = E_input_window(__LINE__, __FILE__, 0, "Find 115 -80 0 0", gpcSearch, ROOT);
         if (!guSearchWindow) return;
         ctrl_unit(W_CLOSE, guSearchWindow);
@@ -459,6 +459,12 @@ void VyrSearchPattern(unitptr menu) {
             int k = 0;
             while (k < NUMICONFOLDERS && VyrIconBoxOfFolder(&gasFolders[k]) != container) ++k;
             if (k < NUMICONFOLDERS) {
+                /* the menu marks the folder of the match instead of the one shown before */
+                if (menu) {
+                    if (giFindFolder >= 0) VyrSetButtonForFolder(0, giFindFolder, VYR_MENU_ENTRIES, menu);
+                    VyrSetButtonForFolder(0, giCurrentFolder, VYR_MENU_ENTRIES, menu);
+                    VyrSetButtonForFolder(1, k, VYR_MENU_ENTRIES, menu);
+                }
                 giFindFolder = k;
                 if (menu) rux_set_widgets(menu);
                 if (k != giCurrentFolder || gasIconWdw[VYR_MODULE_ROW].icon != container) VyrDisplayFolder(k);
