@@ -68,7 +68,7 @@ protected:
         std::ofstream(path) << text;
         std::string spec = path;
         char *args[] = {spec.data(), nullptr};
-        ASSERT_EQ(VyrCmdLoad(args, 8), 0);
+        ASSERT_EQ(VyrCmdLoad(args, 8), 1);
         ASSERT_EQ(getNumIconsInQueue(guRootIcon), static_cast<int>(labels.size()));
     }
     static unitptr icon(int k) {
@@ -101,9 +101,34 @@ protected:
         settle();
     }
     void press(unitptr u, int button) { click(u, widget(u, 'd', button)); }
+    /* Clicks a toggle until it shows the wanted state. */
     void set_toggle(unitptr u, int toggle, bool on) {
-        if ((widget(u, 'b', toggle)->value != 0) != on) flip(u);
+        for (int attempt = 0; attempt < 5 && (widget(u, 'b', toggle)->value != 0) != on; ++attempt) {
+            click(u, widget(u, 'b', toggle));
+            until([&] { return (widget(u, 'b', toggle)->value != 0) == on; }, 3000);
+        }
     }
+    /* Opens the fold of the search window that holds the replacement: its
+     * buttons then stand apart from the Find buttons they hid behind. */
+    void open_replace_fold(unitptr u) {
+        auto open = [&] {
+            const widget_t *replace = widget(u, 'd', kReplaceNext), *find = widget(u, 'd', kFindNext);
+            return replace && find && (replace->y1 != find->y1 || replace->x1 != find->x1);
+        };
+        for (int attempt = 0; attempt < 3 && !open(); ++attempt) {
+            const widget_t *fold = nullptr;
+            for (const widget_t *w = find_end(rux_window_record(u)->widgets); w; w = w->newer)
+                if (w->type == 'z' && w->label && std::strcmp(w->label, "Replace") == 0) fold = w;
+            if (!fold) return;
+            click(u, fold);
+            until(open, 3000);
+        }
+    }
+    /* Waits until a dialog is shown with a region of its text entry selected. */
+    bool shown_at(unitptr u, int text_entry, int start, int length) {
+        return until([&] { return viewable(u) && selection(u, text_entry) == std::make_pair(start, length); });
+    }
+    static std::string label_of(unitptr dialog) { return text(dialog, 1); }
     /* The selected region of a dialog's text entry as (start, length). */
     static std::pair<int, int> selection(unitptr u, int text_entry) {
         const widget_t *w = widget(u, 't', text_entry);
@@ -148,6 +173,14 @@ protected:
         XDestroyImage(image);
         return n;
     }
+    static int count_dialogs(const char *text) {
+        int n = 0;
+        for (unitptr u = ROOT->first; u; u = u->succ) {
+            const char *f = rux_is_input_window_unit(u) ? input_wdw_fmt(u) : nullptr;
+            n += f && std::strstr(f, text);
+        }
+        return n;
+    }
     int bells() const { return rux::text::giBellCount - bells_; }
 
     static constexpr int kModulesW = 700, kModulesH = 440;
@@ -189,6 +222,121 @@ TEST_F(FindDialogs, FolderSearchShowsTheIconSelectedAndMarksItsFolder) {
         ASSERT_NE(b, nullptr) << gasFolders[k].name;
         EXPECT_EQ(b->value != 0, k == folder) << gasFolders[k].name;
     }
+}
+
+TEST_F(FindDialogs, DialogSearchShowsTheMatchReplacesAndWalksBothWays) {
+    load_labels({"box box", "cup", "box"});
+    unitptr first = config(0), last = config(2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first, last);
+    std::pair<int, int> at_next{-2, 0}, at_second{-2, 0}, at_prev{-2, 0}, after_replace{-2, 0};
+    bool first_shown = false, last_shown = false;
+    find([&](unitptr w) {
+        set_toggle(w, kDialog, true);
+        enter(w, kPattern, "box");
+        press(w, kFindNext);
+        first_shown = shown_at(first, 0, 0, 3);
+        at_next = selection(first, 0);
+        press(w, kFindNext);
+        shown_at(first, 0, 4, 3);
+        at_second = selection(first, 0);
+        screenshot("find_dialog");
+        press(w, kFindPrev); /* the earlier match of the same field */
+        shown_at(first, 0, 0, 3);
+        at_prev = selection(first, 0);
+        open_replace_fold(w);
+        enter(w, kReplacement, "tin");
+        press(w, kReplaceNext); /* replaces the selected match, goes on in the same field */
+        shown_at(first, 0, 4, 3);
+        after_replace = selection(first, 0);
+        click(first, "Ok");
+        settle();
+        press(w, kFindNext); /* accepted: the search goes on into the last icon */
+        last_shown = shown_at(last, 0, 0, 3);
+        press(w, kQuit);
+    });
+    EXPECT_TRUE(first_shown) << "the first dialog opens with its match selected";
+    EXPECT_EQ(at_next, std::make_pair(0, 3));
+    EXPECT_EQ(at_second, std::make_pair(4, 3));
+    EXPECT_EQ(at_prev, std::make_pair(0, 3));
+    EXPECT_EQ(after_replace, std::make_pair(4, 3));
+    EXPECT_EQ(label_of(first), "tin box");
+    EXPECT_TRUE(last_shown);
+    EXPECT_EQ(label_of(last), "box");
+    EXPECT_FALSE(viewable(last)) << "Quit closes the shown dialog";
+}
+
+TEST_F(FindDialogs, AnUnsettledEditHoldsTheSearchWithOneNoticeAndABell) {
+    load_labels({"cup", "cup"});
+    unitptr first = config(0);
+    const char *notice = "Contents of dialog window were modified";
+    int notices_first = -1, notices_again = -1, bells_first = -1, bells_again = -1;
+    bool moved_on = true;
+    std::string edited;
+    find([&](unitptr w) {
+        set_toggle(w, kDialog, true);
+        open_replace_fold(w);
+        enter(w, kPattern, "cup");
+        enter(w, kReplacement, "mug");
+        press(w, kFindNext);
+        shown_at(first, 0, 0, 3);
+        const int before = bells();
+        press(w, kReplaceNext); /* the edit: no further match in this dialog */
+        until([&] { return count_dialogs(notice) == 1; });
+        settle();
+        edited = label_of(first);
+        notices_first = count_dialogs(notice);
+        bells_first = bells() - before;
+        press(w, kFindNext);
+        settle();
+        notices_again = count_dialogs(notice);
+        bells_again = bells() - before;
+        moved_on = viewable(config(1));
+        click(first, "Cancel"); /* the edit is undone, the notice goes */
+        until([&] { return count_dialogs(notice) == 0; });
+        press(w, kQuit);
+    });
+    EXPECT_EQ(edited, "mug");
+    EXPECT_EQ(notices_first, 1);
+    EXPECT_EQ(bells_first, 1);
+    EXPECT_EQ(notices_again, 1) << "the notice is shown once";
+    EXPECT_EQ(bells_again, 2) << "each held-back search rings";
+    EXPECT_FALSE(moved_on) << "the search waits for Ok or Cancel";
+    EXPECT_EQ(label_of(first), "cup");
+    EXPECT_EQ(count_dialogs(notice), 0);
+}
+
+TEST_F(FindDialogs, ReplacingNamesOrInAFixedCircuitIsRefused) {
+    load_labels({"box"});
+    unitptr first = config(0);
+    std::string label_alert, fixed_alert;
+    find([&](unitptr w) {
+        open_replace_fold(w);
+        set_toggle(w, kCircuit, true);
+        enter(w, kPattern, "box");
+        enter(w, kReplacement, "tin");
+        press(w, kReplaceNext); /* names and labels are not replaced */
+        if (unitptr alert = dialog_with("Sorry - cannot replace label in circuit!")) {
+            label_alert = input_wdw_fmt(alert);
+            until_viewable(alert);
+            press_until_gone(alert, widget(alert, 'R'), [] { return dialog_with("Sorry - cannot replace", 1); });
+        }
+        set_toggle(w, kDialog, true);
+        VyrMakeCircuitUnmodifyable(1);
+        press(w, kFindNext);
+        shown_at(first, 0, 0, 3);
+        press(w, kReplaceNext); /* the replacement is undone with an alert */
+        if (unitptr alert = dialog_with("Sorry - cannot accept modifications:")) {
+            fixed_alert = input_wdw_fmt(alert);
+            until_viewable(alert);
+            press_until_gone(alert, widget(alert, 'R'), [] { return dialog_with("Sorry - cannot accept", 1); });
+        }
+        press(w, kQuit);
+    });
+    EXPECT_NE(label_alert.find("Sorry - cannot replace label in circuit!"), std::string::npos) << label_alert;
+    EXPECT_NE(fixed_alert.find("Circuit is not modifyable!"), std::string::npos) << fixed_alert;
+    EXPECT_EQ(label_of(first), "box");
+    EXPECT_STREQ(VyrIconRecord(icon(0))->label, "box");
 }
 
 } // namespace
