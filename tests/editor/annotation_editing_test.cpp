@@ -49,6 +49,17 @@ protected:
         EXPECT_EQ(note_dialog_left(), nullptr);
     }
     static unitptr note_dialog_left() { return dialog_with(" Note: ", 1); }
+    /* Clicks Small|Tall until the dialog is made anew; the new one, shown. */
+    unitptr switch_size(unitptr u) {
+        const widget_t *tall = widget(u, 'b', 5);
+        for (int attempt = 0; attempt < 5 && note_dialog() == u; ++attempt) {
+            click(u, tall);
+            for (int i = 0; i < 300 && note_dialog() == u; ++i) sleep_ms(10);
+        }
+        unitptr rebuilt = note_dialog();
+        until_viewable(rebuilt);
+        return rebuilt;
+    }
 
     VyrIconWdw_ saved_{};
     unitptr root_ = nullptr;
@@ -150,13 +161,7 @@ TEST_F(NoteDialogs, SmallTallRebuildsTheDialogKeepingWhatWasEntered) {
         first_format = input_wdw_fmt(u);
         click(u, widget(u, 't'));
         type("er");
-        const widget_t *tall = widget(u, 'b', 5);
-        for (int attempt = 0; attempt < 5 && note_dialog() == u; ++attempt) {
-            click(u, tall);
-            for (int i = 0; i < 300 && note_dialog() == u; ++i) sleep_ms(10);
-        }
-        unitptr rebuilt = note_dialog();
-        until_viewable(rebuilt);
+        unitptr rebuilt = switch_size(u);
         tall_format = input_wdw_fmt(rebuilt);
         tall_text = mktext_of(widget(rebuilt, 't'));
         click(rebuilt, "Ok");
@@ -172,13 +177,7 @@ TEST_F(NoteDialogs, SmallTallRebuildsTheDialogKeepingWhatWasEntered) {
     std::string next_format;
     edit_at(80, 90, [&](unitptr u) {
         next_format = input_wdw_fmt(u);
-        const widget_t *tall = widget(u, 'b', 5);
-        for (int attempt = 0; attempt < 5 && note_dialog() == u; ++attempt) {
-            click(u, tall);
-            for (int i = 0; i < 300 && note_dialog() == u; ++i) sleep_ms(10);
-        }
-        unitptr rebuilt = note_dialog();
-        until_viewable(rebuilt);
+        unitptr rebuilt = switch_size(u);
         click(rebuilt, "Cancel");
     });
     EXPECT_NE(next_format.find("%80:24:0:36t"), std::string::npos) << next_format;

@@ -1,7 +1,7 @@
 /* A command note clicked on the test's Xvfb through the editor's main loop:
  * its "@LOAD -R" replaces the current buffer's circuit and its "RUN" runs
  * the loaded circuit, as the user sees it after one click. */
-#include "dialog_driver.h" /* GoogleTest before Xlib */
+#include "editor_dialogs_fixture.h" /* GoogleTest before Xlib */
 
 #include <unistd.h>
 
@@ -9,7 +9,6 @@
 #include <string>
 
 #include "circuit_files.h"
-#include "load_save_fixture.h"
 #include "main_loop.h"
 
 namespace {
@@ -23,13 +22,10 @@ const char *const kTicker =
     "@13   =  0\n@14   =  0\n@15   =  0\n------\n\n#\n# CONFIGURE WITH:\n#\n@0    =  \"ticker\"\n"
     "@1    =  0\n@2    =  0\n@3    =  0\n@4    =  0\n------\nENDOF prog_unit }\n\n" VYR_END_OF_CIRCUIT "\n";
 
-class CommandNoteClick : public vyrtest::DialogDriver {
+class CommandNoteClick : public vyrtest::EditorDialogs {
 protected:
     void SetUp() override {
-        DialogDriver::SetUp();
-        editor_.open();
-        sx_ = gfVyrXScale, sy_ = gfVyrYScale;
-        gfVyrXScale = gfVyrYScale = 1.0f;
+        EditorDialogs::SetUp();
         VyrIconWdw_ &row = gasIconWdw[VYR_CIRCUIT_ROW];
         row.window = window(40, 40, kW, kH, "circuit");
         row.visible = 1, row.width = kW, row.height = kH, row.icon = guRootIcon;
@@ -37,18 +33,11 @@ protected:
         ASSERT_EQ(chdir(dir_.path().c_str()), 0);
     }
     void TearDown() override {
-        release_all();
         if (chdir(cwd_) != 0) ADD_FAILURE() << "cannot go back to " << cwd_;
-        editor_.close();
-        gfVyrXScale = sx_, gfVyrYScale = sy_;
-        DialogDriver::TearDown();
-        editor_.forget_folders();
+        EditorDialogs::TearDown();
     }
     static constexpr int kW = 500, kH = 400;
-    vyrtest::EditorBuffers editor_;
-    ruxtest::TempDir dir_;
     char cwd_[4096] = "";
-    float sx_ = 1, sy_ = 1;
 };
 
 TEST_F(CommandNoteClick, LoadAndRunFromANoteReplaceTheBufferAndRunTheSteps) {

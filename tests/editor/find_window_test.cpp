@@ -3,14 +3,13 @@
  * xdotool): a folder search shows the found icon and marks its folder, a
  * dialog search opens the dialog at the match, replaces and walks both
  * ways, and edits the user has not settled are held back or refused. */
-#include "dialog_driver.h" /* GoogleTest before Xlib */
+#include "editor_dialogs_fixture.h" /* GoogleTest before Xlib */
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
-#include "load_save_fixture.h"
 #include "find_command.h"
 #include "folders.h"
 #include "icons.h"
@@ -25,13 +24,10 @@ enum { kPattern = 0, kReplacement = 1 };                          /* texts */
 enum { kFolders = 0, kCircuit = 1, kDialog = 2 };                 /* toggles */
 enum { kReplaceNext = 0, kReplacePrev, kReplaceQuit, kFindNext, kFindPrev, kQuit }; /* buttons */
 
-class FindDialogs : public vyrtest::DialogDriver {
+class FindDialogs : public vyrtest::EditorDialogs {
 protected:
     void SetUp() override {
-        DialogDriver::SetUp();
-        editor_.open();
-        sx_ = gfVyrXScale, sy_ = gfVyrYScale;
-        gfVyrXScale = gfVyrYScale = 1.0f;
+        EditorDialogs::SetUp();
         guMenue = VyrCreateMenuUnit(VYR_MENU_ENTRIES, gapcCommands);
         ASSERT_NE(guMenue, nullptr);
         ctrl_unit(W_OPEN, guMenue);
@@ -45,14 +41,10 @@ protected:
         bells_ = rux::text::giBellCount;
     }
     void TearDown() override {
-        release_all();
         VyrMakeCircuitUnmodifyable(0);
         VyrRemoveMenuUnit(guMenue);
         guMenue = nullptr;
-        editor_.close();
-        gfVyrXScale = sx_, gfVyrYScale = sy_;
-        DialogDriver::TearDown();
-        editor_.forget_folders();
+        EditorDialogs::TearDown();
     }
 
     /* Loads containers labelled with the texts into the current buffer. */
@@ -184,9 +176,6 @@ protected:
     int bells() const { return rux::text::giBellCount - bells_; }
 
     static constexpr int kModulesW = 700, kModulesH = 440;
-    vyrtest::EditorBuffers editor_;
-    ruxtest::TempDir dir_;
-    float sx_ = 1, sy_ = 1;
     int bells_ = 0;
 };
 
