@@ -68,6 +68,9 @@ int remove_icon_unit(unitptr icon);
 int adapt_icon_unit(unitptr icon);
 int VyrIconAllowsModify(unitptr icon);
 int IconHasParameters(unitptr icon);
+/* The icon whose definition and dialogs stand for this one: for a method
+ * unit whose target has an icon in the current circuit, that icon. */
+unitptr VyrIconStandingFor(unitptr icon);
 VyrMethodIconForm_ *FmtsOfMethodIcon(unitptr icon);
 const char *FmtOfMethodIcon(unitptr icon);
 float VyrIconX(unitptr icon);
