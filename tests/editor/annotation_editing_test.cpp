@@ -14,6 +14,7 @@
 #include "editor.h"
 #include "icons.h"
 #include "main_loop.h"
+#include "windows/text/text_internal.h"
 
 namespace {
 
@@ -48,6 +49,17 @@ protected:
         EXPECT_EQ(note_dialog_left(), nullptr);
     }
     static unitptr note_dialog_left() { return dialog_with(" Note: ", 1); }
+    /* Clicks Small|Tall until the dialog is made anew; the new one, shown. */
+    unitptr switch_size(unitptr u) {
+        const widget_t *tall = widget(u, 'b', 5);
+        for (int attempt = 0; attempt < 5 && note_dialog() == u; ++attempt) {
+            click(u, tall);
+            for (int i = 0; i < 300 && note_dialog() == u; ++i) sleep_ms(10);
+        }
+        unitptr rebuilt = note_dialog();
+        until_viewable(rebuilt);
+        return rebuilt;
+    }
 
     VyrIconWdw_ saved_{};
     unitptr root_ = nullptr;
@@ -138,6 +150,66 @@ TEST_F(NoteDialogs, DOnALongNoteAsksFirstWhenConfirmationIsOn) {
     EXPECT_EQ(r->n, 0);
     giPrefConfirm = confirm;
     gfVyrXScale = sx, gfVyrYScale = sy;
+}
+
+TEST_F(NoteDialogs, SmallTallRebuildsTheDialogKeepingWhatWasEntered) {
+    VyrNoteRecord_ *r = VyrNoteRecordOf(annotation_unit(root_));
+    ASSERT_NE(r, nullptr);
+    VyrAppendAnnotation(r, 80, 90, 0, "keep", "old comment\n");
+    std::string first_format, tall_format, tall_text;
+    edit_at(80, 90, [&](unitptr u) {
+        first_format = input_wdw_fmt(u);
+        click(u, widget(u, 't'));
+        type("er");
+        unitptr rebuilt = switch_size(u);
+        tall_format = input_wdw_fmt(rebuilt);
+        tall_text = mktext_of(widget(rebuilt, 't'));
+        click(rebuilt, "Ok");
+    });
+    EXPECT_NE(first_format.find("%80:12:0:48t"), std::string::npos) << first_format;
+    EXPECT_NE(tall_format.find("%80:24:0:36t"), std::string::npos) << tall_format;
+    EXPECT_EQ(tall_text.rfind("keeper", 0), 0u) << tall_text;
+    ASSERT_EQ(r->n, 1);
+    EXPECT_STREQ(r->text[0], "keeper");
+    EXPECT_STREQ(r->comment[0], "old comment\n");
+
+    /* the next dialog opens tall, and Small makes it small again */
+    std::string next_format;
+    edit_at(80, 90, [&](unitptr u) {
+        next_format = input_wdw_fmt(u);
+        unitptr rebuilt = switch_size(u);
+        click(rebuilt, "Cancel");
+    });
+    EXPECT_NE(next_format.find("%80:24:0:36t"), std::string::npos) << next_format;
+    EXPECT_STREQ(r->text[0], "keeper");
+}
+
+TEST_F(NoteDialogs, DeleteRemovesTheNote) {
+    VyrNoteRecord_ *r = VyrNoteRecordOf(annotation_unit(root_));
+    ASSERT_NE(r, nullptr);
+    VyrAppendAnnotation(r, 80, 90, 0, "first", "");
+    VyrAppendAnnotation(r, 200, 90, 0, "second", "");
+    edit_at(80, 90, [&](unitptr u) { click(u, "Delete"); });
+    ASSERT_EQ(r->n, 1);
+    EXPECT_STREQ(r->text[0], "second");
+}
+
+TEST_F(NoteDialogs, OkOnABlankTitleIsRefusedWithANoticeAndABell) {
+    const int bells = rux::text::giBellCount;
+    std::string notice;
+    edit_at(50, 60, [&](unitptr u) {
+        click(u, "Ok");
+        if (unitptr box = dialog_with("Title must be non-blank!")) {
+            notice = input_wdw_fmt(box);
+            until_viewable(box);
+            press_until_gone(box, widget(box, 'R'), [] { return dialog_with("Title must be non-blank!", 1); });
+        }
+        settle();
+        click(u, "Cancel"); /* the dialog stayed; a blank note is then removed */
+    });
+    EXPECT_NE(notice.find(" Title must be non-blank!"), std::string::npos) << notice;
+    EXPECT_EQ(rux::text::giBellCount, bells + 1);
+    EXPECT_EQ(VyrAnnotationUnitOf(root_), nullptr);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "array_elements.h"
+#include "dialog_variables.h"
 #include "icon_forms.h"
 #include "wires.h"
 
@@ -11,19 +12,11 @@ namespace {
 
 class ArrayElements : public vyrtest::IconForms {
 protected:
-    /* An icon of a compiled folder placed from creation values, dialogs off. */
+    /* Icons of the compiled folders placed with dialogs off. */
     void SetUp() override {
         IconForms::SetUp();
         VyrInitializeCompiledFolders();
         VyrDisableInstallDialog();
-    }
-    unitptr place(const char *name, const std::string &values) {
-        const std::string block = "FORMATINFO: D\n------\n" + values + "------\n------\n";
-        FILE *fp = fmemopen(const_cast<char *>(block.data()), block.size(), "r");
-        int cancel = 0;
-        unitptr icon = icon_unit_fp(fp, 0, 0, name, &cancel, nullptr, root_icon_);
-        std::fclose(fp);
-        return icon;
     }
     static array_of_t *record(unitptr u) { return *static_cast<array_of_t **>(u->vq->data); }
     static std::string text_of(unitptr u) {
@@ -97,6 +90,81 @@ TEST_F(ArrayElements, AChangedOperandRebuildsAndAnUnchangedUpdateDoesNothing) {
     ctrl_unit(RESET, array);
     ASSERT_NE(r->apUnits[1], nullptr) << diag();
     EXPECT_EQ(std::string(r->apUnits[1]->name).rfind("sleep_unit", 0), 0u) << r->apUnits[1]->name;
+}
+
+/* A container operand: counter a feeding merge_multi b inside it. */
+struct Box {
+    unitptr icon, a, b;
+};
+
+class ContainerElements : public ArrayElements {
+protected:
+    Box box() {
+        unitptr unit = VyrMakeContainer(guCircuitRoot);
+        Box x{icon_unit(0, 0, nullptr, nullptr, nullptr, unit, root_icon_), nullptr, nullptr};
+        x.a = place("counter", "@0 = 0\n", x.icon);
+        x.b = place("merge_multi", "@0 = 1\n@1 = 1\n", x.icon);
+        EXPECT_NE(x.a, nullptr) << diag();
+        EXPECT_NE(x.b, nullptr) << diag();
+        if (!x.a || !x.b) return x;
+        EXPECT_NE(wire_unit(x.a, x.b, VyrUnitOfIcon(x.a)->out[0], VyrUnitOfIcon(x.b)->inp[0], 0, 2, x.icon), nullptr);
+        rux_immediate_join();
+        return x;
+    }
+    /* Whether the second unit of a container reads the first one's output. */
+    static bool joined(unitptr container) {
+        unitptr a = container->first, b = a ? a->succ : nullptr;
+        return b && b->inp[0]->p[0]->adr == a->out[0]->p[0]->adr;
+    }
+};
+
+TEST_F(ContainerElements, EachElementRepeatsTheInnerWires) {
+    unitptr array = VyrUnitOfIcon(place("array_of", "@0 = 3\n"));
+    ASSERT_NE(array, nullptr) << diag();
+    const Box x = box();
+    ASSERT_NE(x.b, nullptr);
+    unitptr operand = VyrUnitOfIcon(x.icon);
+    ASSERT_EQ(array->succ, operand);
+    ASSERT_TRUE(joined(operand));
+    ctrl_unit(RUX_ARRAY_UPDATE, array);
+    array_of_t *r = record(array);
+    for (int i = 1; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        unitptr e = r->apUnits[i];
+        ASSERT_NE(e, nullptr) << diag();
+        EXPECT_EQ(e->host, array);
+        EXPECT_EQ(e->ninp, operand->ninp);
+        ASSERT_NE(e->first, nullptr);
+        EXPECT_EQ(std::string(e->first->name).rfind("counter", 0), 0u) << e->first->name;
+        EXPECT_TRUE(joined(e));
+        /* the element's own units, not the operand's */
+        EXPECT_NE(e->first->succ->inp[0]->p[0]->adr, operand->first->out[0]->p[0]->adr);
+    }
+}
+
+TEST_F(ContainerElements, ABrokenCopyIsReportedAndTheOtherElementsAreMade) {
+    unitptr array = VyrUnitOfIcon(place("array_of", "@0 = 11\n"));
+    ASSERT_NE(array, nullptr) << diag();
+    const Box x = box();
+    ASSERT_NE(x.b, nullptr);
+    /* a third unit whose condition, with the index put in, names x1 to x9
+     * but no input x10: element 10's copy misses it and its wire */
+    unitptr c = place("if_op", "@0 = 0\n@1 = \"x1 > 0\"\n", x.icon);
+    ASSERT_NE(c, nullptr) << diag();
+    ASSERT_NE(wire_unit(x.a, c, VyrUnitOfIcon(x.a)->out[0], VyrUnitOfIcon(c)->inp[0], 0, 2, x.icon), nullptr);
+    VyrIconRecord(x.icon)->creation_dialog = dialog(" %20t %H", "@0 = \"$#\"\n");
+    vyr::store_text_field(VyrIconRecord(c)->creation_dialog, 2, "x$# > 0");
+    clear_diag();
+    ctrl_unit(RUX_ARRAY_UPDATE, array);
+    array_of_t *r = record(array);
+    EXPECT_EQ(r->apUnits[10], nullptr) << diag();
+    EXPECT_NE(diag().find("is inconsistent"), std::string::npos) << diag();
+    EXPECT_NE(diag().find("failure to create 10-th array element!"), std::string::npos) << diag();
+    for (int i = 1; i < 10; ++i) {
+        ASSERT_NE(r->apUnits[i], nullptr) << i << diag();
+        EXPECT_TRUE(joined(r->apUnits[i])) << i;
+    }
+    VyrIconRecord(x.icon)->creation_dialog = nullptr; /* the fixture removes the dialog */
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "code_generation.h"
 #include "editor.h"
 #include "icons.h"
+#include "install_icon.h"
 #include "vyr_process.h"
 
 namespace {
@@ -162,6 +163,72 @@ TEST_F(TemplateExpansion, ContainerFieldsAreWrittenAsTheTypeStringsThatMakeThem)
     }
 }
 
+/* An array whose element is a virtual unit that refers to nothing: the
+ * warning, and the block is still written around the virtual unit. */
+/* Circuits of compiled-folder icons placed in code, and their main code. */
+class ArrayCode : public LoadSaveTest {
+protected:
+    void SetUp() override {
+        LoadSaveTest::SetUp();
+        VyrDisableInstallDialog();
+    }
+    void TearDown() override {
+        VyrEnableInstallDialog();
+        LoadSaveTest::TearDown();
+    }
+    static unitptr place(const char *name, const std::string &values, unitptr host) {
+        const std::string block = "FORMATINFO: D\n------\n" + values + "------\n------\n";
+        FILE *fp = fmemopen(const_cast<char *>(block.data()), block.size(), "r");
+        int cancel = 0;
+        unitptr icon = icon_unit_fp(fp, 0, 0, name, &cancel, nullptr, host);
+        std::fclose(fp);
+        return icon;
+    }
+    static std::string main_code() {
+        std::string templ = "$p${$}";
+        FILE *in = fmemopen(templ.data(), templ.size(), "r");
+        char *text = nullptr;
+        size_t size = 0;
+        FILE *out = open_memstream(&text, &size);
+        EXPECT_EQ(VyrMakeCode(out, nullptr, in, "v", shown()), 1);
+        std::fclose(in);
+        std::fclose(out);
+        const std::string code = text ? text : "";
+        std::free(text);
+        return code;
+    }
+};
+
+/* An array whose element is a virtual unit that refers to nothing: the
+ * warning, and the block is still written around the virtual unit. */
+TEST_F(ArrayCode, AVirtualElementThatReachesNoUnitIsWarnedAboutAndStillWritten) {
+    ASSERT_NE(place("array_of", "@0 = 2\n", shown()), nullptr) << diag();
+    ASSERT_NE(place("virtual_unit", "@0 = 1\n", shown()), nullptr) << diag();
+    clear_diag();
+    const std::string code = main_code();
+    EXPECT_NE(diag().find("references no\nvalid unit! [may yield incorrect program!]"), std::string::npos) << diag();
+    EXPECT_TRUE(std::regex_search(code, std::regex("\n         (a(uArrayOf[0-9]+))\\[iEl_\\2\\+\\+\\] = uVirtualunit[0-9]+;\n")))
+        << code;
+    EXPECT_NE(code.find("ctrl_unit(RUX_ARRAY_UPDATE,"), std::string::npos) << code;
+}
+
+/* Inside a container, a virtual element stands for the container's
+ * operand: the block makes copies of that unit under a name of its own. */
+TEST_F(ArrayCode, AVirtualElementIsMadeAsTheUnitItRefersTo) {
+    unitptr box = icon_unit(0, 0, nullptr, nullptr, nullptr, VyrMakeContainer(VyrUnitOfIcon(shown())), shown());
+    ASSERT_NE(place("array_of", "@0 = 2\n", box), nullptr) << diag();
+    ASSERT_NE(place("virtual_unit", "@0 = 1\n", box), nullptr) << diag();
+    ASSERT_NE(place("counter", "@0 = 4\n", shown()), nullptr) << diag();
+    clear_diag();
+    const std::string code = main_code() + diag();
+    /* the serial numbers in the names count on through the process */
+    EXPECT_TRUE(std::regex_search(code, std::regex("\n         unitptr (uCounter[0-9]+);\n         \\1 = "
+                                                   "counter\\(4,(uArrayOf[0-9]+)\\);\n[^}]*\n         a\\2\\["
+                                                   "iEl_\\2\\+\\+\\] = \\1;\n")))
+        << code;
+    EXPECT_EQ(code.find("references no"), std::string::npos) << code;
+}
+
 /* ------------------------------------------------------------------ */
 /* Golden sources                                                      */
 /* ------------------------------------------------------------------ */
@@ -310,6 +377,43 @@ TEST(Gensrc, TheGeneratedProgramPrintsWhatTheEditorsRunPrints) {
     }
     EXPECT_EQ(out(dir / "out", "./loop -iArg0 2"), "turn 0\nturn 1\n");
     EXPECT_NE(sh(dir / "out", "./loop -bogus").find("unknown option or missing value: -bogus"), std::string::npos);
+}
+
+/* A remake unit before a loop raises its turns from 2 to 4: the program
+ * rebuilds the loop through the wrapper as the editor rebuilds its icon. */
+TEST(Gensrc, ARemakeUnitsProgramRebuildsItsOperandAsTheEditorDoes) {
+    TempDir dir;
+    write_file(dir / "remake.RUX", data("remake.RUX"));
+    const vyrtest::VyrRun gen = vyrtest::run_vyr({"-gensrc", "remake", "-i", "remake.RUX"}, dir.path(), display(), kEnv);
+    ASSERT_EQ(gen.status, 0) << gen.err;
+    const std::string source = ruxtest::read_file(dir / "remake.c");
+    EXPECT_NE(source.find("rux_wrap_args_of(\"ii0\",(int) (1),(int) (2));"), std::string::npos) << source;
+    const std::string built = sh(dir.path(), "make -f remake.mak");
+    ASSERT_TRUE(exists(dir / "remake")) << built << source;
+    const vyrtest::VyrRun run = vyrtest::run_vyr({"-hide", "-x", "2", "-i", "remake.RUX"}, dir.path(), display(), kEnv);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "turn 0\nturn 1\nturn 2\nturn 3\nturn 0\nturn 1\nturn 2\nturn 3\n");
+    EXPECT_EQ(out(dir.path(), "./remake -n 2"), run.out);
+}
+
+/* An array of three counting units, one run per step chosen 0, 1, 2, 0:
+ * each element counts its own runs, in the editor and in the program. */
+TEST(Gensrc, AnArraysElementsAreMadeInItsBlockAndRunAsInTheEditor) {
+    TempDir dir;
+    write_file(dir / "array.RUX", data("array.RUX"));
+    const vyrtest::VyrRun gen = vyrtest::run_vyr({"-gensrc", "array", "-i", "array.RUX"}, dir.path(), display(), kEnv);
+    ASSERT_EQ(gen.status, 0) << gen.err;
+    const std::string source = ruxtest::read_file(dir / "array.c");
+    const std::string block = "\n         auArrayOf0[iEl_uArrayOf0++] = uRuns1;\n      }\n"
+                              "      ctrl_unit(RUX_ARRAY_UPDATE,uArrayOf0);\n   }\n";
+    EXPECT_NE(source.find(block), std::string::npos) << source;
+    EXPECT_NE(source.find("uRuns1 = prog_unit(0,0,0,0,\"....\",pcProgText,uArrayOf0);"), std::string::npos);
+    const std::string built = sh(dir.path(), "make -f array.mak");
+    ASSERT_TRUE(exists(dir / "array")) << built << source;
+    const vyrtest::VyrRun run = vyrtest::run_vyr({"-hide", "-x", "4", "-i", "array.RUX"}, dir.path(), display(), kEnv);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "run 1\nrun 1\nrun 1\nrun 2\n");
+    EXPECT_EQ(out(dir.path(), "./array -n 4"), run.out);
 }
 
 TEST(Gensrc, IntoADirectoryThatDoesNotExistFailsWithoutFiles) {

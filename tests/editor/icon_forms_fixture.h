@@ -51,6 +51,17 @@ protected:
         VyrSetDialogWindow(d);
         return d;
     }
+    /* An icon of a compiled folder placed into host (the root icon by
+     * default) from creation values ("@k = v" lines), as a circuit file
+     * gives them. */
+    unitptr place(const char *name, const std::string &values, unitptr host = nullptr) {
+        const std::string block = "FORMATINFO: D\n------\n" + values + "------\n------\n";
+        FILE *fp = fmemopen(const_cast<char *>(block.data()), block.size(), "r");
+        int cancel = 0;
+        unitptr icon = icon_unit_fp(fp, 0, 0, name, &cancel, nullptr, host ? host : root_icon_);
+        std::fclose(fp);
+        return icon;
+    }
     std::string label() const { return VyrIconRecord(label_icon_)->label; }
     static std::string format_of(field *f) {
         char *text = fmt_of_f(f);

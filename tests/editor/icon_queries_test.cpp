@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "circuit_files.h"
 #include "editor.h"
 #include "icons.h"
 #include "unit_fixture.h"
@@ -146,18 +147,27 @@ TEST_F(IconQueries, SetIconSelectedAndDeselection) {
     unitptr c = icon(guIconRoot, 0, 0);
     unitptr a = icon(c, 0, 0), b = icon(c, 100, 0);
     unitptr inner = icon(a, 0, 0);
+    VyrNoteRecord_ *notes = VyrNoteRecordOf(annotation_unit(c));
+    ASSERT_NE(notes, nullptr);
+    VyrAppendAnnotation(notes, 10, 10, VYR_NOTE_SELECTED, "one", "");
+    VyrAppendAnnotation(notes, 20, 10, 0, "two", "");
+    auto note_selected = [&](int i) { return (notes->flags[i] & VYR_NOTE_SELECTED) != 0; };
     VyrSelectIcon(a);
     VyrSelectIcon(inner);
     EXPECT_EQ(setIconSelected(b, 0, c), 1); /* a was deselected */
     EXPECT_TRUE(selected_flag(b));
     EXPECT_FALSE(selected_flag(a));
+    EXPECT_FALSE(note_selected(0)) << "selecting alone deselects the notes";
     EXPECT_EQ(guSelectedIcon, b);
+    notes->flags[1] |= VYR_NOTE_SELECTED;
     EXPECT_EQ(setIconSelected(a, 1, c), 1); /* toggled on */
     EXPECT_EQ(guSelectedIcon, a);
+    EXPECT_TRUE(note_selected(1)) << "a toggle leaves the notes";
     EXPECT_EQ(setIconSelected(a, 1, c), 1); /* toggled off: the first selected one */
     EXPECT_EQ(guSelectedIcon, b);
     EXPECT_EQ(setIconSelected(nullptr, 0, c), 1);
     EXPECT_EQ(guSelectedIcon, nullptr);
+    EXPECT_FALSE(note_selected(1)) << "selecting none deselects the notes";
     EXPECT_TRUE(selected_flag(inner));
     VyrDeselectSubicons(c);
     EXPECT_TRUE(selected_flag(inner)); /* one level only */

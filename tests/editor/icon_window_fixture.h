@@ -6,6 +6,11 @@
 
 #include "windows/drawing_fixture.h" /* GoogleTest before Xlib */
 
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "editor.h"
@@ -55,6 +60,46 @@ protected:
         unitptr u = primitive_unit3(static_cast<int>(ins.size()), ins.data(),
                                     static_cast<int>(outs.size()), outs.data(), circuit_);
         return icon_unit(x, y, nullptr, nullptr, nullptr, u, box_);
+    }
+
+    /* The xdotool move to a world point of the window. */
+    std::string at_world(int x, int y) {
+        return "mousemove --window " + std::to_string(this->xw_) + " " + std::to_string(x) + " " +
+               std::to_string(H - 1 - y);
+    }
+    bool button_down() {
+        Window root, child;
+        int rx, ry, wx, wy;
+        unsigned mask = 0;
+        XQueryPointer(this->probe(), DefaultRootWindow(this->probe()), &root, &child, &rx, &ry, &wx, &wy,
+                      &mask);
+        return (mask & Button1Mask) != 0;
+    }
+    /* Where two images of the window differ: "equal", or the count and the bounding box. */
+    static std::string difference(const std::vector<unsigned long> &a, const std::vector<unsigned long> &b) {
+        int n = 0, x0 = W, y0 = H, x1 = -1, y1 = -1;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            if (a[i] == b[i]) continue;
+            const int x = static_cast<int>(i) % W, y = static_cast<int>(i) / W;
+            ++n, x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+        if (n == 0 && a.size() == b.size()) return "equal";
+        return std::to_string(n) + " pixels differ in x " + std::to_string(x0) + ".." + std::to_string(x1) +
+               ", rows " + std::to_string(y0) + ".." + std::to_string(y1);
+    }
+
+    /* Writes the window as a PPM picture (for a look at it). */
+    void save_ppm(const std::string &path) {
+        const std::vector<unsigned long> p = this->pixels();
+        if (FILE *f = std::fopen(path.c_str(), "wb")) {
+            std::fprintf(f, "P6 %d %d 255\n", W, H);
+            for (unsigned long c : p) {
+                const unsigned char rgb[3] = {static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 8),
+                                              static_cast<unsigned char>(c)};
+                std::fwrite(rgb, 1, 3, f);
+            }
+            std::fclose(f);
+        }
     }
 
     unitptr circuit_ = nullptr, box_ = nullptr;

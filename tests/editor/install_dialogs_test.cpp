@@ -17,7 +17,7 @@ namespace {
 std::atomic<int> gCreated{0};
 bool gRetryFirst = false;
 float gConfigured = -1;
-unitptr gConfiguredFrom = nullptr;
+unitptr gConfiguredFrom = nullptr, gConfiguredUnit = nullptr, gConfiguredIcon = nullptr;
 
 /* A kind whose toggle gives its unit's input one or two scalars. */
 unitptr probe_create(int, int, RuxIconDef_ *, unitptr host) {
@@ -25,9 +25,11 @@ unitptr probe_create(int, int, RuxIconDef_ *, unitptr host) {
     const char *in[] = {IVAL(0) ? "s2" : "s1"};
     return primitive_unit3(1, in, 0, nullptr, host);
 }
-int probe_configure(int, int, RuxIconDef_ *, unitptr) {
+int probe_configure(int, int, RuxIconDef_ *, unitptr u) {
     gConfigured = FVAL(0);
     gConfiguredFrom = guDialogWindow;
+    gConfiguredUnit = u;
+    gConfiguredIcon = guIcon;
     SRCLINE("mode %d\n", IVAL(0));
     return 1;
 }
@@ -45,12 +47,14 @@ protected:
         guIconRoot = void_unit(0, 0, ROOT);
         guCircuitRoot = void_unit(0, 0, ROOT);
         root_icon_ = icon_unit(0, 0, nullptr, nullptr, nullptr, guCircuitRoot, guIconRoot);
+        guRootIcon = root_icon_;
         gCreated = 0;
         gRetryFirst = false;
         gConfigured = -1;
     }
     void TearDown() override {
         VyrEnableInstallDialog();
+        guRootIcon = nullptr;
         DialogDriver::TearDown();
     }
     /* The shown dialog whose format holds a text. */
@@ -142,6 +146,49 @@ TEST_F(InstallDialogs, CancelledConfigurationIsRestoredAndAppliedAgain) {
     EXPECT_EQ(gConfiguredFrom, r->config_dialog);
     EXPECT_EQ(value(r->config_dialog, 0), 0);
     EXPECT_STREQ(r->src2, "mode 0\n"); /* recorded into the second template buffer */
+}
+
+TEST_F(InstallDialogs, AMethodUnitIsConfiguredThroughItsTargetsIcon) {
+    VyrDisableInstallDialog();
+    unitptr target_icon = make();
+    ASSERT_NE(target_icon, nullptr) << diag();
+    VyrEnableInstallDialog();
+    rux_name_unit("f", VyrUnitOfIcon(target_icon));
+    rux_name_unit("lib", guCircuitRoot);
+    unitptr method = use_method("lib:f", 0, nullptr, 0, nullptr, "", guCircuitRoot);
+    ASSERT_NE(method, nullptr) << diag();
+    ASSERT_EQ(rux_ref_of_method(method), VyrUnitOfIcon(target_icon));
+    unitptr icon = icon_unit(200, 0, nullptr, nullptr, nullptr, method, root_icon_);
+    ASSERT_NE(icon, nullptr);
+    VyrIcon_ *r = VyrIconRecord(icon);
+    ASSERT_EQ(r->config_dialog, nullptr);
+
+    EXPECT_EQ(IconHasParameters(icon), 1) << "the target's dialog has a toggle";
+    EXPECT_EQ(VyrIconStandingFor(target_icon), target_icon);
+
+    auto driver = start([&] {
+        unitptr c = shown("Mode:");
+        flip(c);
+        click(c, "Ok");
+        return 0;
+    });
+    EXPECT_EQ(ctrl_unit(0, icon), 0);
+    await(driver, "driver");
+    VyrIcon_ *t = VyrIconRecord(target_icon);
+    EXPECT_EQ(gConfigured, 1);
+    EXPECT_EQ(gConfiguredFrom, t->config_dialog);
+    EXPECT_EQ(gConfiguredUnit, method) << "the form applies to the method unit";
+    EXPECT_EQ(gConfiguredIcon, icon);
+    EXPECT_STREQ(r->src2, "mode 1\n");
+    EXPECT_STREQ(t->src2, "");
+
+    /* in another circuit the target has no icon: the method icon stands alone */
+    guRootIcon = icon_unit(0, 0, nullptr, nullptr, nullptr, void_unit(0, 0, ROOT), guIconRoot);
+    EXPECT_EQ(VyrIconStandingFor(icon), icon);
+    EXPECT_EQ(IconHasParameters(icon), 0);
+    gConfigured = -1;
+    EXPECT_EQ(ctrl_unit(0, icon), 0);
+    EXPECT_EQ(gConfigured, -1) << "no dialog of its own, none run";
 }
 
 TEST_F(InstallDialogs, AThreadBoxFromTheContainerDialogIsLabelledSo) {

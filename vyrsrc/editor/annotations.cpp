@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "annotation_drawing.h"
 #include "circuit_files.h"
 #include "dialog_variables.h"
 #include "icon_operations.h"
@@ -412,15 +413,24 @@ int VyrSelectAnnotationsInRegion(float x0, float y0, float x1, float y1, unitptr
     return changed;
 }
 
-int VyrDeselectAnnotations(unitptr container, int) {
+/* With redraw, a note that loses its selection is drawn again plain when
+ * its container is the one the circuit window shows. */
+int VyrDeselectAnnotations(unitptr container, int redraw) {
+    const VyrIconWdw_ &row = gasIconWdw[VYR_CIRCUIT_ROW];
+    const bool shown = redraw && container && row.visible && row.window >= 0 && row.icon == container;
+    const int previous = shown ? rux_winget() : -1;
+    if (shown) rux_winset(row.window);
     int any = 0;
     for (unitptr u = container ? container->first : nullptr; u; u = u->succ) {
         VyrNoteRecord_ *r = VyrNoteRecordOf(u);
         for (int i = 0; r && i < r->n; ++i) {
             any |= r->flags[i] != 0;
+            const bool was_selected = (r->flags[i] & VYR_NOTE_SELECTED) != 0;
             r->flags[i] &= ~VYR_NOTE_SELECTED;
+            if (shown && was_selected) draw_annotation(i, r);
         }
     }
+    if (shown && previous >= 0) rux_winset(previous);
     return any;
 }
 

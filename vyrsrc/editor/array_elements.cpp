@@ -3,7 +3,9 @@
  * Elements are made on the main thread inside ctrl calls. The operand's
  * data pass through an unnamed temporary file, closed on every path, and no
  * code template is recorded while the elements are made. A container
- * operand is left to the library's void copies. */
+ * operand's element is a container made the same way, its subicons copied
+ * in queue order and its inner wires repeated as joins; a copy whose wires
+ * find no counterpart is reported and that element is not made. */
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,7 +15,9 @@
 #include "dialog_variables.h"
 #include "form_values.h"
 #include "icons.h"
+#include "icon_operations.h"
 #include "install_icon.h"
+#include "wires.h"
 
 namespace {
 
@@ -60,6 +64,7 @@ void make_elements(unitptr u, array_of_t *r, unitptr operand) {
     save_unit(data.fp, operand);
     std::fflush(data.fp);
     NoTemplates quiet;
+    if (icon) VyrCheckAndUpdateSubIcons(icon);
     const int substitute = ir ? VyrDialogWindowHasStr("$#", ir->creation_dialog) : 0;
     const int own = r->iSelected;
     for (int i = 0; i < r->iNelements; ++i) {
@@ -84,9 +89,101 @@ void make_elements(unitptr u, array_of_t *r, unitptr operand) {
     u->first = u->last = nullptr;
 }
 
+/* A container like the one icon shows: a void copy with its fields, the
+ * subicons' units made anew inside it and the inner wires repeated. Null,
+ * reported, when a part cannot be made. */
+unitptr copy_container(unitptr icon, int substitute, unitptr host) {
+    unitptr original = VyrUnitOfIcon(icon);
+    unitptr made = mk_void_copy_of(original, host);
+    if (!made) return nullptr;
+    made->exec = rux_exec_container;
+    if (made->host != host) rux_change_host0(made, host);
+    copy_input_values(original, made);
+    vyr::OwnerScope owner;
+    VyrResolveVarsWithSlotsOf(icon);
+    bool whole = true;
+    for (unitptr s = icon->first; s && whole; s = s->succ) {
+        if (isIconUnit(s)) {
+            const VyrIcon_ *sr = VyrIconRecord(s);
+            const int own = substitute && VyrDialogWindowHasStr("$#", sr->creation_dialog);
+            whole = CopyOrigFromIcon(s, own, made) != nullptr;
+            VyrResolveVarsWithSlotsOf(icon);
+        } else if (isWireUnit(s)) {
+            whole = CopyConnectionsOfWire(s, made) != 0;
+        }
+    }
+    if (whole) return made;
+    char name[4 * VYR_LABEL_LEN + 32];
+    rux_error("%S: the copy of container \"%s\" is inconsistent (its wires find no counterpart); "
+              "element not made\n",
+              "array_of", VyrMakeName(name, icon));
+    remove_unit(made);
+    return nullptr;
+}
+
 } // namespace
 
 extern "C" {
+
+/* The array_of icon a dialog belongs to: the icon before the dialog's
+ * icon in its container's queue, or its designated predecessor; for an
+ * icon inside a container operand, the one before that container. */
+unitptr ArrayIconForIndexSubstInWdw(unitptr dialog, unitptr icon) {
+    if (!dialog || !icon) return nullptr;
+    if (const VyrIcon_ *r = VyrIconRecord(icon)) {
+        if (r->creation_dialog == dialog || r->define_window == dialog || r->use_window == dialog ||
+            r->config_dialog == dialog) {
+            for (unitptr at = icon; at && isIconUnit(at); at = at->host) {
+                const VyrIcon_ *ar = VyrIconRecord(at);
+                unitptr before = at->pred && isIconUnit(at->pred) ? at->pred : ar->prev_icon;
+                unitptr unit = VyrUnitOfIcon(before);
+                if (unit && rux_current_array_index(unit)) return before;
+            }
+            return nullptr;
+        }
+    }
+    for (unitptr s = icon->first; s; s = s->succ)
+        if (isIconUnit(s))
+            if (unitptr found = ArrayIconForIndexSubstInWdw(dialog, s)) return found;
+    return nullptr;
+}
+
+char *VyrSubstituteArrayIndexToken(unitptr dialog) {
+    unitptr array_icon = ArrayIconForIndexSubstInWdw(dialog, guIconRoot);
+    unitptr unit = VyrUnitOfIcon(array_icon);
+    const int *index = unit ? rux_current_array_index(unit) : nullptr;
+    if (!index) return rux_strdup("$#");
+    const int dims = unit->ninp > 0 && unit->inp[0] ? unit->inp[0]->np : 1;
+    std::string text;
+    for (int k = 0; k < dims; ++k) text += (k ? "," : "") + std::to_string(index[k]);
+    return rux_strdup(text.c_str());
+}
+
+int CopyConnectionsOfWire(unitptr wire, unitptr made) {
+    VyrWire_ *w = VyrWireRecord(wire);
+    unitptr container = wire ? wire->host : nullptr;
+    if (!w || !w->def || !container || !made) return 0;
+    /* the i-th icon of the container stands for the i-th unit of its copy */
+    auto copy_of = [&](unitptr end) -> unitptr {
+        if (end == container) return made;
+        unitptr unit = made->first;
+        for (unitptr s = container->first; s && unit; s = s->succ) {
+            if (!isIconUnit(s)) continue;
+            if (s == end) return unit;
+            unit = unit->succ;
+        }
+        return nullptr;
+    };
+    unitptr source = copy_of(w->src_icon), dest = copy_of(w->dst_icon);
+    field *from = nullptr, *to = nullptr;
+    getFieldsFromWireVarptr(&from, &to, w);
+    field *copy_from = source && from ? findCopyOfField(from, source) : nullptr;
+    field *copy_to = dest && to ? findCopyOfField(to, dest) : nullptr;
+    if (!copy_from || !copy_to) return 0;
+    for (int k = 0; k < w->def->n; ++k)
+        if (w->def->owner[k] == wire && w->def->src[k] >= 0) joinpins_ff(copy_from, copy_to, w->def->src[k], k);
+    return 1;
+}
 
 unitptr vyr_array_of(int ndims, int *dims, unitptr *elements, unitptr host) {
     unitptr u = array_of(ndims, dims, elements, host);
@@ -108,6 +205,7 @@ int VyrDialogWindowHasStr(const char *text, unitptr dialog) {
 unitptr CopyOrigFromIcon(unitptr icon, int substitute, unitptr host) {
     VyrIcon_ *r = VyrIconRecord(icon);
     unitptr original = r ? r->unit : nullptr;
+    if (original && VyrIsContainerOrThreadBox(original)) return copy_container(icon, substitute, host);
     if (!original || !r->def || !r->def->create) return nullptr;
     unitptr dialog = r->creation_dialog;
     unitptr copy = nullptr;
@@ -141,7 +239,6 @@ int ctrl_vyr_array_of(int mode, unitptr u) {
     if (!r || !r->apUnits) return 0;
     unitptr operand = find_operand_for_array_of(1, kCtrlRoutine, u);
     if (!operand) return 0;
-    if (!(operand->flags & UNIT_PRIMITIVE)) return ctrl_array_of(mode, u);
     const bool changed = operand != r->pMapped || !same_kind(r, operand);
     if (mode == RUX_ARRAY_UPDATE && !changed) return 0;
     if (changed) {

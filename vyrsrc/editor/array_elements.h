@@ -1,4 +1,4 @@
-/* The editor's array_of elements: built from the operand icon's creation form with "$#" as the element index. */
+/* The editor's array_of elements: built from the operand icon's creation form with "$#" as the element index, containers with their inner wires. */
 #ifndef VYR_ARRAY_ELEMENTS_H
 #define VYR_ARRAY_ELEMENTS_H
 
@@ -12,6 +12,9 @@ int ctrl_vyr_array_of(int mode, unitptr u);
 /* A new unit in host like the one icon shows, from its creation form;
  * substitute: "$#" and the references of its dialog become values. */
 unitptr CopyOrigFromIcon(unitptr icon, int substitute, unitptr host);
+/* The joins a wire owns inside its container repeated inside made, the
+ * container's copy: 1, or 0 when an end has no counterpart there. */
+int CopyConnectionsOfWire(unitptr wire, unitptr made);
 /* 1 when a text output of the dialog contains text. */
 int VyrDialogWindowHasStr(const char *text, unitptr dialog);
 }

@@ -26,6 +26,7 @@
 #include "folders.h"
 #include "icon_operations.h"
 #include "icons.h"
+#include "remake_units.h"
 #include "wires.h"
 
 extern "C" {
@@ -272,6 +273,12 @@ std::string procedure_of(unitptr icon) {
     return found != g_procedure.end() ? found->second : name_of(owner);
 }
 
+} // namespace
+
+std::string vyr::procedure_name(unitptr icon) { return procedure_of(icon); }
+
+namespace {
+
 bool is_duplicate(unitptr icon) {
     const VyrIcon_ *r = record(icon);
     return r && r->equal_icon;
@@ -329,7 +336,7 @@ struct Writer {
     void prototypes(unitptr icon) {
         for (unitptr s : sub_icons(icon)) {
             if (isRemakeIcon(s)) {
-                put(src, "extern unitptr fu" + name_of(s) + "(unitptr);\n");
+                put(src, "extern unitptr f" + variable_of(s) + "(unitptr);\n");
             } else if (is_container_icon(s) && !is_duplicate(s)) {
                 std::string line = "extern unitptr " + procedure_of(s) + "(";
                 const std::string types = vyr::parameter_types(s, false);
@@ -424,32 +431,82 @@ struct Writer {
         return out;
     }
 
-    void primitive_unit(unitptr icon, const std::string &indent, const std::string &host) {
+    void primitive_unit(unitptr icon, const std::string &indent, const std::string &host, bool named = true) {
         const VyrIcon_ *r = record(icon);
+        if (isRemakeIcon(icon)) {
+            std::fflush(src);
+            VyrMakeCodeToWrapArgsOfRemakeOpnd(icon, src, indent.c_str(), variable_of(icon).substr(1).c_str());
+        }
         put(src, indent + indented(ExpandSrcLine(icon, host.c_str(), 1), indent));
-        if (r && r->name)
+        if (r && r->name && named)
             put(src, "\n" + indent + "rux_name_unit(" + literal(r->name) + "," + variable_of(icon) + ");\n");
         const std::string config = ExpandSrcLine(icon, host.c_str(), 2);
         if (!config.empty()) put(src, "\n" + indent + indented(config, indent));
     }
 
-    void container_call(unitptr icon, const std::string &indent, const std::string &host) {
+    void container_call(unitptr icon, const std::string &indent, const std::string &host, bool named = true) {
         const VyrIcon_ *r = record(icon);
         put(src, indent + variable_of(icon) + " = " + procedure_of(icon) + "(");
         const std::string args = constructor_arguments(icon);
         put(src, args + (args.empty() ? "" : ",") + host + ");\n");
-        if (r && r->name)
+        if (r && r->name && named)
             put(src, indent + "rux_name_unit(" + literal(r->name) + "," + variable_of(icon) + ");\n");
+    }
+
+    void create_unit(unitptr icon, const std::string &indent, const std::string &host, bool named = true) {
+        if (is_container_icon(icon))
+            container_call(icon, indent, host, named);
+        else
+            primitive_unit(icon, indent, host, named);
+    }
+
+    /* The unit an element icon stands for: through virtual units to the
+     * unit they refer to, declared in the block, or the icon itself. */
+    unitptr element_of(unitptr icon, const std::string &indent) {
+        unitptr unit = VyrUnitOfIcon(icon);
+        if (!unit || !rux_is_virtual_unit(unit)) return icon;
+        unitptr meant = getUltimateOperandOfVirtualUnit(unit);
+        bool encloses = false; /* a unit around the element cannot be made as one */
+        for (unitptr h = unit; h && !encloses; h = h->host) encloses = h == meant;
+        unitptr meant_icon = meant && !encloses ? getIconFromOrig(meant, top) : nullptr;
+        if (!meant_icon || meant_icon == icon) {
+            rux_warning("Code generation: operand %s of %s references no\nvalid unit! [may yield incorrect program!]\n",
+                        comment(unit->name).c_str(), comment(name_of(icon->host).c_str()).c_str());
+            return icon;
+        }
+        put(src, indent + "unitptr " + variable_of(meant_icon) + ";\n");
+        return meant_icon;
+    }
+
+    /* The element copies of an array icon, inside the block its template
+     * opened: made with the array as host, stored in the element table,
+     * then the loops and the block closed. */
+    void array_elements(unitptr array, unitptr element, const std::string &indent) {
+        unitptr unit = VyrUnitOfIcon(array);
+        const int d = unit && unit->ninp > 0 && unit->inp[0] ? unit->inp[0]->np : 1;
+        const std::string a = variable_of(array);
+        std::string inner = indent + std::string(static_cast<size_t>(kIndentStep * (d + 1)), ' ');
+        if (element) {
+            unitptr made = element_of(element, inner);
+            create_unit(made, inner, a, false);
+            put(src, inner + "a" + a + "[iEl_" + a + "++] = " + variable_of(made) + ";\n");
+        }
+        for (int k = 0; k < d; ++k) {
+            inner.resize(inner.size() - kIndentStep);
+            put(src, inner + "}\n");
+        }
+        put(src, inner + "ctrl_unit(RUX_ARRAY_UPDATE," + a + ");\n");
+        put(src, indent + "}\n\n");
     }
 
     void create_units(unitptr container, const std::string &indent, const std::string &host) {
         unitptr notes = notes_of(container);
-        for (unitptr s : sub_icons(container)) {
-            if (is_container_icon(s))
-                container_call(s, indent, host);
-            else
-                primitive_unit(s, indent, host);
-            if (notes) VyrPrintAnnotations(src, indent.c_str(), notes, s);
+        const std::vector<unitptr> icons = sub_icons(container);
+        for (size_t k = 0; k < icons.size(); ++k) {
+            create_unit(icons[k], indent, host);
+            if (rux_is_array_unit(VyrUnitOfIcon(icons[k])))
+                array_elements(icons[k], k + 1 < icons.size() ? icons[k + 1] : nullptr, indent);
+            if (notes) VyrPrintAnnotations(src, indent.c_str(), notes, icons[k]);
         }
     }
 
@@ -514,7 +571,10 @@ struct Writer {
                      std::to_string(depth) + "]: \n *\n" + line_pattern(" ***/"));
         if (isRemakeIcon(icon)) {
             put(src, "\n\n/***** Remake wrapper code: */\n\n");
-            put(src, "/* remake units are not turned into code by this editor */\n");
+            std::fflush(src);
+            vyr::OwnerScope previous;
+            if (icon->host) VyrResolveVarsWithSlotsOf(icon->host);
+            VyrWriteCodeForRemake(src, "", icon);
             put(src, "\n/***** End Remake wrapper code */\n");
             return;
         }

@@ -48,6 +48,18 @@ namespace vyr {
 std::string unit_variable(unitptr icon);
 void assign_unit_variables(unitptr top);
 void forget_unit_variables();
+/* The dialog a template of an icon reads: creation or configuration. */
+unitptr template_dialog(unitptr icon, bool creation);
+/* Value entry n of a dialog as C text: a number, a parameter name or
+ * arithmetic of those; blank for an empty entry. */
+std::string value_expression(int n, unitptr dialog, const char *blank, unitptr icon);
+/* Text entry slot of a dialog as C text: a parameter name or an escaped
+ * literal. */
+std::string text_argument(int slot, unitptr dialog);
+/* The procedure a container icon is made by in generated code. */
+std::string procedure_name(unitptr icon);
+/* The constructor an icon's "#(" stands for. */
+std::string constructor_of(unitptr icon);
 /* A text as one escaped C string literal, quotes included. */
 std::string quoted_literal(const char *text);
 

@@ -269,6 +269,31 @@ void assign_unit_variables(unitptr top) {
 
 void forget_unit_variables() { g_variables.clear(); }
 
+unitptr template_dialog(unitptr icon, bool creation) {
+    const VyrIcon_ *r = VyrIconRecord(icon);
+    if (!r) return nullptr;
+    if (!creation) return r->config_dialog;
+    return r->use_window && !VyrIsContainerOrThreadBox(r->unit) ? r->use_window : r->creation_dialog;
+}
+
+std::string value_expression(int n, unitptr dialog, const char *blank, unitptr icon) {
+    return value_text(n, dialog, blank, icon);
+}
+
+std::string text_argument(int slot, unitptr dialog) {
+    int number = 0;
+    if (isVariableRef(slot, dialog, &number)) {
+        char *v = VyrVarStr("t", slot, dialog);
+        const std::string name = v ? v : "";
+        std::free(v);
+        return is_safe_value(name) ? name : literal(name.c_str());
+    }
+    const char *text = vyr::text_of_field(dialog, slot + 1);
+    return multiline_literal(text ? text : "");
+}
+
+std::string constructor_of(unitptr icon) { return constructor_name(icon); }
+
 std::string quoted_literal(const char *text) {
     char *body = VyrCStringLiteral(text ? text : "");
     std::string out = std::string("\"") + (body ? body : "") + "\"";
@@ -412,9 +437,7 @@ const char *ExpandSrcLine(unitptr icon, const char *host, int mode) {
     const bool creation = mode == 1 || mode == -1;
     const bool code = mode > 0;
     const std::string t = (creation ? r->src1 : r->src2) ? (creation ? r->src1 : r->src2) : "";
-    unitptr dialog = creation ? (r->use_window && !VyrIsContainerOrThreadBox(r->unit) ? r->use_window
-                                                                                      : r->creation_dialog)
-                              : r->config_dialog;
+    unitptr dialog = vyr::template_dialog(icon, creation);
     const std::string host_variable = code && host ? host : "";
     const std::string variable = vyr::unit_variable(icon);
     std::string out;
@@ -461,16 +484,7 @@ void VyrMakeCodeForConstructor(FILE *fp, int n, const char *kinds, int *slots, u
     for (int k = 0; k < n && kinds && slots; ++k) {
         if (k) std::fputc(',', fp);
         if (kinds[k] == 't') {
-            int number = 0;
-            if (isVariableRef(slots[k], dialog, &number)) {
-                char *v = VyrVarStr("t", slots[k], dialog);
-                const std::string name = v ? v : "";
-                std::free(v);
-                std::fputs(is_safe_value(name) ? name.c_str() : literal(name.c_str()).c_str(), fp);
-            } else {
-                const char *text = vyr::text_of_field(dialog, slots[k] + 1);
-                std::fputs(multiline_literal(text ? text : "").c_str(), fp);
-            }
+            std::fputs(vyr::text_argument(slots[k], dialog).c_str(), fp);
         } else {
             std::fputs(kinds[k] == 'f' ? "(float) " : "(int) ", fp);
             std::fputs(value_text(slots[k], dialog, "0", icon).c_str(), fp);

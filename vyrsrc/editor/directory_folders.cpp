@@ -341,25 +341,6 @@ int VyrMakeDirectories(const char *path) {
     return make_directory(p) ? 1 : 0;
 }
 
-void *OpenDir(const char *path, const char *mode) {
-    if (!path) return nullptr;
-    if (DIR *d = ::opendir(path)) return d;
-    const std::string m = mode ? mode : "";
-    if (m == "c") {
-        char question[1200];
-        std::snprintf(question, sizeof question, " Create new directory \"%.1000s\" ? %%n       ",
-                      path);
-        unitptr box = ChooseBox(question);
-        const int yes = box ? QueryLoop(box) : 0;
-        if (box) remove_unit(box);
-        if (!yes) return nullptr;
-    } else if (m != "C") {
-        return nullptr;
-    }
-    if (!VyrMakeDirectories(path)) return nullptr;
-    return ::opendir(path);
-}
-
 int process_loadable_icon(const char *file, char **label, int *flags) {
     if (label) *label = nullptr;
     if (flags) *flags = VYR_DEF_FROM_FILE;

@@ -16,9 +16,6 @@ extern "C" {
 int VyrAddLoadableFolder(const char *path, const char *name);
 int process_loadable_icon(const char *file, char **label, int *flags);
 int process_synopsis_file(const char *directory, const char *file, VyrFolderRow_ *row);
-/* Opens a directory; mode "c" asks before creating it, "C" creates it with
- * its missing parents (mkdir per component); any other mode just opens. */
-void *OpenDir(const char *path, const char *mode);
 /* Creates the directory and its missing parents, one mkdir each. */
 int VyrMakeDirectories(const char *path);
 int IsHTMLComment(const char *line);

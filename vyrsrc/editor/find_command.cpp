@@ -96,7 +96,7 @@ bool match_name_or_label(SearchState &s, bool in_circuit) {
 void set_jump_token(const SearchState &s) {
     char token[64];
     std::snprintf(token, sizeof token, "%c%d %d", 14, s.offset, s.match_length);
-    rux_set_initial_token(token, s.field - 1);
+    rux_set_initial_token(token, s.field);
 }
 
 void close_any_dialog(SearchState &s) {
@@ -326,7 +326,7 @@ bool end_dialog(SearchState &s, bool replace) {
         return true;
     }
     if (s.snapshot) {
-        if (replace && !s.notice && rux_replace_region(s.replacement.c_str(), s.field - 1, s.dialog) == 0) {
+        if (replace && !s.notice && rux_replace_region(s.replacement.c_str(), s.field, s.dialog) == 0) {
             ctrl_unit(T_SET_PINS, s.dialog);
             ctrl_unit(W_REDRAW, s.dialog);
         }
@@ -383,7 +383,7 @@ unitptr VyrSearch(SearchState *s) {
 }
 
 void VyrSearchPattern(unitptr menu) {
-    if (!guSearchWindow) {
+    if (!guSearchWindow || is_not_unit(guSearchWindow)) {
         guSearchWindow = E_input_window(__LINE__, __FILE__, 0, "Find 115 -80 0 0", gpcSearch, ROOT);
         if (!guSearchWindow) return;
         ctrl_unit(W_CLOSE, guSearchWindow);
@@ -403,6 +403,10 @@ void VyrSearchPattern(unitptr menu) {
         s.replacement = with ? with : "";
         if (replace && on(w, kFolders)) AlertBox(" Sorry - cannot replace label in folders! %n");
         if (replace && on(w, kCircuit)) AlertBox(" Sorry - cannot replace label in circuit! %n");
+        /* the direction of this request, so that the shown dialog's next
+         * match is looked for the way the user is going */
+        if (on(w, kFindPrev) || on(w, kReplacePrev)) s.forward = 0;
+        if (on(w, kFindNext) || on(w, kReplaceNext)) s.forward = 1;
         if (!end_dialog(s, replace)) continue;
         bool any = false;
         for (int v = kReplaceNext; v <= kQuit; ++v) any |= on(w, v);
@@ -423,8 +427,6 @@ void VyrSearchPattern(unitptr menu) {
             s.root = nullptr;
         }
         if ((!folders && !circuit && !dialog) || on(w, kQuit)) break;
-        if (on(w, kFindPrev) || on(w, kReplacePrev)) s.forward = 0;
-        if (on(w, kFindNext) || on(w, kReplaceNext)) s.forward = 1;
         if (on(w, kReplaceQuit)) break;
         const char *pattern = vyr::text_of_field(w, 1);
         s.pattern = VyrModifySearchPattern(pattern ? pattern : "");
@@ -459,6 +461,12 @@ void VyrSearchPattern(unitptr menu) {
             int k = 0;
             while (k < NUMICONFOLDERS && VyrIconBoxOfFolder(&gasFolders[k]) != container) ++k;
             if (k < NUMICONFOLDERS) {
+                /* the menu marks the folder of the match instead of the one shown before */
+                if (menu) {
+                    if (giFindFolder >= 0) VyrSetButtonForFolder(0, giFindFolder, VYR_MENU_ENTRIES, menu);
+                    VyrSetButtonForFolder(0, giCurrentFolder, VYR_MENU_ENTRIES, menu);
+                    VyrSetButtonForFolder(1, k, VYR_MENU_ENTRIES, menu);
+                }
                 giFindFolder = k;
                 if (menu) rux_set_widgets(menu);
                 if (k != giCurrentFolder || gasIconWdw[VYR_MODULE_ROW].icon != container) VyrDisplayFolder(k);

@@ -12,14 +12,13 @@ const char gacThisFolder[] = "misc";
 extern "C" {
 
 /* Forms without a configuration dialog of their own confirm with the plain
- * format; remake_unit keeps it as its creation dialog until its form is
- * built. */
+ * format. */
 RuxIconDef_ ICONDEF_multi_for_op = {nullptr, _fun1_multi_for_op, _fun2_multi_for_op, kMultiForOpCreate, gacVyrBareFormat, "multi_for_op", "multi_for_op", nullptr};
 RuxIconDef_ ICONDEF_merge_multi = {nullptr, _fun1_merge_multi, _fun2_merge_multi, kMergeMultiCreate, gacVyrBareFormat, "merge_multi", "merge_multi", nullptr};
 RuxIconDef_ ICONDEF_split_multi = {nullptr, _fun1_split_multi, _fun2_split_multi, kSplitMultiCreate, gacVyrBareFormat, "split|multi", "split_multi", nullptr};
 RuxIconDef_ ICONDEF_counter = {nullptr, _fun1_counter, _fun2_counter, kCounterCreate, kCounterConfig, "coun|ter", "counter", nullptr};
 RuxIconDef_ ICONDEF_array_of = {nullptr, _fun1_array_of, _fun2_array_of, kArrayOfCreate, kArrayOfConfig, "array_of", "array_of", nullptr};
-RuxIconDef_ ICONDEF_remake_unit = {nullptr, _fun1_remake_unit, _fun2_remake_unit, gacVyrBareFormat, gacVyrBareFormat, "remake_unit", "remake_unit", nullptr};
+RuxIconDef_ ICONDEF_remake_unit = {nullptr, _fun1_remake_unit, _fun2_remake_unit, kRemakeUnitCreate, gacVyrBareFormat, "remake_unit", "remake_unit", nullptr};
 RuxIconDef_ ICONDEF_one_op = {nullptr, _fun1_one_op, _fun2_one_op, kOneOpCreate, kResetConfig, "one_op", "one_op", nullptr};
 RuxIconDef_ ICONDEF_for_loop = {nullptr, _fun1_for_loop, _fun2_for_loop, kForLoopCreate, kForLoopConfig, "for_loop", "for_loop", nullptr};
 RuxIconDef_ ICONDEF_sleep_unit = {nullptr, _fun1_sleep_unit, _fun2_sleep_unit, kSleepUnitCreate, kSleepUnitConfig, "sleep_unit", "sleep_unit", nullptr};

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "circuit_files.h"
 #include "diagram_postscript.h"
 #include "editor.h"
 #include "icon_geometry.h"
@@ -638,7 +639,16 @@ int VyrIconAllowsModify(unitptr icon) {
     return FmtOfMethodIcon(icon) ? 1 : 0;
 }
 
+unitptr VyrIconStandingFor(unitptr icon) {
+    unitptr unit = VyrUnitOfIcon(icon);
+    if (!unit || !rux_is_method_baseunit(unit)) return icon;
+    unitptr target = rux_ref_of_method(unit);
+    unitptr target_icon = target ? getIconFromOrig(target, guRootIcon) : nullptr;
+    return target_icon ? target_icon : icon;
+}
+
 int IconHasParameters(unitptr icon) {
+    icon = VyrIconStandingFor(icon);
     VyrIcon_ *r = VyrIconRecord(icon);
     if (!r) return 0;
     if (r->config_dialog) {

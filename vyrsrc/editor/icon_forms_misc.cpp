@@ -1,4 +1,4 @@
-/* Icon forms of the misc folder: grid loops, interleaving mergers and splitters, counters, one-shot operators, sleeps, paths, casts, 3D-to-pixel transforms, Voronoi units, arrays of units and the remote-procedure unit.
+/* Icon forms of the misc folder: grid loops, interleaving mergers and splitters, counters, one-shot operators, sleeps, paths, casts, 3D-to-pixel transforms, Voronoi units, arrays of units, remake units and the remote-procedure unit.
  *
  * Creation forms record their code template first and then call the
  * constructor with the unit's place last; the forms without a template say
@@ -13,6 +13,7 @@
 #include "form_values.h"
 #include "icon_forms.h"
 #include "icon_info.h"
+#include "remake_units.h"
 #include "screen_forms.h"
 #include "vyrrpc_unit.h"
 
@@ -207,6 +208,15 @@ int _fun2_array_of(int, int, RuxIconDef_ *, unitptr unit) {
     return 1;
 }
 
+/* The directives of text 0 make the unit; the lines before the template's,
+ * which declare the wrapper function and the argument list, are written
+ * by code generation. */
+unitptr _fun1_remake_unit(int, int, RuxIconDef_ *, unitptr host) {
+    SRCLINE("   $ = #(@0,f$,v$,@);\n");
+    SRCLINE("}\n");
+    return vyr_remake_unit(TVAL(0), host);
+}
+
 /* The two arguments, each cut at 32 characters, in buffers the next call
  * reuses; no template. */
 unitptr _fun1_vyrrpc(int, int, RuxIconDef_ *, unitptr) {
@@ -233,5 +243,6 @@ int _fun2_my_path(int, int, RuxIconDef_ *, unitptr) { return 1; }
 int _fun2_cast_unit(int, int, RuxIconDef_ *, unitptr) { return 1; }
 int _fun2_trf3d_to_2d(int, int, RuxIconDef_ *, unitptr) { return 1; }
 int _fun2_voronoi_op(int, int, RuxIconDef_ *, unitptr) { return 1; }
+int _fun2_remake_unit(int, int, RuxIconDef_ *, unitptr) { return 1; }
 
 } // extern "C"

@@ -32,7 +32,10 @@ void RedrawWiresOf(unitptr container, unitptr icon, int colour);
 void UndrawWiresOf(unitptr container, unitptr icon);
 
 /* The bottom menu: the current folder's icons inside the circuit window
- * when the modules window is off. */
+ * when the modules window is off. gfMenuHeight is the fraction of the
+ * circuit window's height it takes (0.02 closed, 0.32 open). */
+extern int giBottomMenuActive, giStableMenu, giPrepareDisable;
+extern float gfMenuHeight, gfDelayTime;
 int VyrBottomMenuActive(void);
 int VyrIsInBottomMenuArea(float y);
 void ClipRectangle(void);
@@ -40,7 +43,10 @@ void VyrEnableBottomMenu(void);
 void PrepareDisableBottomMenu(void);
 void VyrSetDelayTime(double seconds);
 void VyrDisableBottomMenu(void);
-int VyrIconOp(int x, int y, int buttons[3], unitptr *icon);
+/* 1: a folder icon was dragged into the circuit (*icon, and the drop
+ * point in *x, *y); -1: the event was used otherwise; 0: no icon there. */
+int VyrIconOp(int *x, int *y, int buttons[3], unitptr *icon);
+void Arrow(int kind, float x, float y, float size);
 void AddArrows(void);
 void EraseArrows(void);
 
@@ -51,6 +57,48 @@ extern int giNoMarkings;
 
 #ifdef __cplusplus
 }
+
+namespace vyr {
+
+/* The height by which an icon of the modules window's folder is squeezed
+ * (a line of text per giVyrSqueezeDy); 0 for every other icon. */
+float icon_squeeze(unitptr icon);
+
+/* The pause of the loops that follow the pointer between reads that found
+ * nothing new: a millisecond. */
+void pause_a_moment();
+
+/* The pointer in world units over the editor window under it, which
+ * becomes current; outside every editor window it is read relative to the
+ * current one, so that a release there still ends a drag. */
+VyrIconWdw_ *read_pointer(int *x, int *y, int buttons[3]);
+
+/* Makes a window current for the scope and the previous one current again. */
+class KeepWindow {
+public:
+    explicit KeepWindow(int window) : previous_(rux_winget()) {
+        if (window >= 0) rux_winset(window);
+    }
+    ~KeepWindow() {
+        if (previous_ >= 0 && previous_ != rux_winget()) rux_winset(previous_);
+    }
+    KeepWindow(const KeepWindow &) = delete;
+    KeepWindow &operator=(const KeepWindow &) = delete;
+
+private:
+    int previous_;
+};
+
+/* Runs a unit's own exec slot and not its queue: an icon draws itself,
+ * not the icons inside it. */
+inline void draw_unit(unitptr u) {
+    if (u && u->exec) u->exec(u);
+}
+
+/* A row that is open and shown. */
+inline bool row_on_screen(const VyrIconWdw_ &row) { return row.visible && row.window >= 0; }
+
+} // namespace vyr
 #endif
 
 #endif

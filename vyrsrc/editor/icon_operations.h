@@ -61,6 +61,9 @@ void VyrNoHighlights(unitptr container);
 unitptr CopyOfIcon_1(int strict, unitptr icon, unitptr destination);
 unitptr CopyOfIcon(unitptr icon, unitptr destination);
 unitptr VyrStrictCopyOfIcon(unitptr icon, unitptr destination);
+/* The version the user asks for of a directory folder's kind ("major.minor"
+ * or "major", a new text), or null. */
+char *VyrQueryVersion(const char *class_name);
 unitptr findCopyOfIcon(unitptr icon, unitptr *copied, unitptr *copies);
 field *findCopyOfField(field *f, unitptr unit);
 int MoveIcons(unitptr source, unitptr destination, const char *text, int full);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "circuit_files.h"
 #include "editor.h"
 #include "icons.h"
 #include "wires.h"
@@ -180,11 +181,15 @@ static void deselect_all(unitptr container, bool deep) {
 void VyrDeselectSubicons(unitptr icon) { deselect_all(icon, false); }
 void VyrDeselectAllSubicons(unitptr icon) { deselect_all(icon, true); }
 
-/* Notes are not built yet; their deselection joins here when they are. */
+/* Selecting one icon alone, or none, deselects the container's notes too. */
 int setIconSelected(unitptr icon, int toggle, unitptr container) {
     VyrIcon_ *r = VyrIconRecord(icon);
-    if (!r) return deselectSubIcons(0, container, 1);
+    if (!r) {
+        VyrDeselectAnnotations(container, 1);
+        return deselectSubIcons(0, container, 1);
+    }
     if (!toggle) {
+        VyrDeselectAnnotations(container, 0);
         const int n = deselectSubIcons(0, container, 1);
         r->flags |= VYR_ICON_SELECTED;
         guSelectedIcon = icon;

@@ -211,10 +211,13 @@ unitptr icon_unit(int x, int y, const char *icon_name, const char *folder, const
 }
 
 /* Runs the configuration dialog; the form applies the values, restored
- * ones after Cancel, to the icon's unit. */
+ * ones after Cancel, to the icon's unit. A method unit whose target has an
+ * icon in the circuit is configured with that icon's definition and dialog. */
 static int configure_icon(unitptr icon, VyrIcon_ *r) {
-    unitptr dialog = r->config_dialog;
-    if (!r->def || !dialog || dialog->nout < 1) return 0;
+    const VyrIcon_ *source = VyrIconRecord(VyrIconStandingFor(icon));
+    RuxIconDef_ *def = source->def;
+    unitptr dialog = source->config_dialog;
+    if (!def || !dialog || dialog->nout < 1) return 0;
     const VyrIconWdw_ &circuit = gasIconWdw[VYR_CIRCUIT_ROW];
     rux_move_input_window(circuit.x, circuit.y, dialog);
     if (rux_get_warping(8)) VyrWarpPointerToButton(dialog);
@@ -241,7 +244,7 @@ static int configure_icon(unitptr icon, VyrIcon_ *r) {
     VyrSetBusyCursor();
     VyrSetIcon(icon);
     VyrSetDialogWindow(dialog);
-    if (r->def->configure) r->def->configure(n - 2, dialog->nout - 1, r->def, r->unit);
+    if (def->configure) def->configure(n - 2, dialog->nout - 1, def, r->unit);
     gppcSrcLine = nullptr;
     VyrSetNormalCursor();
     if (copy) remove_unit(copy);
@@ -287,8 +290,5 @@ int remove_icon_unit(unitptr icon) {
     }
     return DELETE_DEFAULT(icon);
 }
-
-/* The icon interaction is not built yet: an icon leaves the user's actions alone. */
-int adapt_icon_unit(unitptr) { return 0; }
 
 } // extern "C"

@@ -68,6 +68,9 @@ int remove_icon_unit(unitptr icon);
 int adapt_icon_unit(unitptr icon);
 int VyrIconAllowsModify(unitptr icon);
 int IconHasParameters(unitptr icon);
+/* The icon whose definition and dialogs stand for this one: for a method
+ * unit whose target has an icon in the current circuit, that icon. */
+unitptr VyrIconStandingFor(unitptr icon);
 VyrMethodIconForm_ *FmtsOfMethodIcon(unitptr icon);
 const char *FmtOfMethodIcon(unitptr icon);
 float VyrIconX(unitptr icon);
@@ -142,6 +145,8 @@ int selectsNoIcon(float x, float y, unitptr container);
 /* The notes unit of a container answers 1; the annotations set it. */
 extern int (*gpVyrIsNoteUnit)(unitptr u);
 void RepositionLastIcon(unitptr container);
+/* Moves a unit to the end of its host's queue without walking the queue. */
+void VyrQueueAtEnd(unitptr u);
 void markOperatorsAndOperands(unitptr container);
 int VyrArrangeIcons(unitptr container);
 int isInArea(int x, int y, int row);

@@ -5,7 +5,6 @@
  * remove it from here. */
 #include "rux_x11.h" /* Xlib first: its macros must not meet the C++ headers */
 
-#include <time.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -27,18 +26,11 @@
 #include "popups.h"
 #include "icon_moves.h"
 
-namespace {
-
-int g_pin_info_mode = 0;
-
-} // namespace
-
 extern "C" {
 
 void VyrRegisterManpages(const char *) {}
 void VyrRegisterExamples(const char *) {}
 void VyrSetIconColors(const char *) {}
-void VyrRedrawBottomMenu(void) {}
 
 
 /* Manual pages are built by later work. */
@@ -54,7 +46,6 @@ unitptr getIconFromOrig(unitptr unit, unitptr icon) {
     return nullptr;
 }
 
-void VyrSetPinInfoMode(int mode) { g_pin_info_mode = mode; }
 
 
 
@@ -85,7 +76,6 @@ void VyrRegisterExamplesForFolders(int) {}
 /* Commands of the menu that later work builds. */
 void VyrDisplayHTMLManPage(const char *) {}
 int VyrDisplayNroffManPage(const char *, const char *) { return 0; }
-void VyrGenerateHtmlDoc(unitptr) {}
 
 /* A full connection that may also be one scalar-vector join of this wire. */
 int isFullConnection1(unitptr wire) {
@@ -115,82 +105,6 @@ int VyrExecInitMethods(unitptr icon) {
     return 1;
 }
 
-/* The rubber line of a wire drawn from a field: inverted, so that drawing
- * it twice erases it. */
-void stretchWireFrom(unitptr icon, field *f, int button, int *x, int *y) {
-    float fx = 0, fy = 0;
-    if (!getFieldPos(icon, f, &fx, &fy)) return;
-    const float x0 = static_cast<float>(static_cast<int>(fx)), y0 = static_cast<float>(static_cast<int>(fy));
-    *x = static_cast<int>(fx), *y = static_cast<int>(fy);
-    auto line = [&] { VyrDrawLine(x0, y0, static_cast<float>(*x), static_cast<float>(*y), 13); };
-    rux_inverse(1);
-    line();
-    int buttons[3] = {1, 1, 1};
-    const timespec ms = {0, 1000000};
-    while (buttons[button]) {
-        int nx = *x, ny = *y;
-        getMouseState(&nx, &ny, buttons);
-        if (nx == *x && ny == *y) {
-            nanosleep(&ms, nullptr);
-            continue;
-        }
-        line();
-        *x = nx, *y = ny;
-        line();
-    }
-    line();
-    rux_inverse(0);
-}
-
-/* Removes every wire of the icon's host that touches it, then the icon. */
-int VyrRemoveIconWithWires(unitptr icon) {
-    if (!icon) return 0;
-    for (bool found = true; found && icon->host;) {
-        found = false;
-        for (unitptr w = icon->host->first; w; w = w->succ)
-            if (isWireUnit(w) && (VyrWireSourceIcon(w) == icon || VyrWireDestIcon(w) == icon)) {
-                if (guSelectedWire == w) guSelectedWire = nullptr;
-                remove_unit(w);
-                found = true;
-                break;
-            }
-    }
-    RemoveUnit(icon);
-    return 0;
-}
-
-/* The area under a closed popup: the circuit window is drawn anew. */
-void VyrRedrawArea(float, float, float, float) { VyrRedrawIconWdw(&gasIconWdw[VYR_CIRCUIT_ROW]); }
-
-/* The array_of icon a dialog belongs to: the icon before the dialog's
- * icon in its container's queue, or its designated predecessor. */
-unitptr ArrayIconForIndexSubstInWdw(unitptr dialog, unitptr icon) {
-    if (!dialog || !icon) return nullptr;
-    if (const VyrIcon_ *r = VyrIconRecord(icon)) {
-        if (r->creation_dialog == dialog || r->define_window == dialog || r->use_window == dialog ||
-            r->config_dialog == dialog) {
-            unitptr before = icon->pred && isIconUnit(icon->pred) ? icon->pred : r->prev_icon;
-            unitptr unit = VyrUnitOfIcon(before);
-            return unit && rux_current_array_index(unit) ? before : nullptr;
-        }
-    }
-    for (unitptr s = icon->first; s; s = s->succ)
-        if (isIconUnit(s))
-            if (unitptr found = ArrayIconForIndexSubstInWdw(dialog, s)) return found;
-    return nullptr;
-}
-
-char *VyrSubstituteArrayIndexToken(unitptr dialog) {
-    unitptr array_icon = ArrayIconForIndexSubstInWdw(dialog, guIconRoot);
-    unitptr unit = VyrUnitOfIcon(array_icon);
-    const int *index = unit ? rux_current_array_index(unit) : nullptr;
-    if (!index) return rux_strdup("$#");
-    const int dims = unit->ninp > 0 && unit->inp[0] ? unit->inp[0]->np : 1;
-    std::string text;
-    for (int k = 0; k < dims; ++k) text += (k ? "," : "") + std::to_string(index[k]);
-    return rux_strdup(text.c_str());
-}
-
 /* Notes: each text with a reference of the kinds is frozen into values. */
 int ReplaceVarsByValuesForAnnotation(const char *kinds, unitptr unit) {
     VyrNoteRecord_ *r = VyrNoteRecordOf(unit);
@@ -205,31 +119,8 @@ int ReplaceVarsByValuesForAnnotation(const char *kinds, unitptr unit) {
     return 1;
 }
 
-/* Moving and highlighting icons with the mouse come with later work. */
-int giNoMarkings = 0;
-void VyrHighlightIcon(int, unitptr) {}
-void VyrHighlightIcon1(float, float, unitptr) {}
-int Distance(unitptr, unitptr) { return 999999; }
-void VyrDragIcon(int, int, float *, float *, float *, float *, float, float, float, float, float *,
-                 float *, VyrIconWdw_ *, unitptr) {}
-void draw_icon_group(float, float, float, float, int, int, unitptr) {}
-int VyrRepositionIcons(float, float, VyrIconWdw_ *, unitptr) { return 0; }
-int VyrTranslateSubcircuit(float, float, float, float, unitptr, unitptr) { return 0; }
-void VyrRedrawAfterIconMove(unitptr, float, float, const float *, int) {
-    VyrRedrawIconWdw(&gasIconWdw[VYR_CIRCUIT_ROW]);
-}
-void RedrawOperMarkings(unitptr) {}
-void RedrawWiresOf(unitptr, unitptr, int) {}
-void UndrawWiresOf(unitptr, unitptr) {}
-int VyrBottomMenuActive(void) { return 0; }
-int VyrIsInBottomMenuArea(float) { return 0; }
-void ClipRectangle(void) {}
-void VyrEnableBottomMenu(void) {}
-void PrepareDisableBottomMenu(void) {}
-void VyrSetDelayTime(double) {}
-void VyrDisableBottomMenu(void) {}
-int VyrIconOp(int, int, int *, unitptr *) { return 0; }
-void AddArrows(void) {}
-void EraseArrows(void) {}
+/* Weak, so that the circuit buffers replace it without a clash: no
+ * example to load. */
+__attribute__((weak)) void VyrLoadExampleFor(unitptr, void *) {}
 
 } // extern "C"

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dialog_fields.h"
 #include "editor.h"
 
 namespace {
@@ -40,7 +41,10 @@ void VyrShowInfo(const char *text) {
         return;
     }
     if (unitptr box = InfoBox(text)) {
-        QueryLoop(box);
+        /* a box of one return button, no Cancel and Ok, is run until it is
+         * pressed: the query loop would end it at once, unseen */
+        if (vyr::value_count(box) >= 2) QueryLoop(box);
+        else exec_unit(box);
         remove_unit(box);
     }
 }

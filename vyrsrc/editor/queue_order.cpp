@@ -68,12 +68,19 @@ void mark_referred_operands(unitptr op_icon, unitptr unit) {
 
 extern "C" {
 
+void VyrQueueAtEnd(unitptr u) {
+    if (!u || !u->host) return;
+    /* a unit out of its queue is appended by a negative position */
+    unqueue(u);
+    queue_unit(u, -1);
+}
+
 void RepositionLastIcon(unitptr container) {
     if (!container || !container->last) return;
     unitptr last = container->last;
     if (is_note(last)) return;
     if (is_wire(last)) {
-        if (is_note(last->pred)) queue_unit(last->pred, 99999);
+        if (is_note(last->pred)) VyrQueueAtEnd(last->pred);
         return;
     }
     unitptr icon = last;
@@ -84,11 +91,11 @@ void RepositionLastIcon(unitptr container) {
     unitptr notes = nullptr;
     for (unitptr u = icon->pred; u;) {
         unitptr before = u->pred;
-        if (is_wire(u)) queue_unit(u, 99999);
+        if (is_wire(u)) VyrQueueAtEnd(u);
         else if (is_note(u)) notes = u;
         u = before;
     }
-    if (notes) queue_unit(notes, 99999);
+    if (notes) VyrQueueAtEnd(notes);
     const int k = place_of(icon, container);
     if (k < 0) return;
     queue_unit(icon, k);
