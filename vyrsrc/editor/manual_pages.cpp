@@ -67,9 +67,22 @@ float *value_of(field *f) {
     return f && f->np >= 1 && f->p[0] ? static_cast<float *>(get_adr(f->p[0])) : nullptr;
 }
 
+/* The page's text widget. */
+const widget_t *text_widget(unitptr page) {
+    const window_t *r = rux_window_record(dialog_of(page));
+    for (const widget_t *w = r ? r->widgets : nullptr; w; w = w->older)
+        if (w->type == 'm') return w;
+    return nullptr;
+}
+
+/* A page shorter than its window shows all its lines: its height says
+ * nothing of the window the user wants, so only a page that fills its
+ * text area gives the height for the next. */
 void remember_height(unitptr page) {
     const int h = rux_height_of_text_widget(0, dialog_of(page));
-    if (h != 0) giCurrentManPageHeight = h;
+    const widget_t *w = text_widget(page);
+    const bool filled = w && w->textstate && w->textstate->rows > w->textstate->vrows;
+    if (h != 0 && filled) giCurrentManPageHeight = h;
 }
 
 /* The present page goes: removed (its height kept), or only closed while
@@ -215,7 +228,9 @@ void ManPageForLoadableIcon(const char *class_name, const char *folder) {
     const char *path = folder_directory(folder);
     if (!path) return;
     const std::string dir = std::string(path) + "/circuits/";
-    const std::string found = owned(rux_find_file_version(dir.c_str(), class_name, ".RUX:.RUX.gz", nullptr));
+    char *newest = nullptr; /* no version asked: the newest */
+    const std::string found = owned(rux_find_file_version(dir.c_str(), class_name, ".RUX:.RUX.gz", &newest));
+    std::free(newest);
     const std::string file = dir + (found.empty() ? std::string(class_name) + ".RUX" : found);
     FILE *stream = found.empty() ? nullptr : OpenFile(file.c_str(), nullptr, "rgz");
     if (!stream) {
@@ -252,6 +267,9 @@ void VyrSetManPage(unitptr page, int preserve) {
     VyrIconWdw_ &row = page_row();
     row.visible = 1;
     row.icon = page;
+    /* a new page's text is only in its widget yet: the dialog's loop shows
+     * its pins */
+    ctrl_unit(T_SET_PINS, dialog_of(page));
     if (!rux_input_window_is_open(dialog_of(page))) ctrl_unit(W_OPEN, dialog_of(page));
     row.window = window_of(page);
     gaiIconWindows[VYR_CLIPBOARD_ROW] = row.window;
