@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "file_fixtures.h"
+#include "annotation_commands.h"
 #include "folders.h"
+#include "main_loop.h"
 #include "manual_pages.h"
 #include "stream_capture.h"
 
@@ -215,6 +217,21 @@ TEST_F(ManualPages, InfoCommandSendsHtmlToTheBrowserOnlyWithTheBrowserOption) {
             EXPECT_EQ(guCurrentManPage, nullptr) << c.what;
         }
     }
+}
+
+TEST_F(ManualPages, ANotesInfoCommandHandsItsHtmlFileToTheBrowser) {
+    const std::string html = dir_.write("about.html", "<p>about</p>");
+    ruxtest::ScopedEnv setting("VYR_BROWSER", browser(0).c_str());
+    work_in(dir_.path());
+    giNetscape = 1;
+    unitptr notes = annotation_unit(shown());
+    VyrNoteRecord_ *r = VyrNoteRecordOf(notes);
+    const int i = VyrAppendAnnotation(r, 50, 50, VYR_NOTE_COMMAND | VYR_NOTE_FRAMED, "@COMMAND about",
+                                      "@INFO about.html");
+    ASSERT_EQ(ParseAnnotationCommands(i, r), 1);
+    VyrDoAnnotationCommands();
+    EXPECT_EQ(browser_args(), "-remote\nopenFile(" + html + ")\n");
+    EXPECT_EQ(guCurrentManPage, nullptr);
 }
 
 TEST_F(ManualPages, ABrowserThatFailsOrAPathItCannotTakeFallsBackToTheText) {
