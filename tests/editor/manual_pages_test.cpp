@@ -329,8 +329,9 @@ TEST_F(ManualPageWindow, AClickOnOkEndsThePageAndItsHeightIsKeptForTheNext) {
     /* the pointer enters the page: its loop runs until Ok */
     move_into(dialog, ok->x1 + 40, ok->y2 + 60);
     std::string shown_while_running;
+    vyrtest::gPasses = 0;
     auto user = start([&] {
-        sleep_ms(800);
+        settle(); /* the page's loop waits for input */
         shown_while_running = vyrtest::DialogDriver::mktext_of(text_widget());
         move_into(dialog, (ok->x1 + ok->x2) / 2, (ok->y1 + ok->y2) / 2);
         XTestFakeButtonEvent(probe(), 1, True, 0);
@@ -338,7 +339,7 @@ TEST_F(ManualPageWindow, AClickOnOkEndsThePageAndItsHeightIsKeptForTheNext) {
         XSync(probe(), False);
         return 0;
     });
-    for (int i = 0; i < 100 && guCurrentManPage; ++i) {
+    for (int i = 0; i < 1000 && guCurrentManPage; ++i) {
         VyrExecManPage(); /* as the main loop does for each event of the page's window */
         sleep_ms(20);
     }
