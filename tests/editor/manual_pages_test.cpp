@@ -161,6 +161,38 @@ TEST_F(ManualPages, HelpOnAnEntryWithoutItsOwnPageSearchesTheClassPage) {
     EXPECT_NE(alert.find("if_op"), std::string::npos) << alert;
 }
 
+TEST_F(ManualPages, DialogHelpInInteractiveModeAndHtmlPagesGoToTheBrowser) {
+    ruxtest::TempDir home;
+    std::filesystem::create_directories(home / "man/cat3");
+    std::filesystem::create_directories(home / "man/html3");
+    home.write("man/cat3/topic.3", "topic - a page of the installation\n");
+    home.write("man/cat3/for_op.3", "for_op\n");
+    const std::string html = home.write("man/html3/for_op.html", "<p/>");
+    const std::string saved = gacVyrHome;
+    std::snprintf(gacVyrHome, sizeof gacVyrHome, "%s", home.path().c_str());
+
+    VyrSetInteractiveMode(1);
+    rux_do_help_cmd(0, "topic");
+    EXPECT_EQ(VyrLastManPageFile(), home / "./man/cat3/topic.3"); /* "." is below the installation */
+    EXPECT_STREQ(page_title(), "Manpage:");
+    clear_diag();
+    rux_do_help_cmd(0, "");
+    EXPECT_NE(diag().find("no filename available!"), std::string::npos) << diag();
+    VyrSetManPage(nullptr, 0);
+    VyrSetInteractiveMode(0);
+    rux_do_help_cmd(0, "topic");
+    EXPECT_EQ(guCurrentManPage, nullptr) << "no help command outside interactive mode";
+
+    /* with the browser option a kind's HTML page goes to the browser */
+    stdr_packages(home.path());
+    ruxtest::ScopedEnv setting("VYR_BROWSER", browser(0).c_str());
+    giNetscape = 1;
+    EXPECT_EQ(ManPageForIcon(nullptr, kind_icon("for_op"), VyrFindFolderByName("stdr")), 1);
+    EXPECT_EQ(browser_args(), "-remote\nopenFile(" + html + ")\n");
+    EXPECT_EQ(guCurrentManPage, nullptr);
+    std::snprintf(gacVyrHome, sizeof gacVyrHome, "%s", saved.c_str());
+}
+
 TEST_F(ManualPages, ThePageOfADirectoryFolderIconIsTheOneKeptInItsNewestCircuit) {
     ruxtest::TempDir folder;
     std::filesystem::create_directories(folder / "circuits");
