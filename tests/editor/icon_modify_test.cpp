@@ -34,6 +34,9 @@ TEST_F(IconDialogs, DecliningToStopActiveThreadsLeavesTheIconDialogsAndTextInput
     ASSERT_NE(box, nullptr);
     unitptr spinner = primitive_unit(0, 0, box);
     spinner->exec = spinning_exec;
+    /* A unit the box refuses ends its thread at once: the box would look
+     * active only while that refusal is being reported. */
+    spinner->flags |= UNIT_THREAD_SAFE;
     unitptr icon = icon_unit(0, 0, nullptr, nullptr, nullptr, circuit, guIconRoot);
     ASSERT_NE(icon, nullptr);
     unitptr user_dialog = void_unit(0, 0, ROOT);
@@ -55,6 +58,7 @@ TEST_F(IconDialogs, DecliningToStopActiveThreadsLeavesTheIconDialogsAndTextInput
     EXPECT_EQ(ModifyIcon(icon, 1, &cancelled), icon);
     EXPECT_EQ(await(decliner, "decliner", 90), 1);
     EXPECT_EQ(VyrUnitOfIcon(icon), circuit);
+    EXPECT_TRUE(is_active_thread_box_unit(box)); /* still running: nothing was stopped */
     EXPECT_EQ(giDialogEnabled, 1);
     EXPECT_EQ(rux_text_input_is_enabled(), 1);
 

@@ -190,6 +190,13 @@ int VyrMoveAllAnnotations(unitptr from, unitptr to);
 unitptr VyrCopyOfAnnotationUnit(unitptr unit, unitptr host);
 void VyrPrintManText(FILE *stream, int with_comment, unitptr container);
 void VyrPrintAnnotations(FILE *stream, const char *indent, unitptr unit, unitptr icon);
+/* HTML of the notes: image-map areas pointing into the notes page, and the page. */
+void VyrAddAreaTagsForAnnotation(FILE *stream, int height, const char *page, unitptr unit);
+void VyrHTMLDocAnnotationUnit(FILE *stream, const char *colour, unitptr unit);
+/* While the circuit window is handled: the text of the container's note
+ * whose anchor lies on its field (index, output 0 or 1) as the circuit
+ * window draws the container's own fields; null when none. */
+const char *VyrTitleOfAnnotationForField(int field, int output, unitptr container);
 extern int giShiftOfCopy; /* the shift of copies (wires, notes) */
 
 /* ------------------------------------------------------------------ */

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "circuit_files.h"
 #include "icon_info.h"
 #include "icons.h"
 
@@ -52,6 +53,22 @@ unitptr icon_of_unit(unitptr unit, unitptr start) {
         if (isIconUnit(s))
             if (unitptr found = icon_of_unit(unit, s)) return found;
     return nullptr;
+}
+
+/* A container's field is described by the note on it, its dialog
+ * variables substituted with the container as their owner. */
+const char *container_field_title(int field, int side, unitptr icon) {
+    static char result[VYR_INFO_CONTAINER_MAX];
+    const char *title = VyrTitleOfAnnotationForField(field, side, icon);
+    if (!title) return nullptr;
+    const unitptr def_wdw = guCurrentDefWdw, var_icon = guCurrentVarIcon;
+    VyrResolveVarsWithSlotsOf(icon);
+    char *text = VyrSubstituteVariables("@$", title, guCurrentDefWdw);
+    guCurrentDefWdw = def_wdw;
+    guCurrentVarIcon = var_icon;
+    std::snprintf(result, sizeof result, "%s", text ? text : title);
+    std::free(text);
+    return result;
 }
 
 } // namespace
@@ -186,9 +203,7 @@ const char *VyrGetInfoFor(int field, int side, unitptr icon) {
             unit = method;
         }
     }
-    /* A container's fields are described by notes, which this editor does
-     * not attach to fields yet. */
-    if (isContainer(unit)) return nullptr;
+    if (isContainer(unit)) return container_field_title(field, side, icon);
     unitptr owner = icon;
     std::string path;
     if (isIconUnit(icon->host) && VyrIconExportsMethods(icon->host)) {

@@ -74,8 +74,6 @@ void VyrSetPinInfoMode(int mode) { g_pin_info_mode = mode; }
 
 
 
-/* Commands of the menu that later work builds. */
-void VyrGenerateHtmlDoc(unitptr) {}
 
 /* By-reference icons need the directory folders: none is built yet, so the
  * reader keeps such a block as a dummy. */

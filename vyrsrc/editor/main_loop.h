@@ -134,7 +134,7 @@ int VyrMoveIcons(unitptr source, unitptr destination, const char *prefix);
 int VyrCopySelectedIcons(unitptr source, unitptr destination);
 void VyrCopyUserWdws(unitptr from, unitptr to);
 int VyrHasUserWdws(unitptr root_icon);
-void VyrGenerateHtmlDoc(unitptr icon);
+int VyrGenerateHtmlDoc(unitptr icon); /* 1 ran to the end, 0 cancelled or refused */
 unitptr VyrDoFolderButtonAction(int n, const char **labels, unitptr menu);
 }
 
