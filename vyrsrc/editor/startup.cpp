@@ -23,6 +23,7 @@
 #include "main_loop.h"
 #include "options.h"
 #include "signals.h"
+#include "manual_pages.h"
 
 using namespace vyr;
 
