@@ -8,6 +8,7 @@
 #include "container_interface.h"
 #include "icon_operations.h"
 #include "stream_capture.h"
+#include "stdr_formats.h"
 
 namespace {
 
@@ -229,6 +230,27 @@ TEST_F(InterfaceEditor, RowsNeededByAFieldFormat) {
     } cases[] = {{"s3", 1}, {"s1f2i3", 3}, {"<F>t20", 2}, {"", 0}, {"<F", 999999999}};
     for (const Case &c : cases) EXPECT_EQ(NumRequiredEntries(c.format), c.rows) << c.format;
     EXPECT_EQ(VyrMaxContainerEntries(), 25);
+}
+
+/* A plain container's creation dialog has 17 rows of an input and an
+ * output dimension: a container with more fields shows its first 17. */
+TEST_F(InterfaceEditor, APlainContainerWithTwentyInputsShowsSeventeenInItsDialog) {
+    int inputs[21] = {20}, outputs[4] = {3, 4, 5, 6};
+    for (int k = 1; k <= 20; ++k) inputs[k] = k;
+    unitptr unit = void_unit1(inputs, outputs, ROOT);
+    ASSERT_NE(unit, nullptr);
+    unit->exec = rux_exec_void_unit;
+    unitptr dialog = input_window(0, "Make 10 10 400 700", kVoidUnitCreate, ROOT);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->nout, 1 + 2 * 17);
+    VyrMakeInterfaceDescrInWindow(unit, dialog);
+    for (int k = 0; k < 17; ++k) {
+        EXPECT_STREQ(vyr::text_of_field(dialog, 2 * k + 1), std::to_string(k + 1).c_str()) << "input " << k;
+        EXPECT_STREQ(vyr::text_of_field(dialog, 2 * k + 2), k < 3 ? std::to_string(k + 4).c_str() : "  ")
+            << "output " << k;
+    }
+    remove_unit(dialog);
+    remove_unit(unit);
 }
 
 } // namespace

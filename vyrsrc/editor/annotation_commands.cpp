@@ -12,6 +12,7 @@
 #include "editor.h"
 #include "icons.h"
 #include "main_loop.h"
+#include "manual_pages.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "icons.h"
 #include "install_icon.h"
 #include "main_loop.h"
+#include "manual_pages.h"
 
 namespace {
 

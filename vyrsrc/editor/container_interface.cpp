@@ -17,11 +17,13 @@
 #include "dialog_fields.h"
 #include "field_pin_edits.h"
 #include "icon_operations.h"
+#include "icons.h"
 #include "stdr_formats.h"
 
 namespace {
 
 constexpr int kRows = VYR_MAX_CONTAINER_ENTRIES;
+constexpr int kPlainContainerRows = 17; /* rows of a plain container's creation dialog */
 constexpr int kEntries = 2 * kRows;
 constexpr int kNumbers = 3 * kEntries; /* flag, type, dimension of each entry */
 /* the values after the entries: the kind toggle and the command buttons */
@@ -190,6 +192,24 @@ void VyrMakeInterfaceDescInWdw1(unitptr unit, unitptr dialog) {
         for (; row < kRows; ++row) clear_row(dialog, entry_of(row, side));
     }
     show_values(dialog);
+}
+
+void VyrMakeInterfaceDescInWdw0(unitptr unit, unitptr dialog) {
+    if (!unit || !dialog) return;
+    for (int k = 0; k < kPlainContainerRows; ++k)
+        for (int side = 0; side < 2; ++side) {
+            field *f = k < field_count(unit, side) ? side_field(unit, side, k) : nullptr;
+            const std::string text = f ? std::to_string(f->np) : "  ";
+            vyr::set_text_of_field(dialog, 2 * k + 1 + side, text.c_str());
+        }
+    ctrl_unit(T_GET_PINS, dialog);
+}
+
+void VyrMakeInterfaceDescrInWindow(unitptr unit, unitptr dialog) {
+    if (isContainer0(unit))
+        VyrMakeInterfaceDescInWdw0(unit, dialog);
+    else if (isContainer1(unit))
+        VyrMakeInterfaceDescInWdw1(unit, dialog);
 }
 
 int VyrMaxContainerEntries(void) { return VYR_MAX_CONTAINER_ENTRIES; }

@@ -11,6 +11,11 @@ extern "C" {
 int VyrMaxContainerEntries(void);
 int VyrModifyContainer(unitptr icon); /* runs the dialog until OK; 0 */
 void VyrMakeInterfaceDescInWdw1(unitptr unit, unitptr dialog);
+/* The dimensions of a plain container's fields written into the 17 input
+ * and output rows of its creation dialog (blanks past its last field),
+ * and the interface of any container into its dialog. */
+void VyrMakeInterfaceDescInWdw0(unitptr unit, unitptr dialog);
+void VyrMakeInterfaceDescrInWindow(unitptr unit, unitptr dialog);
 int NumEntries(unitptr dialog, int side);
 int NumFreeEntries(unitptr dialog, int side);
 int NumRequiredEntries(const char *format);

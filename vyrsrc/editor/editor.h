@@ -201,8 +201,6 @@ void VyrInitFunctions(void);
 void VyrMakeCircuitBuffer(int n);
 void VyrSelectCircuitBuffer(int n);
 void VyrInitializeCompiledFolders(void);
-void VyrRegisterManpages(const char *home);
-void VyrRegisterExamples(const char *home);
 void VyrSetIconColors(const char *name);
 void VyrInitializeWindowPlacement(void);
 void VyrRemoveHiddenIcons(void);

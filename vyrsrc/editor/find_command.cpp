@@ -17,6 +17,7 @@
 #include "icon_operations.h"
 #include "install_icon.h"
 #include "main_loop.h"
+#include "manual_pages.h"
 
 extern "C" {
 /* The search window's format. */
@@ -302,6 +303,7 @@ void begin_dialog(SearchState &s) {
     rux_set_widgets(s.dialog);
     rux_change_button_type('b', 0, n - 2, s.dialog);
     rux_change_button_type('b', 0, n - 1, s.dialog);
+    VyrSetManPage(nullptr, 0); /* the search window takes the second event window */
     ctrl_unit(W_OPEN, s.dialog);
     rux_register_window2(s.dialog);
     s.reopen = 0;

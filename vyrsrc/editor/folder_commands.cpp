@@ -18,6 +18,7 @@
 #include "folders.h"
 #include "icons.h"
 #include "main_loop.h"
+#include "manual_pages.h"
 
 namespace {
 
@@ -100,8 +101,8 @@ int add_folder(const std::string &name, const std::string &path) {
         give_back_row(i);
         return 0;
     }
-    VyrRegisterManpagesForFolders(i);
-    VyrRegisterExamplesForFolders(i);
+    VyrRegisterManpagesForFolders(i, 1, gacVyrHome);
+    VyrRegisterExamplesForFolders(i, 1, gacVyrHome);
     return 1;
 }
 

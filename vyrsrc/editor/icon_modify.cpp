@@ -205,6 +205,13 @@ void ModifyNonContainer(const char *saved_name, unitptr icon) {
     RUX_F_HIDEWID = hide_f;
 }
 
+/* The creation dialog of the icon's kind shows the container's fields anew. */
+static void rewrite_interface(unitptr icon) {
+    const VyrIcon_ *r = VyrIconRecord(icon);
+    if (r && r->def && r->def->rt && r->def->rt->creation_dialog)
+        VyrMakeInterfaceDescInWdw0(VyrUnitOfIcon(icon), r->def->rt->creation_dialog);
+}
+
 void VyrModifyVoidUnit(unitptr icon) {
     unitptr box = ChooseBox(" Modify container: %n %[%b%lAddField %b%lDelField %d%lAddPins %d%lDelPins %n"
                             " %0:1:1b%lRelabel%]");
@@ -226,6 +233,7 @@ void VyrModifyVoidUnit(unitptr icon) {
             const int is_output = box_value(ask, 1) > 0 ? 1 : 0;
             const int position = static_cast<int>(box_value(ask, 2));
             VyrRemoveField(position, is_output, icon);
+            rewrite_interface(icon);
             VyrDisableUndo();
         }
         remove_unit(ask);
@@ -249,6 +257,7 @@ void VyrModifyVoidUnit(unitptr icon) {
                 VyrAddField(position, 0, is_output, icon);
                 field *f = is_output ? u->out[position] : u->inp[position];
                 expand_field(f, format);
+                rewrite_interface(icon);
                 VyrDisableUndo();
             }
         }

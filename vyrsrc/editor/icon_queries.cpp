@@ -7,6 +7,7 @@
 #include "circuit_files.h"
 #include "editor.h"
 #include "icons.h"
+#include "manual_pages.h"
 #include "wires.h"
 
 extern "C" {
@@ -281,7 +282,10 @@ char **ppcGetIconSourceBuf2(unitptr icon) {
     return r ? &r->src2 : nullptr;
 }
 
-void VyrSetInteractiveMode(int flag) { giVyrInteractiveMode = flag ? 1 : 0; }
+void VyrSetInteractiveMode(int flag) {
+    giVyrInteractiveMode = flag ? 1 : 0;
+    rux_register_help_cmd(0, flag ? VyrManPage : nullptr);
+}
 int VyrInteractiveMode(void) { return giVyrInteractiveMode; }
 
 void VyrSetEndCall(void (*fn)(unitptr)) { gpVyrEndCall = fn; }

@@ -23,6 +23,7 @@
 #include "icon_info.h"
 #include "icon_operations.h"
 #include "install_icon.h"
+#include "manual_pages.h"
 
 extern "C" {
 

@@ -56,7 +56,6 @@ int VyrDefineCommand2WasCalled(void);
 unitptr vyr_finish_window_placement(unitptr unit);
 void VyrSetOrigName(unitptr icon);
 void VyrSetDefaultName(unitptr icon);
-void ManPageForIcon(const char *entry, unitptr icon, void *folder);
 
 }
 

@@ -28,13 +28,8 @@
 
 extern "C" {
 
-void VyrRegisterManpages(const char *) {}
-void VyrRegisterExamples(const char *) {}
 void VyrSetIconColors(const char *) {}
 
-
-/* Manual pages are built by later work. */
-void ManPageForIcon(const char *, unitptr, void *) {}
 
 /* The first icon at or below icon that represents unit. */
 unitptr getIconFromOrig(unitptr unit, unitptr icon) {
@@ -49,33 +44,6 @@ unitptr getIconFromOrig(unitptr unit, unitptr icon) {
 
 
 
-/* Opening icons, highlights and manual pages come with later work. */
-void VyrExecManPage(void) {}
-
-/* The Info command of notes: a text name ending in ".html" is the page;
- * pages go to the browser when it is chosen, texts into a page window. */
-void VyrCmdInfo(const char *text, const char *html) {
-    std::string t = text ? text : "", h = html ? html : "";
-    if (h.empty() && t.size() > 5 && t.compare(t.size() - 5, 5, ".html") == 0) {
-        h = t;
-        t.clear();
-    }
-    if (VyrUseNetscapeViewer() && !h.empty()) {
-        char *full = FullPath(h.c_str());
-        VyrDisplayHTMLManPage(full ? full : h.c_str());
-        std::free(full);
-    } else if (!t.empty()) {
-        VyrDisplayNroffManPage(t.c_str(), "Info:");
-    }
-}
-
-/* Folders added after start-up bring no manual pages or examples yet. */
-void VyrRegisterManpagesForFolders(int) {}
-void VyrRegisterExamplesForFolders(int) {}
-
-/* Commands of the menu that later work builds. */
-void VyrDisplayHTMLManPage(const char *) {}
-int VyrDisplayNroffManPage(const char *, const char *) { return 0; }
 
 /* A full connection that may also be one scalar-vector join of this wire. */
 int isFullConnection1(unitptr wire) {

@@ -23,6 +23,7 @@
 #include "main_loop.h"
 #include "signals.h"
 #include "wires.h"
+#include "manual_pages.h"
 
 extern "C" {
 
@@ -513,8 +514,8 @@ unitptr VyrUpdateMenue(unitptr menu, int n_new_folders) {
     VyrReinitializeWindowPlacement();
     if (!menu_was_current && before >= 0) rux_winset(before);
     for (int i = std::max(0, NUMICONFOLDERS - n_new_folders); i < NUMICONFOLDERS; ++i) {
-        VyrRegisterManpagesForFolders(i);
-        VyrRegisterExamplesForFolders(i);
+        VyrRegisterManpagesForFolders(i, 1, gacVyrHome);
+        VyrRegisterExamplesForFolders(i, 1, gacVyrHome);
         if (gasFolders[i].folder) VyrArrangeIcons(gasFolders[i].folder->box);
     }
     return fresh;

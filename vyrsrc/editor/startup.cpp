@@ -23,6 +23,7 @@
 #include "main_loop.h"
 #include "options.h"
 #include "signals.h"
+#include "manual_pages.h"
 
 using namespace vyr;
 
@@ -557,7 +558,8 @@ void vyr_main(int argc, char **argv) {
     }
     VyrInitializeWindowPlacement();
     VyrRemoveHiddenIcons();
-    VyrArrangeIcons(rows[VYR_MODULE_ROW].icon);
+    for (int i = 0; i < NUMICONFOLDERS; ++i)
+        if (gasFolders[i].folder) VyrArrangeIcons(gasFolders[i].folder->box);
     guPrefs = make_dialog("Prefs 115 -35 498 240 ", gpcPrefs);
     s.control = make_dialog("Control 115 -35 290 400 ", gpcControl);
     s.exit_dialog = make_dialog("Exit 120 600 50 77 ", gpcExit);
