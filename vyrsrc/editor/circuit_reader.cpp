@@ -134,6 +134,7 @@ void VyrResetReader(void) {
     s.call_level = 0;
     s.cancel = 0;
     s.disable = 0;
+    s.nested_reads = 0;
     giNewFormat = 1;
 }
 
@@ -270,7 +271,9 @@ int read_block(FILE *stream, unitptr host, unitptr *made) {
         /* a top-level read starts from a clean state */
         s.call_level = 0;
         s.cancel = 0;
-        VyrWireIconTableClear(nullptr);
+        /* a kind's block read from its folder inside a by-reference use
+         * keeps the tables of the file that uses it */
+        if (s.nested_reads == 0) VyrWireIconTableClear(nullptr);
     }
     if (s.cancel) {
         if (--s.call_level <= 0) s.call_level = 0, s.cancel = 0;
@@ -386,9 +389,11 @@ int read_block(FILE *stream, unitptr host, unitptr *made) {
             const vyr::ReaderState kept = s;
             unitptr kept_selection = guSelectedIcon;
             s.call_level = 0;
+            ++s.nested_reads;
             VyrSetDefaultStretchFactors();
             icon = icon_unit_by_ref(stream, x, y, cls.c_str(), folder.c_str(), fversion.c_str(),
                                     iversion.c_str(), host);
+            --s.nested_reads;
             s.call_level = kept.call_level;
             s.end_of_circuit = kept.end_of_circuit;
             s.stretch = kept.stretch;

@@ -12,6 +12,9 @@
 
 #include "circuit_files.h"
 #include "folders.h"
+#include "dialog_fields.h"
+#include "directory_folders.h"
+#include "icon_commands.h"
 #include "icon_forms.h"
 
 namespace {
@@ -120,8 +123,55 @@ void write_header_block(FILE *stream, unitptr icon, VyrIcon_ *r) {
     }
 }
 
-/* The walk of one member; mode 0 ordinary, 1 below an expanded icon. */
+/* The walk of one member; mode 0 ordinary, -1 in a folder save, 1 below
+ * an expanded icon. */
 void walk(FILE *stream, int mode, unitptr u);
+
+/* The icon being saved into a directory folder, and the answer to the
+ * nested by-reference question with its silently-apply choice (both kept
+ * for the rest of the run; a folder save switches silently-apply off). */
+unitptr g_folder_icon = nullptr;
+int g_silently_apply = 0, g_expand_answer = 0;
+
+std::string label_of(unitptr icon) {
+    const VyrIcon_ *r = VyrIconRecord(icon);
+    return r && r->label ? r->label : "";
+}
+
+/* The mode in which a by-reference member of a save is walked. */
+int by_reference_mode(int mode, unitptr u, const VyrIcon_ *r) {
+    if (g_silently_apply && g_expand_answer) return 1;
+    if (mode != -1) return mode;
+    const std::string saved = label_of(g_folder_icon);
+    std::string oname, ofolder;
+    if (r->origin) {
+        char a[500] = "", b[500] = "";
+        std::sscanf(r->origin, "%499s %499s", a, b);
+        oname = a, ofolder = b;
+    }
+    if (ReferencesName(saved.c_str(), nullptr, -1, u)) {
+        rux_warning("Saved by-reference subunit \n\"%s\" (folder %s) nested inside \"%s\"\nas fully "
+                    "expanded circuit to avoid circular references! \n",
+                    oname.c_str(), ofolder.c_str(), saved.c_str());
+        return 1;
+    }
+    if (!g_silently_apply) {
+        char text[1400];
+        std::snprintf(text, sizeof text,
+                      " Encountered nested by-reference definition: %%n Subunit \"%.300s\" (inside unit "
+                      "\"%.300s\") %%n Save subunit as fully expanded circuit? (OK recommended) %%n "
+                      "%%0:1:0:31b%%lrepeat~this~message~next~time|silently~apply~present~choice",
+                      oname.c_str(), saved.c_str());
+        if (unitptr box = ChooseBox(text)) {
+            rux_bell();
+            g_expand_answer = QueryLoop(box) != 0;
+            const float *choice = vyr::value_cell(box, 0, 0);
+            g_silently_apply = choice && *choice > 0;
+            remove_unit(box);
+        }
+    }
+    return g_expand_answer ? 1 : mode;
+}
 
 } // namespace
 
@@ -335,6 +385,121 @@ int VyrSaveCircuit(FILE *stream, unitptr icon) {
     return 1;
 }
 
+int VyrSaveCircuitForLoadableFolder(FILE *stream, unitptr icon) {
+    if (!stream) return 0;
+    std::clearerr(stream);
+    g_folder_icon = icon;
+    g_silently_apply = 0;
+    SaveCircuit(stream, -1, icon);
+    g_folder_icon = nullptr;
+    if (std::ferror(stream)) {
+        rux_error("VyrSaveCircuitForLoadableFolder: write error, the circuit file is incomplete\n");
+        return 0;
+    }
+    return 1;
+}
+
+int ExpandAllIconsThatUse(const char *name, const char *folder, int major, unitptr except) {
+    int expanded = 0;
+    for (int b = 0; b < VYR_CIRCUITS; ++b)
+        for (unitptr found; (found = ReferencesName(name, folder, major, gasCircuit[b].root_icon));) {
+            unitptr top = TopmostReferenceUnitContaining(found, gasCircuit[b].root_icon);
+            if (!top) top = found;
+            /* a use inside the icon being saved is left to the folder save */
+            bool inside = false;
+            for (unitptr h = top; h; h = h->host)
+                if (h == except) inside = true;
+            if (inside) break;
+            VyrExpandByReferenceDefinition(top, 1);
+            ++expanded;
+        }
+    return expanded;
+}
+
+int AllowExpansionOfAllIconsThatUse(const char *name, int major, int minor, unitptr icon) {
+    const char *folder = giCurrentFolder >= 0 ? VyrNameOfFolder(giCurrentFolder) : nullptr;
+    std::string rows;
+    int listed = 0, further = 0, further_circuits = 0;
+    for (int k = 0; k < VYR_CIRCUITS; ++k) {
+        const int b = k == 0 ? giCurrentCircuit : (k <= giCurrentCircuit ? k - 1 : k);
+        if (b < 0 || b >= VYR_CIRCUITS) continue;
+        unitptr root = gasCircuit[b].root_icon;
+        bool heading = false, counted_circuit = false;
+        for (unitptr top = root ? root->first : nullptr; top; top = top->succ) {
+            unitptr use = isIconUnit(top) ? ReferencesName(name, folder, major, top) : nullptr;
+            if (!use) continue;
+            if (listed >= 20) {
+                ++further;
+                if (!heading && !counted_circuit) ++further_circuits, counted_circuit = true;
+                continue;
+            }
+            char line[800];
+            if (!heading) {
+                std::snprintf(line, sizeof line,
+                              b == giCurrentCircuit ? "%%2l Circuit #%d (=current): %%0l%%n"
+                                                    : "%%2l Circuit #%d : %%0l%%n",
+                              b);
+                rows += line;
+                heading = true;
+            }
+            unitptr outer = TopmostReferenceUnitContaining(use, top->host);
+            if (!outer) outer = use;
+            const VyrIcon_ *o = VyrIconRecord(outer);
+            int a = 0, c = 0;
+            const char *from = GetFolderAndVersionNumbers(&a, &c, outer);
+            const std::string from_folder = from ? from : "";
+            if (outer == top || !VyrIconRecord(top))
+                std::snprintf(line, sizeof line, "    %.100s-%d : Version %d.%d from folder %.100s %%n",
+                              o && o->label ? o->label : "", o ? o->serial : 0, a, c, from_folder.c_str());
+            else
+                std::snprintf(line, sizeof line,
+                              "    %.100s-%d (inside %.100s-%d): Version %d.%d from folder %.100s %%n",
+                              o && o->label ? o->label : "", o ? o->serial : 0, label_of(top).c_str(),
+                              VyrIconRecord(top)->serial, a, c, from_folder.c_str());
+            rows += line;
+            ++listed;
+        }
+    }
+    if (listed == 0) return 1;
+    if (further > 0) {
+        char line[200];
+        if (further_circuits > 0)
+            std::snprintf(line, sizeof line, " ... [%d further units in %d further circuits] ... %%n",
+                          further, further_circuits);
+        else
+            std::snprintf(line, sizeof line, " ... [%d further units] ... %%n", further);
+        rows += line;
+    }
+    const bool own = ReferencesName(name, folder, major, icon) != nullptr;
+    char head[600], tail[900];
+    std::snprintf(head, sizeof head,
+                  " The to-be-replaced old definition for unit \"%.100s\" %%n is already in use by the "
+                  "following %d reference units",
+                  name, listed + further);
+    std::snprintf(tail, sizeof tail,
+                  "%%0l%%n To avoid the creation of circular references Vyr must first %%n turn them all "
+                  "into fully expanded (functionally equivalent) %%n circuits before it can save the new "
+                  "definition as %%n \"%.100s\" version %d.%d folder %.100s! Proceed?   ",
+                  name, major, minor, folder ? folder : "-");
+    const std::string text = std::string(head) + (own ? ",%n including occurrences in the to-be-saved new unit itself" : "") +
+                             ": %n" + rows + tail;
+    unitptr box = ChooseBox(text.c_str());
+    if (!box) return 0;
+    rux_bell();
+    const int ok = QueryLoop(box);
+    remove_unit(box);
+    return ok != 0 ? 1 : 0;
+}
+
+int VyrCanSaveCircuitForLoadableFolder(int major, int minor, unitptr icon) {
+    if (!ContainsByReferenceSubicons(icon)) return 1;
+    const std::string name = label_of(icon);
+    if (!AllowExpansionOfAllIconsThatUse(name.c_str(), major, minor, icon)) return 0;
+    const char *folder = giCurrentFolder >= 0 ? VyrNameOfFolder(giCurrentFolder) : nullptr;
+    ExpandAllIconsThatUse(name.c_str(), folder, major, icon);
+    return 1;
+}
+
 int SaveData(FILE *stream, unitptr icon) {
     if (guCircuitRoot) {
         ctrl_unit(W_GETPOS, guCircuitRoot);
@@ -434,6 +599,7 @@ void walk(FILE *stream, int mode, unitptr u) {
         return;
     }
     const bool by_ref = (r->flags & VYR_ICON_BY_REF) != 0;
+    if (by_ref && r->origin) mode = by_reference_mode(mode, u, r);
     const bool expand = by_ref && mode == 1;
     if (expand) r->flags &= ~VYR_ICON_BY_REF;
     if (u->save) u->save(stream, u);

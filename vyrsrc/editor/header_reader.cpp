@@ -7,6 +7,7 @@
 
 #include "app_windows.h"
 #include "circuit_files.h"
+#include "directory_folders.h"
 #include "folders.h"
 #include "main_loop.h"
 #include "reader_state.h"
@@ -96,6 +97,32 @@ std::string read_word(FILE *stream, size_t limit = 0) {
 
 /* Skips "#" lines only (not the end-of-circuit marker's effect). */
 void skip_hash_lines(FILE *stream) { VyrSkipComments(stream); }
+
+/* The file that uses a by-reference kind while the kind's block is read
+ * from its folder: the header continues there with this use's values. */
+FILE *g_redirect = nullptr;
+int g_redirect_format = 0;
+
+/* Takes the redirect stream back and reads this use's header from it
+ * into the same icon; standard input asks the user instead. */
+void continue_from_redirect(unsigned long *flags, int *ops1, int *ops2, int *cancel, unitptr icon) {
+    FILE *from = g_redirect;
+    g_redirect = nullptr;
+    if (!from) return;
+    if (from == stdin) {
+        if (!VyrDialogToCreateLoadableIcon(icon) && cancel) *cancel = 1;
+        return;
+    }
+    vyr::ReaderState &s = reader();
+    const int format = giNewFormat;
+    giNewFormat = g_redirect_format;
+    const std::string interface_text = s.interface_text, format_info = s.format_info;
+    VyrReadHeaderInfo(from, flags, ops1, ops2, nullptr, icon);
+    s.interface_text = interface_text;
+    s.format_info = format_info;
+    VyrSkipComments(from);
+    giNewFormat = format;
+}
 
 } // namespace
 
@@ -199,7 +226,15 @@ char *VyrReadHeaderInfo(FILE *stream, unsigned long *flags, int *ops1, int *ops2
     return VyrReadHeaderInfo2(stream, flags, ops1, cancel, icon);
 }
 
-char *VyrReadHeaderInfo1(FILE *stream, unsigned long *flags, int *ops1, int *ops2, int *,
+FILE *VyrRedefineUserDefWdw(FILE *stream, int *saved) {
+    FILE *previous = g_redirect;
+    if (saved) *saved = g_redirect_format;
+    else g_redirect_format = giNewFormat;
+    g_redirect = stream;
+    return previous;
+}
+
+char *VyrReadHeaderInfo1(FILE *stream, unsigned long *flags, int *ops1, int *ops2, int *cancel,
                          unitptr icon) {
     VyrIcon_ *r = VyrIconRecord(icon);
     vyr::ReaderState &s = reader();
@@ -283,7 +318,10 @@ char *VyrReadHeaderInfo1(FILE *stream, unsigned long *flags, int *ops1, int *ops
             dialog = true;
             break;
         } else if (word[0] == '-') {
-            if (is_delimiter(word)) break;
+            if (is_delimiter(word)) {
+                continue_from_redirect(flags, ops1, ops2, cancel, icon);
+                break;
+            }
             rux_warning("unexpected token: \"%s\"\n", word.c_str());
         } else {
             if (!root) rux_warning("missing delimiter \"%s\" expected!\n", "------");
@@ -305,13 +343,18 @@ char *VyrReadHeaderInfo1(FILE *stream, unsigned long *flags, int *ops1, int *ops
                 rux_fscanf_input_window(stream, nullptr, window);
             else
                 rux_warning("could not make the variables window of icon %s\n", icon_name_of(r));
+            continue_from_redirect(flags, ops1, ops2, cancel, icon);
+            if (cancel && *cancel) {
+                std::free(app_window);
+                return nullptr;
+            }
         }
     }
     store_app_window(r, app_window, icon);
     return s.interface_text.data();
 }
 
-char *VyrReadHeaderInfo2(FILE *stream, unsigned long *, int *ops1, int *, unitptr icon) {
+char *VyrReadHeaderInfo2(FILE *stream, unsigned long *flags, int *ops1, int *cancel, unitptr icon) {
     VyrIcon_ *r = VyrIconRecord(icon);
     vyr::ReaderState &s = reader();
     s.interface_text.clear();
@@ -382,10 +425,64 @@ char *VyrReadHeaderInfo2(FILE *stream, unsigned long *, int *ops1, int *, unitpt
         }
         if (window) load_unit(stream, window);
         skip_hash_lines(stream);
+        if (p[-1] == 'V') continue_from_redirect(flags, ops1, nullptr, cancel, icon);
     }
     store_app_window(r, app_window, icon);
     r->id = 0;
     return s.interface_text.data();
+}
+
+unitptr VyrGetUserWdw(const char *directory, const char *file) {
+    if (!directory || !file) return nullptr;
+    const std::string path = std::string(directory) + "/" + file;
+    FILE *stream = OpenFile(path.c_str(), nullptr, "Rgz");
+    if (!stream) return nullptr;
+    std::string line;
+    bool block = false;
+    while (vyr::read_line(stream, line)) {
+        const std::string word = vyr::first_word(line);
+        if (word == "BEGIN") {
+            block = true;
+            break;
+        }
+        if (word == "{header}" || word == "<header>") break;
+    }
+    unitptr window = nullptr;
+    if (block) {
+        /* a temporary icon without kind takes the header */
+        unitptr unit = void_unit(0, 0, ROOT);
+        unitptr icon = icon_unit(0, 0, nullptr, nullptr, nullptr, unit, ROOT);
+        if (VyrIcon_ *r = VyrIconRecord(icon)) {
+            const int format = giNewFormat;
+            FILE *redirect = VyrRedefineUserDefWdw(nullptr, nullptr);
+            giNewFormat = 1;
+            VyrReadHeaderInfo1(stream, nullptr, nullptr, nullptr, nullptr, icon);
+            VyrRedefineUserDefWdw(redirect, nullptr);
+            giNewFormat = format;
+            window = r->use_window;
+            r->use_window = nullptr;
+            remove_unit(icon);
+        } else {
+            remove_unit(unit);
+        }
+    }
+    VyrCloseFile(stream, "r");
+    return window;
+}
+
+char *VyrFindHeaderParameter(FILE *stream, const char *key) {
+    if (!stream || !key) return nullptr;
+    std::string line;
+    while (vyr::read_line(stream, line)) {
+        size_t end = 0;
+        const std::string word = vyr::first_word(line, &end);
+        if (word.compare(0, 6, "------") == 0) return nullptr;
+        if (word != key) continue;
+        const size_t start = line.find_first_not_of(" \t", end);
+        return dup(start == std::string::npos ? "" : line.substr(start));
+    }
+    rux_warning("file ended before \"%s\" keyword was found!\n", key);
+    return nullptr;
 }
 
 } // extern "C"

@@ -8,6 +8,7 @@
 
 #include "app_windows.h"
 #include "circuit_files.h"
+#include "directory_folders.h"
 #include "editor.h"
 #include "form_values.h"
 #include "icon_info.h"
@@ -198,8 +199,14 @@ unitptr icon_unit_fp(FILE *file, int x, int y, const char *icon_name, int *abort
     return icon;
 }
 
-unitptr icon_unit(int x, int y, const char *icon_name, const char *, const char *, unitptr unit,
-                  unitptr host) {
+unitptr icon_unit(int x, int y, const char *icon_name, const char *folder, const char *version,
+                  unitptr unit, unitptr host) {
+    /* a kind kept as a circuit file of a directory folder is read from it */
+    if (!unit && icon_name && !is_compiled_unit(icon_name, folder)) {
+        RuxIconDef_ *def = getIconDefByName(icon_name, folder, nullptr);
+        if (def && def->rt && (def->rt->flags & VYR_DEF_FROM_FILE) && !is_not_unit(host))
+            return VyrLoadableIcon(x, y, icon_name, folder, version, host);
+    }
     return icon_unit_fp(nullptr, x, y, icon_name, nullptr, unit, host);
 }
 
@@ -215,6 +222,7 @@ static int configure_icon(unitptr icon, VyrIcon_ *r) {
     rux_move_input_window(circuit.x, circuit.y, dialog);
     if (rux_get_warping(8)) VyrWarpPointerToButton(dialog);
     unitptr copy = copy_of_input_window(dialog, 0, 0, ROOT);
+    if (r->flags & VYR_ICON_BY_REF) WarnUserInTitle(dialog, icon);
     const int n = dialog->out[0]->np;
     for (;;) {
         exec_unit(dialog);

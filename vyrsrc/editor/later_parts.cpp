@@ -5,7 +5,6 @@
  * remove it from here. */
 #include "rux_x11.h" /* Xlib first: its macros must not meet the C++ headers */
 
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -31,26 +30,6 @@ extern "C" {
 
 void VyrSetIconColors(const char *) {}
 
-/* Directory folders are not read yet: a path that is no directory is
- * tried as a folder shared object. */
-int VyrAddLoadableOrDynamicFolder(const char *path, const char *name) {
-    char *expanded = rux_expand_file_name(nullptr, path ? path : "");
-    struct stat st;
-    const bool directory = expanded && ::stat(expanded, &st) == 0 && S_ISDIR(st.st_mode);
-    std::free(expanded);
-    if (!directory) {
-        const int result = VyrAddDynamicFolder(path, name);
-        if (result != 0) return result;
-    }
-    if (iHasSharedLibExtension(path)) return 0;
-    if (directory)
-        rux_warning("folder \"%s\": directory folders are not read by this editor yet\n", name ? name : "");
-    else
-        rux_warning(" No directory for folder \"%s\"! \n (cannot access folder - proceeding without) \n",
-                    name ? name : "");
-    return 0;
-}
-
 
 /* The first icon at or below icon that represents unit. */
 unitptr getIconFromOrig(unitptr unit, unitptr icon) {
@@ -65,13 +44,6 @@ unitptr getIconFromOrig(unitptr unit, unitptr icon) {
 
 
 
-
-/* By-reference icons need the directory folders: none is built yet, so the
- * reader keeps such a block as a dummy. */
-unitptr icon_unit_by_ref(FILE *, int, int, const char *, const char *, const char *, const char *,
-                         unitptr) {
-    return nullptr;
-}
 
 /* A full connection that may also be one scalar-vector join of this wire. */
 int isFullConnection1(unitptr wire) {
@@ -115,12 +87,8 @@ int ReplaceVarsByValuesForAnnotation(const char *kinds, unitptr unit) {
     return 1;
 }
 
-/* Directory folders come with later work: nothing to copy into. */
-void CopyIconIntoLoadableFolder(unitptr) {}
-
-/* Weak, so that the directory folders and the circuit buffers replace
- * them without a clash: no version to ask for, no example to load. */
-__attribute__((weak)) char *VyrQueryVersion(const char *) { return nullptr; }
+/* Weak, so that the circuit buffers replace it without a clash: no
+ * example to load. */
 __attribute__((weak)) void VyrLoadExampleFor(unitptr, void *) {}
 
 } // extern "C"

@@ -14,6 +14,7 @@ struct ReaderState {
     int cancel = 0;         /* a unit was not built: stop the load      */
     float stretch = 1.0f;   /* horizontal stretch of x positions        */
     int disable = 0;        /* "DISABLED" read in the current header    */
+    int nested_reads = 0;   /* by-reference kinds being read from folders */
     std::string format_info;
     std::string interface_text;
     int vyr_major = 0, vyr_minor = 0, rux_major = 0, rux_minor = 0;
