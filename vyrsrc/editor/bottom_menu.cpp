@@ -17,6 +17,7 @@
 #include "icons.h"
 #include "install_icon.h"
 #include "main_loop.h"
+#include "manual_pages.h"
 
 extern "C" {
 

@@ -16,6 +16,7 @@
 #include "icons.h"
 #include "install_icon.h"
 #include "main_loop.h"
+#include "manual_pages.h"
 #include "operator_scopes.h"
 #include "popups.h"
 #include "wires.h"
