@@ -123,6 +123,7 @@ void rux_set_wdw(Rux_Wdw_t *w) {
     select_window_font(w);
     gCurrentDrawable = w->backbuffer_active && w->backbuffer ? w->backbuffer : w->window;
     gpVisual = w->rgb ? gpRGBVisual : gpCMapVisual;
+    apply_drawing_mode();
     if (giRuxCurrentColorNum0 == 8 || giRuxCurrentColorNum0 == 9)
         apply_color_index(giRuxCurrentColorNum0);
 }

@@ -100,6 +100,11 @@ void init_rgb2pixel_table(Colormap colormap, int colormap_size);
 /* Makes a colour index current on the current graphics context: 8 and 9 are
  * resolved through the current window, RGB windows get the RGB pixel. */
 void apply_color_index(int index);
+/* Puts the drawing mode of rux_inverse on the current graphics context.
+ * The mode belongs to the drawing, not to a window: a loop that draws
+ * inverted while the pointer takes it from window to window draws
+ * inverted in each, and its end restores copying in every one of them. */
+void apply_drawing_mode();
 /* The pixel of a colour index for a window (8 and 9 resolved through it). */
 unsigned long pixel_of_color(int index, const Rux_Wdw_t *w);
 

@@ -18,9 +18,11 @@ std::string fixture_path(const std::string &name) { return std::string(RUX_TEST_
 TEST(AnnotationCommandParsing, CommentSplitsIntoCommandsOfWords) {
     const std::string long_word(600, 'w');
     std::string many = "PRINTF";
-    for (int k = 1; k < 200; ++k) many += " w" + std::to_string(k);
-    std::vector<std::string> first_hundred{"PRINTF"};
-    for (int k = 1; k < VYR_NOTE_COMMAND_WORDS; ++k) first_hundred.push_back("w" + std::to_string(k));
+    std::vector<std::string> all_words{"PRINTF"};
+    for (int k = 1; k < 300; ++k) {
+        many += " w" + std::to_string(k);
+        all_words.push_back("w" + std::to_string(k));
+    }
     struct Case {
         const char *what;
         std::string script;
@@ -36,7 +38,7 @@ TEST(AnnotationCommandParsing, CommentSplitsIntoCommandsOfWords) {
         {"no comment at all", "", {}},
         {"an over-long word is cut", "PRINTF " + long_word,
          {{"PRINTF", std::string(VYR_NOTE_COMMAND_WORD_LEN, 'w')}}},
-        {"words beyond the hundredth are dropped", many, {first_hundred}},
+        {"a command of 300 words keeps them all", many, {all_words}},
         {"a last line without its break", "STEP\nRUN 2", {{"STEP"}, {"RUN", "2"}}},
     };
     for (const Case &c : cases) EXPECT_EQ(vyr::parse_command_script(c.script.c_str()), c.commands) << c.what;

@@ -66,4 +66,28 @@ TEST_F(IconHighlight, PointerPicksOneIconAndKeepsItAmongOverlappingOnes) {
     }
 }
 
+TEST_F(IconHighlight, HighlightMovingIntoAnotherWindowLeavesTheOldIconPlain) {
+    /* the modules window shows a folder box, in the same drawing window */
+    unitptr folder = icon_unit(0, 0, nullptr, nullptr, nullptr, void_unit(0, 0, ROOT), guIconRoot);
+    VyrIconWdw_ &modules = gasIconWdw[VYR_MODULE_ROW];
+    modules.window = id_, modules.visible = 1, modules.icon = folder;
+    modules.width = 400, modules.height = 300;
+    unitptr a = add_icon(100, 100, {"s1"}, {"s1"});
+    unitptr b = icon_unit(250, 150, nullptr, nullptr, nullptr, primitive_unit3(0, nullptr, 0, nullptr, circuit_),
+                          folder);
+    VyrHighlightIcon1(110, 120, a);
+    ASSERT_TRUE(lit(a));
+    blank();
+    VyrHighlightIcon1(260, 170, b);
+    EXPECT_EQ(guHighlightedIcon, b);
+    EXPECT_TRUE(lit(b));
+    EXPECT_FALSE(lit(a)) << "one icon carries the highlight";
+    const std::vector<unsigned long> drawn = pixels();
+    blank();
+    vyr::draw_unit(a);
+    vyr::draw_unit(b);
+    EXPECT_EQ(difference(drawn, pixels()), "equal") << "a drawn plain where it stands, b highlighted";
+    RemoveUnit(folder);
+}
+
 } // namespace

@@ -70,6 +70,21 @@ TEST_F(LoadSaveTest, TheCircuitWindowDrawsTheShownLevelOnly) {
     EXPECT_EQ(drawn.find("(inner) show"), std::string::npos) << drawn;
 }
 
+/* With the editor windows hidden nothing of the loaded circuit is drawn,
+ * neither into a window that happens to be current nor into a diagram. */
+TEST_F(LoadSaveTest, ALoadWhileTheIconWindowsAreHiddenDrawsNoIcon) {
+    char *text = nullptr;
+    size_t size = 0;
+    fpPostScript = open_memstream(&text, &size);
+    const int loaded = load(fixture("loops.RUX"));
+    std::fclose(fpPostScript);
+    fpPostScript = nullptr;
+    const std::string drawn(text, size);
+    std::free(text);
+    ASSERT_EQ(loaded, 1) << err();
+    EXPECT_EQ(drawn, "");
+}
+
 TEST_F(LoadSaveTest, SpecificationsSplitIntoACircuitAndFolderItems) {
     const struct {
         const char *spec;

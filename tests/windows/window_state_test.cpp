@@ -108,6 +108,31 @@ TEST_F(WindowState, ExclusiveOrDrawingTwiceRestoresThePixels) {
     rux_inverse(0);
 }
 
+/* A loop that draws inverted while the pointer takes it into another window
+ * ends there: copying must come back in the window where it began too. */
+TEST_F(WindowState, InvertedDrawingFollowsTheCurrentWindowAndEndsInEvery) {
+    const int other = open_window(200, 20, 40, 40, "other");
+    ASSERT_GE(other, 0);
+    const unsigned long other_xw = rux_XWindow_of(other);
+    rux_color(0);
+    rux_clear();
+    rux_winset(id_);
+    rux_inverse(1);
+    rux_winset(other);
+    rux_color(2);
+    rux_rectfi(0, 0, 39, 39);
+    rux_rectfi(0, 0, 19, 39);
+    rux_XSync0();
+    EXPECT_EQ(rgb_at(other_xw, 30, 20), kGreen) << "inverted once over black";
+    EXPECT_EQ(rgb_at(other_xw, 10, 20), kBlack) << "inverted twice";
+    rux_inverse(0);
+    rux_winset(id_);
+    rux_color(1);
+    rux_clear();
+    EXPECT_EQ(at(50, 40), kRed) << "the first window copies again";
+    close_window(other);
+}
+
 TEST_F(WindowState, LineWidthDashesAndTheirPostScriptForm) {
     XGCValues v{};
     rux_linewidth(5);

@@ -116,7 +116,7 @@ std::vector<std::vector<std::string>> parse_command_script(const char *script) {
     std::string word;
     bool in_word = false;
     auto end_word = [&] {
-        if (in_word && words.size() < VYR_NOTE_COMMAND_WORDS) words.push_back(word);
+        if (in_word) words.push_back(word);
         word.clear();
         in_word = false;
     };

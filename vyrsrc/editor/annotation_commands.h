@@ -8,9 +8,8 @@
 
 #include "circuit_files.h"
 
-/* A command holds at most this many words, a word this many characters:
- * further words are dropped, further characters cut off. */
-#define VYR_NOTE_COMMAND_WORDS 100
+/* A word of a command holds at most this many characters, further ones are
+ * cut off; a command's word list grows with the command. */
 #define VYR_NOTE_COMMAND_WORD_LEN 500
 
 extern "C" {

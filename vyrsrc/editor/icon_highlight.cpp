@@ -1,6 +1,6 @@
 /* The highlight of the icon under the pointer: at most one icon carries it
- * (flag VYR_ICON_HIGHLIGHTED, guHighlightedIcon) and only it reacts to the
- * buttons.
+ * (flag VYR_ICON_HIGHLIGHTED, guHighlightedIcon), in all windows together,
+ * and only it reacts to the buttons.
  *
  * Among overlapping icons under the pointer the one nearest in the queue
  * to the icon highlighted so far wins, so the highlight stays put while
@@ -77,12 +77,14 @@ void VyrHighlightIcon(int on, unitptr icon) {
         if (guHighlightedIcon == icon) guHighlightedIcon = nullptr;
     } else {
         r->flags |= VYR_ICON_HIGHLIGHTED;
+        /* the highlight moves: the icon that had it, in whichever window it
+         * stands, is drawn plain again */
         unitptr old = guHighlightedIcon;
-        if (old && old != icon && bottom_menu_shows_folder() && in_folder_box(old)) {
-            if (VyrIcon_ *o = VyrIconRecord(old)) o->flags &= ~VYR_ICON_HIGHLIGHTED;
-            draw_in_bottom_menu(old);
-        }
         guHighlightedIcon = icon;
+        if (old && old != icon) {
+            if (VyrIcon_ *o = VyrIconRecord(old)) o->flags &= ~VYR_ICON_HIGHLIGHTED;
+            redraw(old);
+        }
     }
     redraw(icon);
 }

@@ -215,7 +215,10 @@ void on_icon(IconEvent &e) {
     e.host_is_class = isIconUnit(e.host) && VyrIconExportsMethods(e.host);
     e.modifiable = !e.host_is_class && !VyrCircuitIsNotModifyable();
     const float fx = static_cast<float>(e.mx), fy = static_cast<float>(e.my);
-    if (e.icon != row(VYR_MODULE_ROW).icon && is_last_icon(e.icon) && !VyrSelectsHighlightedIcon(fx, fy))
+    /* the highlighted icon of another window may stand at the same place */
+    const bool on_highlight =
+        guHighlightedIcon && guHighlightedIcon->host == e.host && VyrSelectsHighlightedIcon(fx, fy);
+    if (e.icon != row(VYR_MODULE_ROW).icon && is_last_icon(e.icon) && !on_highlight)
         VyrHighlightIcon1(fx, fy, e.icon);
     if (VyrSelectsScope(e.mx, e.my, e.icon) && e.left()) {
         UndrawVoidWires(nullptr, e.host);

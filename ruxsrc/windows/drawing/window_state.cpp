@@ -36,6 +36,9 @@ void apply_linewidth(int width) {
     XChangeGC(pDisplay, gGC, GCLineWidth, &values);
 }
 
+/* The drawing mode of rux_inverse: 0 copies, 1 exclusive-or, -1 equivalence. */
+int g_drawing_mode = 0;
+
 bool top_level_current() { return pDisplay && gpRuxWdw && gpRuxWdw->subwindow == 0; }
 
 /* Waits for the configure notification of a window and hands it to the
@@ -88,6 +91,11 @@ int pixel_x(const Rux_Wdw_t *w, double x) {
 
 int pixel_y(const Rux_Wdw_t *w, double y) {
     return to_pixel((w->height - 1 - w->yoffset) - (y - w->ymin) * w->yscale);
+}
+
+void apply_drawing_mode() {
+    if (!pDisplay || !gGC) return;
+    XSetFunction(pDisplay, gGC, g_drawing_mode == 0 ? GXcopy : g_drawing_mode == -1 ? GXequiv : GXxor);
 }
 
 } // namespace rux::win
@@ -144,8 +152,8 @@ void rux_swap_linewidth(int *width) {
 }
 
 void rux_inverse(int mode) {
-    if (!pDisplay || !gGC) return;
-    XSetFunction(pDisplay, gGC, mode == 0 ? GXcopy : mode == -1 ? GXequiv : GXxor);
+    g_drawing_mode = mode;
+    apply_drawing_mode();
 }
 
 void rux_dashed(int on) {
