@@ -691,10 +691,13 @@ TEST_F(DrawPackage, TextsAreTokenisedCutFormattedAndMeasured) {
     const float width = __fontwidth(none.dims(), none.args(), u);
     const float height = __fontheight(none.dims(), none.args(), u);
     const scaling_info *sc = data(target_)->scaling;
-    EXPECT_NEAR(width, std::trunc(gfRuxCurrentFontDy) / sc->yscale, 1e-3)
-        << "the width is the cell's vertical extent";
-    EXPECT_NEAR(height, std::trunc(gfRuxCurrentFontDx) / sc->xscale, 1e-3)
-        << "the height its horizontal one";
+    ASSERT_NE(std::trunc(gfRuxCurrentFontDx) / sc->xscale,
+              std::trunc(gfRuxCurrentFontDy) / sc->yscale)
+        << "a font cell that tells width from height";
+    EXPECT_NEAR(width, std::trunc(gfRuxCurrentFontDx) / sc->xscale, 1e-3)
+        << "the width is the cell's horizontal extent";
+    EXPECT_NEAR(height, std::trunc(gfRuxCurrentFontDy) / sc->yscale, 1e-3)
+        << "the height its vertical one";
     EXPECT_GT(width, 0);
     snapshot(target_, 0);
 }
