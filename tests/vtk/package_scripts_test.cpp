@@ -300,6 +300,23 @@ TEST_F(VtkPackage, GetImageAnswersTheWindowsPixelsAsABlockTheScriptOwns) {
         << printed;
 }
 
+TEST_F(VtkPackage, AMovedCameraStillSeesTheScene) {
+    /* whether any byte of the picture is other than the black background */
+    const std::string seen = " r.Update(); img = r.GetImage(); lit = 0;"
+                             " for (i = 0; i < dimof(img); i++) { if (img[i] > 0) lit++; }"
+                             " printf(\"%d \", lit > 0);\n";
+    unitptr s = script("class CRender r(64, 48, \"\");\nclass CCamera c(r);\n"
+                       "class CPolyData pd();\nclass CGlyphs g(r, pd);\n"
+                       "float d[15] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1};\n"
+                       "float o[3] = {30, 20, 12}; byte *img; int i, lit;\n"
+                       "EXEC: pd.SetData(d, 3); r.SetBackgnd(0, 0, 0); r.Update(); r.ResetCamera();" +
+                       seen + "c.SetOrientation(o);" + seen + "c.SetPosition(0.5, 0.5, 40);" + seen +
+                       "c.SetPosition(0.5, 0.5, 3);" + seen);
+    ASSERT_NE(s, nullptr);
+    const std::string printed = std::regex_replace(run(s), std::regex("getpixeldata: [^\n]*\n"), "");
+    EXPECT_EQ(printed, "1 1 1 1 ") << "the scene after each move of the camera";
+}
+
 TEST_F(VtkPackage, CopyDataKeepsItsCopyAndSetDataFollowsTheScriptsArray) {
     unitptr s = script(
         "class CPolyData p(); class CPolyData q();\n"
