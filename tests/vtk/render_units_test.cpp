@@ -256,6 +256,14 @@ TEST_F(RenderUnits, AHiddenWindowOpensOnRequestAndItsFirstRedrawInitialisesTheEn
     EXPECT_EQ(pixel(u, 20, 15), 0x00FF00ul) << "the redraw after opening rendered";
 }
 
+TEST_F(RenderUnits, RedrawsPassTheUnboundEventSlotsQuietly) {
+    unitptr u = make();
+    diag();
+    for (int mode : {W_REDRAW, W_OPEN, W_REDRAW})
+        EXPECT_EQ(ctrl_unit(mode, u), 0);
+    EXPECT_EQ(diag().find("omitted"), std::string::npos) << diag();
+}
+
 TEST_F(RenderUnits, CameraSettersKeepTheSceneInsideTheClippingRange) {
     unitptr u = make();
     CRuxRender *e = engine(u);
