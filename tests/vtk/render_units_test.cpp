@@ -645,6 +645,14 @@ TEST_F(RenderUnits, AStoredOpenStateOpensOrClosesTheWindow) {
     load(u, data + "\nStatus: Open 1 v3 5 6\n");
     EXPECT_TRUE(e->winfo->open);
     EXPECT_TRUE(e->IsInited());
+
+    /* an open window moves to a loaded place, so that asking the window
+     * where it stands (as a save does) keeps what was loaded */
+    load(u, data + "\nStatus: Open 1 v3 70 80\n");
+    rux_XSync0();
+    EXPECT_EQ(ctrl_unit(W_GETPOS, u), 0);
+    EXPECT_EQ(e->winfo->x, 70);
+    EXPECT_EQ(e->winfo->y, 80);
 }
 
 /* Files left in a directory. */
