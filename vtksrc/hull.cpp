@@ -8,6 +8,14 @@
 #include "poly_data.h"
 #include "render_engines.h"
 
+namespace {
+
+/* The toolkit subdivides the sphere at most this often; it adds no plane
+ * for a depth outside 0 to this. */
+constexpr int kMaxRecursion = 10;
+
+} // namespace
+
 CHull::CHull(int depth) : recursion(depth), polyData(nullptr), hull(vtkHull::New()) {
     mapper = vtkPolyDataMapper::New();
 }
@@ -30,6 +38,11 @@ void CHull::SetPolyData(CPolyData *pd) {
 void CHull::SetRender(CRender *render) { BindEngine(render); }
 
 void CHull::SetRecursion(int depth) {
+    if (depth < 0 || depth > kMaxRecursion) {
+        rux_warning("%S: the depth %d is not within 0 to %d; the hull keeps depth %d!\n",
+                    "CHull::SetRecursion", depth, kMaxRecursion, recursion);
+        return;
+    }
     hull->RemoveAllPlanes();
     hull->AddRecursiveSpherePlanes(depth);
     recursion = depth;

@@ -10,6 +10,7 @@
 #include "actors.h"
 #include "package_internal.h"
 #include "render_engines.h"
+#include "render_unit_internal.h"
 #include "text_set.h"
 
 namespace vtkpkg {
@@ -77,6 +78,14 @@ CRender *live_engine(void *engine) {
 
 vtkCamera *live_camera(void *camera) {
     return bound(camera, Kind::kCamera) ? static_cast<vtkCamera *>(camera) : nullptr;
+}
+
+void camera_moved(void *camera) {
+    for (const Binding &b : bindings())
+        if (b.object == camera && b.kind == Kind::kCamera) {
+            vtk_camera_moved(b.engine);
+            return;
+        }
 }
 
 } // namespace vtkpkg

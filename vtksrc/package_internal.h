@@ -73,6 +73,9 @@ void unbind(void *object);
 /* The engine or camera while its engine lives; null after it went. */
 CRender *live_engine(void *engine);
 vtkCamera *live_camera(void *camera);
+/* After a script moved a live camera: its engine's clipping range is made
+ * to hold everything shown again. */
+void camera_moved(void *camera);
 
 } // namespace vtkpkg
 

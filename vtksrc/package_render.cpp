@@ -237,6 +237,7 @@ VTK_PKG_EXPORT void camera_SetView(int *dims, void **args, void *self) {
     c->SetPosition(p[0], p[1], p[2]);
     c->SetFocalPoint(f[0], f[1], f[2]);
     c->SetViewUp(up[0], up[1], up[2]);
+    camera_moved(c);
 }
 
 VTK_PKG_EXPORT void camera_GetView(int *dims, void **args, void *self) {
@@ -250,7 +251,10 @@ VTK_PKG_EXPORT void camera_GetView(int *dims, void **args, void *self) {
 
 VTK_PKG_EXPORT void camera_SetTM(int *dims, void **args, void *self) {
     if (!dim_is(dims, args, 0, 16)) return;
-    if (vtkCamera *c = camera_of(self)) vtk_camera_set_tm(c, floats_arg(args, 0));
+    if (vtkCamera *c = camera_of(self)) {
+        vtk_camera_set_tm(c, floats_arg(args, 0));
+        camera_moved(c);
+    }
 }
 
 VTK_PKG_EXPORT void camera_GetTM(int *dims, void **args, void *self) {
@@ -259,23 +263,32 @@ VTK_PKG_EXPORT void camera_GetTM(int *dims, void **args, void *self) {
 }
 
 VTK_PKG_EXPORT void camera_SetPosition(int *, void **args, void *self) {
-    if (vtkCamera *c = camera_of(self))
+    if (vtkCamera *c = camera_of(self)) {
         c->SetPosition(float_arg(args, 0), float_arg(args, 1), float_arg(args, 2));
+        camera_moved(c);
+    }
 }
 
 VTK_PKG_EXPORT void camera_SetFocalPoint(int *, void **args, void *self) {
-    if (vtkCamera *c = camera_of(self))
+    if (vtkCamera *c = camera_of(self)) {
         c->SetFocalPoint(float_arg(args, 0), float_arg(args, 1), float_arg(args, 2));
+        camera_moved(c);
+    }
 }
 
 VTK_PKG_EXPORT void camera_SetViewUp(int *, void **args, void *self) {
-    if (vtkCamera *c = camera_of(self))
+    if (vtkCamera *c = camera_of(self)) {
         c->SetViewUp(float_arg(args, 0), float_arg(args, 1), float_arg(args, 2));
+        camera_moved(c);
+    }
 }
 
 VTK_PKG_EXPORT void camera_SetOrientation(int *dims, void **args, void *self) {
     if (!dim_is(dims, args, 0, 3)) return;
-    if (vtkCamera *c = camera_of(self)) vtk_camera_set_orientation(c, floats_arg(args, 0));
+    if (vtkCamera *c = camera_of(self)) {
+        vtk_camera_set_orientation(c, floats_arg(args, 0));
+        camera_moved(c);
+    }
 }
 
 VTK_PKG_EXPORT void camera_GetOrientation(int *dims, void **args, void *self) {

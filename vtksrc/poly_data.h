@@ -58,6 +58,7 @@ public:
     vtkUnsignedCharArray *colors;      /* three bytes per point, owned          */
     std::vector<CGlyphs *> glyphUsers; /* told when the points change       */
     CAxes *axes;                       /* shows these bounds; set and cleared by CAxes */
+    bool rowsLent = false;             /* the rows came from a method unit's lent fields */
 };
 
 #endif

@@ -4,7 +4,9 @@
  * the array's whole rows, and every method that reads the points takes the
  * Set:Data pin's current array and element count again first. So an array
  * that its writer replaced or released is never read, neither by these
- * methods nor by the glyphs that read the rows while a render unit draws. */
+ * methods nor by the glyphs that read the rows while a render unit draws.
+ * Rows that a method unit handed over in fields it lent for the call are
+ * kept until the next Set:Data instead. */
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 
@@ -50,7 +52,9 @@ bool take_rows(CPolyData *pd, unitptr set_data, int c) {
 void take_array_again(unitptr method) {
     CPolyData *pd = poly_data_of(method);
     unitptr unit = poly_data_unit_above(method);
-    if (!pd || !unit || pd->ncomp <= 0) return;
+    /* rows a method unit gave through its own fields stay as given: those
+     * fields were lent for that call only */
+    if (!pd || !unit || pd->ncomp <= 0 || pd->rowsLent) return;
     unitptr set_data = find_unit_by_name("Set:Data", unit, 0);
     if (!set_data || set_data->ninp < 1) return;
     const int before = pd->npoints;
@@ -80,6 +84,8 @@ int exec_PolyDataSetData(unitptr u) {
     const int c = vtk_truncated(vtk_in(u, 1));
     if (!pd || c <= 0) return 0;
     if (!take_rows(pd, u, c)) return 0;
+    unitptr caller = rux_caller_of_method();
+    pd->rowsLent = caller != nullptr && rux_ref_of_method(caller) == u;
     pd->UpdatePoints();
     pd->UpdateColors();
     return 0;

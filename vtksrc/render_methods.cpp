@@ -102,6 +102,10 @@ void vtk_camera_set_orientation(vtkCamera *c, const float *o) {
     c->Azimuth(o[1]);
 }
 
+void vtk_camera_moved(CRender *e) {
+    if (vtkRenderer *r = e ? e->GetRenderer() : nullptr) r->ResetCameraClippingRange();
+}
+
 void vtk_camera_get_orientation(vtkCamera *c, float *o) {
     const double *angles = c->GetOrientation();
     o[0] = static_cast<float>(angles[0]);
@@ -195,6 +199,7 @@ int Camera_exec_SetView(unitptr u) {
     c->SetFocalPoint(v);
     read3(u, 2, v);
     c->SetViewUp(v);
+    vtk_camera_moved(render_engine_of(u));
     return 0;
 }
 
@@ -212,6 +217,7 @@ int Camera_exec_SetOrientation(unitptr u) {
     if (!c) return 0;
     const float o[3] = {in(u, 0, 0), in(u, 0, 1), in(u, 0, 2)};
     vtk_camera_set_orientation(c, o);
+    vtk_camera_moved(render_engine_of(u));
     return 0;
 }
 
@@ -225,8 +231,10 @@ int Camera_exec_GetOrientation(unitptr u) {
 }
 
 int Camera_exec_SetTM(unitptr u) {
-    if (vtkCamera *c = camera_of(u))
+    if (vtkCamera *c = camera_of(u)) {
         vtk_camera_set_tm(c, static_cast<const float *>(u->inp[0]->p[0]->adr));
+        vtk_camera_moved(render_engine_of(u));
+    }
     return 0;
 }
 

@@ -19,5 +19,8 @@ void vtk_camera_set_orientation(vtkCamera *c, const float *o);
 void vtk_camera_get_orientation(vtkCamera *c, float *o);
 void vtk_camera_set_tm(vtkCamera *c, const float *m);
 void vtk_camera_get_tm(vtkCamera *c, float *m);
+/* After a camera moved: the near and far planes are set round what the
+ * engine shows, so nothing falls outside them (null: nothing). */
+void vtk_camera_moved(CRender *e);
 
 #endif

@@ -85,6 +85,13 @@ RenderOptions read_options(const char *text) {
     return o;
 }
 
+/* A slot's control reaches the unit bound to it; a slot nobody bound takes
+ * redraws and the like silently. */
+int ctrl_event_slot(int mode, unitptr u) {
+    const bool bound = rux_method_is_bound(u) && rux_ref_of_method(u) != nullptr;
+    return bound && u->exec == exec_use_method ? ctrl_use_method(mode, u) : 0;
+}
+
 /* A key or mouse slot named name inside the Event container: a virtual
  * method with an empty target around a base unit of the given inputs. */
 void event_slot(unitptr events, const char *name, int n_in, const char **in_types,
@@ -92,8 +99,11 @@ void event_slot(unitptr events, const char *name, int n_in, const char **in_type
     if (!events) return;
     unitptr base = use_method("", n_in, in_types, 0, nullptr, "", events);
     if (!base) return;
+    base->ctrl = ctrl_event_slot;
     unitptr slot = virtual_method("", base, nullptr, notify, "", events);
-    if (slot) rux_name_unit(name, slot);
+    if (!slot) return;
+    slot->ctrl = ctrl_event_slot;
+    rux_name_unit(name, slot);
 }
 
 constexpr int S1 = 1, S3 = 3, S6 = 6, TM = 16; /* pin counts of the method fields */

@@ -54,6 +54,7 @@ void read_view(FILE *f, vtkCamera *c) {
 /* Stored positions and geometry replace the window record's; a stored open
  * state that differs opens or closes the window. */
 void read_position(FILE *f, unitptr u, struct winfo *w) {
+    const int32_t was[4] = {w->x, w->y, w->width, w->height};
     long x = w->x, y = w->y, width = w->width, height = w->height;
     int open = w->open;
     std::free(w->positions);
@@ -65,7 +66,15 @@ void read_position(FILE *f, unitptr u, struct winfo *w) {
     w->y = to_int32(y, w->y);
     w->width = to_int32(width, w->width);
     w->height = to_int32(height, w->height);
-    if ((open != 0) != (w->open != 0)) ctrl_unit(open ? W_OPEN : W_CLOSE, u);
+    if ((open != 0) != (w->open != 0)) {
+        ctrl_unit(open ? W_OPEN : W_CLOSE, u);
+        return;
+    }
+    /* a window already open is moved and sized to what was loaded, or the
+     * next reading of its geometry would bring the old place back */
+    if (!w->open) return;
+    if (w->x != was[0] || w->y != was[1]) ctrl_unit(W_SETPOS, u);
+    if (w->width != was[2] || w->height != was[3]) ctrl_unit(W_SETSIZ, u);
 }
 
 } // namespace

@@ -15,13 +15,30 @@
 
 #include "render_engines.h"
 
+namespace {
+
+constexpr float kDefaultScale = 0.2f; /* of 3D texts; no font size for 2D ones */
+constexpr int kDefaultFontSize = 12;  /* points, for 2D texts while the scale is the default */
+constexpr int kLargestFontSize = 1000000;
+
+/* The font size of a 2D text from the set's scale: the whole points of the
+ * scale, at least 1 (a size of 0 shows nothing and no page can print it),
+ * and a readable default while the scale is the 3D texts' default. */
+int font_size_2d(float scale) {
+    if (scale == kDefaultScale) return kDefaultFontSize;
+    if (!std::isfinite(scale) || scale < 1) return 1;
+    return scale > kLargestFontSize ? kLargestFontSize : static_cast<int>(scale);
+}
+
+} // namespace
+
 CText::CText()
     : engine(nullptr),
       camera(nullptr),
       red(1.0f),
       green(1.0f),
       blue(1.0f),
-      scale(0.2f),
+      scale(kDefaultScale),
       count3D(0),
       count2D(0),
       mode(0) {}
@@ -74,9 +91,7 @@ int CText::AddText2D(float x, float y, const char *text) {
     if (mode & RUX_TEXT_ARIAL) p->SetFontFamilyToArial();
     if (mode & RUX_TEXT_COURIER) p->SetFontFamilyToCourier();
     p->SetVerticalJustification(0);
-    /* Sizes beyond an int are no font size: they are held at the largest. */
-    const float size = std::isfinite(scale) ? std::fmax(std::fmin(scale, 1e6f), -1e6f) : 0.0f;
-    p->SetFontSize(static_cast<int>(size));
+    p->SetFontSize(font_size_2d(scale));
     p->SetColor(red, green, blue);
     texts2D.push_back(t);
     if (engine) engine->AddProp(t);

@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -94,9 +95,17 @@ void *rux_dlopen(const char *name, int flags) {
     if (!expanded) return nullptr;
     if (expanded->starts_with("/") || expanded->starts_with("./"))
         return try_open(*expanded, flags);
-    for (const std::string &dir : rux::split_list(library_path_list()))
-        if (void *handle = try_open(dir + "/" + *expanded, flags)) return handle;
-    return try_open(*expanded, flags);
+    /* the first candidate that exists but would not open is the one whose
+     * reason is told: the loader's message is left as that one's */
+    std::string refused;
+    for (const std::string &dir : rux::split_list(library_path_list())) {
+        const std::string path = dir + "/" + *expanded;
+        if (void *handle = try_open(path, flags)) return handle;
+        if (refused.empty() && access(path.c_str(), F_OK) == 0) refused = path;
+    }
+    if (void *handle = try_open(*expanded, flags)) return handle;
+    if (!refused.empty()) try_open(refused, flags);
+    return nullptr;
 }
 
 const char *rux_dlopen_path(void) { return g_last_path; }

@@ -26,9 +26,17 @@ struct AxisTicks {
     bool log = false;
     double start = 0;     /* value of the crossing point            */
     double major = 0;     /* major step of a linear axis            */
-    double tolerance = 0; /* log: labels this near start are at it */
+    double tolerance = 0; /* log: labels this many decades from start are at it */
     std::vector<Tick> ticks;
 };
+
+/* Where a log-axis value lies, in decades; closeness on a log axis is measured there,
+ * since a tolerance in values would swallow the first decades of a long axis. */
+double decades(double v) { return std::log10(std::max(std::abs(v), 1e-300)); }
+
+bool near_log_start(const AxisTicks &t, double v) {
+    return std::abs(decades(v) - decades(t.start)) <= t.tolerance;
+}
 
 AxisTicks divide(int ndiv, int nminor, float lo, float hi, int mode, bool other_is_box) {
     AxisTicks t;
@@ -37,7 +45,7 @@ AxisTicks divide(int ndiv, int nminor, float lo, float hi, int mode, bool other_
         LogTicks lt = log_division(ndiv, nminor, lo, hi);
         t.start = lt.first;
         if (!lt.values.empty())
-            t.tolerance = 1e-5 * std::abs(std::abs(lt.values.back()) - std::abs(lt.values.front()));
+            t.tolerance = 1e-5 * std::abs(decades(lt.values.back()) - decades(lt.values.front()));
         for (float v : lt.values) t.ticks.push_back({std::abs(v), v > 0, true});
         return t;
     }
@@ -161,7 +169,7 @@ int draw_xy_axes(int draw, float xmin, float xmax, float ymin, float ymax, int l
                                                                 : column - ymajor_len - W;
             for (const Tick &t : Y.ticks) {
                 if (!t.major || !shown(t)) continue;
-                const bool at_crossing = Y.log ? std::abs(t.value - Y.start) <= Y.tolerance
+                const bool at_crossing = Y.log ? near_log_start(Y, t.value)
                                                : std::abs(t.value - Y.start) < 1e-3 * Y.major;
                 if (skip_crossing && at_crossing) continue;
                 text_at(static_cast<float>(text_x), static_cast<float>(py(t.value)) - dy / 3.0f,
@@ -197,7 +205,7 @@ int draw_xy_axes(int draw, float xmin, float xmax, float ymin, float ymax, int l
                 if (!t.major || !shown(t)) continue;
                 const long long x = px(t.value);
                 const bool at_crossing =
-                    X.log ? std::abs(t.value - X.start) <= X.tolerance : xkind != 4 && x == cx;
+                    X.log ? near_log_start(X, t.value) : xkind != 4 && x == cx;
                 if (skip_crossing && at_crossing) continue;
                 const std::string text = label_of(X, t.value, xformat);
                 text_at(static_cast<float>(x - dx * static_cast<long long>(text.size() / 2)),

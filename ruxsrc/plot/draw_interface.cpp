@@ -55,7 +55,13 @@ namespace rux::plot {
 
 void draw_ellipse_outline(unitptr u, float cx, float cy, float ax, float ay, float b) {
     if (!rux_is_draw_sym(u) && !rux_is_draw_sym3d(u)) return;
-    const struct winfo *info = draw_unit_winfo(u);
+    struct winfo *info = draw_unit_winfo(u);
+    if (info) {
+        /* the scale of the unit's window is known once drawing has begun there */
+        rux_get_graphics();
+        if (rux_begin_draw2(info, u)) rux_end_draw(info);
+        rux_release_graphics();
+    }
     const float sx = info ? info->xscale : 0, sy = info ? info->yscale : 0;
     const float spread =
         (std::fabs(ax * sx) + std::fabs(ay * sy) + std::fabs(b * sx) + std::fabs(b * sy)) * 4.0f;

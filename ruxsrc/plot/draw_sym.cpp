@@ -216,6 +216,8 @@ int exec_sym(unitptr u) {
         r->groups.push_front(std::move(g));
         SymGroup &group = r->groups.front();
         SymPoint previous{r->last[0], r->last[1], r->last[2], 0, 0, 0};
+        const int first_symbol = r->compact ? static_cast<int>(v[d + 1]) : group.symbol;
+        group.joined = first_symbol < 0 && (npoints == 1 ? prev_count > 0 : giConnectPreviousSymbol != 0);
         for (long i = 0; i < npoints; ++i) {
             const long at = i * stride;
             SymPoint p{v[at],
@@ -260,8 +262,13 @@ void redraw(SymRecord *r) {
     int prev_symbol = 0;
     SymPoint previous{0, 0, 0, 0, 0, 0};
     bool first_group = true;
+    /* Walking newest first, a group meets the one drawn after it; with
+     * connect_across_groups the two are joined only where that later group
+     * was joined when it was drawn, so separate shapes stay separate. */
+    bool later_joined = false;
     for (const SymGroup &g : r->groups) {
-        if (!r->connect_across_groups && g.points.size() >= 2) prev_symbol = 0;
+        const bool join_later = !r->connect_across_groups || later_joined;
+        if (g.points.size() >= 2 && !(r->connect_across_groups && later_joined)) prev_symbol = 0;
         rux_linewidth(g.width);
         if (g.points.size() >= 2) {
             if (!r->compact) rux_color(g.colour);
@@ -277,7 +284,7 @@ void redraw(SymRecord *r) {
             }
         } else if (g.points.size() == 1) {
             const SymPoint &p = g.points.front();
-            if (prev_symbol < 0 && !first_group) {
+            if (prev_symbol < 0 && !first_group && join_later) {
                 rux_color(previous.colour);
                 join(r, previous, p, prev_symbol, previous.size, -1);
             }
@@ -287,6 +294,7 @@ void redraw(SymRecord *r) {
             previous = p;
         }
         first_group = false;
+        later_joined = g.joined;
     }
     rux_linewidth(old_width);
 }

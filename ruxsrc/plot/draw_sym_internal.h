@@ -21,6 +21,7 @@ struct SymGroup {
     int symbol, colour, width;
     std::vector<SymPoint> points; /* in the order drawn */
     int count;                    /* as written in the header */
+    bool joined = false;          /* its first point was joined to the point drawn before */
 };
 
 struct SymRecord {

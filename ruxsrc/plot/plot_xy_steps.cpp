@@ -304,6 +304,12 @@ int exec_plot_xy(unitptr u) {
         if (d->mode == 'R' && d->window_open && drawing) rux_use_backbuffer(id, 0);
         ctrl_unit(W_CLEAR, u);
         plot_xy_head(u, &h);
+    } else if (d->mode == 'R' && d->window_open && drawing && !rux_backbuffer_enabled(id)) {
+        /* the first page: the hidden buffer starts empty, so it gets the
+         * frame, the axes and whatever is stored before its steps go in */
+        rux_use_backbuffer(id, 0);
+        ctrl_unit(W_REDRAW, u);
+        plot_xy_head(u, &h);
     } else if (d->mode == 'S') {
         shift_steps(u, h, d, width, new_window);
     }

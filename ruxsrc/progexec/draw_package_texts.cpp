@@ -140,18 +140,17 @@ void __hotspot(int *, void **args, void *object) {
     if (unitptr u = unit_of(object)) pin_value(u, 1, 2) = static_cast<float>(int_arg(args, 0));
 }
 
-/* The width is the cell's vertical extent and the height its horizontal
- * one, as scripts written for this package expect. */
+/* A font cell's width and height in data units of the object's window. */
 float __fontwidth(int *, void **, void *object) {
     float dx = 0, dy = 0;
     if (unitptr u = unit_of(object)) font_extents(u, &dx, &dy);
-    return dy;
+    return dx;
 }
 
 float __fontheight(int *, void **, void *object) {
     float dx = 0, dy = 0;
     if (unitptr u = unit_of(object)) font_extents(u, &dx, &dy);
-    return dx;
+    return dy;
 }
 
 void str1_printf(int n, int *dims, void **args, void *object) {

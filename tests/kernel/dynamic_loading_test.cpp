@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -51,6 +52,23 @@ TEST_F(DynamicLoading, FallsBackToLdLibraryPath) {
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(std::string(rux_dlopen_path()), second_ / "lib/libruxdltest.so");
     dlclose(handle);
+}
+
+TEST_F(DynamicLoading, AFailureSaysWhyTheFileThatExistsWouldNotOpen) {
+    /* a damaged copy in the first directory of the list, nothing in the second */
+    const std::string damaged = first_ / "lib/libruxbroken.so";
+    FILE *f = std::fopen(damaged.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not an object\n", f);
+    std::fclose(f);
+    setenv("RUX_LD_LIBRARY_PATH", list_.c_str(), 1);
+    dlerror();
+    EXPECT_EQ(rux_dlopen("libruxbroken.so", RTLD_LAZY), nullptr);
+    const char *why = dlerror();
+    ASSERT_NE(why, nullptr);
+    EXPECT_NE(std::string(why).find(damaged), std::string::npos)
+        << why << ": the file found, not the last name tried";
+    EXPECT_STREQ(rux_dlopen_path(), "");
 }
 
 TEST_F(DynamicLoading, DirectNamesAndFailures) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "plot_fixture.h"
 
@@ -122,6 +123,27 @@ TEST_F(Axes, RangesWithoutTicksStillEnd) {
     EXPECT_GE(draw_xy_axes(1, 0, 10, 0, 10, 40, kW - 11, 30, kH - 11, 5, 5, big, small, "%g", 5, 5,
                            big, big, "%g", 4, 4, &s),
               0);
+}
+
+TEST_F(Axes, LogAxesKeepEveryDecadeLabelBesideTheCrossing) {
+    /* Labels near the crossing value are left out by their distance in decades, so on a
+     * long log axis the first decades after the crossing keep their labels. */
+    struct Case {
+        float hi;
+        std::vector<std::string> labels;
+    } cases[] = {{1e6f, {"10", "100", "1000", "10000", "100000", "1e+06"}},
+                 {1e8f, {"10", "100", "1000", "1e+08"}}};
+    const int margins[4] = {60, 20, 30, 20};
+    for (const Case &c : cases) {
+        for (int ymode : {-1, -2, -4}) {
+            scaling_info s{};
+            const std::string ps = postscript(
+                [&] { rux_xyframe(1, 0, 0.5f, 1, c.hi, 5, 0, 8, 0, kW, kH, std::abs(ymode), ymode, margins, &s); });
+            for (const std::string &l : c.labels)
+                EXPECT_TRUE(has(ps, "(" + l + ") show")) << l << " mode " << ymode << "\n" << ps;
+            EXPECT_FALSE(has(ps, "(1) show")) << "the crossing label, mode " << ymode;
+        }
+    }
 }
 
 } // namespace

@@ -102,12 +102,15 @@ TEST_F(PlotContainers, VecOfSevenShowsSevenRedBoxesAtOnce) {
     EXPECT_EQ(stored(plot, 0, true).size(), 7u);
     EXPECT_EQ(red_boxes(plot, 7, 1), 7);
     for (int i = 0; i < 7; ++i) EXPECT_FALSE(red_at(plot, i + 1.0f, 2.5f + i)) << i;
+    const int frame = lit_in(plot, 0, 0, kW - 1, 12);
+    EXPECT_GT(frame, 0) << "the first vector is shown with its frame and axis";
     /* the next vector replaces the shown one */
     for (int i = 0; i < 7; ++i) pin_of(u, 0, i) = 1.0f;
     exec_unit(u);
     EXPECT_EQ(steps(plot), 7);
     EXPECT_EQ(red_boxes(plot, 7, 1.5f), 0);
     EXPECT_EQ(red_boxes(plot, 7, 0.5f), 7);
+    EXPECT_EQ(lit_in(plot, 0, 0, kW - 1, 12), frame) << "every vector has the same frame";
 }
 
 TEST_F(PlotContainers, VecOf37HasRange38With19Divisions) {

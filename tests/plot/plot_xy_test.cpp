@@ -454,6 +454,7 @@ TEST_F(PlotXYTest, RestartModesBeginANewPageAfterThePeriod) {
     EXPECT_EQ(lit_near(big, 1, 5) + lit_near(big, 2, 5), 0);
     step(big, {3, 5});
     for (int i = 1; i <= 3; ++i) EXPECT_GT(lit_near(big, static_cast<float>(i), 5), 0) << i;
+    EXPECT_GT(lit_in(big, 0, 0, 5, kH - 1), 0) << "the first page has its frame";
     step(big, {4, 5});
     step(big, {5, 5});
     EXPECT_GT(lit_near(big, 1, 5), 0) << "the old page stays until the new one is whole";

@@ -480,6 +480,38 @@ TEST_F(DrawPackage, LinesDrawArrowHeadsAndPolylinesAndRectanglesCloseThemselves)
     shown_in_window(u);
 }
 
+TEST_F(DrawPackage, SeparateShapesStaySeparateAndTheFirstCircleIsRound) {
+    unitptr u = sym("target");
+    ASSERT_NE(u, nullptr);
+    Args circle;
+    circle.f(0).f(0).f(4);
+    const size_t round = strokes([&] { __circle(circle.dims(), circle.args(), u); }).size();
+    EXPECT_GT(round, 12u) << "the first circle is drawn at the window's scale";
+    Args r1, r2;
+    r1.f(-4).f(-4).f(-3).f(-3).i(5);
+    r2.f(3).f(3).f(4).f(4).i(5);
+    const size_t boxes = strokes([&] {
+                             _1_rect(r1.dims(), r1.args(), u);
+                             _1_rect(r2.dims(), r2.args(), u);
+                         }).size();
+    EXPECT_EQ(boxes, 8u);
+    Args none;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<Segment> again =
+            strokes([&] { __redraw(none.dims(), none.args(), u); });
+        EXPECT_EQ(again.size(), round + boxes) << "a redraw draws what was drawn, pass " << pass;
+        EXPECT_FALSE(joins(again, 4, 0, -4, -4)) << "the circle and the first box stay apart";
+        EXPECT_FALSE(joins(again, -4, -4, 3, 3)) << "the two boxes stay apart";
+    }
+    /* points drawn one by one still make one line across their calls */
+    Args a, b;
+    a.f(-1).f(1).f(0.5f);
+    b.f(1).f(-1).f(0.5f);
+    _1_draw(a.dims(), a.args(), u);
+    _1_draw(b.dims(), b.args(), u);
+    EXPECT_TRUE(joins(strokes([&] { __redraw(none.dims(), none.args(), u); }), -1, 1, 1, -1));
+}
+
 TEST_F(DrawPackage, CirclesAndEllipsesTakeTheirPointCountFromTheScaling) {
     unitptr u = sym("target");
     ASSERT_NE(u, nullptr);
@@ -691,10 +723,13 @@ TEST_F(DrawPackage, TextsAreTokenisedCutFormattedAndMeasured) {
     const float width = __fontwidth(none.dims(), none.args(), u);
     const float height = __fontheight(none.dims(), none.args(), u);
     const scaling_info *sc = data(target_)->scaling;
-    EXPECT_NEAR(width, std::trunc(gfRuxCurrentFontDy) / sc->yscale, 1e-3)
-        << "the width is the cell's vertical extent";
-    EXPECT_NEAR(height, std::trunc(gfRuxCurrentFontDx) / sc->xscale, 1e-3)
-        << "the height its horizontal one";
+    ASSERT_NE(std::trunc(gfRuxCurrentFontDx) / sc->xscale,
+              std::trunc(gfRuxCurrentFontDy) / sc->yscale)
+        << "a font cell that tells width from height";
+    EXPECT_NEAR(width, std::trunc(gfRuxCurrentFontDx) / sc->xscale, 1e-3)
+        << "the width is the cell's horizontal extent";
+    EXPECT_NEAR(height, std::trunc(gfRuxCurrentFontDy) / sc->yscale, 1e-3)
+        << "the height its vertical one";
     EXPECT_GT(width, 0);
     snapshot(target_, 0);
 }

@@ -238,8 +238,18 @@ TEST_F(SceneTest, HullOfCubeCornersIsASolid) {
     EXPECT_GT(lit(e), 40 * 40);
     const int planes = hull.hull->GetNumberOfPlanes();
     hull.SetRecursion(2);
-    EXPECT_GT(hull.hull->GetNumberOfPlanes(), planes);
+    const int deeper = hull.hull->GetNumberOfPlanes();
+    EXPECT_GT(deeper, planes);
     EXPECT_EQ(hull.recursion, 2);
+    diag();
+    for (int refused : {-1, 11, 1000}) {
+        hull.SetRecursion(refused);
+        EXPECT_EQ(hull.hull->GetNumberOfPlanes(), deeper) << refused << ": the hull keeps its planes";
+        EXPECT_EQ(hull.recursion, 2);
+    }
+    EXPECT_NE(diag().find("not within 0 to 10"), std::string::npos) << diag();
+    e->Update(RUX_UPDATE_RENDER);
+    EXPECT_GT(lit(e), 40 * 40) << "still shown";
 }
 
 TEST_F(SceneTest, AxesFollowThePointsUntilBoundsAreFixed) {

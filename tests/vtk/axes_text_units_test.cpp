@@ -5,7 +5,13 @@
 #include <vtkFollower.h>
 #include <vtkProperty.h>
 #include <vtkTextActor.h>
+#include <vtkTextProperty.h>
 #include <vtkVectorText.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <string>
 
 #include "actors.h"
 #include "text_set.h"
@@ -186,6 +192,47 @@ TEST_F(AxesTextUnits, TextsAreAddedChangedAndRemovedByNumber) {
     EXPECT_EQ(set->mode, 1);
     run(t, "Remove2D");
     EXPECT_TRUE(set->texts2D.empty());
+}
+
+/* A 2D text is readable on screen and in the EPS of its window: it gets a
+ * font size Ghostscript can show. */
+TEST_F(AxesTextUnits, A2DTextHasAReadableSizeOnScreenAndInTheEps) {
+    unitptr r = keep(render("Shown 0 0 120 90", "", ROOT));
+    ASSERT_NE(r, nullptr);
+    rux_name_unit("Shown", r);
+    unitptr t = keep(text("Shown", ROOT));
+    ASSERT_TRUE(t);
+    unitptr add2d = method(t, "Add2D");
+    RuxInpStrCpy(add2d, 0, 0, "corner");
+    in(add2d, 1, 0) = 10;
+    in(add2d, 1, 1) = 40;
+    ASSERT_EQ(exec_unit(add2d), 0);
+    run(r, "Update");
+    CText *set = text_object(t);
+    ASSERT_EQ(set->texts2D.size(), 1u);
+    EXPECT_GE(set->texts2D[0]->GetTextProperty()->GetFontSize(), 8) << "readable by default";
+    run(t, "Set:Default_Scale", {{0.5f}});
+    RuxInpStrCpy(add2d, 0, 0, "small");
+    ASSERT_EQ(exec_unit(add2d), 0);
+    run(r, "Update");
+    ASSERT_EQ(set->texts2D.size(), 2u);
+    EXPECT_EQ(set->texts2D[1]->GetTextProperty()->GetFontSize(), 1) << "the smallest size a page prints";
+
+    char dir[] = "/tmp/rux-text-eps-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string eps = std::string(dir) + "/shown.eps", pgm = std::string(dir) + "/shown.pgm";
+    unitptr writer = keep(window_to_eps("Shown", eps.c_str(), 0, 0, nullptr, ROOT));
+    ASSERT_NE(writer, nullptr);
+    exec_unit(writer);
+    const std::string said = ruxtest::run_command(
+        "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pgmraw -r72 -dEPSCrop -sOutputFile=" + pgm + " " +
+        eps + " 2>&1; echo status $?");
+    EXPECT_NE(said.find("status 0"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Error"), std::string::npos) << said;
+    struct stat st {};
+    EXPECT_EQ(stat(pgm.c_str(), &st), 0);
+    EXPECT_GT(st.st_size, 0);
+    ruxtest::run_command("rm -rf " + std::string(dir));
 }
 
 /* A text still waiting to enter its engine when the render unit's name

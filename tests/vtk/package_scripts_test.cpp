@@ -300,6 +300,53 @@ TEST_F(VtkPackage, GetImageAnswersTheWindowsPixelsAsABlockTheScriptOwns) {
         << printed;
 }
 
+TEST_F(VtkPackage, AMovedCameraStillSeesTheScene) {
+    /* whether any byte of the picture is other than the black background */
+    const std::string seen = " r.Update(); img = r.GetImage(); lit = 0;"
+                             " for (i = 0; i < dimof(img); i++) { if (img[i] > 0) lit++; }"
+                             " printf(\"%d \", lit > 0);\n";
+    unitptr s = script("class CRender r(64, 48, \"\");\nclass CCamera c(r);\n"
+                       "class CPolyData pd();\nclass CGlyphs g(r, pd);\n"
+                       "float d[15] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1};\n"
+                       "float o[3] = {30, 20, 12}; byte *img; int i, lit;\n"
+                       "EXEC: pd.SetData(d, 3); r.SetBackgnd(0, 0, 0); r.Update(); r.ResetCamera();" +
+                       seen + "c.SetOrientation(o);" + seen + "c.SetPosition(0.5, 0.5, 40);" + seen +
+                       "c.SetPosition(0.5, 0.5, 3);" + seen);
+    ASSERT_NE(s, nullptr);
+    const std::string printed = std::regex_replace(run(s), std::regex("getpixeldata: [^\n]*\n"), "");
+    EXPECT_EQ(printed, "1 1 1 1 ") << "the scene after each move of the camera";
+}
+
+/* Outside the editor the package loads and draws: a plain program's
+ * scripted unit writes the picture of its scene as a PPM file. */
+TEST_F(VtkPackage, APlainProgramsScriptDrawsItsSceneIntoAPpmFile) {
+    char dir[] = "/tmp/rux-plain-vtk-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string ppm = std::string(dir) + "/scene.ppm";
+    const std::string said = ruxtest::run_command(
+        /* the software GL driver's own allocations are not this program's */
+        "env -u LD_LIBRARY_PATH ASAN_OPTIONS=detect_leaks=0 RUX_LD_LIBRARY_PATH=" +
+        std::string(VYR_VTK_DIR) + " " +
+        VTK_PLAIN_IMPORT + " " + ppm + " 2>&1; echo status $?");
+    EXPECT_NE(said.find("pixels 3072\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("status 0"), std::string::npos) << said;
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, top = 0;
+    in >> magic >> w >> h >> top;
+    in.get();
+    EXPECT_EQ(magic, "P6");
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 48);
+    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 3);
+    in.read(reinterpret_cast<char *>(px.data()), static_cast<std::streamsize>(px.size()));
+    ASSERT_TRUE(in) << "the whole picture";
+    int red = 0;
+    for (size_t i = 0; i + 2 < px.size(); i += 3) red += px[i] > 128 && px[i + 1] < 64 && px[i + 2] < 64;
+    EXPECT_GT(red, 10) << "the red glyphs on black";
+    ruxtest::run_command("rm -rf " + std::string(dir));
+}
+
 TEST_F(VtkPackage, CopyDataKeepsItsCopyAndSetDataFollowsTheScriptsArray) {
     unitptr s = script(
         "class CPolyData p(); class CPolyData q();\n"

@@ -79,6 +79,36 @@ TEST_F(PolyDataUnit, SetDataMakesWholeRowsAndACountOfZeroDoesNothing) {
     EXPECT_EQ(pd->ncomp, 3);
 }
 
+/* A method unit lends its own fields to Set:Data for the call: the points
+ * it gave stay until the next Set:Data, through later updates. */
+TEST_F(PolyDataUnit, PointsGivenThroughAMethodUnitStayAfterTheCall) {
+    unitptr p = poly_data("PD", {});
+    ASSERT_NE(p, nullptr);
+    unitptr m = keep(use_method("PD:Set:Data", 0, nullptr, 0, nullptr, "", ROOT));
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(rux_method_is_bound(m)) << diag();
+    fill(m, 0, std::vector<float>{1, 2, 3, 4, 5, 6});
+    in(m, 1) = 3;
+    EXPECT_EQ(exec_unit(m), 0);
+    CPolyData *pd = object(p);
+    ASSERT_EQ(pd->npoints, 2);
+    for (const char *update : {"Update:Points", "Update:Colors", "Update:Points"}) {
+        run(p, update);
+        EXPECT_EQ(pd->npoints, 2) << update;
+        ASSERT_EQ(pd->points->GetNumberOfPoints(), 2) << update;
+    }
+    double q[3];
+    pd->points->GetPoint(1, q);
+    EXPECT_DOUBLE_EQ(q[2], 6.0);
+    /* the poly data's own Set:Data takes over again */
+    unitptr set = method(p, "Set:Data");
+    fill(set, 0, std::vector<float>{7, 8, 9});
+    in(set, 1) = 3;
+    EXPECT_EQ(exec_unit(set), 0);
+    run(p, "Update:Points");
+    EXPECT_EQ(pd->npoints, 1);
+}
+
 TEST_F(PolyDataUnit, GetPointAndBoundsLeaveTheirOutputsWithoutAPointOrData) {
     unitptr empty = keep(polydata(ROOT));
     ASSERT_NE(empty, nullptr);

@@ -4,9 +4,11 @@
 #include <vtkActor.h>
 #include <vtkCamera.h>
 #include <vtkMatrix4x4.h>
+#include <vtkPolyDataMapper.h>
 #include <vtkPropCollection.h>
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
+#include <vtkSphereSource.h>
 
 #include <X11/keysym.h>
 #include <dirent.h>
@@ -252,6 +254,44 @@ TEST_F(RenderUnits, AHiddenWindowOpensOnRequestAndItsFirstRedrawInitialisesTheEn
     ASSERT_TRUE(e->IsInited());
     EXPECT_EQ(e->xwindow, rux_XWindow_of(e->winfo->window));
     EXPECT_EQ(pixel(u, 20, 15), 0x00FF00ul) << "the redraw after opening rendered";
+}
+
+TEST_F(RenderUnits, RedrawsPassTheUnboundEventSlotsQuietly) {
+    unitptr u = make();
+    diag();
+    for (int mode : {W_REDRAW, W_OPEN, W_REDRAW})
+        EXPECT_EQ(ctrl_unit(mode, u), 0);
+    EXPECT_EQ(diag().find("omitted"), std::string::npos) << diag();
+}
+
+TEST_F(RenderUnits, CameraSettersKeepTheSceneInsideTheClippingRange) {
+    unitptr u = make();
+    CRuxRender *e = engine(u);
+    auto sphere = vtkSmartPointer<vtkSphereSource>::New();
+    sphere->SetRadius(1);
+    auto mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+    mapper->SetInputConnection(sphere->GetOutputPort());
+    auto ball = vtkSmartPointer<vtkActor>::New();
+    ball->SetMapper(mapper);
+    e->AddProp(ball);
+    run(u, "Update");
+    run(u, "Reset_Camera");
+    run(u, "Update");
+    ASSERT_NE(pixel(u, 32, 24), kBackground) << "the ball in the middle";
+    struct Case {
+        const char *method;
+        std::vector<std::vector<float>> inputs;
+    } cases[] = {
+        {"Camera:Set:Orientation", {{30, 20, 12}}},
+        {"Camera:Set:View", {{0, 0, 40}, {0, 0, 0}, {0, 1, 0}}},
+        {"Camera:Set:Orientation", {{-10, 5, 2.5f}}},
+    };
+    for (const Case &c : cases) {
+        run(u, c.method, c.inputs);
+        run(u, "Update");
+        EXPECT_NE(pixel(u, 32, 24), kBackground) << c.method << " to " << camera(u)->GetDistance();
+    }
+    e->RemoveProp(ball);
 }
 
 TEST_F(RenderUnits, CameraMethodsSetAndReadTheView) {
@@ -605,6 +645,14 @@ TEST_F(RenderUnits, AStoredOpenStateOpensOrClosesTheWindow) {
     load(u, data + "\nStatus: Open 1 v3 5 6\n");
     EXPECT_TRUE(e->winfo->open);
     EXPECT_TRUE(e->IsInited());
+
+    /* an open window moves to a loaded place, so that asking the window
+     * where it stands (as a save does) keeps what was loaded */
+    load(u, data + "\nStatus: Open 1 v3 70 80\n");
+    rux_XSync0();
+    EXPECT_EQ(ctrl_unit(W_GETPOS, u), 0);
+    EXPECT_EQ(e->winfo->x, 70);
+    EXPECT_EQ(e->winfo->y, 80);
 }
 
 /* Files left in a directory. */

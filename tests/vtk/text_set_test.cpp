@@ -49,7 +49,8 @@ TEST_F(SceneTest, TwoDimensionalTextsTakeFontSizeAndWindowPosition) {
         int bold;
         int size;
     } cases[] = {
-        {0x0A, 0.2f, VTK_COURIER, 0, 0}, /* Arial and Courier bits: Courier */
+        {0x0A, 0.2f, VTK_COURIER, 0, 12}, /* Arial and Courier bits: Courier; the default scale */
+        {0x00, 0.5f, VTK_ARIAL, 0, 1},    /* below a point: the smallest size, never 0 */
         {0x06, 14.9f, VTK_ARIAL, 0, 14},
         {0x14, 12.0f, VTK_TIMES, 1, 12},
         {0x00, 8.0f, VTK_ARIAL, 0, 8}, /* VTK's default family */
@@ -71,7 +72,7 @@ TEST_F(SceneTest, TwoDimensionalTextsTakeFontSizeAndWindowPosition) {
     set.red = 1;
     set.green = 1;
     set.blue = 0;
-    ASSERT_EQ(set.AddText2D(10, 20, "top"), 5);
+    ASSERT_EQ(set.AddText2D(10, 20, "top"), 6);
     EXPECT_EQ(set.texts2D.back()->GetPosition()[0], 10.0);
     EXPECT_EQ(set.texts2D.back()->GetPosition()[1], 280.0);
     e->Update(RUX_UPDATE_ADD_PROPS);
@@ -79,7 +80,7 @@ TEST_F(SceneTest, TwoDimensionalTextsTakeFontSizeAndWindowPosition) {
     EXPECT_GT(count(e, [](int r, int g, int b) { return r > 150 && g > 150 && b < 60; }), 20);
     EXPECT_EQ(set.AddText2D(NAN, 0, "x"), -1);
     EXPECT_EQ(set.AddText(0, INFINITY, 0, "x"), -1);
-    EXPECT_EQ(set.count2D, 5);
+    EXPECT_EQ(set.count2D, 6);
 }
 
 TEST_F(SceneTest, SettersIgnoreNumbersOutsideTheListAndRemoveEmptiesOneList) {

@@ -10,6 +10,18 @@
 #include "render_units.h"
 #include "scene_units.h"
 
+/* The forms run only in the editor, which brings these; the same library
+ * is also the package "vtk" that any program imports, where they are
+ * absent: the references are weak, so that loading it binds without them. */
+#pragma weak FVAL
+#pragma weak IVAL
+#pragma weak TVAL
+#pragma weak INFO_FOR_INP
+#pragma weak INFO_FOR_OUT
+#pragma weak SET_INFO_FOR_METHOD
+#pragma weak guDialogWindow
+#pragma weak vyr_iconform_for_method
+
 namespace {
 
 /* One method icon form: the method's path, its description, and the
