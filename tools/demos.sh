@@ -5,7 +5,9 @@
 # all in one directory. A demonstration NAME with a file NAME.gensrc, whose
 # first line names a circuit of the directory, is that circuit turned into
 # C by the editor (vyr -gensrc NAME), built with the generated makefile
-# against the editor's build directory and run once. Prints each description and what the run printed;
+# against the editor's installation directory (VYRHOME when set, else the
+# build directory of an editor of the build tree or the installed one's
+# share/vyr) and run once. Prints each description and what the run printed;
 # a run that fails or prints anything else than its expected output makes
 # the whole end with status 1, naming the demonstration.
 #
@@ -34,10 +36,6 @@ if [ ${#names[@]} -eq 0 ]; then
   done
 fi
 [ -x "$vyr" ] || { echo "demos: no editor program $vyr" >&2; exit 2; }
-# The installation home of generated programs: the build directory of the
-# editor (its templates in vyrsrc/, headers, library and folder objects in
-# o.linux/).
-home=$(dirname "$(dirname "$vyr")")
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -74,7 +72,7 @@ for name in "${names[@]}"; do
     circuit=$dir/$(head -n 1 "$dir/$name.gensrc").RUX
     # what the editor, make and the compiler say goes to the run's build
     # log; only the program's own output is compared
-    (cd "$run" && HOME=$run VYRHOME=$home "$vyr" -gensrc "$name" -i "$circuit" >build 2>&1 &&
+    (cd "$run" && HOME=$run "$vyr" -gensrc "$name" -i "$circuit" >build 2>&1 &&
       make -f "$name.mak" >>build 2>&1 && "./$name") >"$run/out" 2>"$run/err" </dev/null || status=$?
     [ "$status" -ne 0 ] && cat "$run/build" >>"$run/err"
   else

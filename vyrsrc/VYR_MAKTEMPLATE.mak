@@ -5,9 +5,10 @@
 
   CC      = gcc
   CFLAGS  = -O2 -Wall -Werror=implicit-function-declaration
-  LIBS    = -L$(RUX) -lrux -Wl,-rpath,$(RUX) -lX11 -lGL -lGLU -lpng -ljpeg -lpthread -ldl -lm
+  LIBS    = -L$(RUX) -lrux -Wl,-rpath,$(RUX) $(RUXLIBS)
 
 # how the library itself was built (sanitizer flags the program must share)
+# and the libraries it calls (RUXLIBS)
   -include $(RUX)/rux_build.mak
 
 $(NAME): $(NAME).c $(NAME).opt $(RUXOBJ)

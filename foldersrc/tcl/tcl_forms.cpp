@@ -34,6 +34,6 @@ VyrIconEntry_ gasIconsOfFolder_tcl[] = {
 
 VyrFolderExport_ gsFolder_tcl = {0, "tcl", gasIconsOfFolder_tcl};
 /* The editor and library versions the folder was built for. */
-const char *Vyr_V_of_tcl[2] = {"7.9 tcl", "7.9 tcl"};
+const char *Vyr_V_of_tcl[2] = {RUX_VERSION_TEXT " tcl", RUX_VERSION_TEXT " tcl"};
 
 } // extern "C"

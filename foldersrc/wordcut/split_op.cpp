@@ -87,6 +87,6 @@ VyrIconEntry_ gasIconsOfFolder_wordcut[] = {
 
 VyrFolderExport_ gsFolder_wordcut = {0, "wordcut", gasIconsOfFolder_wordcut};
 /* The editor and library versions the folder was built for. */
-const char *Vyr_V_of_wordcut[2] = {"7.9 wordcut", "7.9 wordcut"};
+const char *Vyr_V_of_wordcut[2] = {RUX_VERSION_TEXT " wordcut", RUX_VERSION_TEXT " wordcut"};
 
 } // extern "C"

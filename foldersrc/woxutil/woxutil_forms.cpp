@@ -96,6 +96,6 @@ VyrIconEntry_ gasIconsOfFolder_woxutil[] = {
 
 VyrFolderExport_ gsFolder_woxutil = {0, kFolder, gasIconsOfFolder_woxutil};
 /* The editor and library versions the folder was built for. */
-const char *Vyr_V_of_woxutil[2] = {"7.9 woxutil", "7.9 woxutil"};
+const char *Vyr_V_of_woxutil[2] = {RUX_VERSION_TEXT " woxutil", RUX_VERSION_TEXT " woxutil"};
 
 } // extern "C"

@@ -20,8 +20,11 @@
 
 #include "file_paths.h"
 
+/* The search's last resort is the package directory of the installation:
+ * "vyr" beside the library; this one where the library cannot tell its own
+ * place. */
 #ifndef RUX_BUILTIN_LIBDIR
-#define RUX_BUILTIN_LIBDIR "/usr/local/lib/vyr" /* last resort of the search */
+#define RUX_BUILTIN_LIBDIR "/usr/local/lib/vyr"
 #endif
 
 namespace {
@@ -51,12 +54,22 @@ void *try_open(const std::string &path, int flags) {
     return handle;
 }
 
+std::string builtin_directory() {
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void *>(&rux_dlopen), &info) && info.dli_fname) {
+        const std::string library = info.dli_fname;
+        const size_t slash = library.rfind('/');
+        if (slash != std::string::npos) return library.substr(0, slash) + "/vyr";
+    }
+    return RUX_BUILTIN_LIBDIR;
+}
+
 std::string library_path_list() {
     for (const char *var : {"RUX_LD_LIBRARY_PATH", "LD_LIBRARY_PATH"}) {
         const char *value = std::getenv(var);
         if (value && *value) return value;
     }
-    return RUX_BUILTIN_LIBDIR;
+    return builtin_directory();
 }
 
 /* The name in "name()" when it is a C identifier and nothing else follows. */

@@ -202,6 +202,44 @@ TEST(VyrBatch, GensrcWritesSourceAndMakefileAndEnds) {
     EXPECT_TRUE(std::filesystem::exists(dir / "out.mak"));
 }
 
+/* The installation directory that generated programs are built against:
+ * the build directory for the editor of the build tree when neither
+ * VYRHOME nor -VyrHome names one, else the one they name, -VyrHome first
+ * with a warning when they differ. */
+TEST(VyrBatch, GensrcBuildsAgainstTheInstallationDirectory) {
+    const std::string build = RUX_BUILD_DIR;
+    /* two homes that hold the build's templates */
+    TempDir a, b;
+    for (const TempDir *home : {&a, &b})
+        std::filesystem::create_directory_symlink(build + "/vyrsrc", home->path() + "/vyrsrc");
+    const std::string home_a = a.path(), home_b = b.path();
+    const struct {
+        std::vector<std::string> args, env;
+        std::string home;
+        bool warned;
+    } cases[] = {
+        {{}, {"VYRHOME"}, build, false},
+        {{"-VyrHome", ""}, {"VYRHOME"}, build, false},
+        {{}, {"VYRHOME=" + home_a + "/"}, home_a, false},
+        {{"-VyrHome", home_b}, {"VYRHOME"}, home_b, false},
+        {{"-VyrHome", home_b}, {"VYRHOME=" + home_a}, home_b, true},
+    };
+    const std::string warning = "Warning: -VyrHome=\"" + home_b + "\" differs from $VYRHOME=\"" +
+                                home_a + "\"\n   [value of $VYRHOME ignored]\n";
+    for (const auto &c : cases) {
+        TempDir dir;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-gensrc", "out"});
+        const VyrRun r = run_vyr(args, dir.path(), display(), c.env);
+        const std::string named = c.env[0] + (c.args.empty() ? "" : " -VyrHome " + c.args[1]);
+        EXPECT_EQ(r.status, 0) << named << r.err;
+        EXPECT_NE(ruxtest::read_file(dir / "out.mak").find("\n  RUX    = " + c.home + "/o.$(ARCH)\n"),
+                  std::string::npos)
+            << named;
+        EXPECT_EQ(r.err.find(warning) != std::string::npos, c.warned) << named << r.err;
+    }
+}
+
 TEST(VyrStatusFile, AStatusFileOfAnotherLayoutEndsWithTheMismatchBanner) {
     TempDir dir;
     dir.write(".vyr_exitstatus", "!BeginOfUnit: input_window {\nnot a dialog section\n");

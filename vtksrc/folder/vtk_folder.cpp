@@ -54,6 +54,7 @@ VyrFolderExport_ gsFolder_vtk = {0, gacThisFolder, gasIconsOfFolder_vtk};
 
 /* The editor's and library's major and minor version, the build date and
  * the makers' initials. */
-const char *Vyr_V_of_vtk[2] = {"7.9 " VYR_VTK_BUILD_DATE " VR", "7.9 " VYR_VTK_BUILD_DATE " VR"};
+const char *Vyr_V_of_vtk[2] = {RUX_VERSION_TEXT " " VYR_VTK_BUILD_DATE " VR",
+                               RUX_VERSION_TEXT " " VYR_VTK_BUILD_DATE " VR"};
 
 } // extern "C"

@@ -49,6 +49,6 @@ VyrIconEntry_ gasIconsOfFolder_misc[] = {
 };
 
 VyrFolderExport_ gsFolder_misc = {0, gacThisFolder, gasIconsOfFolder_misc};
-const char *Vyr_V_of_misc[2] = {"7.9 compiled in", "7.9 compiled in"};
+const char *Vyr_V_of_misc[2] = {RUX_VERSION_TEXT " compiled in", RUX_VERSION_TEXT " compiled in"};
 
 } // extern "C"

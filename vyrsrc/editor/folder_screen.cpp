@@ -55,6 +55,6 @@ VyrIconEntry_ gasIconsOfFolder_screen[] = {
 };
 
 VyrFolderExport_ gsFolder_screen = {0, gacThisFolder, gasIconsOfFolder_screen};
-const char *Vyr_V_of_screen[2] = {"7.9 compiled in", "7.9 compiled in"};
+const char *Vyr_V_of_screen[2] = {RUX_VERSION_TEXT " compiled in", RUX_VERSION_TEXT " compiled in"};
 
 } // extern "C"

@@ -62,7 +62,7 @@ VyrIconEntry_ gasIconsOfFolder_stdr[] = {
 };
 
 VyrFolderExport_ gsFolder_stdr = {0, gacThisFolder, gasIconsOfFolder_stdr};
-const char *Vyr_V_of_stdr[2] = {"7.9 compiled in", "7.9 compiled in"};
+const char *Vyr_V_of_stdr[2] = {RUX_VERSION_TEXT " compiled in", RUX_VERSION_TEXT " compiled in"};
 
 /* The three compiled folders in the order that fixes their numbers, then
  * the kinds that stay registered for old circuits but show no icon. */

@@ -20,6 +20,7 @@
 #include "editor.h"
 #include "folders.h"
 #include "icons.h"
+#include "install_home.h"
 #include "main_loop.h"
 #include "options.h"
 #include "signals.h"
@@ -59,8 +60,8 @@ namespace {
 
 /* Version texts, each behind a four-character what-string marker: the
  * editor's own, and the library interface it was built against. */
-const char *const kVyrVersion = "@(#)vyr 7.9";
-const char *const kRuxVersion = "@(#)librux interface 7.9";
+const char *const kVyrVersion = "@(#)vyr " RUX_VERSION_TEXT;
+const char *const kRuxVersion = "@(#)librux interface " RUX_VERSION_TEXT;
 
 } // namespace
 
@@ -157,7 +158,11 @@ void define_substitutions(const Options &o) {
     rux_define_filename_substitution("$LOAD_DIR", ".");
     const char *env = std::getenv("VYRHOME");
     std::string home;
-    if (is_blank(o.vyr_home)) {
+    if (!env && (is_blank(o.vyr_home) || o.vyr_home == "$VYRHOME")) {
+        /* neither names it: the build tree, or the installation, the
+         * program belongs to */
+        home = built_in_home();
+    } else if (is_blank(o.vyr_home)) {
         if (env) {
             char *e = rux_expand_file_name(nullptr, env);
             home = e ? e : env;
