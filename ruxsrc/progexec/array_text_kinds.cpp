@@ -67,8 +67,10 @@ Result p2a(prog_instruction **ip, float **sp, int) {
     return next(ip);
 }
 
+/* The pointer takes over the returned array; the entry the taking over
+ * leaves is removed with the rest of the array's entries. */
 Result pasn(prog_instruction **ip, float **sp, int) {
-    *sp = assign_pointer_from_return_value(a2(ip), *sp);
+    *sp = assign_pointer_from_return_value(a2(ip), *sp) - 1;
     return next(ip);
 }
 
@@ -189,8 +191,12 @@ Result strlen_kind(prog_instruction **ip, float **sp, int) {
     return next(ip);
 }
 
+/* Appends a returned text, which the sum owns: it is freed with the
+ * array's entries. */
 Result add_str_fun(prog_instruction **ip, float **sp, int) {
-    *sp = add_str_function(a2(ip), *sp, *ip);
+    void *text = slot_pointer(*sp - 3);
+    *sp = add_str_function(a2(ip), *sp, *ip) - 1;
+    free(text);
     return next(ip);
 }
 
