@@ -1,10 +1,11 @@
 /* Assignments of pointer variables: allocation, resizing, emptying, references into arrays and string sums of char pointers. */
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "progcomp/comp_internal.h"
+#include "progcomp/class_internal.h"
 
 namespace {
 
@@ -17,6 +18,54 @@ int parenthesised_count(prog_instruction **pc) {
         if (giNoErrors == 0) return 0;
         return CompError("malformed argument!");
     }
+    return 1;
+}
+
+/* The pointer refers to an array member of an element of an instance
+ * array, after its count (from start on): "[" index "]" "." member with an
+ * optional offset term; or it takes the vector a method of the element
+ * returns. */
+int element_member_reference(int pointer, const std::string &name, int v, prog_instruction *start,
+                             prog_instruction **pc) {
+    prog_instruction *const index_start = *pc;
+    if (!accept_token("[")) return CompError("vector or vector function expected!");
+    if (!CompDisj(pc)) return giNoErrors != 0 ? CompError("illegal index expression!") : 0;
+    if (!accept_token("]")) return CompError(" ']' expected!");
+    const char *next = get_token();
+    if (next == nullptr || next[0] != '.' || next[1] == '\0')
+        return CompError("element must not be class-valued!");
+    const std::string member = name + next;
+    if (next_token_is("(")) {
+        /* the count is not wanted: the method's vector replaces the data */
+        const int shift = static_cast<int>(index_start - start);
+        std::copy(index_start, *pc, start);
+        *pc -= shift;
+        int type = 1;
+        if (!CompIndexedClassFunction(member.c_str(), v, start, &type, pc)) return 0;
+        const prog_instruction *call = *pc - 1;
+        while (call > start && call->kind < OP_PACKAGE_CALL) --call;
+        const auto *def = call->kind >= OP_PACKAGE_CALL
+                              ? static_cast<const function_def_t *>(call->b.p)
+                              : nullptr;
+        int requested = 3;
+        if (def == nullptr || !IsRequestedReturnType(def, &requested))
+            return CompError("vector or vector function expected!");
+        emit_instruction(pc, OP_PASN, 0, pointer);
+        return 1;
+    }
+    const int m = index_of_symbol(member.c_str(), gpCurrentFunction);
+    if (m == VAR_NOT_FOUND || m >= 0) return CompError("unknown class member!");
+    const int type = var_type_of(m);
+    if ((type & VK_MASK) == VK_CLASS) return CompError("element must not be class-valued!");
+    if ((type & (VAR_ARRAY | VAR_RESIZABLE)) == 0)
+        return CompError("vector or vector function expected!");
+    emit_instruction(pc, OP_USE_OBJ, m, v);
+    if (!CompTerm(pc)) {
+        if (giNoErrors == 0) return 0;
+        emit_constant(pc, OP_CONST_INT, 0.0f);
+    }
+    emit_instruction(pc, OP_ARRAY, var_dim_of(m) - 1, m);
+    emit_instruction(pc, OP_P2A, 0, pointer);
     return 1;
 }
 
@@ -39,6 +88,9 @@ int compile_array_reference(int pointer, int type, prog_instruction **pc) {
     }
     const char *token = get_token();
     const int a = token != nullptr ? index_of_symbol(token, gpCurrentFunction) : VAR_NOT_FOUND;
+    const class_var_t *instances = class_var_of(a);
+    if (instances != nullptr && (instances->dim > 0 || instances->open_dim != 0))
+        return element_member_reference(pointer, token, a, start, pc);
     if (a == VAR_NOT_FOUND || (var_type_of(a) & (VAR_ARRAY | VAR_RESIZABLE)) != VAR_ARRAY) {
         if (token != nullptr) unget_token();
         *pc = start;

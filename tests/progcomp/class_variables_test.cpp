@@ -541,6 +541,10 @@ TEST_F(ClassVariables, MembersAndMethodsOfInstancesAsPackageArguments) {
         {"class vec a[2]; float r; a[0] = vec(3, 2); a[1] = vec(2, 5);"
          " r = total(a[0].v) * 100 + total(a[1].v);",
          6 * 100 + 10},
+        /* a pointer takes the vector a method of an element returns */
+        {"class vec a[2]; float r; float *q; a[0] = vec(3, 2); a[1] = vec(2, 5);"
+         " q = a[1].values(); r = q[0] + q[1] * 10 + dimof(q) * 100;",
+         5 + 50 + 200},
     };
     for (const Case &c : cases) {
         ASSERT_EQ(outcome(c.program), "ok") << c.program << "\n" << error_text();

@@ -75,4 +75,26 @@ TEST_F(PointerAssignments, PointerKeepsAReturnedTextTurnAfterTurn) {
               "[one][(two)]");
 }
 
+
+/* A pointer refers to an array member of the element of an instance array
+ * it names, also with a count and an offset; other right sides are refused. */
+TEST_F(PointerAssignments, PointerRefersToAMemberOfTheElementNamed) {
+    const std::string defs = "struct S { float w[2]; float x; } b[3]; float *v, *u;\n"
+                             "EXEC: b[0].w[0] = 1; b[1].w[0] = 2; b[1].w[1] = 6; b[2].w[0] = 3;\n";
+    struct Case {
+        const char *statements;
+        const char *expected;
+    } cases[] = {
+        {"v = b[1].w; printf(\"%v2g\", v);", "2 6"},
+        {"v = b[2].w; u = b[1].w; printf(\"%g %g\", v[0], u[0]);", "3 2"},
+        {"v = b[1].w + 1; printf(\"%v9g\", v);", "6"},
+        {"v = (DIM 1) b[1].w; printf(\"%v9g\", v);", "2"},
+        /* the pointer shares the member's data */
+        {"v = b[1].w; b[1].w[0] = 42; printf(\"%g\", v[0]);", "42"},
+        {"v = b[1].x;", "refused: vector or vector function expected!"},
+        {"v = b[1];", "refused: element must not be class-valued!"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(run(defs + c.statements), c.expected) << c.statements;
+}
+
 } // namespace
