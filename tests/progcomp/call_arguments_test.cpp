@@ -121,7 +121,7 @@ TEST_F(BuiltinCalls, ResizeTargetsAndInputPointers) {
 }
 
 
-using MemberArguments = comptest::ScriptRun;
+using MemberArguments = ruxtest::ScriptRun;
 
 /* Members of a struct and of elements of a struct array as arguments of
  * printf and of a source function, each checked against what C computes

@@ -359,7 +359,7 @@ TEST(ArgumentKinds, ScalarCodesAndArrayConversions) {
 }
 
 
-using OverloadedMethods = comptest::ScriptRun;
+using OverloadedMethods = ruxtest::ScriptRun;
 
 /* A method's overloads differ in their results: a statement call of the
  * void one leaves nothing on the value stack (20,000 turns would overrun

@@ -8,7 +8,7 @@
 
 namespace {
 
-using comptest::ScriptRun;
+using ruxtest::ScriptRun;
 
 class PointerAssignments : public ScriptRun {};
 

@@ -146,7 +146,7 @@ TEST_F(ApplyFunctions, BuiltinsAndSourceFunctionsOfOneScalar) {
 }
 
 
-using StructParameters = comptest::ScriptRun;
+using StructParameters = ruxtest::ScriptRun;
 
 /* A struct parameter is the function's own name: it hides a top-level
  * variable of that name, two functions may each have one, and after the

@@ -6,9 +6,9 @@
 
 #include "unit_fixture.h"
 
-namespace comptest {
+namespace ruxtest {
 
-class ScriptRun : public ruxtest::UnitTest {
+class ScriptRun : public UnitTest {
 protected:
     /* Makes a scripted unit of source and runs it once: what it printed, or
      * "refused: " and the compiler's message when it did not translate. */
@@ -37,6 +37,6 @@ protected:
     }
 };
 
-} // namespace comptest
+} // namespace ruxtest
 
 #endif
