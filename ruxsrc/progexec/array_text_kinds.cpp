@@ -43,7 +43,7 @@ Result dimof(prog_instruction **ip, float **sp, int) {
 
 Result pnew(prog_instruction **ip, float **sp, int) {
     const int n = trunc_int(*(*sp)--);
-    allocate_pointer(a2(ip), n);
+    if (!refused_while_held(a2(ip), false, *ip)) allocate_pointer(a2(ip), n);
     return next(ip);
 }
 
@@ -55,7 +55,7 @@ Result pres(prog_instruction **ip, float **sp, int) {
 }
 
 Result pnull(prog_instruction **ip, float **, int) {
-    nullify_pointer(a2(ip));
+    if (!refused_while_held(a2(ip), false, *ip)) nullify_pointer(a2(ip));
     return next(ip);
 }
 
