@@ -13,6 +13,7 @@
 #include "rux_prog.h"
 
 class CActor;
+class CPolyData;
 class CRender;
 class CText;
 class vtkCamera;
@@ -73,6 +74,12 @@ void unbind(void *object);
 /* The engine or camera while its engine lives; null after it went. */
 CRender *live_engine(void *engine);
 vtkCamera *live_camera(void *camera);
+
+/* A poly data of the script is shared by its holder and by each actor made
+ * over it: when the script lets go of it, the actors still use it, and the
+ * last one to let go deletes it. */
+void share_poly_data(void *actor, CPolyData *pd);
+void let_go_of_poly_data(void *actor);
 
 } // namespace vtkpkg
 
