@@ -17,8 +17,8 @@ namespace {
 
 constexpr float kNoRevision = 1e9f;    /* no cast: the array's own dimension    */
 constexpr float kReferenceCast = 1e8f; /* "(&)": the package may replace data   */
+constexpr float kWholeArray = 1e8f;    /* count referring to a whole array     */
 constexpr int kNoVariable = VAR_NOT_FOUND;
-constexpr float kWholeArray = 1e8f;    /* element count of a reference to a whole array */
 
 /* Characters that start no argument. */
 bool starts_no_argument(const char *token) {

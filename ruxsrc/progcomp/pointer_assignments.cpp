@@ -129,8 +129,8 @@ int strdup_source(prog_instruction **pc) {
     }
     const bool opened = cast == 1 && accept_token("(");
     const char *name = get_token();
-    const int v = name != nullptr ? variable_with_any_of(name, VAR_ARRAY | VAR_RESIZABLE)
-                                  : VAR_NOT_FOUND;
+    const int v =
+        name != nullptr ? variable_with_any_of(name, VAR_ARRAY | VAR_RESIZABLE) : VAR_NOT_FOUND;
     if (v == VAR_NOT_FOUND || (var_type_of(v) & VAR_BYTES) == 0) {
         CompError("array parameter expected!");
         return VAR_NOT_FOUND;

@@ -120,7 +120,6 @@ TEST_F(BuiltinCalls, ResizeTargetsAndInputPointers) {
     EXPECT_EQ(message(), "INP variable cannot be resized!");
 }
 
-
 using MemberArguments = ruxtest::ScriptRun;
 
 /* Members of a struct and of elements of a struct array as arguments of

@@ -46,9 +46,8 @@ static const char *box_class[] = {
     "TEMPLATE<T0>",    "cb_:",     "box()", "~box()", "float same(class box o)", "float put(T0 x)",
     "void keep(T0 x)", "T0 get()", nullptr};
 RUX_API const char **CLASSES_clsfix[] = {vec_class, box_class, nullptr};
-RUX_API const char *FUNCTIONS_clsfix[] = {"cf_:", "float twice3(float x)",
-                                          "class vec makevec(int n)", "float total(float *x)",
-                                          nullptr};
+RUX_API const char *FUNCTIONS_clsfix[] = {
+    "cf_:", "float twice3(float x)", "class vec makevec(int n)", "float total(float *x)", nullptr};
 RUX_API int cv_RESIZE_vec = 0;
 RUX_API void *cf_makevec(int *, void **a) { return new_vec(*static_cast<int *>(a[0]), 1); }
 RUX_API float cf_twice3(int *, void **a) { return 2 * *static_cast<float *>(a[0]); }

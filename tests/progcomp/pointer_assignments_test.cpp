@@ -14,7 +14,8 @@ class PointerAssignments : public ScriptRun {};
 
 /* What C's strndup(text + offset, count) gives, the script's expectation. */
 std::string c_strndup(const char *text, size_t offset, size_t count) {
-    return offset >= std::strlen(text) ? std::string() : std::string(text + offset).substr(0, count);
+    return offset >= std::strlen(text) ? std::string()
+                                       : std::string(text + offset).substr(0, count);
 }
 
 TEST_F(PointerAssignments, StrdupTakesACastCountAndAnOffset) {
@@ -59,8 +60,9 @@ TEST_F(PointerAssignments, StringSumsTakeReturnedTexts) {
         {"s = strdup(w, 2) + strtok(w, 1);", "[ontwo]"},
     };
     for (const Case &c : cases) {
-        const std::string source = std::string("#import string\nchar w[20] = \"one two\"; char *s; "
-                                               "EXEC: ") +
+        const std::string source = std::string(
+                                       "#import string\nchar w[20] = \"one two\"; char *s; "
+                                       "EXEC: ") +
                                    c.statements + " printf(\"[%s]\", s);";
         EXPECT_EQ(run(source), c.expected) << c.statements;
     }
@@ -69,18 +71,19 @@ TEST_F(PointerAssignments, StringSumsTakeReturnedTexts) {
 /* Every turn takes a returned text over or sums one: the value stack is
  * left as it was (else the loop overruns it) and each text is freed. */
 TEST_F(PointerAssignments, PointerKeepsAReturnedTextTurnAfterTurn) {
-    EXPECT_EQ(run("#import string\nchar w[20] = \"one two\"; char *s, *t; int i; EXEC: "
-                  "for (i = 0; i < 20000; i++) { s = strtok(w, 0); t = \"(\" + strtok(w, 1) + \")\"; } "
-                  "w[0] = 'X'; printf(\"[%s][%s]\", s, t);"),
-              "[one][(two)]");
+    EXPECT_EQ(
+        run("#import string\nchar w[20] = \"one two\"; char *s, *t; int i; EXEC: "
+            "for (i = 0; i < 20000; i++) { s = strtok(w, 0); t = \"(\" + strtok(w, 1) + \")\"; } "
+            "w[0] = 'X'; printf(\"[%s][%s]\", s, t);"),
+        "[one][(two)]");
 }
-
 
 /* A pointer refers to an array member of the element of an instance array
  * it names, also with a count and an offset; other right sides are refused. */
 TEST_F(PointerAssignments, PointerRefersToAMemberOfTheElementNamed) {
-    const std::string defs = "struct S { float w[2]; float x; } b[3]; float *v, *u;\n"
-                             "EXEC: b[0].w[0] = 1; b[1].w[0] = 2; b[1].w[1] = 6; b[2].w[0] = 3;\n";
+    const std::string defs =
+        "struct S { float w[2]; float x; } b[3]; float *v, *u;\n"
+        "EXEC: b[0].w[0] = 1; b[1].w[0] = 2; b[1].w[1] = 6; b[2].w[0] = 3;\n";
     struct Case {
         const char *statements;
         const char *expected;

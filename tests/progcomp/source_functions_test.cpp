@@ -145,15 +145,15 @@ TEST_F(ApplyFunctions, BuiltinsAndSourceFunctionsOfOneScalar) {
     }
 }
 
-
 using StructParameters = ruxtest::ScriptRun;
 
 /* A struct parameter is the function's own name: it hides a top-level
  * variable of that name, two functions may each have one, and after the
  * call its members are no names of the program. */
 TEST_F(StructParameters, AreLocalToTheirFunction) {
-    const std::string defs = "struct pt { float x; float y; };\n"
-                             "float sum(struct pt p) { return p.x + p.y; }\n";
+    const std::string defs =
+        "struct pt { float x; float y; };\n"
+        "float sum(struct pt p) { return p.x + p.y; }\n";
     const std::string values = "a.x = 2; a.y = 3; b.x = 4; b.y = 1; ";
     struct Case {
         const char *program;
@@ -175,8 +175,9 @@ TEST_F(StructParameters, AreLocalToTheirFunction) {
         program.replace(program.find("{V}"), 3, values);
         EXPECT_EQ(run(defs + program), c.expected) << c.program;
     }
-    EXPECT_EQ(run("#noimplicit\n" + defs + "struct pt a; EXEC: a.x = 1; sum(a); printf(\"%g\", p.x);"),
-              "refused:  undefined symbol: inside compiled function no implicit variables permitted! ");
+    EXPECT_EQ(
+        run("#noimplicit\n" + defs + "struct pt a; EXEC: a.x = 1; sum(a); printf(\"%g\", p.x);"),
+        "refused:  undefined symbol: inside compiled function no implicit variables permitted! ");
 }
 
 } // namespace

@@ -231,7 +231,6 @@ TEST_F(PointerVars, StaticPointersAreFreedExceptPinsAndObjects) {
     EXPECT_NE(*gpppfStaticVar[pin], nullptr);
 }
 
-
 using HeldBlocks = ruxtest::ScriptRun;
 
 /* A callback that the sort runs changes the pointer the sort is using:
@@ -262,8 +261,9 @@ TEST_F(HeldBlocks, CallbackCannotFreeOrMoveTheArrayOfTheCallInProgress) {
     };
     for (const Case &c : cases) {
         const std::string source =
-            std::string("#import math\nfloat *p; float other[4]; int i, refused; char *said;\n"
-                        "float key(float *b) { ") +
+            std::string(
+                "#import math\nfloat *p; float other[4]; int i, refused; char *said;\n"
+                "float key(float *b) { ") +
             c.change +
             " catch (\"badop:pointer\") { refused = 1; said = errtext; } return b[0]; }\n"
             "EXEC: p = new(6); p[0] = 5; p[1] = 3; p[2] = 9; p[3] = 1; p[4] = 7; p[5] = 2;\n"
