@@ -49,13 +49,16 @@ template <class T>
 T *made(T *object, void **args) {
     object->SetRender(engine_arg(args, 0));
     object->SetPolyData(poly_arg(args, 1));
+    share_poly_data(object, poly_arg(args, 1));
     bind_actor(object);
     return object;
 }
 
+/* The actor goes first (its destructor may still tell the poly data). */
 void free_actor(void *self) {
     unbind(self);
     delete actor_of(self);
+    let_go_of_poly_data(self);
 }
 
 int whole(int v) { return v; }

@@ -19,6 +19,7 @@ VTK_PKG_EXPORT void *axes_CAxes(int *, void **args) {
     auto *a = new CAxes;
     a->SetRender(engine_arg(args));
     a->SetPolyData(args ? static_cast<CPolyData *>(args[1]) : nullptr);
+    share_poly_data(a, args ? static_cast<CPolyData *>(args[1]) : nullptr);
     bind_actor(a);
     return a;
 }
@@ -33,6 +34,7 @@ VTK_PKG_EXPORT void *axes_1_CAxes(int *, void **args) {
 VTK_PKG_EXPORT void axes_FREE_CAxes(void *self) {
     unbind(self);
     delete axes_of(self);
+    let_go_of_poly_data(self);
 }
 
 /* Equal ends on any axis give the bounds of the data or scene again. */

@@ -13,6 +13,7 @@
 #include "rux_prog.h"
 
 class CActor;
+class CPolyData;
 class CRender;
 class CText;
 class vtkCamera;
@@ -76,6 +77,12 @@ vtkCamera *live_camera(void *camera);
 /* After a script moved a live camera: its engine's clipping range is made
  * to hold everything shown again. */
 void camera_moved(void *camera);
+
+/* A poly data of the script is shared by its holder and by each actor made
+ * over it: when the script lets go of it, the actors still use it, and the
+ * last one to let go deletes it. */
+void share_poly_data(void *actor, CPolyData *pd);
+void let_go_of_poly_data(void *actor);
 
 } // namespace vtkpkg
 

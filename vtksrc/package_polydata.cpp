@@ -5,7 +5,10 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "package_internal.h"
 #include "poly_data.h"
@@ -60,11 +63,50 @@ void update(CPolyData *pd) {
     pd->UpdateColors();
 }
 
+/* Actors sharing each poly data, the actor's poly data, and the poly data
+ * whose script holder let go while actors still share them. */
+std::unordered_map<CPolyData *, int> gSharers;
+std::unordered_map<void *, CPolyData *> gSharedBy;
+std::unordered_set<CPolyData *> gLetGoByScript;
+
+/* Whether n floats from p lie in the running program's own storage: its
+ * fixed arrays stay there as long as the program and its objects. */
+bool lasts_with_program(const float *p, int n) {
+    const static_var_t *s = gpStatic;
+    if (!s || !s->storage || !p || n < 0) return false;
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    const auto begin = reinterpret_cast<uintptr_t>(s->storage);
+    const auto end = begin + sizeof(float) * static_cast<size_t>(s->words_used);
+    return at >= begin && at <= end && (end - at) / sizeof(float) >= static_cast<size_t>(n);
+}
+
 } // namespace
+
+void vtkpkg::share_poly_data(void *actor, CPolyData *pd) {
+    if (!actor || !pd) return;
+    gSharedBy[actor] = pd;
+    ++gSharers[pd];
+}
+
+void vtkpkg::let_go_of_poly_data(void *actor) {
+    const auto shared = gSharedBy.find(actor);
+    if (shared == gSharedBy.end()) return;
+    CPolyData *pd = shared->second;
+    gSharedBy.erase(shared);
+    if (--gSharers[pd] > 0) return;
+    gSharers.erase(pd);
+    if (gLetGoByScript.erase(pd) > 0) delete pd;
+}
 
 VTK_PKG_EXPORT void *polydata_CPolyData(int *, void **) { return new CPolyData; }
 
-VTK_PKG_EXPORT void polydata_FREE_CPolyData(void *self) { delete poly_of(self); }
+VTK_PKG_EXPORT void polydata_FREE_CPolyData(void *self) {
+    CPolyData *pd = poly_of(self);
+    if (gSharers.count(pd) > 0)
+        gLetGoByScript.insert(pd);
+    else
+        delete pd;
+}
 
 VTK_PKG_EXPORT void polydata_Reset(int *, void **, void *self) { poly_of(self)->polyData->Reset(); }
 
@@ -78,12 +120,24 @@ VTK_PKG_EXPORT void polydata_UpdateColors(int *, void **, void *self) {
     poly_of(self)->UpdateColors();
 }
 
-/* The poly data goes on reading the script's array. */
+/* The poly data goes on reading the script's array when it is a fixed
+ * array of the program; anything the script can free or move under it (a
+ * converted copy made for the call, a function's local array, a pointer's
+ * block) it keeps as its own copy. */
 VTK_PKG_EXPORT void polydata_SetData(int *dims, void **args, void *self) {
     const int c = int_arg(args, 1);
     if (c <= 0) return;
     CPolyData *pd = poly_of(self);
-    pd->SetData(floats_arg(args, 0), c, count_arg(dims, args, 0) / c, false);
+    const int n = count_arg(dims, args, 0) / c;
+    float *given = floats_arg(args, 0);
+    if (n < 1 || lasts_with_program(given, n * c)) {
+        pd->SetData(given, c, n, false);
+    } else {
+        float *copy = answer_block<float>(nullptr, n * c);
+        if (!copy) return;
+        std::memcpy(copy, given, sizeof(float) * static_cast<size_t>(n * c));
+        pd->SetData(copy, c, n, true);
+    }
     update(pd);
 }
 

@@ -6,6 +6,7 @@
  * Source-function mode pushes only the offset and the array record. An
  * argument that turns out to be of another form restores the cursor, so that
  * callers can try alternatives. */
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr float kNoRevision = 1e9f;    /* no cast: the array's own dimension    */
 constexpr float kReferenceCast = 1e8f; /* "(&)": the package may replace data   */
+constexpr float kWholeArray = 1e8f;    /* count referring to a whole array     */
 constexpr int kNoVariable = VAR_NOT_FOUND;
 
 /* Characters that start no argument. */
@@ -79,17 +81,132 @@ int scalar_argument(prog_instruction **pc, prog_instruction *start) {
     return kind == VK_CONST_FLOAT ? '.' : ';';
 }
 
+/* After the name of an instance array: whether the argument's text is the
+ * element, or a member of it, standing alone (",", ")" or the end follows,
+ * or an array member, which may take an offset term); otherwise it is a term
+ * of an expression. Only brackets are matched. */
+bool element_stands_alone(const std::string &name) {
+    const std::string text = rux_prog_text_after_token(4096);
+    size_t i = 0;
+    auto skip_space = [&] {
+        while (i < text.size() && isspace(static_cast<unsigned char>(text[i]))) ++i;
+    };
+    auto skip_group = [&] {
+        int depth = 0;
+        for (; i < text.size(); ++i) {
+            if (text[i] == '[' || text[i] == '(') ++depth;
+            if ((text[i] == ']' || text[i] == ')') && --depth == 0) {
+                ++i;
+                return true;
+            }
+        }
+        return false;
+    };
+    skip_space();
+    if (i >= text.size() || text[i] != '[' || !skip_group()) return true;
+    skip_space();
+    if (i < text.size() && text[i] == '.') {
+        const size_t from = i++;
+        while (i < text.size() && (isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+            ++i;
+        const std::string member = name + text.substr(from, i - from);
+        skip_space();
+        /* an array member without index is an array argument, with an
+         * optional offset term */
+        const int m = index_of_symbol(member.c_str(), gpCurrentFunction);
+        if (m != kNoVariable && m < 0 && (var_type_of(m) & (VAR_ARRAY | VAR_RESIZABLE)) != 0 &&
+            (i >= text.size() || text[i] != '['))
+            return true;
+        if (i < text.size() && (text[i] == '[' || text[i] == '(') && !skip_group()) return true;
+        skip_space();
+    }
+    return i >= text.size() || text[i] == ',' || text[i] == ')';
+}
+
+/* A new hidden pointer of the element type of an array member; its index. */
+int hidden_member_pointer(int member_type) {
+    static int counter = 0;
+    const std::string name = "$member" + std::to_string(++counter);
+    const int type = (member_type & (VK_MASK | VAR_FLOAT | VAR_INT | VAR_BYTES)) | VAR_ARRAY |
+                     VAR_RESIZABLE | VAR_NOSAVE;
+    int error = 0;
+    explicit_static_define(name.c_str(), 0, type, &error, nullptr);
+    return error != 0 ? kNoVariable : index_of_previous_static_define();
+}
+
+/* The value of the scalar or element store just emitted, with its character. */
+int member_value(int m, prog_instruction **pc) {
+    if (!CompRVal0(pc, 0)) return 0;
+    const int kind = var_type_of(m) & VK_MASK;
+    return kind == VK_FLOAT || kind == VK_SCALAR ? '.' : ';';
+}
+
+/* A member of an element of an instance array, after the element's index
+ * (compiled from index_start on): a method's value, a scalar member, an
+ * element of an array member, or an array member passed as an array. The
+ * use_obj right before each points the member variable at that element. */
+int element_member_argument(const std::string &member, int v, bool package,
+                            prog_instruction *index_start, prog_instruction **pc) {
+    if (next_token_is("(")) {
+        int type = 1;
+        if (!CompIndexedClassFunction(member.c_str(), v, index_start, &type, pc)) return 0;
+        if (type == 2) return CompError("illegal argument: cannot have void type!");
+        const prog_instruction saved = **pc;
+        (*pc)->kind = OP_END;
+        const int kind = rux_type_of_expr(index_start);
+        **pc = saved;
+        return kind == VK_CONST_FLOAT ? '.' : ';';
+    }
+    const int m = index_of_symbol(member.c_str(), gpCurrentFunction);
+    if (m == kNoVariable || m >= 0) return CompError("unknown class member!");
+    emit_instruction(pc, OP_USE_OBJ, m, v);
+    const int type = var_type_of(m);
+    if ((type & (VAR_ARRAY | VAR_RESIZABLE)) == 0) {
+        emit_instruction(pc, (type & VK_MASK) == VK_INT ? OP_STOR_INT : OP_STOR, 0, m);
+        return member_value(m, pc);
+    }
+    if (accept_token("[")) {
+        if (!CompDisj(pc) || !accept_token("]")) return CompError("illegal argument!");
+        if (!CompScalarArrayLValue(member.c_str(), m, 0, pc)) return 0;
+        return member_value(m, pc);
+    }
+    /* the member variable follows the last use_obj: a hidden pointer keeps
+     * this element's member for the call, so that two arguments can name
+     * the member of two elements */
+    const int kept = hidden_member_pointer(type);
+    if (kept == kNoVariable) return CompError("illegal definition!");
+    emit_constant(pc, OP_CONST_FLOAT, kWholeArray);
+    CompConstOffset0(pc);
+    emit_instruction(pc, OP_ARRAY, var_dim_of(m) - 1, m);
+    emit_instruction(pc, OP_P2A, 0, kept);
+    if (package) emit_constant(pc, OP_CONST_FLOAT, kNoRevision);
+    if (!CompTerm(pc)) {
+        if (giNoErrors == 0) return 0;
+        CompConstOffset0(pc);
+    }
+    emit_instruction(pc, OP_ARRAY, var_dim_of(kept) - 1, kept);
+    return array_char(type);
+}
+
 /* A class instance or an element of an instance array: element index,
  * variable and element flag (package mode), or the struct's variable. */
-int class_argument(int v, bool package, int *class_var_out, prog_instruction **pc) {
+int class_argument(int v, const std::string &name, bool package, int *class_var_out,
+                   prog_instruction **pc) {
     const class_var_t *var = class_var_of(v);
     if (var == nullptr || var->class_def == nullptr) return CompError("this should not happen!!!");
     const bool array = var->dim > 0 || var->open_dim != 0;
     const bool is_struct = var->class_def->struct_def != nullptr;
     if (array) {
+        prog_instruction *const index_start = *pc;
         if (!accept_token("[")) return CompError("class array cannot be parameter!");
         if (!CompDisj(pc)) return giNoErrors != 0 ? CompError("illegal index expression!") : 0;
         if (!accept_token("]")) return CompError("illegal index expression!");
+        const char *next = get_token();
+        if (next != nullptr && next[0] == '.' && next[1] != '\0') {
+            const std::string member = name + next;
+            return element_member_argument(member, v, package, index_start, pc);
+        }
+        if (next != nullptr) unget_token();
         if (!package) {
             emit_instruction(pc, OP_USE_OBJ, 0, v);
             emit_instruction(pc, OP_KIND_306, 0, v);
@@ -233,8 +350,12 @@ int CompFunctionArg(int position, int is_package, int mode, int *has_offset_out,
     const char *name_token = get_token();
     if (name_token == nullptr) return CompError("unexpected end!");
     const std::string name = name_token;
-    const int v =
-        isVarIdent(name.c_str()) ? index_of_symbol(name.c_str(), gpCurrentFunction) : kNoVariable;
+    /* a member of a single instance: "p.w" names its element variable */
+    const bool member = isFuncVarIdent(name.c_str()) && strchr(name.c_str(), '.') != nullptr &&
+                        CompCheckClass(name.c_str(), pc);
+    const int v = isVarIdent(name.c_str()) || member
+                      ? index_of_symbol(name.c_str(), gpCurrentFunction)
+                      : kNoVariable;
     if (revision == 2) {
         if (v == kNoVariable)
             return CompError("'(&)' may only be followed by explicitly declared variable!");
@@ -255,8 +376,13 @@ int CompFunctionArg(int position, int is_package, int mode, int *has_offset_out,
     if (v != kNoVariable && giInitializerArgs != 0 && (type & VAR_INP) != 0)
         return CompError("argument in initializer must not be input variable!\n");
     if (is_class_var(v) && revision == 0 && !opened) {
+        const class_var_t *var = class_var_of(v);
+        if (var != nullptr && (var->dim > 0 || var->open_dim != 0) && !element_stands_alone(name)) {
+            unget_token(); /* an element's member in an expression */
+            return scalar_argument(pc, start);
+        }
         *pc = start; /* an instance takes no revision value */
-        return class_argument(v, package, class_var_out, pc);
+        return class_argument(v, name, package, class_var_out, pc);
     }
     const bool array = v != kNoVariable && (type & VAR_ARRAY) != 0 && (type & VK_MASK) != VK_CLASS;
     const bool interface_call =

@@ -76,6 +76,22 @@ int find_class_char_of_arg(const class_def_t *c) {
     return 0xA7;
 }
 
+/* After a method call was compiled into [start, end): *requested becomes
+ * the result kind of the overload chosen (not of the first of its name).
+ * 1 when the context asked admits it (a statement also takes a scalar, which
+ * it pops), else 0 after an error. */
+static int fits_resolved_result(prog_instruction *start, prog_instruction *end, int asked,
+                                int *requested) {
+    const prog_instruction *call = end - 1;
+    while (call >= start && call->kind < OP_PACKAGE_CALL) --call;
+    if (call < start || call->b.p == nullptr) return 1;
+    *requested = asked;
+    if (IsRequestedReturnType(static_cast<const function_def_t *>(call->b.p), requested)) return 1;
+    if (asked == 5 && *requested == 1) return 1;
+    if (*requested == 2) return CompError("void function on right hand side!");
+    return CompError("illegal value: scalar expected!");
+}
+
 int CompOverloadedFunctionCall1(const char *name, prog_instruction **pc, int *requested) {
     const char *dot = strrchr(name, '.');
     if (dot == nullptr) return 0;
@@ -90,13 +106,27 @@ int CompOverloadedFunctionCall1(const char *name, prog_instruction **pc, int *re
     }
     function_def_t **defs = FindAllClassFunctionDef(dot + 1, var->class_def);
     function_def_t *first = defs != nullptr ? defs[0] : nullptr;
-    free(defs);
-    if (first == nullptr || first->accessor != nullptr || first->location_accessor != nullptr)
+    if (first == nullptr || first->accessor != nullptr || first->location_accessor != nullptr) {
+        free(defs);
         return 0;
-    if (requested != nullptr && !IsRequestedReturnType(first, requested)) return 0;
+    }
+    /* the overloads may differ in their results: the context must admit one */
+    const int asked = requested != nullptr ? *requested : 0;
+    bool admitted = requested == nullptr;
+    for (int k = 0; !admitted && defs[k] != nullptr; ++k) {
+        int probe = asked;
+        admitted = IsRequestedReturnType(defs[k], &probe) != 0;
+    }
+    free(defs);
+    if (!admitted) {
+        IsRequestedReturnType(first, requested);
+        return 0;
+    }
+    prog_instruction *const start = *pc;
     class_var_t *const outer = gpClassVarToResolveTi;
     gpClassVarToResolveTi = var;
     const int r = CompOverloadedFunctionArgs(name, pc, nullptr);
     gpClassVarToResolveTi = outer;
-    return r;
+    if (r == 0 || requested == nullptr) return r;
+    return fits_resolved_result(start, *pc, asked, requested);
 }

@@ -1,10 +1,11 @@
 /* Assignments of pointer variables: allocation, resizing, emptying, references into arrays and string sums of char pointers. */
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "progcomp/comp_internal.h"
+#include "progcomp/class_internal.h"
 
 namespace {
 
@@ -17,6 +18,54 @@ int parenthesised_count(prog_instruction **pc) {
         if (giNoErrors == 0) return 0;
         return CompError("malformed argument!");
     }
+    return 1;
+}
+
+/* The pointer refers to an array member of an element of an instance
+ * array, after its count (from start on): "[" index "]" "." member with an
+ * optional offset term; or it takes the vector a method of the element
+ * returns. */
+int element_member_reference(int pointer, const std::string &name, int v, prog_instruction *start,
+                             prog_instruction **pc) {
+    prog_instruction *const index_start = *pc;
+    if (!accept_token("[")) return CompError("vector or vector function expected!");
+    if (!CompDisj(pc)) return giNoErrors != 0 ? CompError("illegal index expression!") : 0;
+    if (!accept_token("]")) return CompError(" ']' expected!");
+    const char *next = get_token();
+    if (next == nullptr || next[0] != '.' || next[1] == '\0')
+        return CompError("element must not be class-valued!");
+    const std::string member = name + next;
+    if (next_token_is("(")) {
+        /* the count is not wanted: the method's vector replaces the data */
+        const int shift = static_cast<int>(index_start - start);
+        std::copy(index_start, *pc, start);
+        *pc -= shift;
+        int type = 1;
+        if (!CompIndexedClassFunction(member.c_str(), v, start, &type, pc)) return 0;
+        const prog_instruction *call = *pc - 1;
+        while (call > start && call->kind < OP_PACKAGE_CALL) --call;
+        const auto *def = call->kind >= OP_PACKAGE_CALL
+                              ? static_cast<const function_def_t *>(call->b.p)
+                              : nullptr;
+        int requested = 3;
+        if (def == nullptr || !IsRequestedReturnType(def, &requested))
+            return CompError("vector or vector function expected!");
+        emit_instruction(pc, OP_PASN, 0, pointer);
+        return 1;
+    }
+    const int m = index_of_symbol(member.c_str(), gpCurrentFunction);
+    if (m == VAR_NOT_FOUND || m >= 0) return CompError("unknown class member!");
+    const int type = var_type_of(m);
+    if ((type & VK_MASK) == VK_CLASS) return CompError("element must not be class-valued!");
+    if ((type & (VAR_ARRAY | VAR_RESIZABLE)) == 0)
+        return CompError("vector or vector function expected!");
+    emit_instruction(pc, OP_USE_OBJ, m, v);
+    if (!CompTerm(pc)) {
+        if (giNoErrors == 0) return 0;
+        emit_constant(pc, OP_CONST_INT, 0.0f);
+    }
+    emit_instruction(pc, OP_ARRAY, var_dim_of(m) - 1, m);
+    emit_instruction(pc, OP_P2A, 0, pointer);
     return 1;
 }
 
@@ -39,6 +88,9 @@ int compile_array_reference(int pointer, int type, prog_instruction **pc) {
     }
     const char *token = get_token();
     const int a = token != nullptr ? index_of_symbol(token, gpCurrentFunction) : VAR_NOT_FOUND;
+    const class_var_t *instances = class_var_of(a);
+    if (instances != nullptr && (instances->dim > 0 || instances->open_dim != 0))
+        return element_member_reference(pointer, token, a, start, pc);
     if (a == VAR_NOT_FOUND || (var_type_of(a) & (VAR_ARRAY | VAR_RESIZABLE)) != VAR_ARRAY) {
         if (token != nullptr) unget_token();
         *pc = start;
@@ -64,11 +116,59 @@ int compile_array_reference(int pointer, int type, prog_instruction **pc) {
     return 1;
 }
 
-/* One term of a string sum: a string constant, strdup(...) or an array;
- * its variable, or VAR_NOT_FOUND (tokens put back); *strdup_out tells that
- * the term pushed a strdup's operands. */
-int string_term(bool first, bool is_append, bool *strdup_out, prog_instruction **pc) {
-    *strdup_out = false;
+/* The text a strdup copies: an optional cast ("(DIM n)" limits the count),
+ * a char or byte array and an optional offset term; pushes the cast's
+ * count, the offset and the array as a package argument. The array, or
+ * VAR_NOT_FOUND after an error. */
+int strdup_source(prog_instruction **pc) {
+    const int cast = CompRevisedDimension(pc);
+    if (giNoErrors == 0) return VAR_NOT_FOUND;
+    if (cast == 2) {
+        CompError("no '(&)' allowed here!");
+        return VAR_NOT_FOUND;
+    }
+    const bool opened = cast == 1 && accept_token("(");
+    const char *name = get_token();
+    const int v =
+        name != nullptr ? variable_with_any_of(name, VAR_ARRAY | VAR_RESIZABLE) : VAR_NOT_FOUND;
+    if (v == VAR_NOT_FOUND || (var_type_of(v) & VAR_BYTES) == 0) {
+        CompError("array parameter expected!");
+        return VAR_NOT_FOUND;
+    }
+    if (CompTerm(pc)) {
+        if (cast == 1 && !opened) {
+            CompError("brackets around type cast adr expr required!");
+            return VAR_NOT_FOUND;
+        }
+    } else {
+        if (giNoErrors == 0) return VAR_NOT_FOUND;
+        emit_constant(pc, OP_CONST_INT, 0.0f);
+    }
+    if (opened && !accept_token(")")) {
+        CompError("')' expected!");
+        return VAR_NOT_FOUND;
+    }
+    emit_instruction(pc, OP_ARRAY, var_dim_of(v) - 1, v);
+    return v;
+}
+
+/* What a term of a string sum pushed. */
+enum class Term {
+    Variable, /* nothing: the term is its variable's text            */
+    Strdup,   /* a strdup's count, offset, array and character count  */
+    Function, /* the text a package function returned                */
+};
+
+/* One term of a string sum: a string constant, strdup(...), a package
+ * function returning a text or an array; its variable (0 for a function),
+ * or VAR_NOT_FOUND (tokens put back); *form_out tells what it pushed. */
+int string_term(bool first, bool is_append, Term *form_out, prog_instruction **pc) {
+    *form_out = Term::Variable;
+    if (CompIsImportedStringFunction(pc)) {
+        *form_out = Term::Function;
+        return 0;
+    }
+    if (giNoErrors == 0) return VAR_NOT_FOUND;
     const char *token = get_token();
     if (token == nullptr) return VAR_NOT_FOUND;
     if (token[0] == '"') {
@@ -85,12 +185,8 @@ int string_term(bool first, bool is_append, bool *strdup_out, prog_instruction *
             CompError("'(' expected!");
             return VAR_NOT_FOUND;
         }
-        const int v = variable_with_any_of(get_token(), VAR_ARRAY | VAR_RESIZABLE);
-        if (v == VAR_NOT_FOUND || (var_type_of(v) & VAR_BYTES) == 0) {
-            CompError("array parameter expected!");
-            return VAR_NOT_FOUND;
-        }
-        emit_instruction(pc, OP_ARRAY_NO_REVISION, 0, v);
+        const int v = strdup_source(pc);
+        if (v == VAR_NOT_FOUND) return VAR_NOT_FOUND;
         if (accept_token(",")) {
             if (!CompDisj(pc)) {
                 if (giNoErrors != 0) CompError("expr expected!");
@@ -103,7 +199,7 @@ int string_term(bool first, bool is_append, bool *strdup_out, prog_instruction *
             CompError("')' expected!");
             return VAR_NOT_FOUND;
         }
-        *strdup_out = true;
+        *form_out = Term::Strdup;
         return v;
     }
     const int v = variable_with_any_of(
@@ -119,6 +215,21 @@ int string_term(bool first, bool is_append, bool *strdup_out, prog_instruction *
     return VAR_NOT_FOUND;
 }
 
+/* The instruction that adds a term of the form to the accumulator. */
+void add_term(Term form, int v, int accumulator, prog_instruction **pc) {
+    switch (form) {
+        case Term::Variable:
+            emit_instruction(pc, OP_ADD_STR, v, accumulator);
+            break;
+        case Term::Strdup:
+            emit_instruction(pc, OP_ADD_STR_STRDUP, 0, accumulator);
+            break;
+        case Term::Function:
+            emit_instruction(pc, OP_ADD_STR_FUN, 0, accumulator);
+            break;
+    }
+}
+
 } // namespace
 
 int SameStride(int type_a, int type_b) {
@@ -126,27 +237,42 @@ int SameStride(int type_a, int type_b) {
 }
 
 int CompPointerTerm(int accumulator, int is_append, prog_instruction **pc) {
-    bool strdup_term = false;
-    const int v = string_term(false, is_append != 0, &strdup_term, pc);
+    Term form = Term::Variable;
+    const int v = string_term(false, is_append != 0, &form, pc);
     if (v == VAR_NOT_FOUND) return 0;
-    emit_instruction(pc, strdup_term ? OP_ADD_STR_STRDUP : OP_ADD_STR, strdup_term ? 0 : v,
-                     accumulator);
+    add_term(form, v, accumulator, pc);
     return 1;
 }
 
 int CompPointerSum(int target, int is_append, prog_instruction **pc) {
     prog_instruction *start = *pc;
-    bool strdup_term = false;
-    const int first = string_term(true, is_append != 0, &strdup_term, pc);
+    Term form = Term::Variable;
+    const int first = string_term(true, is_append != 0, &form, pc);
     if (first == VAR_NOT_FOUND) {
         if (giNoErrors != 0) *pc = start;
         return 0;
     }
+    if (form == Term::Function && is_append == 0 && !next_token_is("+")) {
+        /* the pointer takes the returned text over */
+        emit_instruction(pc, OP_PASN, 0, target);
+        return 1;
+    }
     int accumulator = VAR_NOT_FOUND, n = 0;
     if (!definition_of_const_str("", &accumulator, &n)) return CompError("illegal definition!");
     gpiStaticType[accumulator] |= VAR_RESIZABLE;
-    emit_instruction(pc, strdup_term ? OP_BGN_STR_STRDUP : OP_BGN_STR_SUM, strdup_term ? 0 : first,
-                     accumulator);
+    switch (form) {
+        case Term::Variable:
+            emit_instruction(pc, OP_BGN_STR_SUM, first, accumulator);
+            break;
+        case Term::Strdup:
+            emit_instruction(pc, OP_BGN_STR_STRDUP, 0, accumulator);
+            break;
+        case Term::Function:
+            /* the accumulator may hold the text of a sum that an exception left */
+            emit_instruction(pc, OP_PNULL, 0, accumulator);
+            emit_instruction(pc, OP_ADD_STR_FUN, 0, accumulator);
+            break;
+    }
     while (giNoErrors != 0 && accept_token("+")) {
         if (!CompPointerTerm(accumulator, is_append, pc)) {
             if (giNoErrors == 0) return 0;

@@ -237,10 +237,16 @@ function_t *define_function(const FunctionHead &head, int kind, function_t *f) {
     f->first_static = index_for_new_static_var();
     for (int k = 0; k < n; ++k) {
         const ParamKind *p = param_kind(head.signature[static_cast<size_t>(k)]);
-        if (p == nullptr) { /* a struct parameter borrows the caller's instance */
+        if (p == nullptr) {
+            /* a struct parameter borrows the caller's instance; its holder
+             * and member variables are the function's own statics, so that
+             * they hide top-level names and other functions' parameters */
             ++f->n_struct_params;
+            function_t *outer = gpCurrentFunction;
+            set_current_function(f);
             CreateStructArg(head.params[static_cast<size_t>(k)].c_str(),
                             head.signature[static_cast<size_t>(k)]);
+            set_current_function(outer);
             continue;
         }
         const int v = f->n_vars++;

@@ -284,8 +284,9 @@ int CompStatement(prog_instruction **pc, int *type) {
     int requested = 5; /* a statement takes a void or an array result */
     if (CompOverloadedFunctionCall(pc, &requested)) {
         CompThrowInstruction(pc);
-        /* an array result is a vector on the stack: the statement pops it */
-        *type = requested == 3 ? 3 : 5;
+        /* an array result is a vector on the stack, a method's scalar a
+         * value: the statement pops them */
+        *type = requested == 3 ? 3 : requested == 1 ? 1 : 5;
         return giNoErrors;
     }
     if (giNoErrors == 0) return 0;

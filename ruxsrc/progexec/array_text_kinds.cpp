@@ -43,7 +43,7 @@ Result dimof(prog_instruction **ip, float **sp, int) {
 
 Result pnew(prog_instruction **ip, float **sp, int) {
     const int n = trunc_int(*(*sp)--);
-    allocate_pointer(a2(ip), n);
+    if (!refused_while_held(a2(ip), false, *ip)) allocate_pointer(a2(ip), n);
     return next(ip);
 }
 
@@ -55,7 +55,7 @@ Result pres(prog_instruction **ip, float **sp, int) {
 }
 
 Result pnull(prog_instruction **ip, float **, int) {
-    nullify_pointer(a2(ip));
+    if (!refused_while_held(a2(ip), false, *ip)) nullify_pointer(a2(ip));
     return next(ip);
 }
 
@@ -67,8 +67,10 @@ Result p2a(prog_instruction **ip, float **sp, int) {
     return next(ip);
 }
 
+/* The pointer takes over the returned array; the entry the taking over
+ * leaves is removed with the rest of the array's entries. */
 Result pasn(prog_instruction **ip, float **sp, int) {
-    *sp = assign_pointer_from_return_value(a2(ip), *sp);
+    *sp = assign_pointer_from_return_value(a2(ip), *sp) - 1;
     return next(ip);
 }
 
@@ -189,8 +191,12 @@ Result strlen_kind(prog_instruction **ip, float **sp, int) {
     return next(ip);
 }
 
+/* Appends a returned text, which the sum owns: it is freed with the
+ * array's entries. */
 Result add_str_fun(prog_instruction **ip, float **sp, int) {
-    *sp = add_str_function(a2(ip), *sp, *ip);
+    void *text = slot_pointer(*sp - 3);
+    *sp = add_str_function(a2(ip), *sp, *ip) - 1;
+    free(text);
     return next(ip);
 }
 

@@ -31,6 +31,21 @@ inline void set_text_char(float *adr, int type, int i, int c) {
         adr[i] = static_cast<float>(static_cast<signed char>(c));
 }
 
+/* Blocks of pointer variables that package calls in progress are using:
+ * while a block is held, a script statement (a callback run inside the
+ * call) that would free or move it raises "badop:pointer" and leaves the
+ * pointer as it is. Holds nest with the calls; release_held_blocks(mark)
+ * ends those made since held_blocks_mark() gave mark. */
+void hold_variable_block(intptr_t v);
+size_t held_blocks_mark();
+void release_held_blocks(size_t mark);
+/* Lets the package move a block it holds (a resizable argument it resizes
+ * itself): old is held no more, new_block is held in its place. */
+void move_held_block(const void *old, const void *new_block);
+/* Whether v's block is held; raises the refusal of a resize or of another
+ * change at the instruction when it is. */
+bool refused_while_held(intptr_t v, bool resize, prog_instruction *at);
+
 inline constexpr const char *kOutOfMemory = "rux_prog: out of memory - array too large (dim=%d)\n";
 
 } // namespace progexec

@@ -110,6 +110,7 @@ struct Saved {
     float *fp_stack;
     float **current_stack;
     function_def_t *called;
+    size_t held; /* the held blocks before the call's own */
 };
 
 bool var_ok(intptr_t v) {
@@ -248,6 +249,9 @@ void prepare_array(Call &c, ProgPackageCallState &st, int i, uchar code, const f
     float *adr = var_adr(v);
     const bool bytes = (type & VAR_BYTES) != 0;
     bool converted = false;
+    /* the block stays where it is until the call returns (a callback may
+     * not free or move it), also for the write-backs of a conversion */
+    hold_variable_block(v);
     if (count > 0 && adr != nullptr) {
         const int n = static_cast<int>(count);
         dim = n;
@@ -628,7 +632,8 @@ Saved enter(ProgPackageCallState &st) {
             gpFreeUserObj,
             gpfVarStackForFunctionPtrs,
             gppfCurrentStack,
-            gpsCurrentlyCalledFunction};
+            gpsCurrentlyCalledFunction,
+            held_blocks_mark()};
     st.outer = gpPackageCall;
     st.n_conversions = 0;
     st.n_resizable = 0;
@@ -640,6 +645,7 @@ Saved enter(ProgPackageCallState &st) {
 /* Ends a call: the outer call's state comes back; at top level the class
  * variable is cleared and the user object reset (the called function stays). */
 void leave(ProgPackageCallState &st, const Saved &s) {
+    release_held_blocks(s.held);
     gpPackageCall = st.outer;
     if (st.outer != nullptr) {
         gpCurrentClassVar = s.class_var;
@@ -953,6 +959,7 @@ int CallImportedFunctionWhenContextIsSimple(prog_instruction **pi, float **stack
                 if (var_ok(v)) {
                     arg = var_adr(v);
                     dim = arg != nullptr ? var_dim(v) : 0;
+                    hold_variable_block(v);
                 } else {
                     internal_error(c, "argument variable out of range for code", code);
                 }

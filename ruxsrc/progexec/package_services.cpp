@@ -41,8 +41,12 @@ int rux_redimension(void **arg, int n) {
         return 0;
     }
     const int64_t want = int64_t{n < 0 ? 0 : n} + r->start;
+    /* the package moves the block it holds itself */
+    const void *old = var_adr(r->v);
+    move_held_block(old, nullptr);
     reallocate_pointer(r->v, want > INT32_MAX ? INT32_MAX : static_cast<int>(want), nullptr);
     float *adr = var_adr(r->v);
+    move_held_block(nullptr, adr);
     *arg = adr != nullptr ? reinterpret_cast<unsigned char *>(adr) + r->byte_offset : nullptr;
     return 1;
 }

@@ -4,7 +4,9 @@
  * package may take one over and free it). Sizes are computed in size_t; a
  * block that cannot be had raises "badop:pointer" and leaves the variable
  * as it was. */
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "progexec/object_internal.h"
 
@@ -20,6 +22,9 @@ const char *kChangeInp = "illegal attempt to change INP variable pointer!\n";
 const char *kChangeFrozen =
     "illegal attempt to change \"frozen\" pointer!\n[pointers appear as arrays (i.e. \"frozen\") "
     "when in a struct \n that is being passed through the parameter list of a function].\n";
+
+/* The blocks held by the package calls of this thread, innermost last. */
+thread_local std::vector<const void *> tHeld;
 
 /* A zero-filled block for n elements of type, or null after the report. */
 float *zeroed_block(size_t n, int type, prog_instruction *at) {
@@ -48,7 +53,33 @@ int element_family(int type) {
 
 } // namespace
 
+bool progexec::refused_while_held(intptr_t v, bool resize, prog_instruction *at) {
+    const void *block = *var_slot(v);
+    if (block == nullptr || (*var_type_ref(v) & VAR_OWNS_DATA) == 0 ||
+        std::find(tHeld.begin(), tHeld.end(), block) == tHeld.end())
+        return false;
+    RuntimeException(at, "badop:pointer", "%s", resize ? kResizeFrozen : kChangeFrozen);
+    return true;
+}
+
+void progexec::hold_variable_block(intptr_t v) {
+    const void *block = *var_slot(v);
+    if (block != nullptr) tHeld.push_back(block);
+}
+
+size_t progexec::held_blocks_mark() { return tHeld.size(); }
+
+void progexec::release_held_blocks(size_t mark) {
+    if (mark < tHeld.size()) tHeld.resize(mark);
+}
+
+void progexec::move_held_block(const void *old, const void *new_block) {
+    for (const void *&held : tHeld)
+        if (held == old) held = new_block;
+}
+
 void allocate_pointer(int v, int n) {
+    if (refused_while_held(v, false, nullptr)) return;
     if (n < 1) {
         release(v);
         return;
@@ -73,6 +104,7 @@ void reallocate_pointer(int v, int n, prog_instruction *at) {
         if (at != nullptr) RuntimeException(at, "badop:pointer", "%s", kResizeFrozen);
         return;
     }
+    if (refused_while_held(v, true, at)) return;
     if (n < 1) {
         release(v);
         return;
@@ -92,7 +124,9 @@ void reallocate_pointer(int v, int n, prog_instruction *at) {
     *type = (*type | VAR_OWNS_DATA) & ~VAR_EXTERN;
 }
 
-void nullify_pointer(int v) { release(v); }
+void nullify_pointer(int v) {
+    if (!refused_while_held(v, false, nullptr)) release(v);
+}
 
 void assign_pointer_to_array(prog_instruction *at, int a, int offset, int n) {
     const int p = static_cast<int>(at->b.i);
@@ -121,6 +155,7 @@ void assign_pointer_to_array(prog_instruction *at, int a, int offset, int n) {
         RuntimeException(at, "badop:pointer", "%s", kChangeFrozen);
         return;
     }
+    if (refused_while_held(p, false, at)) return;
     float **slot = var_slot(p);
     if ((*type & VAR_OWNS_DATA) != 0) {
         free(*slot);
@@ -147,6 +182,10 @@ float *assign_pointer_from_return_value(int v, float *top) {
     const int32_t marker = trunc_int(top[-1]);
     const int returned = marker == 0x80000 ? 1 : marker == 0x100000 ? 2 : 0;
     const int count = -trunc_int(top[0]);
+    if (refused_while_held(v, false, nullptr)) {
+        free(data);
+        return top - 3;
+    }
     int *type = var_type_ref(v);
     const int wanted = element_family(*type);
     const size_t n = count > 0 ? static_cast<size_t>(count) : 0;

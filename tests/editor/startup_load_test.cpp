@@ -84,6 +84,22 @@ std::string printed_variable() {
            "------\nENDOF prog_unit }\n\n##_____END_OF_CIRCUIT_____\n";
 }
 
+/* A saved circuit whose scripted unit uses struct parameters of one name in
+ * two functions, strdup with an offset and a cast count, a string sum with
+ * returned texts, members of struct-array elements as printf arguments and
+ * 20,000 statement calls of a void method overload; what it prints is what
+ * the same steps print in C. */
+TEST(VyrStartupCircuit, AScriptedUnitRunsTheCallFormsOfItsLanguage) {
+    TempDir dir;
+    dir.write("c.RUX", ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/call_forms.RUX"));
+    const std::vector<std::string> env = {"LSAN_OPTIONS=suppressions=" RUX_DEMO_DIR
+                                          "/../../tests/editor/demonstrations.lsan"};
+    const VyrRun r = run_vyr({"-hide", "-x", "1", "-i", "c.RUX"}, dir.path(), display(), env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "5 6\n[bcd][ab][<one>two]\n1 0 0|5 0 7|9\n3.0 4.0\n") << r.err;
+    EXPECT_NE(r.err.find("1 steps completed.\n"), std::string::npos) << r.err;
+}
+
 TEST(VyrStartupCircuit, AValueOnTheCommandLineBuildsTheInnerUnitWithIt) {
     TempDir dir;
     dir.write("c.RUX", printed_variable());

@@ -1,7 +1,10 @@
 /* Tests of call arguments: golden records of each argument form in package and source-function mode, refusals, strlen and system. */
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "comp_fixture.h"
+#include "script_run_fixture.h"
 
 namespace {
 
@@ -115,6 +118,45 @@ TEST_F(BuiltinCalls, ResizeTargetsAndInputPointers) {
     EXPECT_NE(listing().find("resize a | pres b"), std::string::npos) << listing();
     EXPECT_FALSE(compile("INP float *p; resize p = 3;"));
     EXPECT_EQ(message(), "INP variable cannot be resized!");
+}
+
+using MemberArguments = ruxtest::ScriptRun;
+
+/* Members of a struct and of elements of a struct array as arguments of
+ * printf and of a source function, each checked against what C computes
+ * for the same values. */
+TEST_F(MemberArguments, ArrayAndScalarMembersArePassed) {
+    const std::string defs =
+        "struct S { float w[3]; float x; char t[8]; };\n"
+        "float total(float *v, int n) { int i; float s; s = 0; for (i = 0; i < n; i++) s += v[i]; "
+        "return s; }\n"
+        "float twice(float x) { return 2 * x; }\n"
+        "struct S p, b[3];\n"
+        "EXEC: p.w[0] = 1; p.w[1] = 2; p.w[2] = 3; p.x = 4; p.t[0] = 'h'; p.t[1] = 'i';\n"
+        "b[1].w[0] = 5; b[1].w[1] = 6; b[1].x = 7; b[2].w[0] = 8; b[2].w[1] = 9; b[2].x = 10;\n";
+    const float w[3] = {1, 2, 3}, b1[3] = {5, 6, 0}, b2[3] = {8, 9, 0};
+    auto total = [](const float *v, int n) {
+        float s = 0;
+        for (int i = 0; i < n; ++i) s += v[i];
+        return std::to_string(static_cast<int>(s));
+    };
+    struct Case {
+        const char *call;
+        std::string expected;
+    } cases[] = {
+        {"printf(\"%v3g|%s\", p.w, p.t);", "1 2 3|hi"},
+        {"printf(\"%v2g\", p.w + 1);", "2 3"},
+        {"printf(\"%g\", total(p.w, 3));", total(w, 3)},
+        {"printf(\"%g\", total(p.w + 1, 2));", total(w + 1, 2)},
+        /* two elements of one array member in one call */
+        {"printf(\"%v3g|%v3g\", b[1].w, b[2].w);", "5 6 0|8 9 0"},
+        {"printf(\"%g %g\", total(b[2].w, 2), total(b[1].w + 1, 2));",
+         total(b2, 2) + " " + total(b1 + 1, 2)},
+        {"printf(\"%g %g %g\", b[1].x, b[2].x, b[1].w[1]);", "7 10 6"},
+        {"printf(\"%g %g\", twice(b[2].x), twice(b[1].w[0]));", "20 10"},
+        {"printf(\"%g\", b[2].x + b[1].x * 2);", "24"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(run(defs + c.call), c.expected) << c.call;
 }
 
 } // namespace

@@ -46,11 +46,16 @@ static const char *box_class[] = {
     "TEMPLATE<T0>",    "cb_:",     "box()", "~box()", "float same(class box o)", "float put(T0 x)",
     "void keep(T0 x)", "T0 get()", nullptr};
 RUX_API const char **CLASSES_clsfix[] = {vec_class, box_class, nullptr};
-RUX_API const char *FUNCTIONS_clsfix[] = {"cf_:", "float twice3(float x)",
-                                          "class vec makevec(int n)", nullptr};
+RUX_API const char *FUNCTIONS_clsfix[] = {
+    "cf_:", "float twice3(float x)", "class vec makevec(int n)", "float total(float *x)", nullptr};
 RUX_API int cv_RESIZE_vec = 0;
 RUX_API void *cf_makevec(int *, void **a) { return new_vec(*static_cast<int *>(a[0]), 1); }
 RUX_API float cf_twice3(int *, void **a) { return 2 * *static_cast<float *>(a[0]); }
+RUX_API float cf_total(int *dims, void **a) {
+    float s = 0;
+    for (int i = 0; a[0] != nullptr && i < dims[0]; ++i) s += static_cast<float *>(a[0])[i];
+    return s;
+}
 
 RUX_API void *cv_vec(int *, void **a) {
     return new_vec(*static_cast<int *>(a[0]), *static_cast<float *>(a[1]));
@@ -517,6 +522,33 @@ TEST_F(ClassVariables, ElementsOfInstanceArraysInExpressions) {
     ASSERT_EQ(outcome("class vec a[3], w(2, 1); float r, i; r = a[i].dot(w);"), "ok");
     const std::string l = listing();
     EXPECT_NE(l.find("const float 0 | loads i | use_obj a | ins#321"), std::string::npos) << l;
+}
+
+/* Members and methods of instances as package arguments, each instance
+ * with its own values: the sums are those of the instances named. */
+TEST_F(ClassVariables, MembersAndMethodsOfInstancesAsPackageArguments) {
+    struct Case {
+        const char *program;
+        float expected;
+    } cases[] = {
+        {"class vec a[2]; float r; a[0] = vec(3, 2); a[1] = vec(2, 5);"
+         " r = twice3(a[0].sum()) * 100 + twice3(a[1].sum());",
+         2 * 6 * 100 + 2 * 10},
+        {"class vec d(3, 2), e(2, 5); float r; d.v[1] = 4; r = total(d.v) * 100 + total(e.v);",
+         (2 + 4 + 2) * 100 + 10},
+        {"class vec d(3, 2); float r; d.v[2] = 7; r = total(d.v + 1);", 2 + 7},
+        {"class vec a[2]; float r; a[0] = vec(3, 2); a[1] = vec(2, 5);"
+         " r = total(a[0].v) * 100 + total(a[1].v);",
+         6 * 100 + 10},
+        /* a pointer takes the vector a method of an element returns */
+        {"class vec a[2]; float r; float *q; a[0] = vec(3, 2); a[1] = vec(2, 5);"
+         " q = a[1].values(); r = q[0] + q[1] * 10 + dimof(q) * 100;",
+         5 + 50 + 200},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(outcome(c.program), "ok") << c.program << "\n" << error_text();
+        EXPECT_EQ(run_value("r"), c.expected) << c.program;
+    }
 }
 
 TEST_F(ClassVariables, TemplateMethodCarriesItsResolvedSignature) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "comp_fixture.h"
+#include "script_run_fixture.h"
 
 /* The built-in package "test" of this program: overload sets, by-reference
  * and variadic arguments, an array result and a constant. */
@@ -355,6 +356,27 @@ TEST(ArgumentKinds, ScalarCodesAndArrayConversions) {
     for (const auto &c : cases)
         EXPECT_EQ(NeedsArrayTypeConversion(c.formal, c.actual) != 0, c.converts)
             << c.formal << " <- " << c.actual;
+}
+
+using OverloadedMethods = ruxtest::ScriptRun;
+
+/* A method's overloads differ in their results: a statement call of the
+ * void one leaves nothing on the value stack (20,000 turns would overrun
+ * it), and the other forms still give their vectors. One narrow cluster at
+ * (3, 4) makes every sample close to it. */
+TEST_F(OverloadedMethods, StatementCallOfTheVoidOverloadLeavesNoValue) {
+    const std::string defs =
+        "#import random\n"
+        "float c[2] = {3, 4}; float ax[1] = {0.0001}; class mog mg(2, c, ax);\n"
+        "float smp[2]; int cid[1] = {5}; int i; float t; float *v;\n";
+    EXPECT_EQ(run(defs + "EXEC: for (i = 0; i < 20000; i++) mg.vec(smp, cid); t = 7;"
+                         " printf(\"%g %d %.2f %.2f\", t, cid[0], smp[0], smp[1]);"),
+              "7 0 3.00 4.00");
+    EXPECT_EQ(run(defs + "EXEC: for (i = 0; i < 20000; i++) v = mg.vec(0);"
+                         " printf(\"%.2f %.2f\", v[0], v[1]);"),
+              "3.00 4.00");
+    EXPECT_EQ(run(defs + "EXEC: t = mg.vec(smp, cid);"),
+              "refused: non-void scalar value expected!");
 }
 
 } // namespace

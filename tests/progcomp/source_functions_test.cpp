@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "comp_fixture.h"
+#include "script_run_fixture.h"
 
 namespace {
 
@@ -142,6 +143,41 @@ TEST_F(ApplyFunctions, BuiltinsAndSourceFunctionsOfOneScalar) {
             EXPECT_STREQ(get_token(), c.token); /* put back */
         }
     }
+}
+
+using StructParameters = ruxtest::ScriptRun;
+
+/* A struct parameter is the function's own name: it hides a top-level
+ * variable of that name, two functions may each have one, and after the
+ * call its members are no names of the program. */
+TEST_F(StructParameters, AreLocalToTheirFunction) {
+    const std::string defs =
+        "struct pt { float x; float y; };\n"
+        "float sum(struct pt p) { return p.x + p.y; }\n";
+    const std::string values = "a.x = 2; a.y = 3; b.x = 4; b.y = 1; ";
+    struct Case {
+        const char *program;
+        const char *expected;
+    } cases[] = {
+        {"float prod(struct pt p) { return p.x * p.y; } struct pt a, b;"
+         " EXEC: {V} printf(\"%g %g %g\", sum(a), prod(a), sum(b));",
+         "5 6 5"},
+        {"struct pt p, a, b; EXEC: {V} p.x = 9; printf(\"%g %g\", sum(a), p.x);", "5 9"},
+        /* a function calling another with its own parameter of the same name */
+        {"float twice(struct pt p) { p.y = 10; return sum(p) * p.x; } struct pt a, b;"
+         " EXEC: {V} printf(\"%g %g\", twice(b), b.y);",
+         "56 10"},
+        /* after the call p.x is a new implicit variable, not the member */
+        {"struct pt a, b; EXEC: {V} printf(\"%g \", sum(a)); printf(\"%g\", p.x);", "5 0"},
+    };
+    for (const Case &c : cases) {
+        std::string program = c.program;
+        program.replace(program.find("{V}"), 3, values);
+        EXPECT_EQ(run(defs + program), c.expected) << c.program;
+    }
+    EXPECT_EQ(
+        run("#noimplicit\n" + defs + "struct pt a; EXEC: a.x = 1; sum(a); printf(\"%g\", p.x);"),
+        "refused:  undefined symbol: inside compiled function no implicit variables permitted! ");
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 /* Tests of pointer variables: allocation, resizing and its refusals, pointing into arrays, returned arrays and texts. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 #include "diag_capture.h"
 #include "prog_builder.h"
 #include "progexec/object_internal.h"
+#include "script_run_fixture.h"
 
 using progtest::Program;
 
@@ -226,6 +229,56 @@ TEST_F(PointerVars, StaticPointersAreFreedExceptPinsAndObjects) {
     EXPECT_EQ(*gpppfStaticVar[plain], nullptr);
     EXPECT_EQ(gpiStaticType[plain] & VAR_OWNS_DATA, 0);
     EXPECT_NE(*gpppfStaticVar[pin], nullptr);
+}
+
+using HeldBlocks = ruxtest::ScriptRun;
+
+/* A callback that the sort runs changes the pointer the sort is using:
+ * each change is refused with the frozen-pointer text, the sort ends on
+ * the block it was given (sorted as C sorts it), and after the call the
+ * pointer can be changed again. */
+TEST_F(HeldBlocks, CallbackCannotFreeOrMoveTheArrayOfTheCallInProgress) {
+    const float values[6] = {5, 3, 9, 1, 7, 2};
+    std::vector<float> sorted(values, values + 6);
+    std::sort(sorted.begin(), sorted.end());
+    std::string expected;
+    for (float x : sorted) expected += (expected.empty() ? "" : " ") + std::to_string(int(x));
+    const char *resize_text =
+        "illegal attempt to resize \"frozen\" pointer!\n[pointers appear as arrays (i.e. "
+        "\"frozen\") when in a struct \n that is being passed through the parameter list of a "
+        "function].\n";
+    const char *change_text =
+        "illegal attempt to change \"frozen\" pointer!\n[pointers appear as arrays (i.e. "
+        "\"frozen\") when in a struct \n that is being passed through the parameter list of a "
+        "function].\n";
+    struct Case {
+        const char *change;
+        const char *text;
+    } cases[] = {
+        {"p = resize(1000);", resize_text}, {"resize p = 1000;", resize_text},
+        {"p = new(1000);", change_text},    {"p = NULL;", change_text},
+        {"p = other;", change_text},        {"p = other + 1;", change_text},
+    };
+    for (const Case &c : cases) {
+        const std::string source =
+            std::string(
+                "#import math\nfloat *p; float other[4]; int i, refused; char *said;\n"
+                "float key(float *b) { ") +
+            c.change +
+            " catch (\"badop:pointer\") { refused = 1; said = errtext; } return b[0]; }\n"
+            "EXEC: p = new(6); p[0] = 5; p[1] = 3; p[2] = 9; p[3] = 1; p[4] = 7; p[5] = 2;\n"
+            "qsort(p, 1, key); printf(\"%v6g|%d|%d|\", p, dimof(p), refused);\n"
+            "printf(\"%s\", said); p = resize(2); printf(\"|%d\", dimof(p));";
+        /* errtext names the line and the function before the text */
+        const std::string out = std::regex_replace(
+            run(source), std::regex("line#3 of prog_unit#[0-9]+ \\[in key\\(\\)\\]: "), "@");
+        EXPECT_EQ(out, expected + "|6|1|@" + c.text + "|2") << c.change;
+    }
+    /* another pointer changes freely inside the call */
+    EXPECT_EQ(run("#import math\nfloat *p, *q; float key(float *b) { q = resize(dimof(q) + 1); "
+                  "return b[0]; }\nEXEC: p = new(3); p[0] = 2; p[1] = 3; p[2] = 1; "
+                  "qsort(p, 1, key); printf(\"%v3g|%d\", p, dimof(q) > 0);"),
+              "1 2 3|1");
 }
 
 } // namespace

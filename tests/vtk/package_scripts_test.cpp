@@ -361,6 +361,50 @@ TEST_F(VtkPackage, CopyDataKeepsItsCopyAndSetDataFollowsTheScriptsArray) {
     EXPECT_EQ(run(s), "1 7 7 7 7 3") << "two points from seven elements; dims 0 and -1 do nothing";
 }
 
+/* Data the script can free or move under the poly data (a converted copy
+ * made for the call, a function's local array, a pointer's block) is kept
+ * as a copy; a fixed array of the program is followed as it changes. */
+TEST_F(VtkPackage, SetDataKeepsWhatTheScriptCanFreeUnderIt) {
+    struct Case {
+        const char *lines;
+        const char *expected;
+    } cases[] = {
+        {"byte bd[6] = {0, 0, 0, 4, 5, 6};\nEXEC: pd.SetData(bd, 3);", "4 5 6"},
+        {"float put() { float l[6] = {0, 0, 0, 7, 8, 9}; pd.SetData(l, 3); return 0; }\n"
+         "EXEC: put(); scrub();",
+         "7 8 9"},
+        {"float *q;\nEXEC: q = new(6); q[3] = 1; q[4] = 2; q[5] = 3; pd.SetData(q, 3);"
+         " q = resize(100000); q = NULL;",
+         "1 2 3"},
+        {"float f[6] = {0, 0, 0, 1, 1, 1};\nEXEC: pd.SetData(f, 3); f[3] = 2; f[4] = 4; f[5] = 6;",
+         "2 4 6"},
+    };
+    for (const Case &c : cases) {
+        unitptr s = script(std::string("class CPolyData pd(); float pt[3];\n"
+                                       "float scrub() { float w[64]; int i; for (i = 0; i < 64; "
+                                       "i++) w[i] = -1; return w[0]; }\n") +
+                           c.lines +
+                           "\npd.UpdatePoints(); pd.GetPoint(1, pt);"
+                           " printf(\"%g %g %g\", pt[0], pt[1], pt[2]);");
+        ASSERT_NE(s, nullptr) << c.lines;
+        EXPECT_EQ(run(s), c.expected) << c.lines;
+    }
+}
+
+/* The actors over a poly data keep it when the script lets go of it:
+ * their methods after "pd = NULL" work on the same data. */
+TEST_F(VtkPackage, ActorsKeepThePolyDataTheScriptFreed) {
+    unitptr s = script(
+        "class CRender r(64, 48, \"\");\n"
+        "class CPolyData pd(); class CSurf sf(r, pd); class CHull h(r, pd, 1);\n"
+        "float d[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 1}; int tri[3] = {0, 1, 2};\n"
+        "EXEC: pd.SetData(d, 3); pd = NULL;\n"
+        "sf.AddMesh(2, 2); sf.AddTriangle(tri); sf.ColorPolyData(); h.SetRecursion(2);"
+        " r.Update(); printf(\"done\");");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(run(s), "done");
+}
+
 TEST_F(VtkPackage, AfterItsEngineUnitIsRemovedTheScriptsObjectsTouchNoEngine) {
     unitptr s = script(std::string(kScene) +
                        "r.Update(); g.SetWires(); t.Add(0, 0, 0, \"x\");\n"
