@@ -11,6 +11,7 @@
 #include "editor.h"
 #include "icons.h"
 #include "install_icon.h"
+#include "vyr_process.h"
 #include "wires.h"
 
 namespace {
@@ -209,6 +210,29 @@ TEST_F(GeneratedForms, EveryFormBuildsAndPrintsWhatTheEditorPrints) {
     }
     EXPECT_EQ(read(dir_ / "texts.want"), "a \"q\" b \\ */ $(shell touch MADE) ?" "?/ %n\nend \\\n");
     EXPECT_FALSE(std::filesystem::exists(dir_ / "MADE"));
+}
+
+} // namespace
+
+namespace {
+
+/* A VYRHOME whose path holds a blank, a "$" and a quote: the makefile
+ * keeps each path one word, for make and for the shell. */
+TEST(GensrcHome, AVyrHomeWithBlanksAndDollarsBuilds) {
+    TempDir dir;
+    const std::string home = dir / "vyr home$-x'q";
+    std::filesystem::create_directory(home);
+    for (const char *part : {"o.linux", "vyrsrc", "include", "folders"})
+        std::filesystem::create_directory_symlink(kBuild + "/" + part, home + "/" + part);
+    std::filesystem::copy_file(std::string(RUX_TEST_DATA) + "/codegen/loop.RUX", dir / "loop.RUX");
+    const std::vector<std::string> env = {"VYRHOME=" + home, kLeakEnv};
+    const vyrtest::VyrRun gen = vyrtest::run_vyr({"-gensrc", "loop", "-i", "loop.RUX"}, dir.path(), display(), env);
+    ASSERT_EQ(gen.status, 0) << gen.err;
+    const std::string built = ruxtest::run_command("cd '" + dir.path() + "' && make -f loop.mak 2>&1");
+    ASSERT_TRUE(std::filesystem::exists(dir / "loop")) << built << read(dir / "loop.mak");
+    const std::string printed =
+        ruxtest::run_command("cd '" + dir.path() + "' && " + kLeakEnv + " ./loop -n 2 2>/dev/null");
+    EXPECT_EQ(printed, "turn 0\nturn 1\nturn 2\nturn 0\nturn 1\nturn 2\n");
 }
 
 } // namespace

@@ -78,7 +78,7 @@ int VyrMakeMakeFile(FILE *makefile, const char *templ, const char *base, unitptr
     if (!makefile) return 0;
     const char *env = std::getenv("ARCH");
     const std::string arch = env && vyr::is_plain_name(env) ? env : "linux";
-    char *path = rux_expand_file_name(nullptr, templ ? templ : "");
+    char *path = vyr::expand_template_name(templ);
     FILE *in = path ? std::fopen(path, "r") : nullptr;
     std::free(path);
     if (!in) {
