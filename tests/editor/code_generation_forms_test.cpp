@@ -9,6 +9,7 @@
 
 #include "circuit_files.h"
 #include "editor.h"
+#include "icon_operations.h"
 #include "icons.h"
 #include "install_icon.h"
 #include "vyr_process.h"
@@ -27,6 +28,8 @@ const std::string kLeakEnv =
 struct Unit {
     const char *form;
     std::string values;
+    std::string config = "";
+    const char *name = nullptr; /* given with the editor's Name command */
     int host = -1;
 };
 /* A wire from output field of unit a to input field of unit b (-1: the
@@ -72,8 +75,8 @@ protected:
         VyrEnableInstallDialog();
         LoadSaveTest::TearDown();
     }
-    static unitptr place(const char *name, const std::string &values, unitptr host) {
-        const std::string block = "FORMATINFO: D\n------\n" + values + "------\n------\n";
+    static unitptr place(const char *name, const std::string &values, const std::string &config, unitptr host) {
+        const std::string block = "FORMATINFO: D\n------\n" + values + "------\n" + config + "------\n";
         FILE *fp = fmemopen(const_cast<char *>(block.data()), block.size(), "r");
         int cancel = 0;
         unitptr icon = icon_unit_fp(fp, 0, 0, name, &cancel, nullptr, host);
@@ -87,9 +90,12 @@ protected:
         std::vector<unitptr> icons;
         for (const Unit &u : c.units) {
             unitptr host = u.host < 0 ? shown() : icons[static_cast<size_t>(u.host)];
-            unitptr icon = place(u.form, u.values, host);
+            unitptr icon = place(u.form, u.values, u.config, host);
             EXPECT_NE(icon, nullptr) << c.name << ": " << u.form << "\n" << diag();
             if (!icon) return false;
+            if (u.name) {
+                EXPECT_EQ(VyrNameIcon(u.name, icon), nullptr) << u.name;
+            }
             icons.push_back(icon);
         }
         for (const Wire &w : c.wires) {
@@ -177,6 +183,12 @@ const std::vector<Circuit> &circuits() {
                                  "  printf(\"a \\\"q\\\" b \\\\ */ $(shell touch MADE) ?" "?/ %%n\\n\");",
                                  "  printf(\"end \\\\\\n\");"})}},
          {}},
+        /* a unit its configuration names is still made by its constructor */
+        {"named", 2,
+         {{"prog_unit", printer("hello"), "@0 = \"hello\"\n"},
+          {"counter", "@0 = 2\n", "", "cnt"},
+          {"prog_unit", printer("count"), "", "shown"}},
+         {{1, 0, 2, 0}}},
         {"counter_print", 3, {{"counter", ""}, {"prog_unit", printer("count")}}, {{0, 0, 1, 0}}},
     };
     return all;
