@@ -32,8 +32,7 @@ struct Unit {
     const char *name = nullptr; /* given with the editor's Name command */
     int host = -1;
 };
-/* A wire from output field of unit a to input field of unit b (-1: the
- * circuit or container that holds both). */
+/* A wire from output field out of unit a to input field in of unit b. */
 struct Wire {
     int a, out, b, in;
 };
@@ -99,14 +98,14 @@ protected:
             icons.push_back(icon);
         }
         for (const Wire &w : c.wires) {
-            unitptr a = w.a < 0 ? nullptr : icons[static_cast<size_t>(w.a)];
-            unitptr b = w.b < 0 ? nullptr : icons[static_cast<size_t>(w.b)];
-            unitptr host = a ? a->host : b->host;
-            if (!a) a = host;
-            if (!b) b = host;
-            field *fa = a == host ? VyrUnitOfIcon(a)->inp[w.out] : VyrUnitOfIcon(a)->out[w.out];
-            field *fb = b == host ? VyrUnitOfIcon(b)->out[w.in] : VyrUnitOfIcon(b)->inp[w.in];
-            EXPECT_NE(wire_unit(a, b, fa, fb, 0, -1, host), nullptr) << c.name << "\n" << diag();
+            unitptr a = icons[static_cast<size_t>(w.a)], b = icons[static_cast<size_t>(w.b)];
+            unitptr ua = VyrUnitOfIcon(a), ub = VyrUnitOfIcon(b);
+            if (w.out >= ua->nout || w.in >= ub->ninp) {
+                ADD_FAILURE() << c.name << ": no field for the wire " << w.a << " -> " << w.b;
+                return false;
+            }
+            EXPECT_NE(wire_unit(a, b, ua->out[w.out], ub->inp[w.in], 0, -1, a->host), nullptr) << c.name << "\n"
+                                                                                               << diag();
         }
         FILE *fp = std::fopen(path.c_str(), "w");
         if (!fp) return false;
@@ -189,6 +188,16 @@ const std::vector<Circuit> &circuits() {
           {"counter", "@0 = 2\n", "", "cnt"},
           {"prog_unit", printer("count"), "", "shown"}},
          {{1, 0, 2, 0}}},
+        {"remake", 2,
+         {{"remake_unit", "@0 = \"%1=4 loops four times\"\n"}, {"for_op", "@0 = 1\n@1 = 2\n"},
+          {"prog_unit", printer("turn")}},
+         {{1, 0, 2, 0}}},
+        {"use_named", 2,
+         {{"counter", "@0 = 3\n", "", "cnt"}, {"use_named_unit", "@0 = \"cnt\"\n"}}, {}},
+        {"trf3d_to_2d", 1,
+         {{"plot3d", "@PLEV = 9\n@0 = \"cube\"\n@1 = 200\n@2 = 200\n@3 = 40\n@4 = 30\n"},
+          {"trf3d_to_2d", "@0 = \"cube\"\n"}},
+         {}},
         {"counter_print", 3, {{"counter", ""}, {"prog_unit", printer("count")}}, {{0, 0, 1, 0}}},
     };
     return all;

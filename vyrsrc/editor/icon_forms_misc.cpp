@@ -174,6 +174,7 @@ unitptr _fun1_my_path(int, int, RuxIconDef_ *, unitptr host) {
 
 /* No template: code generation has no cast to rebuild. */
 unitptr _fun1_cast_unit(int, int, RuxIconDef_ *, unitptr) {
+    SRCLINE("$ = cast_unit(@0,@1,@);\n");
     return cast_unit(TVAL(0), TVAL(1), ROOT);
 }
 
