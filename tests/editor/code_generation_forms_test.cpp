@@ -41,6 +41,7 @@ struct Circuit {
     int steps;
     std::vector<Unit> units;
     std::vector<Wire> wires;
+    const char *prints = nullptr; /* what the editor's run prints, where it prints */
 };
 
 /* The creation values of a scripted unit with the program's lines, as
@@ -104,7 +105,7 @@ protected:
                 ADD_FAILURE() << c.name << ": no field for the wire " << w.a << " -> " << w.b;
                 return false;
             }
-            EXPECT_NE(wire_unit(a, b, ua->out[w.out], ub->inp[w.in], 0, -1, a->host), nullptr) << c.name << "\n"
+            EXPECT_NE(wire_unit(a, b, ua->out[w.out], ub->inp[w.in], 0, 2, a->host), nullptr) << c.name << "\n"
                                                                                                << diag();
         }
         FILE *fp = std::fopen(path.c_str(), "w");
@@ -158,7 +159,7 @@ const std::vector<Circuit> &circuits() {
         {"alone_use_buffer", 1, {{"use_buffer", ""}}, {}},
         {"alone_clear_window", 1, {{"clear_window", ""}}, {}},
         {"alone_window_to_eps", 1, {{"window_to_eps", ""}}, {}},
-        {"if_op", 2, {{"if_op", "@0 = 1\n@1 = \"x0 > 0\"\n"}, {"prog_unit", printer("then")}}, {}},
+        {"if_op", 2, {{"if_op", "@0 = 1\n@1 = \"x0 < 1\"\n"}, {"prog_unit", printer("then")}}, {}, "then 0\nthen 0\n"},
         {"ctrl_op", 1, {{"ctrl_op", "@PLEV = 1\n@0 = 1\n@1 = 1\n@3 = \"exec\"\n"}}, {}},
         {"switch_op", 1, {{"switch_op", "@PLEV = 1\n@0 = \"a,b c\"\n@1 = 1\n"}}, {}},
         {"switches", 1,
@@ -168,10 +169,17 @@ const std::vector<Circuit> &circuits() {
          {{"var_unit", "@PLEV = 1\n@0 = \"table\"\n@1 = 4\n@6 = 0\n@7 = 0\n@8 = 1\n@66 = 1\n@67 = 0\n"},
           {"var_unit", "@PLEV = 1\n@0 = \"table\"\n@6 = 0\n@7 = 0\n@8 = 1\n@9 = 1\n@10 = 1\n@11 = -5\n@66 = 0\n@67 = 1\n"}},
          {}},
-        {"for_op", 2, {{"for_op", "@0 = 1\n@1 = 3\n"}, {"prog_unit", printer("turn")}}, {{0, 0, 1, 0}}},
+        {"for_op", 2, {{"for_op", "@0 = 1\n@1 = 3\n"}, {"prog_unit", printer("turn")}}, {{0, 0, 1, 0}}, "turn 0\nturn 1\nturn 2\nturn 0\nturn 1\nturn 2\n"},
+        {"virtual_for_op", 1, {{"virtual_for_op", "@0 = 1\n@1 = 0\n@2 = 3\n@3 = 0\n@4 = 1\n"}, {"prog_unit", printer("turn")}},
+         {{0, 0, 1, 0}}, "turn 0\nturn 1\nturn 2\n"},
+        /* a virtual unit in a container runs the unit after the container */
+        {"virtual_unit", 2,
+         {{"container", ""}, {"virtual_unit", "@0 = 1\n", "", nullptr, 0}, {"counter", "@0 = 1\n"},
+          {"prog_unit", printer("count")}},
+         {{2, 0, 3, 0}}, "count 0\ncount 0\n"},
         {"multi_for_op", 1,
          {{"multi_for_op", "@0 = 1\n@1 = -3\n@2 = 0\n@3 = 1\n@4 = 2\n@5 = -1\n@6 = 1\n"}, {"prog_unit", printer("at")}},
-         {{0, 0, 1, 0}}},
+         {{0, 0, 1, 0}}, "at 0\nat 0\nat 0\nat 0\nat 0\nat 0\n"},
         {"interleavers", 1,
          {{"merge_multi", "@0 = 4\n@1 = 2\n@2 = 3\n"}, {"split_multi", "@0 = 4\n@1 = 2\n@2 = 3\n"}}, {}},
         {"array_of", 2, {{"array_of", "@0 = 3\n"}, {"counter", "@0 = 1\n"}}, {}},
@@ -187,18 +195,18 @@ const std::vector<Circuit> &circuits() {
          {{"prog_unit", printer("hello"), "@0 = \"hello\"\n"},
           {"counter", "@0 = 2\n", "", "cnt"},
           {"prog_unit", printer("count"), "", "shown"}},
-         {{1, 0, 2, 0}}},
+         {{1, 0, 2, 0}}, "hello 0\ncount 1\nhello 0\ncount 0\n"},
         {"remake", 2,
          {{"remake_unit", "@0 = \"%1=4 loops four times\"\n"}, {"for_op", "@0 = 1\n@1 = 2\n"},
           {"prog_unit", printer("turn")}},
-         {{1, 0, 2, 0}}},
+         {{1, 0, 2, 0}}, "turn 0\nturn 1\nturn 2\nturn 3\nturn 0\nturn 1\nturn 2\nturn 3\n"},
         {"use_named", 2,
          {{"counter", "@0 = 3\n", "", "cnt"}, {"use_named_unit", "@0 = \"cnt\"\n"}}, {}},
         {"trf3d_to_2d", 1,
          {{"plot3d", "@PLEV = 9\n@0 = \"cube\"\n@1 = 200\n@2 = 200\n@3 = 40\n@4 = 30\n"},
           {"trf3d_to_2d", "@0 = \"cube\"\n"}},
          {}},
-        {"counter_print", 3, {{"counter", ""}, {"prog_unit", printer("count")}}, {{0, 0, 1, 0}}},
+        {"counter_print", 3, {{"counter", ""}, {"prog_unit", printer("count")}}, {{0, 0, 1, 0}}, "count 1\ncount 2\ncount 3\n"},
     };
     return all;
 }
@@ -228,6 +236,9 @@ TEST_F(GeneratedForms, EveryFormBuildsAndPrintsWhatTheEditorPrints) {
         EXPECT_EQ(read(n + ".wantrc"), "0\n") << read(n + ".wanterr");
         EXPECT_EQ(read(n + ".gotrc"), "0\n") << read(n + ".goterr") << read(n + ".c");
         EXPECT_EQ(read(n + ".got"), read(n + ".want")) << read(n + ".goterr");
+        if (c->prints) {
+            EXPECT_EQ(read(n + ".want"), c->prints);
+        }
     }
     EXPECT_EQ(read(dir_ / "texts.want"), "a \"q\" b \\ */ $(shell touch MADE) ?" "?/ %n\nend \\\n");
     EXPECT_FALSE(std::filesystem::exists(dir_ / "MADE"));
