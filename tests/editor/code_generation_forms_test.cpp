@@ -188,7 +188,7 @@ const std::vector<Circuit> &circuits() {
         {"texts", 1,
          {{"prog_unit", program({"// \"q\" \\ */ $(shell touch MADE) ?" "?/ %n ends in \\", "INP float v;", "EXEC:",
                                  "  printf(\"a \\\"q\\\" b \\\\ */ $(shell touch MADE) ?" "?/ %%n\\n\");",
-                                 "  printf(\"end \\\\\\n\");"})}},
+                                 "  printf(\"end \\\\\\n\");", "// the last line ends in \\"})}},
          {}},
         /* a unit its configuration names is still made by its constructor */
         {"named", 2,
