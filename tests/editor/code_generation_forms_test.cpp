@@ -184,6 +184,10 @@ const std::vector<Circuit> &circuits() {
          {{"merge_multi", "@0 = 4\n@1 = 2\n@2 = 3\n"}, {"split_multi", "@0 = 4\n@1 = 2\n@2 = 3\n"}}, {}},
         {"array_of", 2, {{"array_of", "@0 = 3\n"}, {"counter", "@0 = 1\n"}}, {}},
         {"iso_contour", 1, {{"iso_contour", "@0 = 1\n@1 = \"plot a\"\n@2 = 4\n@3 = 4\n@4 = 2\n"}}, {}},
+        {"xyplot", 1,
+         {{"xyplot", "@PLEV = 9\n@0 = \"x\"\n@1 = 200\n@2 = 100\n@3 = 40\n@4 = 30\n@5 = 0\n@6 = 1\n@7 = 0\n@8 = 1\n"
+                     "@9 = 2\n@10 = 1\n@11 = 1\n"}},
+         {}},
         /* texts that C, make and the shell would read as their own */
         {"texts", 1,
          {{"prog_unit", program({"// \"q\" \\ */ $(shell touch MADE) ?" "?/ %n ends in \\", "INP float v;", "EXEC:",

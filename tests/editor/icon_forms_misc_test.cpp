@@ -63,9 +63,9 @@ TEST_F(MiscForms, SimpleFormsRecordTheirLineAndMakeTheirUnit) {
          "$ = #($0,$1,@2,@);\n", "voronoi_unit", true},
         {kMyPathCreate, _fun1_my_path, "@0 = 2\n@1 = \"tail\"\n", "$ = #($0,@1,@);\n", "my_path",
          true},
-        {kCastUnitCreate, _fun1_cast_unit, "@0 = \"MiscBox\"\n@1 = \"MiscSubBox\"\n", "",
-         "cast_unit", false},
-        {kAwidCreate, _fun1_awid, "", "", "sleep_unit", true},
+        {kCastUnitCreate, _fun1_cast_unit, "@0 = \"MiscBox\"\n@1 = \"MiscSubBox\"\n",
+         "$ = cast_unit(@0,@1,@);\n", "cast_unit", false},
+        {kAwidCreate, _fun1_awid, "", "$ = sleep_unit(0,@);\n", "sleep_unit", true},
     };
     ASSERT_EQ(rux_typedef("MiscBox", nullptr, copy_int, free_int), 1);
     ASSERT_EQ(rux_typedef("MiscSubBox", nullptr, copy_int, free_int), 1);

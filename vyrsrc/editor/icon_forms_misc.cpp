@@ -178,8 +178,12 @@ unitptr _fun1_cast_unit(int, int, RuxIconDef_ *, unitptr) {
     return cast_unit(TVAL(0), TVAL(1), ROOT);
 }
 
-/* A test icon of the area item: it makes a sleep unit and no template. */
-unitptr _fun1_awid(int, int, RuxIconDef_ *, unitptr host) { return sleep_unit(0, host); }
+/* A test icon of the area item: it makes a sleep unit, and generated
+ * code makes the same, so that wires to it join a unit. */
+unitptr _fun1_awid(int, int, RuxIconDef_ *, unitptr host) {
+    SRCLINE("$ = sleep_unit(0,@);\n");
+    return sleep_unit(0, host);
+}
 
 int _fun2_awid(int, int, RuxIconDef_ *, unitptr unit) { return write_control(unit); }
 
