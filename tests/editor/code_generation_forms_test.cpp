@@ -210,6 +210,10 @@ const std::vector<Circuit> &circuits() {
          {{"plot3d", "@PLEV = 9\n@0 = \"cube\"\n@1 = 200\n@2 = 200\n@3 = 40\n@4 = 30\n"},
           {"trf3d_to_2d", "@0 = \"cube\"\n"}},
          {}},
+        /* the circuit runs without adaptation, and so does its program (the
+         * scripted unit's exec runs its adapt part itself) */
+        {"noadapt", 2, {{"prog_unit", program({"EXEC:", "  printf(\"exec\\n\");", "ADAPT:", "  printf(\"adapt\\n\");"})}},
+         {}, "exec\nadapt\nexec\nadapt\n"},
         {"counter_print", 3, {{"counter", ""}, {"prog_unit", printer("count")}}, {{0, 0, 1, 0}}, "count 1\ncount 2\ncount 3\n"},
     };
     return all;
