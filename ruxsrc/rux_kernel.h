@@ -297,6 +297,31 @@ RUX_API int IsLegalX(unitptr u, int i, int j);
 RUX_API int IsLegalY(unitptr u, int i, int j);
 RUX_API int IsLegalCtl(unitptr u, int j);
 RUX_API int IsLegalEps(unitptr u, int j);
+
+/* The value-access macros: X(u,i,j) the value of pin j of input field i,
+ * Y(u,i,j) of output field i, CTL_in(u,j) of the control field (the last
+ * input field), EPS_in(u,j) of the field before it. Each is an lvalue of
+ * float, checked by the routine above; a failed check is reported and
+ * the access goes to a spare cell of its own. The descriptors CTL_in and
+ * EPS_in stay usable: a function-like macro only expands before "(". */
+static inline float *rux_value_cell_(unitptr u, int side, int i, int j) {
+    static float spare;
+    field *f;
+    pin *p;
+    const int legal = side == 0   ? IsLegalX(u, i, j)
+                      : side == 1 ? IsLegalY(u, i, j)
+                      : side == 2 ? IsLegalCtl(u, j)
+                                  : IsLegalEps(u, j);
+    if (!legal) return &spare;
+    f = side == 1 ? u->out[i] : u->inp[side == 0 ? i : u->ninp - (side == 2 ? 1 : 2)];
+    p = f->dim < 0 ? f->p[0] : f->p[j];
+    if (p == NULL || p->adr == NULL) return &spare;
+    return f->dim < 0 ? (float *)p->adr + j : (float *)p->adr;
+}
+#define X(u, i, j) (*rux_value_cell_((u), 0, (i), (j)))
+#define Y(u, i, j) (*rux_value_cell_((u), 1, (i), (j)))
+#define CTL_in(u, j) (*rux_value_cell_((u), 2, 0, (j)))
+#define EPS_in(u, j) (*rux_value_cell_((u), 3, 0, (j)))
 RUX_API void zero_X(unitptr u, int i);
 RUX_API void zero_Y(unitptr u, int i);
 RUX_API int add_pins_to_normal_field(int n, int at, int index, int direction, unitptr u);

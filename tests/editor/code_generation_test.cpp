@@ -146,7 +146,7 @@ TEST_F(TemplateExpansion, TwoIconsWhoseNamesMeetGetVariablesOfTheirOwn) {
 TEST_F(TemplateExpansion, ContainerFieldsAreWrittenAsTheTypeStringsThatMakeThem) {
     struct Case {
         const char *spec, *expect;
-    } cases[] = {{"s3", "s0"}, {"f10", "f10"}, {"s2f4", "s2f4"}, {"f4s2", "f4s2"}, {"<F>", "<F>"}};
+    } cases[] = {{"s3", "s3"}, {"f10", "f10"}, {"s2f4", "s2f4"}, {"f4s2", "f4s2"}, {"<F>", "<F>"}};
     char buffer[4096];
     for (const Case &c : cases) {
         unitptr u = primitive_unit2(1, c.spec, 0, ROOT);
@@ -155,9 +155,7 @@ TEST_F(TemplateExpansion, ContainerFieldsAreWrittenAsTheTypeStringsThatMakeThem)
         EXPECT_EQ(written, c.expect) << c.spec;
         unitptr again = primitive_unit2(1, written.c_str(), 0, ROOT);
         ASSERT_NE(again, nullptr) << written;
-        if (written != "s0") {
-            EXPECT_EQ(again->inp[0]->np, u->inp[0]->np) << written;
-        }
+        EXPECT_EQ(again->inp[0]->np, u->inp[0]->np) << written;
         remove_unit(again);
         remove_unit(u);
     }
@@ -407,7 +405,7 @@ TEST(Gensrc, AnArraysElementsAreMadeInItsBlockAndRunAsInTheEditor) {
     const std::string block = "\n         auArrayOf0[iEl_uArrayOf0++] = uRuns1;\n      }\n"
                               "      ctrl_unit(RUX_ARRAY_UPDATE,uArrayOf0);\n   }\n";
     EXPECT_NE(source.find(block), std::string::npos) << source;
-    EXPECT_NE(source.find("uRuns1 = prog_unit(0,0,0,0,\"....\",pcProgText,uArrayOf0);"), std::string::npos);
+    EXPECT_NE(source.find("uRuns1 = prog_unit(1,1,1,1,\"....\",pcProgText,uArrayOf0);"), std::string::npos);
     const std::string built = sh(dir.path(), "make -f array.mak");
     ASSERT_TRUE(exists(dir / "array")) << built << source;
     const vyrtest::VyrRun run = vyrtest::run_vyr({"-hide", "-x", "4", "-i", "array.RUX"}, dir.path(), display(), kEnv);

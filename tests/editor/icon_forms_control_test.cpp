@@ -204,7 +204,7 @@ TEST_F(ControlForms, SwitchOpLabelsAreSplitCountedAndEscaped) {
     EXPECT_EQ(u->host, ROOT);
     EXPECT_EQ(u->nops, 3); /* no default operand */
     EXPECT_EQ(recorded(),
-              "{  char *apcCaseLabels[] = {\n"
+              "{  const char *apcCaseLabels[] = {\n"
               "       \"a\",\"b\",\"c\"\n"
               "                           };\n"
               "   $ = #(-3,apcCaseLabels,@);\n}\n");
@@ -216,7 +216,7 @@ TEST_F(ControlForms, SwitchOpLabelsAreSplitCountedAndEscaped) {
     u = _fun1_switch_op(0, 0, &ICONDEF_switch_op, guCircuitRoot);
     ASSERT_NE(u, nullptr) << diag();
     EXPECT_EQ(recorded(),
-              "{  char *apcCaseLabels[] = {\n"
+              "{  const char *apcCaseLabels[] = {\n"
               "       \"say\\\"hi\\\\\"\n"
               "                           };\n"
               "   $ = #(1,apcCaseLabels,@);\n}\n");

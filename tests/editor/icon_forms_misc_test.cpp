@@ -63,9 +63,9 @@ TEST_F(MiscForms, SimpleFormsRecordTheirLineAndMakeTheirUnit) {
          "$ = #($0,$1,@2,@);\n", "voronoi_unit", true},
         {kMyPathCreate, _fun1_my_path, "@0 = 2\n@1 = \"tail\"\n", "$ = #($0,@1,@);\n", "my_path",
          true},
-        {kCastUnitCreate, _fun1_cast_unit, "@0 = \"MiscBox\"\n@1 = \"MiscSubBox\"\n", "",
-         "cast_unit", false},
-        {kAwidCreate, _fun1_awid, "", "", "sleep_unit", true},
+        {kCastUnitCreate, _fun1_cast_unit, "@0 = \"MiscBox\"\n@1 = \"MiscSubBox\"\n",
+         "$ = cast_unit(@0,@1,@);\n", "cast_unit", false},
+        {kAwidCreate, _fun1_awid, "", "$ = sleep_unit(0,@);\n", "sleep_unit", true},
     };
     ASSERT_EQ(rux_typedef("MiscBox", nullptr, copy_int, free_int), 1);
     ASSERT_EQ(rux_typedef("MiscSubBox", nullptr, copy_int, free_int), 1);
@@ -165,7 +165,7 @@ TEST_F(MiscForms, InterleaversRecordTheDimensionValuesOrMakeNothing) {
         unitptr u = k.form(0, 0, nullptr, guCircuitRoot);
         ASSERT_NE(u, nullptr) << diag();
         EXPECT_EQ(recorded(), "{ int aiDim[2]={2,3,};\n   $ = " + std::string(k.constructor) +
-                                  "(2,$0,aiDim);\n}\n");
+                                  "(2,$0,aiDim,@);\n}\n");
         EXPECT_EQ(u->host, ROOT);
         /* merge_multi(2, 4, {2,3}): two fields of 4 pieces of 2 and 3 */
         field **sides = k.form == _fun1_merge_multi ? u->inp : u->out;
@@ -191,11 +191,11 @@ TEST_F(MiscForms, MultiForOpTemplateFollowsTheDimensionCount) {
     };
     const Case cases[] = {
         {"@0 = 1\n@1 = -3\n@2 = 0\n@3 = 1\n@4 = 2\n@5 = -1\n@6 = 1\n", 2,
-         "{ int aiMaxIndex[]={$1,$4};\n  float afMin[]={#2,#5}; float afMax[]={#3,#6};\n"},
+         "{ float afMaxIndex[]={ABS($1),ABS($4)};\n  float afMin[]={#2,#5}; float afMax[]={#3,#6};\n"},
         {"@0 = 1\n@1 = 2\n@2 = 0\n@3 = 1\n@4 = 2\n@5 = 0\n@6 = 1\n@7 = 2\n@8 = 0\n@9 = 1\n"
          "@10 = 2\n@11 = 0\n@12 = 1\n@13 = 2\n@14 = 0\n@15 = 1\n",
          5,
-         "{ int aiMaxIndex[]={$1,$4,$7,$10,$13};\n  float afMin[]={#2,#5,#8,#11,#14};\n"
+         "{ float afMaxIndex[]={ABS($1),ABS($4),ABS($7),ABS($10),ABS($13)};\n  float afMin[]={#2,#5,#8,#11,#14};\n"
          "  float afMax[]={#3,#6,#9,#12,#15};\n"},
     };
     for (const Case &k : cases) {
@@ -205,7 +205,7 @@ TEST_F(MiscForms, MultiForOpTemplateFollowsTheDimensionCount) {
         unitptr u = _fun1_multi_for_op(0, 0, nullptr, guCircuitRoot);
         ASSERT_NE(u, nullptr) << diag();
         EXPECT_EQ(recorded(), std::string(k.head) + "  $ = #($0," + std::to_string(k.d) +
-                                  ",aiMaxIndex,afMin,afMax,\"%a\",@);\n}\n");
+                                  ",afMaxIndex,afMin,afMax,\"%a\",@);\n}\n");
         ASSERT_EQ(u->ninp, 3);
         EXPECT_EQ(u->inp[0]->np, k.d);
         if (k.d == 2) {
@@ -221,7 +221,7 @@ TEST_F(MiscForms, MultiForOpTemplateFollowsTheDimensionCount) {
     unitptr u = _fun1_multi_for_op(0, 0, nullptr, guCircuitRoot);
     ASSERT_NE(u, nullptr) << diag();
     EXPECT_EQ(u->inp[0]->np, 1);
-    EXPECT_EQ(recorded().substr(0, 26), "{ int aiMaxIndex[]={$1};\n ");
+    EXPECT_EQ(recorded().rfind("{ float afMaxIndex[]={ABS($1)};\n", 0), 0u) << recorded();
     remove_unit(u);
 }
 

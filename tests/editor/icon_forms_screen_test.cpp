@@ -119,7 +119,7 @@ TEST_F(ScreenForms, DrawFormsPinsAndTemplates) {
     EXPECT_NE(diag().find("draw_ellipse: requesting mode that is not yet implemented!"),
               std::string::npos)
         << diag();
-    EXPECT_EQ(take_template(), "$ = #(@0,\"%2c %a \",@);\n");
+    EXPECT_EQ(take_template(), "$ = draw_ellipse(@0,\"%2c %a \",@);\n");
     (void)ell;
 }
 

@@ -113,7 +113,7 @@ TEST_F(IconForms, VariableSetsAndTheirRefusals) {
     unitptr u = _fun1_var_unit(0, 0, &ICONDEF_var_unit, guCircuitRoot);
     ASSERT_NE(u, nullptr) << diag();
     EXPECT_EQ(label(), "set_abcdefghijklmno");
-    EXPECT_STREQ(template_, "{\n   char aacFmt[1][15], *apcFmt[1];\n"
+    EXPECT_STREQ(template_, "{\n   char aacFmt[1][400]; const char *apcFmt[1];\n"
                             "   sprintf(aacFmt[0],\"s%df%d\",abs($7),abs($10)); apcFmt[0]=aacFmt[0];\n"
                             "   $ = #(@!0,0,1,apcFmt,@);\n}\n");
     remove_unit(u);

@@ -48,7 +48,8 @@ TEST(LbgStep, WeightsTiesAndEmptyEntries) {
 /* Exact affine data is reproduced; the last coefficient is the offset. */
 TEST(WlsqFit, RecoversAnAffineMap) {
     const int N = 20, p = 3, q = 2;
-    std::vector<float> X = latest::random_matrix(N, p, 31), Y(N * q);
+    std::vector<float> X = latest::random_matrix(N, p, 31);
+    std::vector<float> Y = std::vector<float>(N * q);
     const float C0[q][p + 1] = {{1, -2, 0.5f, 3}, {0, 4, -1, -0.25f}};
     for (int s = 0; s < N; ++s)
         for (int a = 0; a < q; ++a) {

@@ -49,6 +49,24 @@ bool write_file(const std::string &path, const std::string &text) {
 
 } // namespace
 
+namespace vyr {
+
+char *expand_template_name(const char *name) {
+    const std::string text = name ? name : "";
+    const std::string home = std::string(gacVyrHome) + "/";
+    /* the editor's own directory is taken as it is, whatever it holds */
+    if (gacVyrHome[0] && text.compare(0, home.size(), home) == 0) {
+        char *rest = rux_expand_file_name(nullptr, text.c_str() + home.size());
+        if (!rest) return nullptr;
+        const std::string whole = home + rest;
+        std::free(rest);
+        return rux_strdup(whole.c_str());
+    }
+    return rux_expand_file_name(nullptr, text.c_str());
+}
+
+} // namespace vyr
+
 extern "C" {
 
 int VyrWriteCodeFiles(const char *base, const char *src_template, const char *mak_template, int with_header,
@@ -61,7 +79,7 @@ int VyrWriteCodeFiles(const char *base, const char *src_template, const char *ma
                   program.c_str());
         return 0;
     }
-    char *templ_path = rux_expand_file_name(nullptr, src_template ? src_template : "");
+    char *templ_path = vyr::expand_template_name(src_template);
     FILE *templ = templ_path ? std::fopen(templ_path, "r") : nullptr;
     if (!templ) {
         rux_error("Code generation: cannot read the source template \"%s\"\n", templ_path ? templ_path : "");

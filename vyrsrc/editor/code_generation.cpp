@@ -401,9 +401,11 @@ struct Writer {
                 const std::string name = std::string(type_name(values[k].type)) + std::to_string(k);
                 put(src, indent + "g" + name + " = " + name + ";\n" + (values[k].type == 't' ? " " : ""));
             }
+            /* the program adapts as the editor's run of the circuit does */
+            if (!giPrefAdapt) put(src, indent + "bNoAdapt = 1; /* the circuit is run without adaptation */\n");
         } else {
-            put(src, "\n" + indent + "int iNumSteps=1,bTrace=0;\n" + indent +
-                         "int bNoAdapt=0; /* to omit adaptation, change this */\n" + indent +
+            put(src, "\n" + indent + "int iNumSteps=1,bTrace=0;\n" + indent + "int bNoAdapt=" +
+                         (giPrefAdapt ? "0" : "1") + "; /* to omit adaptation, change this */\n" + indent +
                          "char tLoadFile[80]=\"\",tSaveFile[80]=\"\";\n");
         }
         if (giVarsFromArgList && !giVarsFromGetOpt) {
@@ -704,11 +706,9 @@ char *ArgForField(char *buffer, field *f) {
             dim = 0;
         s += static_cast<char>(type) + std::to_string(dim);
     }
-    if (only_scalars) {
-        std::strcpy(buffer, "s0");
-        return buffer;
-    }
-    if (run) s += "s" + std::to_string(run);
+    /* a field of scalars keeps its count, so that joins to single pins
+     * of a container find them */
+    if (run || only_scalars) s += "s" + std::to_string(run);
     std::snprintf(buffer, 4096, "%s", s.c_str());
     return buffer;
 }

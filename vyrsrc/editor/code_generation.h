@@ -73,6 +73,9 @@ std::string parameter_types(unitptr icon, bool global, std::string *slots_text =
  * a name that could not stand in an include line or a makefile is
  * warned about and left out. */
 std::vector<std::string> used_folder_objects(unitptr top);
+/* A template's file name with "$" variables and "~" expanded, its
+ * leading VYRHOME directory taken as it is (a new text, or null). */
+char *expand_template_name(const char *name);
 /* Letters, digits, "_", "-", "." and "+", not starting with "-" or ".". */
 bool is_plain_name(const std::string &name);
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "code_generation.h"
 #include "editor.h"
@@ -39,6 +40,36 @@ std::string without_program_rule(const std::string &text) {
     return out;
 }
 
+/* A path as make reads it in a file name (an include, a prerequisite):
+ * blanks, "#", ":" and "\\" escaped, "$" doubled. */
+std::string make_word(const std::string &path) {
+    std::string out;
+    for (char c : path) {
+        if (c == '$')
+            out += "$$";
+        else if (c == ' ' || c == '\t' || c == '#' || c == ':' || c == '\\')
+            out += std::string("\\") + c;
+        else
+            out += c;
+    }
+    return out;
+}
+
+/* A path as the shell of a command line reads it: one single-quoted word
+ * ("'" written '\''), with "$" doubled for make. */
+std::string shell_word(const std::string &path) {
+    std::string out = "'";
+    for (char c : path) {
+        if (c == '$')
+            out += "$$";
+        else if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
 } // namespace
 
 extern "C" {
@@ -47,7 +78,7 @@ int VyrMakeMakeFile(FILE *makefile, const char *templ, const char *base, unitptr
     if (!makefile) return 0;
     const char *env = std::getenv("ARCH");
     const std::string arch = env && vyr::is_plain_name(env) ? env : "linux";
-    char *path = rux_expand_file_name(nullptr, templ ? templ : "");
+    char *path = vyr::expand_template_name(templ);
     FILE *in = path ? std::fopen(path, "r") : nullptr;
     std::free(path);
     if (!in) {
@@ -55,6 +86,13 @@ int VyrMakeMakeFile(FILE *makefile, const char *templ, const char *base, unitptr
         std::snprintf(text, sizeof text, " Warning: Cannot find template%%n %s %%n      for makefile!%%n     ",
                       templ ? templ : "");
         AlertBox(text);
+        return 0;
+    }
+    const std::string home = gacVyrHome;
+    if (home.find_first_of("\n\r") != std::string::npos) {
+        std::fclose(in);
+        rux_error("Code generation: the VYRHOME directory \"%s\" holds a line break; no makefile is written\n",
+                  home.c_str());
         return 0;
     }
     std::string body;
@@ -66,11 +104,16 @@ int VyrMakeMakeFile(FILE *makefile, const char *templ, const char *base, unitptr
     std::fprintf(makefile, "\n# specify architecture:\n\n");
     std::fprintf(makefile, "  ARCH   = %s\n", arch.c_str());
     std::fprintf(makefile, "\n# location of RUX binaries:\n\n");
-    std::fprintf(makefile, "  RUX    = %s/o.$(ARCH)\n", gacVyrHome);
+    /* RUX names the directory in file names of the makefile, RUXQ in
+     * command lines (a path with blanks or "$" stays one word in both) */
+    std::fprintf(makefile, "  RUX    = %s/o.$(ARCH)\n", make_word(home).c_str());
+    std::fprintf(makefile, "  RUXQ   = %s/o.$(ARCH)\n", shell_word(home).c_str());
     std::fprintf(makefile, "\n# object files for referenced RUX folders:\n\n");
+    const std::vector<std::string> folders = vyr::used_folder_objects(icon);
     std::fprintf(makefile, "  RUXOBJ = ");
-    for (const std::string &folder : vyr::used_folder_objects(icon))
-        std::fprintf(makefile, "$(RUX)/rux_%s.o ", folder.c_str());
+    for (const std::string &folder : folders) std::fprintf(makefile, "$(RUX)/rux_%s.o ", folder.c_str());
+    std::fprintf(makefile, "\n  RUXOBJQ = ");
+    for (const std::string &folder : folders) std::fprintf(makefile, "$(RUXQ)/rux_%s.o ", folder.c_str());
     std::fprintf(makefile, "\n");
     if (!giVarsFromGetOpt) body = without_option_file(body);
     if (giMakeObjectOnly) body = without_program_rule(body);

@@ -168,10 +168,15 @@ std::string value_text(int n, unitptr dialog, const char *blank, unitptr icon) {
     char *v = VyrVarStr("v", n, dialog);
     std::string text = v ? v : "";
     std::free(v);
-    if (isBlankField(text.c_str())) return blank;
-    if (is_safe_value(text)) return text;
     const float *cell = vyr::value_cell(dialog, 0, n);
     char number[32];
+    if (isBlankField(text.c_str())) {
+        /* an entry without text holds the value the form made its unit with */
+        if (!cell || !std::isfinite(*cell) || *cell == 0.0f) return blank;
+        std::snprintf(number, sizeof number, "%.9g", *cell);
+        return number;
+    }
+    if (is_safe_value(text)) return text;
     std::snprintf(number, sizeof number, "%.9g", cell && std::isfinite(*cell) ? *cell : 0.0f);
     char name[4 * VYR_LABEL_LEN + 32];
     rux_warning("Code generation: entry %d of %s holds no number (its value %s is used)\n", n,
@@ -180,13 +185,20 @@ std::string value_text(int n, unitptr dialog, const char *blank, unitptr icon) {
 }
 
 /* A raw line break inside a literal of the template itself becomes the
- * end of one literal and the start of the next, six blanks in. */
+ * end of one literal and the start of the next, six blanks in. Inside a
+ * literal a backslash escapes the character after it, so a literal that
+ * ends in an escaped backslash still ends at its quote. */
 std::string split_literals(const std::string &text) {
     std::string out;
     bool inside = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '"' && (i == 0 || text[i - 1] != '\\')) inside = !inside;
+        if (inside && c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+            out += c;
+            out += text[++i];
+            continue;
+        }
+        if (c == '"' && (inside || i == 0 || text[i - 1] != '\\')) inside = !inside;
         if (c == '\n' && inside)
             out += "\"\n      \"";
         else

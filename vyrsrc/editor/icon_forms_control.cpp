@@ -160,7 +160,7 @@ unitptr _fun1_switch_op(int, int, RuxIconDef_ *, unitptr) {
     if (labels.empty()) return nullptr;
     int count = static_cast<int>(labels.size());
     if (IVAL(0) == 1) count = -count; /* no additional default operand */
-    SRCLINE("{  char *apcCaseLabels[] = {\n       ");
+    SRCLINE("{  const char *apcCaseLabels[] = {\n       ");
     for (size_t i = 0; i < labels.size(); ++i) {
         char *literal = VyrCStringLiteral(labels[i].c_str());
         SRCLINE(i + 1 < labels.size() ? "\"%s\"," : "\"%s\"\n                           };\n",

@@ -60,10 +60,10 @@ unitptr _fun1_draw_pix(int, int, RuxIconDef_ *, unitptr host) {
     unitptr unit;
     if (IVAL(3) == 0) {
         unit = draw_pix8(window, IVAL(0), IVAL(1), options.c_str(), host);
-        SRCLINE("$ = #8(@0,$0, $1,\"%s\",@);\n", literal(options.c_str()).c_str());
+        SRCLINE("$ = draw_pix8(@0,$0, $1,\"%s\",@);\n", literal(options.c_str()).c_str());
     } else {
         unit = draw_pix(window, IVAL(0), IVAL(1), options.c_str(), host);
-        SRCLINE("$ = #(@0,$0, $1,\"%s\",@);\n", literal(options.c_str()).c_str());
+        SRCLINE("$ = draw_pix(@0,$0, $1,\"%s\",@);\n", literal(options.c_str()).c_str());
     }
     if (unit) vyr::set_input(unit, -1, 0, static_cast<float>(IVAL(2)));
     SRCLINE("CTL_in($,0)=$2;\n");
@@ -194,7 +194,7 @@ unitptr _fun1_draw_ellipse(int, int, RuxIconDef_ *, unitptr host) {
         rux_warning("draw_ellipse: requesting mode that is not yet implemented!\n");
     if (IVAL(3) == 1) options += "%g ";
     if (filled(2)) options += piece(" %s", TVAL(2));
-    SRCLINE("$ = #(@0,\"%s\",@);\n", literal(options.c_str()).c_str());
+    SRCLINE("$ = draw_ellipse(@0,\"%s\",@);\n", literal(options.c_str()).c_str());
     unitptr unit = draw_ellipse(TVAL(0) ? TVAL(0) : "", options.c_str(), host);
     if (!unit) return nullptr;
     static const char *const by_mode[6] = {
@@ -227,7 +227,7 @@ int _fun2_draw_ellipse(int, int, RuxIconDef_ *, unitptr unit) {
 unitptr _fun1_iso_contour(int, int, RuxIconDef_ *, unitptr host) {
     std::string options = piece("%%%dc %s\n", IVAL(4), TVAL(10) ? TVAL(10) : "");
     std::string window = TVAL(1) ? TVAL(1) : "";
-    SRCLINE("$ = #($0,$1,$2,$3,#5,#6,#7,#8,@1,\"%s\",@);\n", literal(options.c_str()).c_str());
+    SRCLINE("$ = iso_contour($0,$1,$2,$3,#5,#6,#7,#8,@1,\"%s\",@);\n", literal(options.c_str()).c_str());
     unitptr unit = iso_contour(IVAL(0), IVAL(1), IVAL(2), IVAL(3), FVAL(5), FVAL(6), FVAL(7),
                                FVAL(8), window.data(), options.data(), host);
     INFO_FOR_INP(0, "%dx%d array with isodata on rectangle mesh", IVAL(1), IVAL(2));
@@ -244,7 +244,7 @@ unitptr _fun1_iso_contour(int, int, RuxIconDef_ *, unitptr host) {
 }
 
 unitptr _fun1_iso_surface(int, int, RuxIconDef_ *, unitptr host) {
-    SRCLINE("$ = #($0,$1,$2,$3,@4,NULL,@);\n");
+    SRCLINE("$ = iso_surface($0,$1,$2,$3,@4,NULL,@);\n");
     std::string options = TVAL(4) ? TVAL(4) : "";
     return iso_surface(IVAL(0), IVAL(1), IVAL(2), IVAL(3), options.data(), nullptr, host);
 }

@@ -43,7 +43,7 @@ unitptr make_interleaver(const char *constructor, unitptr (*make)(int, int, cons
     if (n == 0 || IVAL(0) == 0) return nullptr;
     SRCLINE("{ int aiDim[%d]={", n);
     for (int d : dims) SRCLINE("%d,", d);
-    SRCLINE("};\n   $ = %s(%d,$0,aiDim);\n}\n", constructor, n);
+    SRCLINE("};\n   $ = %s(%d,$0,aiDim,@);\n}\n", constructor, n);
     return make(n, IVAL(0), dims.data(), ROOT);
 }
 
@@ -52,11 +52,11 @@ void record_grid(int d) {
     std::string limits, lows, highs;
     for (int k = 0; k < d; ++k) {
         const char *sep = k ? "," : "";
-        limits += vyr::piece("%s$%d", sep, 3 * k + 1);
+        limits += vyr::piece("%sABS($%d)", sep, 3 * k + 1); /* the steps count as the form counts them */
         lows += vyr::piece("%s#%d", sep, 3 * k + 2);
         highs += vyr::piece("%s#%d", sep, 3 * k + 3);
     }
-    SRCLINE("{ int aiMaxIndex[]={%s};\n", limits.c_str());
+    SRCLINE("{ float afMaxIndex[]={%s};\n", limits.c_str());
     if (d <= 4) {
         SRCLINE("  float afMin[]={%s}; float afMax[]={%s};\n", lows.c_str(), highs.c_str());
     } else {
@@ -123,8 +123,11 @@ unitptr _fun1_multi_for_op(int, int, RuxIconDef_ *, unitptr host) {
         ++d;
     }
     const std::string options = loop_mode(kGridModeEntry);
-    if (d > 0) record_grid(d);
-    SRCLINE("  $ = #($0,%d,aiMaxIndex,afMin,afMax,\"%s\",@);\n", d, options.c_str());
+    if (d > 0)
+        record_grid(d);
+    else
+        SRCLINE("{ float *afMaxIndex = NULL, *afMin = NULL, *afMax = NULL;\n");
+    SRCLINE("  $ = #($0,%d,afMaxIndex,afMin,afMax,\"%s\",@);\n", d, options.c_str());
     SRCLINE("}\n");
     unitptr u = multi_for_op(IVAL(0), d, steps, low, high, options.c_str(), host);
     INFO_FOR_INP(0, "index limits for iteration loops");
@@ -171,11 +174,16 @@ unitptr _fun1_my_path(int, int, RuxIconDef_ *, unitptr host) {
 
 /* No template: code generation has no cast to rebuild. */
 unitptr _fun1_cast_unit(int, int, RuxIconDef_ *, unitptr) {
+    SRCLINE("$ = cast_unit(@0,@1,@);\n");
     return cast_unit(TVAL(0), TVAL(1), ROOT);
 }
 
-/* A test icon of the area item: it makes a sleep unit and no template. */
-unitptr _fun1_awid(int, int, RuxIconDef_ *, unitptr host) { return sleep_unit(0, host); }
+/* A test icon of the area item: it makes a sleep unit, and generated
+ * code makes the same, so that wires to it join a unit. */
+unitptr _fun1_awid(int, int, RuxIconDef_ *, unitptr host) {
+    SRCLINE("$ = sleep_unit(0,@);\n");
+    return sleep_unit(0, host);
+}
 
 int _fun2_awid(int, int, RuxIconDef_ *, unitptr unit) { return write_control(unit); }
 

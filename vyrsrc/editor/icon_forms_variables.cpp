@@ -80,7 +80,7 @@ unitptr _fun1_var_unit(int, int, RuxIconDef_ *, unitptr host) {
     for (const RecordField &f : fields) types.push_back(f.type.c_str());
 
     SRCLINE("{\n");
-    SRCLINE("   char aacFmt[%d][15], *apcFmt[%d];\n", n, n);
+    SRCLINE("   char aacFmt[%d][%d]; const char *apcFmt[%d];\n", n, kMaxTypeString, n);
     auto record_formats = [&] {
         for (int f = 0; f < n; ++f) {
             const std::string line =

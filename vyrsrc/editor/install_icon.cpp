@@ -539,7 +539,8 @@ unitptr InstallIcon(FILE *file, int thread_box, int *abort_flag, unitptr icon, u
     UpdateLastDefWdw(def, r->creation_dialog);
     if (unit->host != host) rux_change_host0(unit, host);
     if (r->name) {
-        if (!r->orig_name && rux_is_named_unit(unit)) r->orig_name = dup_text(unit->name);
+        /* the name the form gave, which also names its constructor */
+        if (!r->orig_name) r->orig_name = dup_text(unit->name);
         char name[VYR_NAME_MAX];
         VyrMakeName3(name, "|", "", icon);
         name[RUX_NAME_LEN] = '\0';

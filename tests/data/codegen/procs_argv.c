@@ -38,7 +38,7 @@ unitptr Box0(
 
    unitptr uBox0, uForOp0;
 
-   uBox0 = primitive_unit2(2,"s0","f10", 1,"s0", Host);
+   uBox0 = primitive_unit2(2,"s5","f10", 1,"s5", Host);
    if(!uBox0){
       error_msg(0,"Box0",0,"failed to create unit\n");
       return NULL;
@@ -67,7 +67,7 @@ unitptr Box2(
 
    unitptr uBox2, uForOp2;
 
-   uBox2 = primitive_unit2(2,"s0","f10", 1,"s0", Host);
+   uBox2 = primitive_unit2(2,"s5","f10", 1,"s5", Host);
    if(!uBox2){
       error_msg(0,"Box2",0,"failed to create unit\n");
       return NULL;
@@ -94,7 +94,7 @@ int main(int argc, char* argv[]) {
       uForOp6;
 
    int iNumSteps=1,bTrace=0;
-   int bNoAdapt=0; /* to omit adaptation, change this */
+   int bNoAdapt=1; /* to omit adaptation, change this */
    char tLoadFile[80]="",tSaveFile[80]="";
 
    if (argc > 1) gtArg0 = argv[1];

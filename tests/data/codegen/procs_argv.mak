@@ -10,32 +10,35 @@
 # location of RUX binaries:
 
   RUX    = BUILD/o.$(ARCH)
+  RUXQ   = 'BUILD'/o.$(ARCH)
 
 # object files for referenced RUX folders:
 
   RUXOBJ = $(RUX)/rux_stdr.o 
+  RUXOBJQ = $(RUXQ)/rux_stdr.o 
 
 # The make template of generated programs: the editor writes NAME, ARCH,
-# RUX and RUXOBJ above it. The library names none of the window, image
+# RUX and RUXOBJ above it (for file names), and RUXQ and RUXOBJQ (the
+# same quoted for command lines). The library names none of the window, image
 # and system libraries it uses, so the program links them itself.
 
   CC      = gcc
   CFLAGS  = -O2 -Wall -Werror=implicit-function-declaration
-  LIBS    = -L$(RUX) -lrux -Wl,-rpath,$(RUX) $(RUXLIBS)
+  LIBS    = -L$(RUXQ) -lrux -Wl,-rpath,$(RUXQ) $(RUXLIBS)
 
 # how the library itself was built (sanitizer flags the program must share)
 # and the libraries it calls (RUXLIBS)
   -include $(RUX)/rux_build.mak
 
 $(NAME): $(NAME).c  $(RUXOBJ)
-	$(CC) $(CFLAGS) $(RUXCFLAGS) -I$(RUX) -o $(NAME) $(NAME).c $(RUXOBJ) $(LIBS) $(RUXLDFLAGS)
+	$(CC) $(CFLAGS) $(RUXCFLAGS) -I$(RUXQ) -o $(NAME) $(NAME).c $(RUXOBJQ) $(LIBS) $(RUXLDFLAGS)
 
 $(NAME).o: $(NAME).c 
-	$(CC) $(CFLAGS) $(RUXCFLAGS) -I$(RUX) -c -o $(NAME).o $(NAME).c
+	$(CC) $(CFLAGS) $(RUXCFLAGS) -I$(RUXQ) -c -o $(NAME).o $(NAME).c
 
 # the option file: the parameters' definitions of the source as C code
 %.opt: %.c
-	$(RUX)/vyr_optgen $< $@
+	$(RUXQ)/vyr_optgen $< $@
 
 clean:
 	rm -f $(NAME) $(NAME).o 
