@@ -416,6 +416,50 @@ TEST(Gensrc, AnArraysElementsAreMadeInItsBlockAndRunAsInTheEditor) {
     EXPECT_EQ(out(dir.path(), "./array -n 4"), run.out);
 }
 
+/* What a program prints on its standard output (with its diagnostics
+ * when asked), then its exit status. */
+std::string out_and_status(const std::string &dir, const std::string &command, bool diagnostics = false) {
+    return ruxtest::run_command("cd '" + dir + "' && " + kLeakEnv + " " + command +
+                                (diagnostics ? " 2>&1" : " 2>/dev/null") + "; echo \"status $?\"");
+}
+
+/* The map learns the ring of points saved with its circuit: the program
+ * reads them with -load from the circuit's own file, from a separate data
+ * file of the editor and from its own -save, and prints the editor's
+ * errors; a circuit file without data is refused before anything runs. */
+TEST(Gensrc, TheProgramRunsWithTheUnitDataTheEditorSavedForItsCircuit) {
+    TempDir dir;
+    const std::string som = ruxtest::read_file(std::string(RUX_DEMO_DIR) + "/som.RUX");
+    write_file(dir / "som.RUX", som);
+    /* The editor's separate data file: the circuit ends where the data
+     * begin, and those go into a file of their own. */
+    const size_t mark = som.find("##_____BGN_OF_RUXDATA_____");
+    ASSERT_NE(mark, std::string::npos);
+    write_file(dir / "ring.RUX", som.substr(0, mark) + "\n##_____END_OF_RUXFILE_____\n");
+    write_file(dir / "ring.rux", som.substr(mark));
+
+    const vyrtest::VyrRun gen = vyrtest::run_vyr({"-gensrc", "som", "-i", "som.RUX"}, dir.path(), display(), kEnv);
+    ASSERT_EQ(gen.status, 0) << gen.err;
+    const std::string built = sh(dir.path(), "make -f som.mak");
+    ASSERT_TRUE(exists(dir / "som")) << built;
+
+    const vyrtest::VyrRun run = vyrtest::run_vyr({"-hide", "-x", "1", "-i", "som.RUX"}, dir.path(), display(), kEnv);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.out.find("epoch  0: quantisation error 0.6356\n"), 0u) << run.out;
+    ASSERT_NE(run.out.find("epoch 30: quantisation error 0.1006\n"), std::string::npos) << run.out;
+    const vyrtest::VyrRun separate = vyrtest::run_vyr({"-hide", "-x", "1", "-i", "ring"}, dir.path(), display(), kEnv);
+    EXPECT_EQ(separate.out, run.out) << separate.err;
+
+    EXPECT_EQ(out_and_status(dir.path(), "./som -n 1 -load som.RUX"), run.out + "status 0\n");
+    EXPECT_EQ(out_and_status(dir.path(), "./som -n 1 -load ring.rux -save own.rux"), run.out + "status 0\n");
+    EXPECT_EQ(out_and_status(dir.path(), "./som -n 1 -load own.rux"), run.out + "status 0\n");
+
+    const std::string refused = out_and_status(dir.path(), "./som -n 1 -load ring.RUX", true);
+    EXPECT_NE(refused.find("cannot load ring.RUX\n"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("epoch"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("status 1\n"), std::string::npos) << refused;
+}
+
 TEST(Gensrc, IntoADirectoryThatDoesNotExistFailsWithoutFiles) {
     TempDir dir;
     write_file(dir / "loop.RUX", data("loop.RUX"));

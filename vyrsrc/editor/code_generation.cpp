@@ -562,6 +562,11 @@ struct Writer {
         line += indent + "if(!" + v + "){\n";
         line += indent + indent + "error_msg(0,\"" + name_of(icon) + "\",0,\"failed to create unit\\n\");\n";
         line += indent + indent + "return NULL;\n" + indent + "}\n";
+        /* The editor's unit name, so that the data it saves for the
+         * container find the program's unit. */
+        const char *hash = u ? std::strchr(u->name, '#') : nullptr;
+        if (hash && hash != u->name)
+            line += indent + "label(" + v + "," + literal(std::string(u->name, static_cast<size_t>(hash - u->name)).c_str()) + ");\n";
         put(src, line);
     }
 
