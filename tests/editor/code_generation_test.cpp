@@ -396,6 +396,23 @@ TEST(Gensrc, ARemakeUnitsProgramRebuildsItsOperandAsTheEditorDoes) {
     EXPECT_EQ(out(dir.path(), "./remake -n 2"), run.out);
 }
 
+/* A remake unit gives the number of operands of a one-shot unit as 1.4:
+ * the integer entry takes 1, and the unit, rebuilt at the first step
+ * only, runs its operand once over three steps in the editor and in the
+ * program. */
+TEST(Gensrc, ARemakeWithAFractionForAnIntegerEntryRebuildsOnce) {
+    TempDir dir;
+    write_file(dir / "once.RUX", data("remake_once.RUX"));
+    const vyrtest::VyrRun gen = vyrtest::run_vyr({"-gensrc", "once", "-i", "once.RUX"}, dir.path(), display(), kEnv);
+    ASSERT_EQ(gen.status, 0) << gen.err;
+    const std::string built = sh(dir.path(), "make -f once.mak");
+    ASSERT_TRUE(exists(dir / "once")) << built;
+    const vyrtest::VyrRun run = vyrtest::run_vyr({"-hide", "-x", "3", "-i", "once.RUX"}, dir.path(), display(), kEnv);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "ran\n");
+    EXPECT_EQ(out(dir.path(), "./once -n 3"), run.out);
+}
+
 /* An array of three counting units, one run per step chosen 0, 1, 2, 0:
  * each element counts its own runs, in the editor and in the program. */
 TEST(Gensrc, AnArraysElementsAreMadeInItsBlockAndRunAsInTheEditor) {
