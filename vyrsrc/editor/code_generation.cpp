@@ -293,6 +293,8 @@ struct Writer {
     FILE *hdr;
     std::string program;
     unitptr top;
+    /* Inside an array block: the index variables of its element. */
+    std::vector<std::string> array_index = {};
 
     void banner() {
         char date[64] = "";
@@ -437,11 +439,20 @@ struct Writer {
             std::fflush(src);
             VyrMakeCodeToWrapArgsOfRemakeOpnd(icon, src, indent.c_str(), variable_of(icon).substr(1).c_str());
         }
-        put(src, indent + indented(ExpandSrcLine(icon, host.c_str(), 1), indent));
+        /* texts an array element makes from its index live in a block of
+         * their own until its constructors have copied them */
+        const std::string holder = "apcText_" + variable_of(icon);
+        int texts = 0;
+        const std::string creation =
+            vyr::with_array_index(ExpandSrcLine(icon, host.c_str(), 1), array_index, holder, texts);
+        const std::string config = vyr::with_array_index(ExpandSrcLine(icon, host.c_str(), 2), array_index, holder, texts);
+        if (texts) put(src, indent + "{  char *" + holder + "[" + std::to_string(texts) + "];\n");
+        put(src, indent + indented(creation, indent));
         if (r && r->name && named)
             put(src, "\n" + indent + "rux_name_unit(" + literal(r->name) + "," + variable_of(icon) + ");\n");
-        const std::string config = ExpandSrcLine(icon, host.c_str(), 2);
         if (!config.empty()) put(src, "\n" + indent + indented(config, indent));
+        for (int k = 0; k < texts; ++k) put(src, indent + "free(" + holder + "[" + std::to_string(k) + "]);\n");
+        if (texts) put(src, indent + "}\n");
     }
 
     void container_call(unitptr icon, const std::string &indent, const std::string &host, bool named = true) {
@@ -488,7 +499,11 @@ struct Writer {
         std::string inner = indent + std::string(static_cast<size_t>(kIndentStep * (d + 1)), ' ');
         if (element) {
             unitptr made = element_of(element, inner);
+            const std::vector<std::string> outer = array_index;
+            array_index.clear();
+            for (int k = 0; k < d; ++k) array_index.push_back("iEl" + std::to_string(k) + "_" + a);
             create_unit(made, inner, a, false);
+            array_index = outer;
             put(src, inner + "a" + a + "[iEl_" + a + "++] = " + variable_of(made) + ";\n");
         }
         for (int k = 0; k < d; ++k) {
