@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "data_reader.h"
 #include "rux_kernel.h"
 
 namespace {
@@ -55,6 +56,7 @@ int load_text(const std::string &data, unitptr top, bool members) {
     if (data.empty()) return -1;
     FILE *fp = fmemopen(const_cast<char *>(data.data()), data.size(), "r");
     if (!fp) return -1;
+    rux::reset_reading_state(); /* no section left pending by an earlier load */
     int result = 0;
     if (!members) {
         result = load_unit(fp, top) < 0 ? -1 : 0;
@@ -62,6 +64,7 @@ int load_text(const std::string &data, unitptr top, bool members) {
         for (unitptr u = top->first; u != nullptr && result == 0; u = u->succ)
             if (load_unit(fp, u) < 0) result = -1;
     }
+    rux::forget_stream(fp);
     std::fclose(fp);
     return result;
 }

@@ -475,6 +475,14 @@ TEST(Gensrc, TheProgramRunsWithTheUnitDataTheEditorSavedForItsCircuit) {
     EXPECT_NE(refused.find("cannot load ring.RUX\n"), std::string::npos) << refused;
     EXPECT_EQ(refused.find("epoch"), std::string::npos) << refused;
     EXPECT_NE(refused.find("status 1\n"), std::string::npos) << refused;
+
+    /* A name too long for the program is refused, not cut to the name of
+     * another file. */
+    write_file(dir / std::string(79, 'd'), som);
+    const std::string cut = out_and_status(dir.path(), "./som -n 1 -load " + std::string(80, 'd'), true);
+    EXPECT_NE(cut.find("file name longer than 79 characters"), std::string::npos) << cut;
+    EXPECT_EQ(cut.find("epoch"), std::string::npos) << cut;
+    EXPECT_NE(cut.find("status 2\n"), std::string::npos) << cut;
 }
 
 /* The same array with "$#" in the element's program text: each element
