@@ -485,20 +485,31 @@ TEST(Gensrc, TheProgramRunsWithTheUnitDataTheEditorSavedForItsCircuit) {
     EXPECT_NE(cut.find("status 2\n"), std::string::npos) << cut;
 }
 
-/* The same array with "$#" in the element's program text: each element
- * the editor makes prints its own index, the operand itself the token;
- * the program makes its elements the same, and frees the texts it made. */
+/* The same array with "$#" in the element's program text, and one of two
+ * dimensions: each element the editor makes prints its own index (the
+ * first dimension counting fastest), the operand itself the token; the
+ * program makes its elements the same, and frees the texts it made. */
 TEST(Gensrc, ArrayElementsAreMadeWithTheirOwnIndexAsInTheEditor) {
-    TempDir dir;
-    write_file(dir / "index.RUX", data("array_index.RUX"));
-    const vyrtest::VyrRun gen = vyrtest::run_vyr({"-gensrc", "index", "-i", "index.RUX"}, dir.path(), display(), kEnv);
-    ASSERT_EQ(gen.status, 0) << gen.err;
-    const std::string built = sh(dir.path(), "make -f index.mak");
-    ASSERT_TRUE(exists(dir / "index")) << built << ruxtest::read_file(dir / "index.c");
-    const vyrtest::VyrRun run = vyrtest::run_vyr({"-hide", "-x", "5", "-i", "index.RUX"}, dir.path(), display(), kEnv);
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "element $#: run 1\nelement 1: run 1\nelement 2: run 1\nelement $#: run 2\nelement 1: run 2\n");
-    EXPECT_EQ(out_and_status(dir.path(), "./index -n 5"), run.out + "status 0\n");
+    const struct {
+        const char *fixture;
+        const char *printed;
+    } cases[] = {
+        {"array_index.RUX", "element $#: run 1\nelement 1: run 1\nelement 2: run 1\nelement $#: run 2\nelement 1: run 2\n"},
+        {"array_index2.RUX",
+         "element $#: run 1\nelement 1,0: run 1\nelement 0,1: run 1\nelement 1,1: run 1\nelement $#: run 2\n"},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        write_file(dir / "index.RUX", data(c.fixture));
+        const vyrtest::VyrRun gen = vyrtest::run_vyr({"-gensrc", "index", "-i", "index.RUX"}, dir.path(), display(), kEnv);
+        ASSERT_EQ(gen.status, 0) << gen.err;
+        const std::string built = sh(dir.path(), "make -f index.mak");
+        ASSERT_TRUE(exists(dir / "index")) << built << ruxtest::read_file(dir / "index.c");
+        const vyrtest::VyrRun run = vyrtest::run_vyr({"-hide", "-x", "5", "-i", "index.RUX"}, dir.path(), display(), kEnv);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.printed) << c.fixture;
+        EXPECT_EQ(out_and_status(dir.path(), "./index -n 5"), run.out + "status 0\n") << c.fixture;
+    }
 }
 
 TEST(Gensrc, IntoADirectoryThatDoesNotExistFailsWithoutFiles) {

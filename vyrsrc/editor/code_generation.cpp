@@ -501,7 +501,15 @@ struct Writer {
             unitptr made = element_of(element, inner);
             const std::vector<std::string> outer = array_index;
             array_index.clear();
-            for (int k = 0; k < d; ++k) array_index.push_back("iEl" + std::to_string(k) + "_" + a);
+            /* the indices of the element's slot, the first dimension
+             * varying fastest as the array counts them */
+            const std::string slot = "iEl_" + a, dims = "aiDim_" + a;
+            std::string below;
+            for (int k = 0; k < d; ++k) {
+                const std::string size = dims + "[" + std::to_string(k) + "]";
+                array_index.push_back(d == 1 ? slot : "(" + slot + (below.empty() ? "" : "/(" + below + ")") + "%" + size + ")");
+                below += (below.empty() ? "" : "*") + size;
+            }
             create_unit(made, inner, a, false);
             array_index = outer;
             put(src, inner + "a" + a + "[iEl_" + a + "++] = " + variable_of(made) + ";\n");
