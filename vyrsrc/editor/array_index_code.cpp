@@ -1,7 +1,7 @@
-/* The array index token "$#" in the generated code of an array element: the element's loop indices in its place.
+/* The array index token "$#" in the generated code of an array element: the indices of the element's slot in its place.
  *
- * Outside string literals "$#" becomes the first index variable (a number
- * entry takes the first index, as the editor reads "1,2" as 1). Inside a
+ * Outside string literals "$#" becomes the first index, one number where
+ * a value stands. Inside a
  * run of adjacent literals, where the escaper writes it "\044\043", the run
  * becomes a call of rux_str_from_args whose format has "%d" for each
  * index ("," between them, as the editor writes the index) and "%%" for

@@ -293,7 +293,7 @@ struct Writer {
     FILE *hdr;
     std::string program;
     unitptr top;
-    /* Inside an array block: the index variables of its element. */
+    /* Inside an array block: the index expressions of its element's slot. */
     std::vector<std::string> array_index = {};
 
     void banner() {
