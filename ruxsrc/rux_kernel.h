@@ -778,6 +778,11 @@ RUX_API int rux_skip_data_section(FILE *fp, unitptr u);
  * NULL when there were none or at end of file. */
 RUX_API char *rux_read_until_endmark(FILE *fp, const char *name);
 RUX_API const char *rux_actual_load_section(void); /* the pending section  */
+/* The data of a whole circuit from the file name (compressed too): the
+ * section of top as its program saves it, or the editor's data (after the
+ * data mark of a data file or of the circuit's own file) read into top's
+ * units in queue order. 0, or -1 when the file or a unit's data failed. */
+RUX_API int rux_load_circuit_data(const char *name, unitptr top);
 
 /* Default contents: format line, field formats, scalar and text input
  * values. ivwrite gives 1 (-1 for a bad unit or float format); ivread 1,

@@ -17,10 +17,9 @@ ${
       int iStep;
       const char *pcSteps = getenv("VYR_STEPS");
       if (pcSteps && atoi(pcSteps) > 0) iNumSteps = atoi(pcSteps);
-      if (tLoadFile[0]) {
-         FILE *fpLoad = fopen(tLoadFile, "r");
-         if (!fpLoad || load_unit(fpLoad, $u) < 0) fprintf(stderr, "cannot load %s\n", tLoadFile);
-         if (fpLoad) fclose(fpLoad);
+      if (tLoadFile[0] && rux_load_circuit_data(tLoadFile, $u) < 0) {
+         fprintf(stderr, "cannot load %s\n", tLoadFile);
+         return 1;
       }
       for (iStep = 0; iStep < iNumSteps; iStep++) {
          if (bTrace) fprintf(stderr, "step %d\n", iStep + 1);

@@ -282,6 +282,9 @@ void fill_arguments(unitptr u, remake_data *r) {
     }
 }
 
+/* The inputs themselves are kept, not what was passed of them: an "i"
+ * entry with a fraction, or an entry the signature does not name, would
+ * otherwise differ from its kept value at every exec and rebuild each time. */
 void remember_inputs(unitptr u, remake_data *r) {
     int n = 0, t = 0;
     for (int i = 0; i < r->iEntries; ++i) {
@@ -293,7 +296,7 @@ void remember_inputs(unitptr u, remake_data *r) {
             }
             ++t;
         } else {
-            r->pfLastNumbers[n++] = r->pfPassed[i];
+            r->pfLastNumbers[n++] = number_of(u, i);
         }
     }
 }

@@ -394,6 +394,23 @@ TEST(Gensrc, ARemakeUnitsProgramRebuildsItsOperandAsTheEditorDoes) {
     EXPECT_EQ(out(dir.path(), "./remake -n 2"), run.out);
 }
 
+/* A remake unit gives the number of operands of a one-shot unit as 1.4:
+ * the integer entry takes 1, and the unit, rebuilt at the first step
+ * only, runs its operand once over three steps in the editor and in the
+ * program. */
+TEST(Gensrc, ARemakeWithAFractionForAnIntegerEntryRebuildsOnce) {
+    TempDir dir;
+    write_file(dir / "once.RUX", data("remake_once.RUX"));
+    const vyrtest::VyrRun gen = vyrtest::run_vyr({"-gensrc", "once", "-i", "once.RUX"}, dir.path(), display(), kEnv);
+    ASSERT_EQ(gen.status, 0) << gen.err;
+    const std::string built = sh(dir.path(), "make -f once.mak");
+    ASSERT_TRUE(exists(dir / "once")) << built;
+    const vyrtest::VyrRun run = vyrtest::run_vyr({"-hide", "-x", "3", "-i", "once.RUX"}, dir.path(), display(), kEnv);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "ran\n");
+    EXPECT_EQ(out(dir.path(), "./once -n 3"), run.out);
+}
+
 /* An array of three counting units, one run per step chosen 0, 1, 2, 0:
  * each element counts its own runs, in the editor and in the program. */
 TEST(Gensrc, AnArraysElementsAreMadeInItsBlockAndRunAsInTheEditor) {
@@ -412,6 +429,85 @@ TEST(Gensrc, AnArraysElementsAreMadeInItsBlockAndRunAsInTheEditor) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "run 1\nrun 1\nrun 1\nrun 2\n");
     EXPECT_EQ(out(dir.path(), "./array -n 4"), run.out);
+}
+
+/* What a program prints on its standard output (with its diagnostics
+ * when asked), then its exit status. */
+std::string out_and_status(const std::string &dir, const std::string &command, bool diagnostics = false) {
+    return ruxtest::run_command("cd '" + dir + "' && " + kLeakEnv + " " + command +
+                                (diagnostics ? " 2>&1" : " 2>/dev/null") + "; echo \"status $?\"");
+}
+
+/* The map learns the ring of points saved with its circuit: the program
+ * reads them with -load from the circuit's own file, from a separate data
+ * file of the editor and from its own -save, and prints the editor's
+ * errors; a circuit file without data is refused before anything runs. */
+TEST(Gensrc, TheProgramRunsWithTheUnitDataTheEditorSavedForItsCircuit) {
+    TempDir dir;
+    const std::string som = ruxtest::read_file(std::string(RUX_DEMO_DIR) + "/som.RUX");
+    write_file(dir / "som.RUX", som);
+    /* The editor's separate data file: the circuit ends where the data
+     * begin, and those go into a file of their own. */
+    const size_t mark = som.find("##_____BGN_OF_RUXDATA_____");
+    ASSERT_NE(mark, std::string::npos);
+    write_file(dir / "ring.RUX", som.substr(0, mark) + "\n##_____END_OF_RUXFILE_____\n");
+    write_file(dir / "ring.rux", som.substr(mark));
+
+    const vyrtest::VyrRun gen = vyrtest::run_vyr({"-gensrc", "som", "-i", "som.RUX"}, dir.path(), display(), kEnv);
+    ASSERT_EQ(gen.status, 0) << gen.err;
+    const std::string built = sh(dir.path(), "make -f som.mak");
+    ASSERT_TRUE(exists(dir / "som")) << built;
+
+    const vyrtest::VyrRun run = vyrtest::run_vyr({"-hide", "-x", "1", "-i", "som.RUX"}, dir.path(), display(), kEnv);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.out.find("epoch  0: quantisation error 0.6356\n"), 0u) << run.out;
+    ASSERT_NE(run.out.find("epoch 30: quantisation error 0.1006\n"), std::string::npos) << run.out;
+    const vyrtest::VyrRun separate = vyrtest::run_vyr({"-hide", "-x", "1", "-i", "ring"}, dir.path(), display(), kEnv);
+    EXPECT_EQ(separate.out, run.out) << separate.err;
+
+    EXPECT_EQ(out_and_status(dir.path(), "./som -n 1 -load som.RUX"), run.out + "status 0\n");
+    EXPECT_EQ(out_and_status(dir.path(), "./som -n 1 -load ring.rux -save own.rux"), run.out + "status 0\n");
+    EXPECT_EQ(out_and_status(dir.path(), "./som -n 1 -load own.rux"), run.out + "status 0\n");
+
+    const std::string refused = out_and_status(dir.path(), "./som -n 1 -load ring.RUX", true);
+    EXPECT_NE(refused.find("cannot load ring.RUX\n"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("epoch"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("status 1\n"), std::string::npos) << refused;
+
+    /* A name too long for the program is refused, not cut to the name of
+     * another file. */
+    write_file(dir / std::string(79, 'd'), som);
+    const std::string cut = out_and_status(dir.path(), "./som -n 1 -load " + std::string(80, 'd'), true);
+    EXPECT_NE(cut.find("file name longer than 79 characters"), std::string::npos) << cut;
+    EXPECT_EQ(cut.find("epoch"), std::string::npos) << cut;
+    EXPECT_NE(cut.find("status 2\n"), std::string::npos) << cut;
+}
+
+/* The same array with "$#" in the element's program text, and one of two
+ * dimensions: each element the editor makes prints its own index (the
+ * first dimension counting fastest), the operand itself the token; the
+ * program makes its elements the same, and frees the texts it made. */
+TEST(Gensrc, ArrayElementsAreMadeWithTheirOwnIndexAsInTheEditor) {
+    const struct {
+        const char *fixture;
+        const char *printed;
+    } cases[] = {
+        {"array_index.RUX", "element $#: run 1\nelement 1: run 1\nelement 2: run 1\nelement $#: run 2\nelement 1: run 2\n"},
+        {"array_index2.RUX",
+         "element $#: run 1\nelement 1,0: run 1\nelement 0,1: run 1\nelement 1,1: run 1\nelement $#: run 2\n"},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        write_file(dir / "index.RUX", data(c.fixture));
+        const vyrtest::VyrRun gen = vyrtest::run_vyr({"-gensrc", "index", "-i", "index.RUX"}, dir.path(), display(), kEnv);
+        ASSERT_EQ(gen.status, 0) << gen.err;
+        const std::string built = sh(dir.path(), "make -f index.mak");
+        ASSERT_TRUE(exists(dir / "index")) << built << ruxtest::read_file(dir / "index.c");
+        const vyrtest::VyrRun run = vyrtest::run_vyr({"-hide", "-x", "5", "-i", "index.RUX"}, dir.path(), display(), kEnv);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.printed) << c.fixture;
+        EXPECT_EQ(out_and_status(dir.path(), "./index -n 5"), run.out + "status 0\n") << c.fixture;
+    }
 }
 
 TEST(Gensrc, IntoADirectoryThatDoesNotExistFailsWithoutFiles) {

@@ -181,11 +181,12 @@ TEST_F(RemakeUnits, RebuildsOnlyWhenAnInputChanges) {
     EXPECT_EQ(made(), 3);
     args = rux_remake_args_of(r);
     EXPECT_EQ(rux_var_arg(args, int), 3);
-    /* An "i" entry compares with its truncated value: 3.7 rebuilds on
-     * every exec, 3 matches the value passed last. */
+    /* An "i" entry passes 3 of 3.7 but keeps 3.7: no rebuild until the
+     * input changes, then one. */
     exec_unit(r);
-    EXPECT_EQ(made(), 4);
+    EXPECT_EQ(made(), 3);
     *static_cast<float *>(r->inp[0]->p[0]->adr) = 3.0f;
+    exec_unit(r);
     exec_unit(r);
     EXPECT_EQ(made(), 4);
     EXPECT_EQ(ERRORS_FOUND, 0) << diag();

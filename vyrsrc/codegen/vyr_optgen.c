@@ -105,8 +105,18 @@ static void write_options(FILE *out, const option_def *defs, int n) {
           "         if (!strcmp(pcOpt, \"-trace\")) bTrace = 1;\n"
           "         else if (!strcmp(pcOpt, \"-noadapt\")) bNoAdapt = 1;\n"
           "         else if (!strcmp(pcOpt, \"-n\") && bValue) iNumSteps = atoi(argv[++iOpt]);\n"
-          "         else if (!strcmp(pcOpt, \"-load\") && bValue) snprintf(tLoadFile, sizeof tLoadFile, \"%s\", argv[++iOpt]);\n"
-          "         else if (!strcmp(pcOpt, \"-save\") && bValue) snprintf(tSaveFile, sizeof tSaveFile, \"%s\", argv[++iOpt]);\n",
+          "         else if ((!strcmp(pcOpt, \"-load\") || !strcmp(pcOpt, \"-save\")) && bValue) {\n"
+          "            /* a cut name would name another file */\n"
+          "            const int bLoad = !strcmp(pcOpt, \"-load\");\n"
+          "            char *pcFile = bLoad ? tLoadFile : tSaveFile;\n"
+          "            const size_t nSize = bLoad ? sizeof tLoadFile : sizeof tSaveFile;\n"
+          "            if (strlen(argv[++iOpt]) >= nSize) {\n"
+          "               fprintf(stderr, \"%s: file name longer than %d characters: %s\\n\", argv[0],\n"
+          "                       (int) nSize - 1, argv[iOpt]);\n"
+          "               return 2;\n"
+          "            }\n"
+          "            strcpy(pcFile, argv[iOpt]);\n"
+          "         }\n",
           out);
     for (k = 0; k < n; ++k) {
         const char *conversion = defs[k].type == 'i' ? "atoi(argv[++iOpt])"

@@ -293,6 +293,8 @@ struct Writer {
     FILE *hdr;
     std::string program;
     unitptr top;
+    /* Inside an array block: the index expressions of its element's slot. */
+    std::vector<std::string> array_index = {};
 
     void banner() {
         char date[64] = "";
@@ -439,11 +441,20 @@ struct Writer {
             std::fflush(src);
             VyrMakeCodeToWrapArgsOfRemakeOpnd(icon, src, indent.c_str(), variable_of(icon).substr(1).c_str());
         }
-        put(src, indent + indented(ExpandSrcLine(icon, host.c_str(), 1), indent));
+        /* texts an array element makes from its index live in a block of
+         * their own until its constructors have copied them */
+        const std::string holder = "apcText_" + variable_of(icon);
+        int texts = 0;
+        const std::string creation =
+            vyr::with_array_index(ExpandSrcLine(icon, host.c_str(), 1), array_index, holder, texts);
+        const std::string config = vyr::with_array_index(ExpandSrcLine(icon, host.c_str(), 2), array_index, holder, texts);
+        if (texts) put(src, indent + "{  char *" + holder + "[" + std::to_string(texts) + "];\n");
+        put(src, indent + indented(creation, indent));
         if (r && r->name && named)
             put(src, "\n" + indent + "rux_name_unit(" + literal(r->name) + "," + variable_of(icon) + ");\n");
-        const std::string config = ExpandSrcLine(icon, host.c_str(), 2);
         if (!config.empty()) put(src, "\n" + indent + indented(config, indent));
+        for (int k = 0; k < texts; ++k) put(src, indent + "free(" + holder + "[" + std::to_string(k) + "]);\n");
+        if (texts) put(src, indent + "}\n");
     }
 
     void container_call(unitptr icon, const std::string &indent, const std::string &host, bool named = true) {
@@ -490,7 +501,19 @@ struct Writer {
         std::string inner = indent + std::string(static_cast<size_t>(kIndentStep * (d + 1)), ' ');
         if (element) {
             unitptr made = element_of(element, inner);
+            const std::vector<std::string> outer = array_index;
+            array_index.clear();
+            /* the indices of the element's slot, the first dimension
+             * varying fastest as the array counts them */
+            const std::string slot = "iEl_" + a, dims = "aiDim_" + a;
+            std::string below;
+            for (int k = 0; k < d; ++k) {
+                const std::string size = dims + "[" + std::to_string(k) + "]";
+                array_index.push_back(d == 1 ? slot : "(" + slot + (below.empty() ? "" : "/(" + below + ")") + "%" + size + ")");
+                below += (below.empty() ? "" : "*") + size;
+            }
             create_unit(made, inner, a, false);
+            array_index = outer;
             put(src, inner + "a" + a + "[iEl_" + a + "++] = " + variable_of(made) + ";\n");
         }
         for (int k = 0; k < d; ++k) {
@@ -564,6 +587,11 @@ struct Writer {
         line += indent + "if(!" + v + "){\n";
         line += indent + indent + "error_msg(0,\"" + name_of(icon) + "\",0,\"failed to create unit\\n\");\n";
         line += indent + indent + "return NULL;\n" + indent + "}\n";
+        /* The editor's unit name, so that the data it saves for the
+         * container find the program's unit. */
+        const char *hash = u ? std::strchr(u->name, '#') : nullptr;
+        if (hash && hash != u->name)
+            line += indent + "label(" + v + "," + literal(std::string(u->name, static_cast<size_t>(hash - u->name)).c_str()) + ");\n";
         put(src, line);
     }
 

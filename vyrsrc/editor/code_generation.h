@@ -78,6 +78,11 @@ std::vector<std::string> used_folder_objects(unitptr top);
 char *expand_template_name(const char *name);
 /* Letters, digits, "_", "-", "." and "+", not starting with "-" or ".". */
 bool is_plain_name(const std::string &name);
+/* The code of an array element with "$#" made the element's index: the
+ * index expressions, one per dimension, in dimension order. Each text made
+ * for a literal is stored in holder[texts], texts counting on. */
+std::string with_array_index(const std::string &code, const std::vector<std::string> &index,
+                             const std::string &holder, int &texts);
 
 } // namespace vyr
 

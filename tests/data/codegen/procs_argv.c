@@ -43,6 +43,7 @@ unitptr Box0(
       error_msg(0,"Box0",0,"failed to create unit\n");
       return NULL;
    }
+   label(uBox0,"CONTAINER");
 
    /* creating units: */
 
@@ -72,6 +73,7 @@ unitptr Box2(
       error_msg(0,"Box2",0,"failed to create unit\n");
       return NULL;
    }
+   label(uBox2,"CONTAINER");
 
    /* creating units: */
 
@@ -129,10 +131,9 @@ int main(int argc, char* argv[]) {
       int iStep;
       const char *pcSteps = getenv("VYR_STEPS");
       if (pcSteps && atoi(pcSteps) > 0) iNumSteps = atoi(pcSteps);
-      if (tLoadFile[0]) {
-         FILE *fpLoad = fopen(tLoadFile, "r");
-         if (!fpLoad || load_unit(fpLoad, uHost) < 0) fprintf(stderr, "cannot load %s\n", tLoadFile);
-         if (fpLoad) fclose(fpLoad);
+      if (tLoadFile[0] && rux_load_circuit_data(tLoadFile, uHost) < 0) {
+         fprintf(stderr, "cannot load %s\n", tLoadFile);
+         return 1;
       }
       for (iStep = 0; iStep < iNumSteps; iStep++) {
          if (bTrace) fprintf(stderr, "step %d\n", iStep + 1);
