@@ -28,6 +28,9 @@ int tok_io(int get, char *text);
 char *read_prog_token();
 void unread_prog_token();
 int CompToken(const char *token);
+/* The tokens taken so far (read and not put back): a rule that leaves it
+ * unchanged consumed nothing. */
+long prog_tokens_taken();
 /* The offset in the reader's text of the start (end 0) or the end (end 1)
  * of the last token read; -1 while tokens are put back. */
 long rux_prog_token_offset(int end);
@@ -149,6 +152,7 @@ extern prog_instruction gInstructionStack[kInstructionCapacity];
 /* Index of a record of the buffer: jump targets are such indices. */
 inline int index_of(const prog_instruction *p) { return static_cast<int>(p - gInstructionStack); }
 extern int giSwitchNestingDepth; /* switch statements being compiled             */
+extern int giSwitchStackSlots;   /* stack slots their tested values hold          */
 extern int giVerbose;            /* "#verbose": list the compiled program          */
 extern int giNoCompile;          /* "#nocompile"                                   */
 extern int giDebugMode;          /* "#debug" while compiling (the executor's mode) */

@@ -301,17 +301,23 @@ int CompSwitch(prog_instruction **pc) {
     if (text < 0) return CompError("malformed switch arg!");
     if (!accept_token(")")) return CompError("missing ')'!");
     if (!accept_token("{")) return CompError("missing '{'!");
+    /* the tested value (a text's offset and variable) stays on the stack
+     * while the case bodies run */
+    const int slots = text != 0 ? 2 : 1;
     ++giSwitchNestingDepth;
+    giSwitchStackSlots += slots;
     const int start = index_of(*pc);
     for (int later = 0;; later = 1) {
         const int compiled = CompSwitchCase(pc, text, later);
         if (giNoErrors == 0) {
             --giSwitchNestingDepth;
+            giSwitchStackSlots -= slots;
             return CompError("error in switch case!");
         }
         if (!compiled) break;
     }
     --giSwitchNestingDepth;
+    giSwitchStackSlots -= slots;
     if (!accept_token("}")) return CompError("missing '}'!");
     const int end = index_of(*pc);
     emit_instruction(pc, OP_POP);

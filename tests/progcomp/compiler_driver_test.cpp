@@ -210,3 +210,24 @@ TEST_F(Driver, DivisionByZeroIsTakenByACatch) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Driver, MalformedMemberAccessEndsInASyntaxError) {
+    /* a rule that reads no token would be tried again for ever */
+    const struct {
+        const char *source;
+        const char *message;
+    } cases[] = {
+        {"class n d();d.", "statement expected!"},
+        {"class foo d; d.x;\nEXEC: x = 1;", "statement expected!"},
+        {"class n d(); d.;", "statement expected!"},
+        {"class foo d; d.x.y;", "illegal variable name!"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(compile(c.source)) << c.source;
+        EXPECT_EQ(message(), c.message) << c.source;
+    }
+}
+
+} // namespace
