@@ -540,7 +540,7 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
             case OP_INC_INT:
             case OP_DEC_INT: {
                 float *v = var_adr(ip->b.i);
-                const int64_t n = word_int(v) + (ip->kind == OP_INC_INT ? 1 : -1);
+                const int64_t n = int64_t{word_int(v)} + (ip->kind == OP_INC_INT ? 1 : -1);
                 set_word_int(v, static_cast<int32_t>(static_cast<uint32_t>(n)));
                 ++ip;
                 continue;

@@ -634,3 +634,30 @@ TEST_F(InterpreterScripts, CaughtExceptionsGiveBackTheStackSlotsOfTheirStatement
         EXPECT_EQ(pfStack, afVarStack) << c.source;
     }
 }
+
+TEST_F(InterpreterScripts, IntIncrementsWrapAtTheEndsOfTheirRange) {
+    /* int variables step as 32-bit words: past the largest value they wrap
+     * to the smallest and back; int elements are computed in float and
+     * truncated, so they stay at the ends of the range */
+    struct Case {
+        const char *source;
+        float j;
+    } cases[] = {
+        {"int i; i = 2147483647; i++; j = i;", -2147483648.0f},
+        {"int i; i = 2147483647; ++i; j = i;", -2147483648.0f},
+        {"int i; i = 2147483647; j = i++; j = i;", -2147483648.0f},
+        {"int i; i = -2147483647 - 1; i--; j = i;", 2147483647.0f},
+        {"int i; i = 2147483647; i += 1; j = i;", -2147483648.0f},
+        {"int i; i = -2147483647 - 1; i *= -1; j = i;", -2147483648.0f},
+        {"int a[2]; a[1] = 2147483647; a[1]++; j = a[1];", 2147483647.0f},
+        {"int a[2]; a[1] = 2147483647; j = ++a[1];", 2147483647.0f},
+        {"int a[2]; a[1] = -2147483647 - 1; a[1]--; j = a[1];", -2147483648.0f},
+        {"int a[2]; a[1] = 2147483647; a[1] += 1; j = a[1];", 2147483647.0f},
+        {"int i; i = 2147483647; for (k = 0; k < 1; k++) i++; j = i;", -2147483648.0f},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(run(c.source)) << c.source << "\n" << error_text();
+        EXPECT_EQ(prog->status, 0) << c.source;
+        EXPECT_EQ(value("j"), c.j) << c.source;
+    }
+}

@@ -161,3 +161,18 @@ TEST_F(MathScripts, GridRefusals) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MathScripts, GridOfCountsAtTheEndOfTheIntRangeHasNoPoints) {
+    /* a count below 1, down to the smallest int, makes a grid without points */
+    for (const char *counts : {"-2147483647 - 1, 2", "2, -2147483647 - 1", "0, 3"}) {
+        ASSERT_TRUE(run(std::string(kVisit) + "class grid_iterator g(" + counts +
+                        "); float r[4]; g.for_points(visit, r);"))
+            << error_text();
+        EXPECT_EQ(prog->status, 0) << counts << ": " << rux_prog_errtext();
+        EXPECT_EQ(value("k"), 0) << counts;
+    }
+}
+
+} // namespace
