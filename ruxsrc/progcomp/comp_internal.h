@@ -63,6 +63,12 @@ int prog_no_int_rounding();
 /* Writes kind with the current line at the cursor and advances it. */
 prog_instruction *emit_instruction(prog_instruction **cursor, int kind, intptr_t a = 0,
                                    intptr_t b = 0);
+/* How operand b of a kind names a jump target: not at all, the record to
+ * continue with, or the record to continue behind. One table serves every
+ * pass that moves, copies or inserts records among jumps. */
+enum class JumpTarget { None, At, Past };
+JumpTarget jump_target_of(int kind);
+inline bool has_jump_target(int kind) { return jump_target_of(kind) != JumpTarget::None; }
 /* Writes a constant (kind 39 or 40) with its float in operand b. */
 prog_instruction *emit_constant(prog_instruction **cursor, int kind, float value);
 void SetInstruction(prog_instruction **cursor, int sign, int kind);

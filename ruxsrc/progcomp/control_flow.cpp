@@ -22,12 +22,6 @@ int compile_condition(prog_instruction **pc, const char *malformed) {
     return 1;
 }
 
-bool is_jump_with_target(int kind) {
-    return kind == OP_JMP || kind == OP_JZ || kind == OP_JNZ || kind == OP_LJZ || kind == OP_LJNZ ||
-           kind == OP_JNE || kind == OP_JEQ || kind == OP_JNES || kind == OP_JEQS ||
-           kind == OP_CATCH;
-}
-
 /* Copies of records [from, to) of the buffer. */
 std::vector<prog_instruction> copy_records(const prog_instruction *from,
                                            const prog_instruction *to) {
@@ -43,7 +37,7 @@ void emit_copies(prog_instruction **pc, const std::vector<prog_instruction> &rec
         prog_instruction *copy = emit_instruction(pc, r.kind);
         if (giNoErrors == 0) return;
         *copy = r;
-        if (is_jump_with_target(r.kind) && r.b.i >= origin && r.b.i < origin + n)
+        if (has_jump_target(r.kind) && r.b.i >= origin && r.b.i < origin + n)
             copy->b.i = r.b.i + shift;
     }
 }
