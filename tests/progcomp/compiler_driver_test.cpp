@@ -231,3 +231,14 @@ TEST_F(Driver, MalformedMemberAccessEndsInASyntaxError) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Driver, CompilationWithoutAUnitFreesThePinBlocksItMade) {
+    /* no pin takes the block of the output pointer: the record frees it
+     * (the leak checker of the sanitizer build tells) */
+    ASSERT_TRUE(compile("OUT float *p = new(4); EXEC: p[0] = 7; p[3] = 9;")) << error_text();
+    EXPECT_EQ(*prog->statics->dim_loc[var("p")], 4);
+}
+
+} // namespace
