@@ -95,11 +95,6 @@ bool source_index(const class_var_t *src, prog_instruction **pc) {
     return false;
 }
 
-bool is_jump_kind(int kind) {
-    return kind == OP_JMP || kind == OP_JZ || kind == OP_JNZ || kind == OP_JNE || kind == OP_JEQ ||
-           kind == OP_LJZ || kind == OP_LJNZ || kind == OP_JNES || kind == OP_JEQS;
-}
-
 enum class ElementForm { Unknown, Assignment, MethodStatement, Expression };
 
 /* What follows an element "[...]" of an instance array, read ahead in the
@@ -369,7 +364,7 @@ int CompIndexedClassFunction(const char *name, int v, prog_instruction *start, i
     prog_instruction *call = *pc - 1;
     while (call > middle && call->kind < OP_PACKAGE_CALL) --call;
     bool jumps = false;
-    for (prog_instruction *p = start; p < *pc; ++p) jumps = jumps || is_jump_kind(p->kind);
+    for (prog_instruction *p = start; p < *pc; ++p) jumps = jumps || has_jump_target(p->kind);
     if (!jumps && call > middle) swap_instructions(start, middle, call);
     if (type != nullptr) *type = requested == 2 ? 2 : 1;
     return 1;

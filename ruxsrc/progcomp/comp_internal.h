@@ -28,6 +28,9 @@ int tok_io(int get, char *text);
 char *read_prog_token();
 void unread_prog_token();
 int CompToken(const char *token);
+/* The tokens taken so far (read and not put back): a rule that leaves it
+ * unchanged consumed nothing. */
+long prog_tokens_taken();
 /* The offset in the reader's text of the start (end 0) or the end (end 1)
  * of the last token read; -1 while tokens are put back. */
 long rux_prog_token_offset(int end);
@@ -60,6 +63,12 @@ int prog_no_int_rounding();
 /* Writes kind with the current line at the cursor and advances it. */
 prog_instruction *emit_instruction(prog_instruction **cursor, int kind, intptr_t a = 0,
                                    intptr_t b = 0);
+/* How operand b of a kind names a jump target: not at all, the record to
+ * continue with, or the record to continue behind. One table serves every
+ * pass that moves, copies or inserts records among jumps. */
+enum class JumpTarget { None, At, Past };
+JumpTarget jump_target_of(int kind);
+inline bool has_jump_target(int kind) { return jump_target_of(kind) != JumpTarget::None; }
 /* Writes a constant (kind 39 or 40) with its float in operand b. */
 prog_instruction *emit_constant(prog_instruction **cursor, int kind, float value);
 void SetInstruction(prog_instruction **cursor, int sign, int kind);
@@ -149,6 +158,7 @@ extern prog_instruction gInstructionStack[kInstructionCapacity];
 /* Index of a record of the buffer: jump targets are such indices. */
 inline int index_of(const prog_instruction *p) { return static_cast<int>(p - gInstructionStack); }
 extern int giSwitchNestingDepth; /* switch statements being compiled             */
+extern int giSwitchStackSlots;   /* stack slots their tested values hold          */
 extern int giVerbose;            /* "#verbose": list the compiled program          */
 extern int giNoCompile;          /* "#nocompile"                                   */
 extern int giDebugMode;          /* "#debug" while compiling (the executor's mode) */

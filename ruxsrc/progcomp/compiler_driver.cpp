@@ -18,6 +18,7 @@
 
 prog_instruction gInstructionStack[kInstructionCapacity];
 int giSwitchNestingDepth = 0;
+int giSwitchStackSlots = 0;
 int giVerbose = 0;
 int giNoCompile = 0;
 int giErrorPosition = 0;
@@ -293,7 +294,13 @@ int CompProgram(prog_instruction **pc) {
     if (!compile_directives()) return 0;
     if (!FinalizeImportedLibraries() || CompEnd()) return giNoErrors;
     for (;;) {
-        if (CompFunctionDef(pc) || CompGlobalVarDeclaration(pc) || CompConstScalarDef(pc)) continue;
+        const long taken = prog_tokens_taken();
+        if (CompFunctionDef(pc) || CompGlobalVarDeclaration(pc) || CompConstScalarDef(pc)) {
+            /* a definition that took no token would be read again for ever */
+            if (giNoErrors != 0 && prog_tokens_taken() == taken && !CompEnd())
+                return CompError("declaration expected!");
+            continue;
+        }
         if (giNoErrors == 0) return 0;
         break;
     }
@@ -320,6 +327,7 @@ prog_instruction *CompileInstructions(char *source, char **error_text) {
     reset_unresolved_functions();
     giErrorPosition = 0;
     giSwitchNestingDepth = 0;
+    giSwitchStackSlots = 0;
     giNoIntRounding = prog_no_int_rounding();
     free(gpcPostponedErrors);
     gpcPostponedErrors = nullptr;

@@ -22,12 +22,6 @@ int compile_condition(prog_instruction **pc, const char *malformed) {
     return 1;
 }
 
-bool is_jump_with_target(int kind) {
-    return kind == OP_JMP || kind == OP_JZ || kind == OP_JNZ || kind == OP_LJZ || kind == OP_LJNZ ||
-           kind == OP_JNE || kind == OP_JEQ || kind == OP_JNES || kind == OP_JEQS ||
-           kind == OP_CATCH;
-}
-
 /* Copies of records [from, to) of the buffer. */
 std::vector<prog_instruction> copy_records(const prog_instruction *from,
                                            const prog_instruction *to) {
@@ -43,7 +37,7 @@ void emit_copies(prog_instruction **pc, const std::vector<prog_instruction> &rec
         prog_instruction *copy = emit_instruction(pc, r.kind);
         if (giNoErrors == 0) return;
         *copy = r;
-        if (is_jump_with_target(r.kind) && r.b.i >= origin && r.b.i < origin + n)
+        if (has_jump_target(r.kind) && r.b.i >= origin && r.b.i < origin + n)
             copy->b.i = r.b.i + shift;
     }
 }
@@ -301,17 +295,23 @@ int CompSwitch(prog_instruction **pc) {
     if (text < 0) return CompError("malformed switch arg!");
     if (!accept_token(")")) return CompError("missing ')'!");
     if (!accept_token("{")) return CompError("missing '{'!");
+    /* the tested value (a text's offset and variable) stays on the stack
+     * while the case bodies run */
+    const int slots = text != 0 ? 2 : 1;
     ++giSwitchNestingDepth;
+    giSwitchStackSlots += slots;
     const int start = index_of(*pc);
     for (int later = 0;; later = 1) {
         const int compiled = CompSwitchCase(pc, text, later);
         if (giNoErrors == 0) {
             --giSwitchNestingDepth;
+            giSwitchStackSlots -= slots;
             return CompError("error in switch case!");
         }
         if (!compiled) break;
     }
     --giSwitchNestingDepth;
+    giSwitchStackSlots -= slots;
     if (!accept_token("}")) return CompError("missing '}'!");
     const int end = index_of(*pc);
     emit_instruction(pc, OP_POP);

@@ -14,6 +14,41 @@ int giNoIntRounding = 0;
 
 namespace {
 
+/* The kinds whose operand b is a jump target, and where the jump goes. */
+constexpr struct {
+    int kind;
+    JumpTarget target;
+} kJumpKinds[] = {
+    {OP_JMP, JumpTarget::At},        /* always                                 */
+    {OP_JZ, JumpTarget::At},         /* popped value 0                         */
+    {OP_JNZ, JumpTarget::At},        /* popped value not 0                     */
+    {OP_JNE, JumpTarget::At},        /* switch value differs from a            */
+    {OP_JEQ, JumpTarget::At},        /* switch value equals a                  */
+    {OP_JNES, JumpTarget::At},       /* switch text differs from text a        */
+    {OP_JEQS, JumpTarget::At},       /* switch text equals text a              */
+    {OP_LJZ, JumpTarget::Past},      /* logical and: value 0 stays             */
+    {OP_LJNZ, JumpTarget::Past},     /* logical or: value becomes 1            */
+    {OP_JILT, JumpTarget::Past},     /* counting loops, back to the body       */
+    {OP_JILE, JumpTarget::Past},     /*                                        */
+    {OP_JDGT, JumpTarget::Past},     /*                                        */
+    {OP_JDGE, JumpTarget::Past},     /*                                        */
+    {OP_JILT_INT, JumpTarget::Past}, /* the same on int counters               */
+    {OP_JILE_INT, JumpTarget::Past}, /*                                        */
+    {OP_JDGT_INT, JumpTarget::Past}, /*                                        */
+    {OP_JDGE_INT, JumpTarget::Past}, /*                                        */
+    {OP_CATCH, JumpTarget::Past},    /* normal flow: behind the chain's last   */
+};
+
+} // namespace
+
+JumpTarget jump_target_of(int kind) {
+    for (const auto &row : kJumpKinds)
+        if (row.kind == kind) return row.target;
+    return JumpTarget::None;
+}
+
+namespace {
+
 bool is_constant(const prog_instruction &ins) {
     return ins.kind == OP_CONST_FLOAT || ins.kind == OP_CONST_INT;
 }

@@ -28,6 +28,7 @@ char acUndoBuf[3][kTokenSlot];
 char *gpcUndoBuf[3] = {acUndoBuf[0], acUndoBuf[1], acUndoBuf[2]};
 int giPrev0 = 0, giPrev1 = 1, giPrev2 = 2; /* newest .. oldest slot */
 int giUndone = 0;
+long glCut = 0; /* tokens cut from the text since it was given */
 
 /* "\\" is the left matrix quotient of whole-array statements */
 const char *kOperators = "+-*/\\()|&=;:<>{}!^%,[]'\"";
@@ -193,6 +194,7 @@ int tok_io(int get, char *text) {
     if (text != nullptr) {
         clear_ring();
         giGets = 0;
+        glCut = 0;
         if (*text == '\0') { /* an empty text has no tokens */
             gSource.clear();
             gBuf.clear();
@@ -230,6 +232,7 @@ int tok_io(int get, char *text) {
         }
     }
     memcpy(gpcUndoBuf[slot], token, n + 1);
+    ++glCut;
     giPrev2 = giPrev1;
     giPrev1 = giPrev0;
     giPrev0 = slot;
@@ -317,6 +320,8 @@ char rux_peek_prog_char() {
     while (is_space(*p)) ++p;
     return *p;
 }
+
+long prog_tokens_taken() { return glCut - giUndone; }
 
 long rux_prog_token_offset(int end) {
     if (giUndone > 0 || gBuf.empty() || pcStart == nullptr) return -1;

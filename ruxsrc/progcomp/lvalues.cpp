@@ -46,10 +46,6 @@ const StoreFamily *family_of_load(int kind) {
     return nullptr;
 }
 
-bool is_jump(int kind) {
-    return kind == OP_JMP || kind == OP_JZ || kind == OP_JNZ || kind == OP_LJZ || kind == OP_LJNZ;
-}
-
 int postfix_increment(int kind) {
     switch (kind) {
         case OP_INC_POSTFIX:
@@ -373,7 +369,7 @@ void move_postfix_instructions(prog_instruction *start, prog_instruction *middle
     /* jumps inside the range keep pointing at the records they pointed at */
     for (prog_instruction &r : kept) {
         const intptr_t target = r.b.i;
-        if (is_jump(r.kind) && target >= base && target < base + (end - start))
+        if (has_jump_target(r.kind) && target >= base && target < base + (end - start))
             r.b.i = new_index[static_cast<size_t>(target - base)];
     }
     kept.insert(kept.end(), moved.begin(), moved.end());

@@ -58,17 +58,6 @@ struct Call {
     }
 };
 
-/* Jumps whose target is operand b itself, and those that go to b + 1. */
-bool is_direct_jump(int kind) {
-    return kind == OP_JMP || kind == OP_JZ || kind == OP_JNZ || kind == OP_JNE || kind == OP_JEQ ||
-           kind == OP_JNES || kind == OP_JEQS;
-}
-bool is_next_jump(int kind) {
-    return kind == OP_LJZ || kind == OP_LJNZ || kind == OP_JILT || kind == OP_JILE ||
-           kind == OP_JDGT || kind == OP_JDGE || kind == OP_JILT_INT || kind == OP_JILE_INT ||
-           kind == OP_JDGT_INT || kind == OP_JDGE_INT || kind == OP_CATCH;
-}
-
 /* Inserts one record at index at, moving the records up to the cursor; jumps
  * among [from, cursor) that land beyond at follow their target. */
 prog_instruction *insert_record(int from, int at, prog_instruction **pc) {
@@ -80,7 +69,10 @@ prog_instruction *insert_record(int from, int at, prog_instruction **pc) {
     for (int i = from; i <= end; ++i) {
         prog_instruction &r = gInstructionStack[i];
         if (i == at) continue;
-        if ((is_direct_jump(r.kind) && r.b.i > at) || (is_next_jump(r.kind) && r.b.i >= at))
+        /* a jump to the record at keeps landing on the new one; every later
+         * target moves up with its record */
+        const JumpTarget target = jump_target_of(r.kind);
+        if ((target == JumpTarget::At && r.b.i > at) || (target == JumpTarget::Past && r.b.i >= at))
             ++r.b.i;
     }
     gInstructionStack[at] = prog_instruction{};

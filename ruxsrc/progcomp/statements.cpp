@@ -219,7 +219,9 @@ int CompOptionalCase(prog_instruction **pc) {
     return 1;
 }
 
-int CompBody(prog_instruction **pc) {
+namespace {
+
+int body_rules(prog_instruction **pc) {
     if (CompEnd()) return giNoErrors;
     if (!CompOptionalCase(pc)) return 0;
     if (CompEnd()) return giNoErrors;
@@ -261,6 +263,18 @@ int CompBody(prog_instruction **pc) {
         emit_instruction(pc, OP_POP);
     }
     return giNoErrors;
+}
+
+} // namespace
+
+/* A body that takes no token would be compiled again and again by the loops
+ * over bodies: it ends the compilation with an error instead. */
+int CompBody(prog_instruction **pc) {
+    const long taken = prog_tokens_taken();
+    const int compiled = body_rules(pc);
+    if (compiled != 0 && giNoErrors != 0 && prog_tokens_taken() == taken && !CompEnd())
+        return CompError("statement expected!");
+    return compiled;
 }
 
 int CompStatement(prog_instruction **pc, int *type) {
@@ -412,7 +426,12 @@ int CompCatchChain(prog_instruction **pc) {
             if (!defined) return CompError("illegal definition!");
             if (!accept_token(")")) return CompError("')' expected!");
         }
-        catches.push_back(emit_instruction(pc, OP_CATCH, pattern));
+        /* c: the slots that the switches around the chain hold, which the
+         * executor keeps when it enters the clause */
+        prog_instruction *clause = emit_instruction(pc, OP_CATCH, pattern);
+        if (giNoErrors == 0) return 0;
+        clause->c.i = giSwitchStackSlots;
+        catches.push_back(clause);
         iNestingLevel = 1;
         const int body = CompBody(pc);
         iNestingLevel = 0;

@@ -231,10 +231,11 @@ static_var_t *init_static_var(int index_capacity, int storage_words) {
 void free_static_var_t(static_var_t *s) {
     if (s == nullptr) return;
     for (int v = -1; v >= -s->n; --v) {
+        /* a block handed to a pin is the pin's (the flag went with it); a
+         * pin variable's block that no pin took, as after a compilation
+         * without a unit, is still the program's */
         const int type = s->type[v];
-        const bool pin = (type & (VAR_INP | VAR_OUT)) != 0;
-        if ((type & VK_MASK) != VK_CLASS && !pin && (type & VAR_OWNS_DATA) != 0)
-            free(*s->adr_loc[v]);
+        if ((type & VK_MASK) != VK_CLASS && (type & VAR_OWNS_DATA) != 0) free(*s->adr_loc[v]);
     }
     free(s->storage);
     free(s->adr - s->capacity);

@@ -460,32 +460,6 @@ int compile_target_statement(prog_instruction **pc, int begin, int end, int targ
     return giNoErrors;
 }
 
-bool carries_jump(int kind) {
-    switch (kind) {
-        case OP_JMP:
-        case OP_JZ:
-        case OP_JNZ:
-        case OP_LJZ:
-        case OP_LJNZ:
-        case OP_JNE:
-        case OP_JEQ:
-        case OP_JNES:
-        case OP_JEQS:
-        case OP_JILT:
-        case OP_JILE:
-        case OP_JDGT:
-        case OP_JDGE:
-        case OP_JILT_INT:
-        case OP_JILE_INT:
-        case OP_JDGT_INT:
-        case OP_JDGE_INT:
-        case OP_CATCH:
-            return true;
-        default:
-            return false;
-    }
-}
-
 } // namespace
 
 int CompVectorExpr0(prog_instruction **pc) {
@@ -581,7 +555,7 @@ int CompVecToScalarAssignment(int target, prog_instruction **pc) {
     --*pc; /* the add_scalar */
     bool jumps = false;
     for (const prog_instruction *r = begin + 1; r < *pc; ++r)
-        jumps = jumps || carries_jump(r->kind);
+        jumps = jumps || has_jump_target(r->kind);
     if (jumps) {
         begin->kind = OP_NOP;
         begin->b.i = 0;

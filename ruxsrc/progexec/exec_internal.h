@@ -95,6 +95,10 @@ void aux_give_back(void *block, int bytes);
 int var_block_bytes(const function_t *f);
 int local_block_bytes(const function_t *f);
 
+/* The stack top at the statements of the function that ctx runs: the top
+ * its call found, the arguments (callback forms when callback) included. */
+float *context_statement_top(const prog_context_t *ctx, bool callback);
+
 /* The source lines from..to of the kept source, into text; the length of
  * line to (its line break included), or the length of the placeholder line. */
 int source_lines_into(std::string &text, int from, int to, const prog_data *prog);

@@ -6,6 +6,8 @@
  * next open. Each entry remembers the scripted unit that opened it, so that
  * the unit's release of the package closes exactly its own files. */
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/select.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -126,8 +128,32 @@ FileEntry *new_entry(FILE *stream, int fd, char mode) {
     return e;
 }
 
+/* A FIFO whose reader went away makes the write of the closing flush raise
+ * SIGPIPE, which would end the process: for the close the signal is blocked
+ * on this thread, and one it raised is taken before the mask is restored
+ * (the write then just fails). */
+void close_fifo_stream(FILE *stream) {
+    sigset_t pipe_signal, old;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &old);
+    std::fclose(stream);
+    if (!was_pending) {
+        const timespec zero{0, 0};
+        while (sigtimedwait(&pipe_signal, nullptr, &zero) == SIGPIPE) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
 void free_entry(FileEntry *e) {
-    std::fclose(e->stream);
+    if (e->fd >= 0)
+        close_fifo_stream(e->stream);
+    else
+        std::fclose(e->stream);
     e->stream = nullptr;
     e->fd = -1;
     e->mode = 0;

@@ -216,7 +216,26 @@ void free_all_auto_pointers(const function_t *f, float **vars) {
     }
 }
 
+/* The stack slots that a call's arguments take, less one. */
+int argument_slots(const function_t *f, bool callback) {
+    return callback
+               ? f->n_params - 1 + 2 * f->n_array_params - f->n_text_params + f->n_struct_params
+               : f->n_params + f->n_array_params - 1;
+}
+
+bool returns_value(const function_t *f) {
+    return f->kind == PROG_FUN_FLOAT || f->kind == PROG_FUN_INT;
+}
+
 } // namespace
+
+float *progexec::context_statement_top(const prog_context_t *ctx, bool callback) {
+    const function_t *f = ctx->function;
+    const bool value = returns_value(f);
+    if (f->n_params == 0 && f->n_vars == 0) return value ? ctx->arg_base - 1 : ctx->arg_base;
+    float *first = value ? ctx->arg_base : ctx->arg_base + 1;
+    return first + argument_slots(f, callback);
+}
 
 int CallFunction(float *top, int mode, int depth, prog_instruction *call) {
     prog_context_t *ctx = take_context(call);
@@ -230,20 +249,17 @@ int CallFunction(float *top, int mode, int depth, prog_instruction *call) {
         memset(ctx->ref_room, 0, sizeof ctx->ref_room);
     }
 
-    const bool returns_value = f->kind == PROG_FUN_FLOAT || f->kind == PROG_FUN_INT;
+    const bool value = returns_value(f);
     if (f->n_params == 0 && f->n_vars == 0) {
         gppfAutoVar = nullptr;
         gpiAutoDim = nullptr;
         gpiAutoType = nullptr;
         gpiCurrentIndexShift = nullptr;
-        ctx->arg_base = returns_value ? top + 1 : top;
+        ctx->arg_base = value ? top + 1 : top;
     } else {
         const bool callback = mode == -1 && depth == 0;
-        const int slots = callback ? f->n_params - 1 + 2 * f->n_array_params - f->n_text_params +
-                                         f->n_struct_params
-                                   : f->n_params + f->n_array_params - 1;
-        float *first = top - slots;
-        ctx->arg_base = returns_value ? first : first - 1;
+        float *first = top - argument_slots(f, callback);
+        ctx->arg_base = value ? first : first - 1;
 
         const int n = f->n_vars;
         auto *vars = static_cast<float **>(aux_take(var_block_bytes(f)));

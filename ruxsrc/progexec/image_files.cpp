@@ -4,6 +4,7 @@
  * released and the expanded name and any new array freed: raising leaves
  * the package call without unwinding, so no C++ object may be alive then.
  * The JPEG error exit jumps back into a frame that holds only plain data. */
+#include <climits>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -332,9 +333,11 @@ int write_planes(FILE *fp, int *dims, void **args, int dx, int dy, bool gray) {
                                static_cast<const unsigned char *>(args[5]), dx, dy);
 }
 
+/* The absolute value of an int argument; the smallest int, whose absolute
+ * value no int holds, gives the largest. */
 int abs_arg(void *arg) {
     const int v = *static_cast<int *>(arg);
-    return v < 0 ? -v : v;
+    return v == INT_MIN ? INT_MAX : v < 0 ? -v : v;
 }
 
 } // namespace

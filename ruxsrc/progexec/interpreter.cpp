@@ -102,6 +102,39 @@ bool stack_overflows(const float *sp) {
     return sp - gpfVarStack > PROG_STACK_ALERT || sp >= afVarStack + PROG_STACK_ALERT;
 }
 
+/* The stack top at the statements of the running code: the run's base at
+ * top level, else the top that the current function's call found. A
+ * context that a callback run entered at its header holds callback forms. */
+float *statement_top(int mode) {
+    const prog_context_t *ctx = gpCurrentContext;
+    if (ctx == nullptr || ctx->function == nullptr) return gpfVarStack;
+    return context_statement_top(ctx,
+                                 mode == -1 && ctx->call != nullptr && ctx->call->kind == OP_FUN);
+}
+
+#ifdef RUX_STACK_CHECK
+constexpr bool kStackCheck = true;
+#else
+constexpr bool kStackCheck = false;
+#endif
+
+/* The depth check of the checking build, before every instruction: the
+ * top never lies below the statements' top nor past the stack's end, and
+ * a catch met in the normal flow stands where a statement begins (its a3
+ * counts the slots of the switches around it). */
+[[gnu::noinline]] void check_stack(const prog_instruction *ip, const float *sp, int mode) {
+    const float *floor = statement_top(mode);
+    const bool inside = sp >= floor && sp < afVarStack + PROG_STACK_SLOTS + kStackGuardSlots;
+    const bool exact = ip->kind != OP_CATCH || sp == floor + ip->c.i;
+    if (inside && exact) return;
+    fprintf(stderr,
+            "executor: value stack at slot %ld where the statements begin at slot %ld "
+            "(instruction %ld, kind %d)\n",
+            static_cast<long>(sp - afVarStack), static_cast<long>(floor - afVarStack),
+            static_cast<long>(ip - gpInstructionBase), ip->kind);
+    abort();
+}
+
 void set_thrown(prog_data *prog) {
     prog->status = RUX_RC_THROWN;
     if (gpProgData != nullptr) gpProgData->status = RUX_RC_THROWN;
@@ -242,7 +275,8 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
         if ((iPrtInst | giDebugMode) != 0) [[unlikely]] {
             trace(ip, sp);
         }
-        table = (iPrtInst | giDebugMode) != 0 ? traced : hot;
+        if constexpr (kStackCheck) check_stack(ip, sp, mode);
+        table = kStackCheck || (iPrtInst | giDebugMode) != 0 ? traced : hot;
         autos = gppfAutoVar;
         statics = gpppfStaticVar;
         switch (ip->kind) {
@@ -506,7 +540,7 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
             case OP_INC_INT:
             case OP_DEC_INT: {
                 float *v = var_adr(ip->b.i);
-                const int64_t n = word_int(v) + (ip->kind == OP_INC_INT ? 1 : -1);
+                const int64_t n = int64_t{word_int(v)} + (ip->kind == OP_INC_INT ? 1 : -1);
                 set_word_int(v, static_cast<int32_t>(static_cast<uint32_t>(n)));
                 ++ip;
                 continue;
@@ -884,6 +918,9 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
         for (;;) {
             if (ip->kind == OP_CATCH) {
                 if (catch_matches(ip)) {
+                    /* the handler starts where a statement does: the slots
+                     * of the statement that threw are given back */
+                    sp = statement_top(mode) + ip->c.i;
                     ++ip;
                     break;
                 }

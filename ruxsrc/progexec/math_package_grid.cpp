@@ -3,6 +3,7 @@
  * The first dimension runs fastest. A grid's point count is kept within an
  * int; a grid with a dimension of no points has no points at all. */
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -73,7 +74,9 @@ Grid *new_grid(const std::vector<int> &points) {
         g->step.assign(points.size(), 0.0f);
         g->lower.assign(points.size(), 0.0f);
         g->upper.resize(points.size());
-        for (size_t i = 0; i < points.size(); ++i) g->upper[i] = static_cast<float>(points[i] - 1);
+        /* the last index of each dimension, also of a count as low as INT_MIN */
+        for (size_t i = 0; i < points.size(); ++i)
+            g->upper[i] = static_cast<float>(int64_t{points[i]} - 1);
     } catch (const std::bad_alloc &) {
         delete g;
         return nullptr;

@@ -433,8 +433,8 @@ void prog_sprintf(char *out, int count, int *dims, void **values) {
             append_number(text, d, value);
         } else if (c == 's') {
             if (arg < count && dims && dims[arg] > 0 && values[arg]) {
-                char *s =
-                    str_from_float_vec(static_cast<const float *>(values[arg]), dims[arg] - 1);
+                /* the count holds the terminating zero: count - 1 characters at most */
+                char *s = str_from_float_vec(static_cast<const float *>(values[arg]), dims[arg]);
                 if (s) append_formatted(text, d.rebuilt('s'), static_cast<const char *>(s));
                 std::free(s);
                 ++arg;

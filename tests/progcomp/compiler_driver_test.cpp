@@ -210,3 +210,35 @@ TEST_F(Driver, DivisionByZeroIsTakenByACatch) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Driver, MalformedMemberAccessEndsInASyntaxError) {
+    /* a rule that reads no token would be tried again for ever */
+    const struct {
+        const char *source;
+        const char *message;
+    } cases[] = {
+        {"class n d();d.", "statement expected!"},
+        {"class foo d; d.x;\nEXEC: x = 1;", "statement expected!"},
+        {"class n d(); d.;", "statement expected!"},
+        {"class foo d; d.x.y;", "illegal variable name!"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(compile(c.source)) << c.source;
+        EXPECT_EQ(message(), c.message) << c.source;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Driver, CompilationWithoutAUnitFreesThePinBlocksItMade) {
+    /* no pin takes the block of the output pointer: the record frees it
+     * (the leak checker of the sanitizer build tells) */
+    ASSERT_TRUE(compile("OUT float *p = new(4); EXEC: p[0] = 7; p[3] = 9;")) << error_text();
+    EXPECT_EQ(*prog->statics->dim_loc[var("p")], 4);
+}
+
+} // namespace

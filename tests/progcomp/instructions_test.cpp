@@ -3,6 +3,7 @@
 
 #include "comp_fixture.h"
 #include "progexec/exec_internal.h"
+#include "../progexec/prog_builder.h"
 
 namespace {
 
@@ -179,6 +180,84 @@ TEST_F(Instructions, OptimisedMovesRunLikeTheOriginal) {
     EXPECT_EQ(*gpppfStaticVar[a][0], 4.5f);
     EXPECT_EQ(gppfStaticVar[d][1], 8.0f);
     EXPECT_EQ(pfStack, gpfVarStack);
+}
+
+} // namespace
+
+namespace {
+
+using JumpKinds = ruxtest::RuxTest;
+
+TEST_F(JumpKinds, TableNamesWhereTheExecutorJumps) {
+    /* each kind, set up so that it jumps, runs with b naming record t:
+     * t sends the run to mark 1, t + 1 to mark 2; the compiler's table
+     * must say the same of the kind */
+    enum Setup { kNone, kPush0, kPush1, kSwitch, kText, kCountUp, kCountDown };
+    const struct {
+        int kind;
+        Setup setup;
+    } cases[] = {
+        {OP_JMP, kNone},           {OP_JZ, kPush0},           {OP_JNZ, kPush1},
+        {OP_JNE, kSwitch},         {OP_JEQ, kSwitch},         {OP_JNES, kText},
+        {OP_JEQS, kText},          {OP_LJZ, kPush0},          {OP_LJNZ, kPush1},
+        {OP_JILT, kCountUp},       {OP_JILE, kCountUp},       {OP_JDGT, kCountDown},
+        {OP_JDGE, kCountDown},     {OP_JILT_INT, kCountUp},   {OP_JILE_INT, kCountUp},
+        {OP_JDGT_INT, kCountDown}, {OP_JDGE_INT, kCountDown}, {OP_CATCH, kNone},
+    };
+    for (const auto &c : cases) {
+        progtest::Program p;
+        const bool is_int = c.kind >= OP_JILT_INT && c.kind <= OP_JDGE_INT;
+        const int counter =
+            p.add_static(1, is_int ? VK_INT : 0, {c.setup == kCountUp ? 0.0f : 5.0f});
+        const int mark = p.add_static(1, 0);
+        const int same = p.text("ab"), other = p.text(c.kind == OP_JNES ? "ac" : "ab");
+        p.label(PROG_LABEL_EXEC);
+        intptr_t a = 0;
+        switch (c.setup) {
+            case kPush0:
+                p.konst(0);
+                break;
+            case kPush1:
+                p.konst(1);
+                break;
+            case kSwitch: /* 3 against 4 for jne, 3 against 3 for jeq */
+                p.konst(3);
+                a = c.kind == OP_JNE ? 4 : 3;
+                break;
+            case kText:
+                p.konst(0);
+                p.konst(static_cast<float>(same));
+                a = other;
+                break;
+            case kCountUp:   /* 0 steps to 1 below the limit 5 */
+            case kCountDown: /* 5 steps to 4 above the limit 0 */
+                p.konst(c.setup == kCountUp ? 5.0f : 0.0f);
+                a = counter;
+                break;
+            case kNone:
+                break;
+        }
+        const int jump = p.emit(c.kind, a, 0);
+        p.emit(OP_END); /* not jumped: mark stays 0 */
+        const int t = p.here();
+        const int to_one = p.emit(OP_JMP, 0, 0);
+        const int to_two = p.emit(OP_JMP, 0, 0);
+        p.at(jump).b.i = t;
+        for (const auto &[at, value] : {std::pair{to_one, 1.0f}, std::pair{to_two, 2.0f}}) {
+            p.at(at).b.i = p.here();
+            p.konst(value);
+            p.emit(OP_STOR, 0, mark);
+            p.emit(OP_END);
+        }
+        ExecuteInstructions(PROG_LABEL_EXEC, p.prog());
+        const float landed = p.value(mark);
+        const JumpTarget target = jump_target_of(c.kind);
+        const char *name = gapcKindName[c.kind] != nullptr ? gapcKindName[c.kind] : "?";
+        ASSERT_NE(landed, 0.0f) << name << " did not jump";
+        EXPECT_EQ(target, landed == 1.0f ? JumpTarget::At : JumpTarget::Past) << name;
+    }
+    EXPECT_EQ(jump_target_of(OP_CALL), JumpTarget::None) << "a call's b is a function";
+    EXPECT_EQ(jump_target_of(OP_STOR), JumpTarget::None);
 }
 
 } // namespace

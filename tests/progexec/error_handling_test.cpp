@@ -5,6 +5,7 @@
 #include <string>
 
 #include "diag_capture.h"
+#include "../progcomp/comp_fixture.h"
 #include "prog_builder.h"
 
 using progtest::Program;
@@ -100,6 +101,33 @@ TEST_F(ErrorHandling, UndefinedClassHasNullDataAndADescription) {
     EXPECT_EQ(__COPY___UNDEFINED_CLASS__(&x, &x), nullptr);
     EXPECT_STREQ(__DESCRIBE___UNDEFINED_CLASS__(nullptr),
                  "\n dummy instance of\n undefined class ");
+}
+
+} // namespace
+
+namespace {
+
+using ThrowScripts = comptest::ProgramTest;
+
+TEST_F(ThrowScripts, FormattedThrowKeepsTheWholeText) {
+    const struct {
+        const char *source;
+        const char *text;
+    } cases[] = {
+        {"throw(\"badop\", \"%s\", \"text\");", "text"},
+        {"throw(\"badop\", \"%s!\", \"text\");", "text!"},
+        {"char t[] = \"word\"; throw(\"badop\", \"<%s>\", t);", "<word>"},
+        {"throw(\"badop\", \"%s %s\", \"a\", \"bc\");", "a bc"},
+        {"throw(\"badop\", \"n=%g\", 2.5);", "n=2.5"},
+    };
+    for (const auto &c : cases) {
+        const std::string source = std::string(c.source) + " catch { }";
+        ASSERT_TRUE(compile(source.c_str())) << c.source << "\n" << error_text();
+        ExecuteInstructions(PROG_LABEL_EXEC, prog);
+        EXPECT_EQ(prog->status, 0) << c.source;
+        EXPECT_STREQ(rux_prog_errtype(), "badop") << c.source;
+        EXPECT_STREQ(rux_prog_errtext(), c.text) << c.source;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 /* Tests of the package "file" through scripts: file ids, formatted input and output, FIFOs fed by a second thread, and the unit's files closed on release. */
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -324,6 +325,24 @@ TEST_F(FilePackage, ReleasingTheUnitClosesItsFiles) {
     ASSERT_TRUE(run("float c; c = fgetc(" + std::to_string(static_cast<int>(id)) + ");"));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(value("c"), -1);
+}
+
+TEST_F(FilePackage, ReleasingAFifoWhoseReaderWentAwayRaisesNoSignal) {
+    /* the text waits in the stream's buffer; the closing flush finds no
+     * reader, which must neither end the process nor leave a signal pending */
+    const std::string path = dir / "w";
+    ASSERT_EQ(mkfifo(path.c_str(), 0700), 0);
+    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(run("float f; f = fifo(\"$D/w\", \"w\"); fputs(\"waiting\", f);"))
+        << error_text();
+    EXPECT_EQ(prog->status, 0) << errtext();
+    close(reader);
+    free_prog_data(prog);
+    prog = nullptr;
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
 }
 
 } // namespace

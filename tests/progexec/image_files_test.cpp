@@ -192,6 +192,11 @@ TEST_F(ImageFiles, RefusedWritesLeaveExistingFilesWhole) {
         {"write_pnm_file(\"$D/keep.pgm\", 3, 3, r)", "badarg:dim",
          "arg4: dimension (4) less than nr of image pixels (3x3)"},
         {"write_pnm_file(f, 2, 2, r, g)", "badarg:dim", "arg6: dimension (0)"},
+        /* the smallest int has no int absolute value: it counts as the largest */
+        {"write_pnm_file(\"$D/keep.pgm\", -2147483647 - 1, 1, r)", "badarg:dim",
+         "arg4: dimension (4) less than nr of image pixels (2147483647x1)"},
+        {"write_pnm_file(f, 2, -2147483647 - 1, r)", "badarg:dim",
+         "arg4: dimension (4) less than nr of image pixels (2x2147483647)"},
         {"write_pnm_file(77, 2, 2, r)", "badop",
          "write_pnm_file(): arg1 specifies illegal file pointer!"},
         {"write_pnm_file(\"$D/no/dir.pgm\", 2, 2, r)", "badop",

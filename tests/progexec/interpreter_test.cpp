@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diag_capture.h"
+#include "../progcomp/comp_fixture.h"
 #include "prog_builder.h"
 
 using progtest::Program;
@@ -592,3 +593,71 @@ TEST_F(Interpreter, UncaughtExceptionOfAPublicFunctionIsReported) {
 }
 
 } // namespace
+
+/* Programs compiled from their text and run from their exec label. */
+class InterpreterScripts : public comptest::ProgramTest {
+protected:
+    bool run(const char *source) {
+        if (!compile(source)) return false;
+        ExecuteInstructions(PROG_LABEL_EXEC, prog);
+        return true;
+    }
+};
+
+TEST_F(InterpreterScripts, CaughtExceptionsGiveBackTheStackSlotsOfTheirStatement) {
+    /* each caught index error, at top level, in a function, inside a switch
+     * case (whose value stays on the stack) and thrown from a callee, leaves
+     * the stack as deep as the statement found it; a slot lost per turn
+     * would overrun the value stack long before the last turn */
+    struct Case {
+        const char *source;
+        float n;
+    } cases[] = {
+        {"float a[5]; n = 0; for (i = 0; i < 10000; i++) { a[7] = i; catch (\"badop:index\") "
+         "{ n = n + 1; } }",
+         10000},
+        {"float a[5]; float f(float x, float *y) { float k; k = 0; "
+         "for (j = 0; j < 20; j++) { y[7] = x + j; catch (\"badop:index\") { k = k + 1; } } "
+         "return k; } n = 0; for (i = 0; i < 600; i++) n = n + f(i, a);",
+         12000},
+        {"float a[5]; n = 0; for (i = 0; i < 10000; i++) { switch (i % 2) { case 0: a[7] = 1 + "
+         "a[9]; catch { n = n + 1; } break; default: n = n + 1; } }",
+         10000},
+        {"float a[5]; float g(float x) { a[8] = x; return x; } n = 0; "
+         "for (i = 0; i < 10000; i++) { n = n + 1 + g(i) * 2; catch { n = n + 1; } }",
+         10000},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(run(c.source)) << c.source << "\n" << error_text();
+        EXPECT_EQ(prog->status, 0) << c.source;
+        EXPECT_EQ(value("n"), c.n) << c.source;
+        EXPECT_EQ(pfStack, afVarStack) << c.source;
+    }
+}
+
+TEST_F(InterpreterScripts, IntIncrementsWrapAtTheEndsOfTheirRange) {
+    /* int variables step as 32-bit words: past the largest value they wrap
+     * to the smallest and back; int elements are computed in float and
+     * truncated, so they stay at the ends of the range */
+    struct Case {
+        const char *source;
+        float j;
+    } cases[] = {
+        {"int i; i = 2147483647; i++; j = i;", -2147483648.0f},
+        {"int i; i = 2147483647; ++i; j = i;", -2147483648.0f},
+        {"int i; i = 2147483647; j = i++; j = i;", -2147483648.0f},
+        {"int i; i = -2147483647 - 1; i--; j = i;", 2147483647.0f},
+        {"int i; i = 2147483647; i += 1; j = i;", -2147483648.0f},
+        {"int i; i = -2147483647 - 1; i *= -1; j = i;", -2147483648.0f},
+        {"int a[2]; a[1] = 2147483647; a[1]++; j = a[1];", 2147483647.0f},
+        {"int a[2]; a[1] = 2147483647; j = ++a[1];", 2147483647.0f},
+        {"int a[2]; a[1] = -2147483647 - 1; a[1]--; j = a[1];", -2147483648.0f},
+        {"int a[2]; a[1] = 2147483647; a[1] += 1; j = a[1];", 2147483647.0f},
+        {"int i; i = 2147483647; for (k = 0; k < 1; k++) i++; j = i;", -2147483648.0f},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(run(c.source)) << c.source << "\n" << error_text();
+        EXPECT_EQ(prog->status, 0) << c.source;
+        EXPECT_EQ(value("j"), c.j) << c.source;
+    }
+}

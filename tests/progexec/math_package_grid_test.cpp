@@ -161,3 +161,36 @@ TEST_F(MathScripts, GridRefusals) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MathScripts, GridOfCountsAtTheEndOfTheIntRangeHasNoPoints) {
+    /* a count below 1, down to the smallest int, makes a grid without points */
+    for (const char *counts : {"-2147483647 - 1, 2", "2, -2147483647 - 1", "0, 3"}) {
+        ASSERT_TRUE(run(std::string(kVisit) + "class grid_iterator g(" + counts +
+                        "); float r[4]; g.for_points(visit, r);"))
+            << error_text();
+        EXPECT_EQ(prog->status, 0) << counts << ": " << rux_prog_errtext();
+        EXPECT_EQ(value("k"), 0) << counts;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MathScripts, GridCallbackCatchingItsOwnErrorKeepsItsArguments) {
+    /* the handler starts at the callback's statements: its arguments stay
+     * where they were, however deep the failed statement had pushed */
+    ASSERT_TRUE(run("float bad[2], r[8]; int k; void visit(float *p, float *b) { "
+                    "bad[5] = 1 + p[0] * (2 + bad[7]); catch (\"badop:index\") { k++; } "
+                    "b[0] = 10 * p[0] + p[1]; } "
+                    "class grid_iterator g(2, 2); g.set_limits(0, 1, 0, 1); "
+                    "g.for_points(visit, r);"))
+        << error_text();
+    EXPECT_EQ(prog->status, 0) << rux_prog_errtext();
+    EXPECT_EQ(value("k"), 4);
+    EXPECT_EQ(floats("r"), (std::vector<float>{0, 0, 10, 0, 1, 0, 11, 0}));
+}
+
+} // namespace

@@ -46,6 +46,7 @@ protected:
         p.konst(static_cast<float>(text));
         p.emit(OP_SYSTEM, static_cast<intptr_t>(strlen(command)), text);
         p.emit(OP_STOR, 0, out);
+        p.emit(OP_POP);
         const int c = p.emit(OP_CATCH, VAR_NOT_FOUND, 0);
         p.at(c).b.i = c;
         p.emit(OP_END);
