@@ -384,7 +384,19 @@ int VyrCmdLoad(char **args, int mode) {
         clear_free_flags();
         return 0;
     }
-    const bool read_ok = g_read_result >= 0;
+    bool read_ok = g_read_result >= 0;
+    if (read_ok && !VyrLastReadMetEndOfCircuit()) {
+        /* a cut file: an editor keeps what was read, a run without a user
+         * must not run a part of the circuit */
+        const char *text = "load: circuit file \"%s\" is incomplete: it ends before its end marker \"%s\"\n";
+        const char *file = from_stdin ? "stdin" : found_path.c_str();
+        if (rux_batchmode() || VyrTestMode()) {
+            rux_error(text, file, VYR_END_OF_CIRCUIT);
+            read_ok = false;
+        } else {
+            rux_warning(text, file, VYR_END_OF_CIRCUIT);
+        }
+    }
     rux_immediate_join();
     clear_free_flags();
 
