@@ -4,10 +4,12 @@
 
 #include "xvfb_server.h" /* GoogleTest before Xlib */
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "file_fixtures.h"
 #include "vyr_child.h"
 
 namespace vyrtest {
@@ -90,6 +92,17 @@ inline void press_keys(const Shown &w, int x, int y, const std::string &keys) {
 inline void click_at(const Shown &w, int x, int y) {
     xdotool("mousemove --window " + std::to_string(w.id) + " " + std::to_string(x) + " " +
             std::to_string(y) + " sleep 0.3 mousedown 1 sleep 0.15 mouseup 1 sleep 0.3");
+}
+
+/* Text typed key by key into the window under the pointer. */
+inline void type_text(const std::string &text) { xdotool("type --delay 60 '" + text + "'"); }
+
+/* What the editor saves of its circuit when it is told to end
+ * (VYRRECOVER.RUX in its directory). */
+inline std::string saved_at_termination(VyrChild &vyr, const ruxtest::TempDir &dir) {
+    vyr.signal(SIGTERM);
+    EXPECT_GE(vyr.wait_end(30), 0);
+    return ruxtest::read_file(dir / "VYRRECOVER.RUX");
 }
 
 } // namespace vyrtest

@@ -337,13 +337,6 @@ std::string without_positions(const std::string &text) {
     return out;
 }
 
-/* What the editor saves of its circuit when it is told to end. */
-std::string saved_at_termination(vyrtest::VyrChild &vyr, const ruxtest::TempDir &dir) {
-    vyr.signal(SIGTERM);
-    EXPECT_GE(vyr.wait_end(30), 0);
-    return ruxtest::read_file(dir / "VYRRECOVER.RUX");
-}
-
 } // namespace
 
 /* Wrap two icons, open the container and go back, unwrap: the circuit is

@@ -79,7 +79,6 @@ int iIsByReference(const char *word);
 int VyrStrnOfSameChar(const char *text, int c, int n);
 int VyrStrOfSameChar(const char *text, int c);
 const char *VyrFormatInfo(void);
-int VyrLastReadMetEndOfCircuit(void); /* 1: the last circuit read ended at its end marker */
 void VyrSetXStretchFactor(float factor);
 float VyrXStretchFactor(void);
 void VyrSetDefaultStretchFactors(void);

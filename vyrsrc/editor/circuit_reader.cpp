@@ -169,8 +169,6 @@ int VyrStretchX(int x) {
 
 const char *VyrFormatInfo(void) { return reader().format_info.c_str(); }
 
-int VyrLastReadMetEndOfCircuit(void) { return reader().end_seen; }
-
 void VyrFileVersions(int *vyr_major, int *vyr_minor, int *rux_major, int *rux_minor) {
     if (vyr_major) *vyr_major = reader().vyr_major;
     if (vyr_minor) *vyr_minor = reader().vyr_minor;
@@ -195,7 +193,6 @@ int VyrSkipComments(FILE *stream) {
         vyr::read_line(stream, line);
         if (line.compare(0, std::strlen(VYR_END_OF_CIRCUIT), VYR_END_OF_CIRCUIT) == 0) {
             reader().end_of_circuit = 1;
-            reader().end_seen = 1;
             return vyr::peek(stream);
         }
     }
@@ -293,7 +290,6 @@ int read_block(FILE *stream, unitptr host, unitptr *made) {
     const bool top = s.call_level == 1;
     if (top) {
         s.end_of_circuit = 0;
-        s.end_seen = 0;
         g_home.enter();
     }
     /* every exit lowers the level; at the top the read's state is reset */
@@ -400,7 +396,6 @@ int read_block(FILE *stream, unitptr host, unitptr *made) {
             --s.nested_reads;
             s.call_level = kept.call_level;
             s.end_of_circuit = kept.end_of_circuit;
-            s.end_seen = kept.end_seen;
             s.stretch = kept.stretch;
             guSelectedIcon = kept_selection;
         } else {

@@ -470,6 +470,9 @@ int VyrDefineUnit(unitptr icon) {
             exec_unit(w);
             set_rux_inputfilter(filter);
             const Ended how = ended_by(w);
+            /* a click into a text or a Tab ends a run without an answer:
+             * the window stays for the next one */
+            if (how == Ended::Other && w->self == w && rux_input_window_is_open(w)) continue;
             if (how == Ended::Other || how == Ended::Cancel) {
                 /* Cancel, or the window went without an answer */
                 remove_if(r->use_window);

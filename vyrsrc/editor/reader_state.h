@@ -10,7 +10,6 @@ namespace vyr {
 
 struct ReaderState {
     int end_of_circuit = 0; /* the comment skipper met the end marker   */
-    int end_seen = 0;       /* the last top-level read met it           */
     int call_level = 0;     /* depth of load_icon_unit calls            */
     int cancel = 0;         /* a unit was not built: stop the load      */
     float stretch = 1.0f;   /* horizontal stretch of x positions        */

@@ -253,7 +253,8 @@ void count_only(int, int) {}
 /* The end of a batch or test run that counted errors: the test line with
  * both counts, the counts, status 1. */
 [[noreturn]] void end_failed_run() {
-    if (VyrTestMode()) TestMessage(6);
+    /* without a counted error the phase's line tells where it stopped */
+    if (VyrTestMode() && ERRORS_FOUND > 0) TestMessage(6);
     const int errors = ERRORS_FOUND > 0 ? ERRORS_FOUND : 1;
     if (WARNINGS_FOUND > 0) std::fprintf(stderr, "WARNING: %d warning(s).\n", WARNINGS_FOUND);
     std::fprintf(stderr, "\nERROR: %d error(s) found.\n", errors);
