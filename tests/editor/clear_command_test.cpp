@@ -13,7 +13,7 @@ TEST(ClearSession, ThePlotWindowsGoWithTheirUnits) {
     ruxtest::TempDir dir;
     dir.write("c.RUX", ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/three_plots.RUX"));
     VyrChild vyr(dir.path(), {"-i", "c.RUX"}, user_display());
-    ASSERT_TRUE(wait_windows(4, "^VYR")) << vyr.err();
+    ASSERT_TRUE(wait_windows(4, kEditorWindows)) << vyr.err();
     ASSERT_TRUE(wait_windows(3, "^RUX:")) << "the three plot windows";
     click_at(window_of("^VYR$"), 36, 302); /* Clear */
     const Shown ask = window_of("^Choose");

@@ -476,7 +476,7 @@ TEST(DefineSession, ALayoutTypedAndTabbedThroughIsKeptOnOkAndAfterAReload) {
     std::string saved;
     {
         VyrChild vyr(dir.path(), {"-i", "c.RUX"}, user_display());
-        ASSERT_TRUE(wait_windows(4, "^VYR")) << vyr.err();
+        ASSERT_TRUE(wait_windows(4, kEditorWindows)) << vyr.err();
         const Shown menu = window_of("^VYR$");
         click_at(menu, 36, 200); /* Define */
         const Shown define = window_of("^Define_Layout");
@@ -500,7 +500,7 @@ TEST(DefineSession, ALayoutTypedAndTabbedThroughIsKeptOnOkAndAfterAReload) {
     EXPECT_NE(saved.find(dialog), std::string::npos) << saved;
     dir.write("saved.RUX", saved);
     VyrChild vyr(dir.path(), {"-i", "saved.RUX"}, user_display());
-    ASSERT_TRUE(wait_windows(4, "^VYR")) << vyr.err();
+    ASSERT_TRUE(wait_windows(4, kEditorWindows)) << vyr.err();
     const std::string reloaded = saved_at_termination(vyr, dir);
     EXPECT_NE(reloaded.find(dialog), std::string::npos) << reloaded;
     EXPECT_NE(reloaded.find("VARNAME_DEFS:"), std::string::npos) << reloaded;

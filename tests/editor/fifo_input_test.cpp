@@ -127,13 +127,13 @@ TEST(FifoInput, ARunningEditorTakesCommandsCircuitsAndDataFromItsFifo) {
     VyrChild vyr(dir.path(), {"-i", "./:in"}, display());
     EditorWindows x;
     ASSERT_TRUE(vyr.wait_catching(SIGQUIT));
-    ASSERT_TRUE(x.wait_visible(4, "^VYR")) << vyr.err();
+    ASSERT_TRUE(x.wait_visible(4, "^(VYR|stdr )")) << vyr.err();
 
     /* a line that is not whole "@HIDE" is no command; an unknown one is said */
     write_fifo(fifo, "@FOO\n x@HIDE\n@HIDEME\n");
     EXPECT_TRUE(vyr.wait_err("main 3467: unrecognized command: \"@FOO\"\n", 20)) << vyr.err();
     vyrtest::sleep_ms(800);
-    EXPECT_EQ(x.visible("^VYR"), 4);
+    EXPECT_EQ(x.visible("^(VYR|stdr )"), 4);
     EXPECT_EQ(vyr.err().find("@HIDEME"), std::string::npos) << "discarded with the text of kind 0";
 
     write_fifo(fifo, "@HIDE\n");
@@ -141,7 +141,7 @@ TEST(FifoInput, ARunningEditorTakesCommandsCircuitsAndDataFromItsFifo) {
     /* two commands in one write: both in one turn, the windows come back */
     write_fifo(fifo, "@HIDE\n@UNHIDE\n@FOO2\n");
     EXPECT_TRUE(vyr.wait_err("\"@FOO2\"", 20));
-    EXPECT_TRUE(x.wait_visible(4, "^VYR"));
+    EXPECT_TRUE(x.wait_visible(4, "^(VYR|stdr )"));
 
     /* a circuit into the empty editor loads without a question, with its data */
     write_fifo(fifo, loops_circuit() + loops_data());

@@ -14,6 +14,10 @@
 
 namespace vyrtest {
 
+/* The title pattern of the four editor windows: the menu, the circuit and
+ * wire windows, and the modules window titled with its folder. */
+constexpr const char kEditorWindows[] = "^(VYR|stdr )";
+
 inline std::string user_display() { return ruxtest::XvfbServer::of_process(24).display(); }
 
 /* Runs an xdotool command on the test's display; what it printed. */

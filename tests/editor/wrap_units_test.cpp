@@ -348,14 +348,14 @@ TEST(WrapSession, OpeningTheContainerDoesNotCancelItsUnwrap) {
     std::string loaded;
     {
         VyrChild vyr(dir.path(), {"-i", "c.RUX"}, user_display());
-        ASSERT_TRUE(wait_windows(4, "^VYR")) << vyr.err();
+        ASSERT_TRUE(wait_windows(4, kEditorWindows)) << vyr.err();
         loaded = saved_at_termination(vyr, dir);
     }
     ASSERT_NE(loaded.find("\"c\""), std::string::npos) << loaded;
     dir.write("saved.RUX", loaded);
 
     VyrChild vyr(dir.path(), {"-i", "saved.RUX"}, user_display());
-    ASSERT_TRUE(wait_windows(4, "^VYR")) << vyr.err();
+    ASSERT_TRUE(wait_windows(4, kEditorWindows)) << vyr.err();
     const Shown circuit = window_of("^VYR #0");
     ASSERT_GT(circuit.h, 0);
     /* a rubber frame around b and c, then Alt-minus */

@@ -380,6 +380,8 @@ void open_editor_windows() {
     unitptr canvas = void_unit1(list.data(), list.data(), ROOT);
     gasIconWdw[VYR_WIRE_ROW].icon = icon_unit(0, 0, nullptr, nullptr, nullptr, canvas,
                                         gasIconWdw[VYR_WIRE_ROW].icon);
+    /* the modules window starts with the icons of the first folder */
+    if (VyrIconBoxOfFolder(&gasFolders[0])) VyrDisplayFolder(0);
     guDefaultDefWdw = makeQueryWdw("default", "no entries %H %d");
     if (!giDoHide && gasIconWdw[VYR_MODULE_ROW].visible)
         VyrRedrawIconWdw(&gasIconWdw[VYR_MODULE_ROW]);
