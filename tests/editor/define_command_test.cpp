@@ -252,6 +252,45 @@ TEST_F(DefineCommand, CancelRestoresTheDefinitionAndEveryDialogOfTheSubtree) {
     EXPECT_EQ(names_of(c_), (std::vector<std::string>{"a", "speed"}));
 }
 
+/* A container as a file leaves it (a format, no layout window): a Test that
+ * renames it, lists commands and makes it a thread box, confirmed, then
+ * Cancel: all of it is taken back and the container keeps its definition. */
+TEST_F(DefineCommand, CancelTakesBackWhatAConfirmedTestApplied) {
+    define(c_, " a %8f %n", {"a"});
+    VyrSetIconLabel("before", c_);
+    const std::string commands = VyrIconRecord(c_)->commands ? VyrIconRecord(c_)->commands : "";
+    ASSERT_EQ(VyrIconRecord(c_)->define_window, nullptr);
+    script() = {
+        {"Define_Layout",
+         [](unitptr u) {
+             vyr::store_text_field(u, 1, "after");
+             vyr::store_text_field(u, 5, "Run Step");
+             *vyr::value_cell(u, 0, 2) = 1; /* thread box */
+             ctrl_unit(T_GET_PINS, u);
+             rux_set_widgets(u);
+             EXPECT_EQ(rux_press_labelled_button("Test", u), 1);
+         }},
+        {"Creation_Window", type_and_press(1, "3", "Ok")}, /* a blank number is refused */
+        {"Define_Layout", press("Cancel")},
+    };
+    EXPECT_NE(VyrDefineUnit(c_), 0) << "the kept definition has its layout window";
+    EXPECT_EQ(script_left(), "");
+    const VyrIcon_ *r = VyrIconRecord(c_);
+    EXPECT_STREQ(r->label, "before");
+    EXPECT_EQ(r->commands ? std::string(r->commands) : "", commands);
+    EXPECT_FALSE(rux_is_thread_box(r->unit));
+    EXPECT_EQ(r->layout, std::string(" a %8f %n") + kButtons);
+    EXPECT_NE(r->define_window, nullptr);
+
+    /* Cancel alone on another such container */
+    unitptr d = icon_unit(300, 100, nullptr, nullptr, nullptr, VyrMakeContainer(guCircuitRoot), root_);
+    define(d, " b %8f %n", {"b"});
+    script() = {{"Define_Layout", press("Cancel")}};
+    EXPECT_NE(VyrDefineUnit(d), 0) << "Cancel keeps a definition with its layout window";
+    EXPECT_EQ(script_left(), "");
+    EXPECT_EQ(VyrIconRecord(d)->layout, std::string(" b %8f %n") + kButtons);
+}
+
 TEST_F(DefineCommand, DroppingAVariableFreezesItAndOkRenamesTheRest) {
     define(c_, " a %8f %n s %8f %n", {"a", "speed"});
     *vyr::value_cell(def(c_), 0, 0) = -2;
