@@ -650,11 +650,13 @@ int remove_plot_xy(unitptr u) {
     plot_head h;
     if (!plot_xy_head(u, &h)) return rux_remove0(u);
     rux_ctrl_attached_units(W_CLEAR, u);
+    /* the windows first: freeing the window record detaches them from the
+     * unit, after which they could no longer be found to be removed */
+    rux_remove_windows_of(u);
     rux_free_winfo(h.data->winfo);
     h.data->winfo = nullptr;
     free_record(h.data);
     *static_cast<plot_xy_data **>(h.count_node->next->data) = nullptr;
-    rux_remove_windows_of(u);
     return rux_remove0(u);
 }
 

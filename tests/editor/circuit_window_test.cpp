@@ -11,6 +11,7 @@
 
 #include "editor.h"
 #include "icons.h"
+#include "vyr_user.h"
 
 namespace {
 
@@ -255,3 +256,41 @@ TEST_F(CircuitWindow, RedrawReturnsZero) {
 }
 
 } // namespace
+
+/* ------------------------------------------------------------------ */
+/* Hide and show again in the running editor                            */
+/* ------------------------------------------------------------------ */
+
+namespace {
+
+/* A signature of the pixels of a part of a window as the server shows it. */
+std::string pixels_of(const vyrtest::Shown &w, const std::string &geometry) {
+    return ruxtest::run_command("import -display " + vyrtest::user_display() + " -window " + std::to_string(w.id) +
+                                " png:- | convert - -crop " + geometry + " +repage -format %# info:");
+}
+
+} // namespace
+
+/* Hide, then Hide again: the menu and the icons come back drawn in the
+ * same font as before, pixel for pixel. */
+TEST(HideSession, HidingTwiceKeepsTheFontsOfMenuAndIcons) {
+    using namespace vyrtest;
+    ruxtest::TempDir dir;
+    dir.write("c.RUX", "{header}\n{status VYR_V7.9 RUX_V7.9 area=710x500 noadapt steps=0 }\n------\n"
+                       "\nBEGIN container { %100,250 #\nINTERFACE:   {}{}\n------\n#\n# CONFIGURE WITH:\n#\n"
+                       "@0 = \"label\"\n------\nENDOF container }\n\n##_____END_OF_CIRCUIT_____\n");
+    VyrChild vyr(dir.path(), {"-i", "c.RUX"}, user_display());
+    ASSERT_TRUE(wait_windows(4, kEditorWindows)) << vyr.err();
+    sleep_ms(800);
+    const Shown menu = window_of("^VYR$"), circuit = window_of("^VYR #0");
+    const std::string icon = "80x80+100+" + std::to_string(circuit.h - 1 - 250 - 80);
+    const std::string menu_before = pixels_of(menu, "70x390+0+0"), icon_before = pixels_of(circuit, icon);
+    ASSERT_FALSE(icon_before.empty());
+    click_at(menu, 36, 47); /* Hide */
+    EXPECT_TRUE(wait_windows(0, "^VYR #0", 10));
+    click_at(menu, 36, 47); /* and again: the windows come back */
+    ASSERT_TRUE(wait_windows(1, "^VYR #0", 10));
+    sleep_ms(800);
+    EXPECT_EQ(pixels_of(window_of("^VYR #0"), icon), icon_before) << "the icon's label is drawn as before";
+    EXPECT_EQ(pixels_of(menu, "70x390+0+0"), menu_before) << "the menu is drawn as before";
+}

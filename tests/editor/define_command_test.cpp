@@ -12,6 +12,7 @@
 #include "define_windows.h"
 #include "dialog_variables.h"
 #include "icons.h"
+#include "vyr_user.h"
 #include "windows/dialogs/dialog_control.h"
 
 namespace {
@@ -251,6 +252,45 @@ TEST_F(DefineCommand, CancelRestoresTheDefinitionAndEveryDialogOfTheSubtree) {
     EXPECT_EQ(names_of(c_), (std::vector<std::string>{"a", "speed"}));
 }
 
+/* A container as a file leaves it (a format, no layout window): a Test that
+ * renames it, lists commands and makes it a thread box, confirmed, then
+ * Cancel: all of it is taken back and the container keeps its definition. */
+TEST_F(DefineCommand, CancelTakesBackWhatAConfirmedTestApplied) {
+    define(c_, " a %8f %n", {"a"});
+    VyrSetIconLabel("before", c_);
+    const std::string commands = VyrIconRecord(c_)->commands ? VyrIconRecord(c_)->commands : "";
+    ASSERT_EQ(VyrIconRecord(c_)->define_window, nullptr);
+    script() = {
+        {"Define_Layout",
+         [](unitptr u) {
+             vyr::store_text_field(u, 1, "after");
+             vyr::store_text_field(u, 5, "Run Step");
+             *vyr::value_cell(u, 0, 2) = 1; /* thread box */
+             ctrl_unit(T_GET_PINS, u);
+             rux_set_widgets(u);
+             EXPECT_EQ(rux_press_labelled_button("Test", u), 1);
+         }},
+        {"Creation_Window", type_and_press(1, "3", "Ok")}, /* a blank number is refused */
+        {"Define_Layout", press("Cancel")},
+    };
+    EXPECT_NE(VyrDefineUnit(c_), 0) << "the kept definition has its layout window";
+    EXPECT_EQ(script_left(), "");
+    const VyrIcon_ *r = VyrIconRecord(c_);
+    EXPECT_STREQ(r->label, "before");
+    EXPECT_EQ(r->commands ? std::string(r->commands) : "", commands);
+    EXPECT_FALSE(rux_is_thread_box(r->unit));
+    EXPECT_EQ(r->layout, std::string(" a %8f %n") + kButtons);
+    EXPECT_NE(r->define_window, nullptr);
+
+    /* Cancel alone on another such container */
+    unitptr d = icon_unit(300, 100, nullptr, nullptr, nullptr, VyrMakeContainer(guCircuitRoot), root_);
+    define(d, " b %8f %n", {"b"});
+    script() = {{"Define_Layout", press("Cancel")}};
+    EXPECT_NE(VyrDefineUnit(d), 0) << "Cancel keeps a definition with its layout window";
+    EXPECT_EQ(script_left(), "");
+    EXPECT_EQ(VyrIconRecord(d)->layout, std::string(" b %8f %n") + kButtons);
+}
+
 TEST_F(DefineCommand, DroppingAVariableFreezesItAndOkRenamesTheRest) {
     define(c_, " a %8f %n s %8f %n", {"a", "speed"});
     *vyr::value_cell(def(c_), 0, 0) = -2;
@@ -452,3 +492,55 @@ TEST_F(DefineCommand, EmptyLayoutRemovesTheDefinition) {
 }
 
 } // namespace
+
+/* ------------------------------------------------------------------ */
+/* The Define command in the running editor                             */
+/* ------------------------------------------------------------------ */
+
+namespace {
+
+const char kOneBox[] = "{header}\n{status VYR_V7.9 RUX_V7.9 area=710x500 noadapt steps=0 }\n------\n"
+                       "\nBEGIN container { %100,250 #\nINTERFACE:   {}{}\n------\n#\n# CONFIGURE WITH:\n#\n"
+                       "@0 = \"a\"\n------\nENDOF container }\n\n##_____END_OF_CIRCUIT_____\n";
+
+} // namespace
+
+/* The user clicks into the layout text, types a layout, Tabs on and
+ * presses Ok: the window stayed through the click and the Tab, the circuit
+ * has its variable, and a reload keeps it. */
+TEST(DefineSession, ALayoutTypedAndTabbedThroughIsKeptOnOkAndAfterAReload) {
+    using namespace vyrtest;
+    ruxtest::TempDir dir;
+    dir.write("c.RUX", kOneBox);
+    std::string saved;
+    {
+        VyrChild vyr(dir.path(), {"-i", "c.RUX"}, user_display());
+        ASSERT_TRUE(wait_windows(4, kEditorWindows)) << vyr.err();
+        const Shown menu = window_of("^VYR$");
+        click_at(menu, 36, 200); /* Define */
+        const Shown define = window_of("^Define_Layout");
+        ASSERT_GT(define.w, 0) << vyr.err();
+        click_at(define, 200, 100); /* into the layout text */
+        sleep_ms(300);
+        EXPECT_EQ(shown_windows("^Define_Layout").size(), 1u) << "the click keeps the window";
+        type_text("Rate: %8f %n");
+        xdotool("key Tab");
+        sleep_ms(500);
+        EXPECT_EQ(shown_windows("^Define_Layout").size(), 1u) << "the Tab keeps the window";
+        click_at(define, 193, 330); /* Ok */
+        EXPECT_TRUE(wait_windows(0, "^Define_Layout", 10));
+        bool titled = false;
+        for (int i = 0; i < 50 && !titled; ++i, sleep_ms(100))
+            titled = window_of("^VYR #0").title.find("1 var @0 defined") != std::string::npos;
+        EXPECT_TRUE(titled) << window_of("^VYR #0").title;
+        saved = saved_at_termination(vyr, dir);
+    }
+    const std::string dialog = "\"Rate: %8f %n %[%0:1:0:10d %l`Cancel%d%l`Ok%]%H \"";
+    EXPECT_NE(saved.find(dialog), std::string::npos) << saved;
+    dir.write("saved.RUX", saved);
+    VyrChild vyr(dir.path(), {"-i", "saved.RUX"}, user_display());
+    ASSERT_TRUE(wait_windows(4, kEditorWindows)) << vyr.err();
+    const std::string reloaded = saved_at_termination(vyr, dir);
+    EXPECT_NE(reloaded.find(dialog), std::string::npos) << reloaded;
+    EXPECT_NE(reloaded.find("VARNAME_DEFS:"), std::string::npos) << reloaded;
+}

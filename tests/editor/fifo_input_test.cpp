@@ -127,13 +127,13 @@ TEST(FifoInput, ARunningEditorTakesCommandsCircuitsAndDataFromItsFifo) {
     VyrChild vyr(dir.path(), {"-i", "./:in"}, display());
     EditorWindows x;
     ASSERT_TRUE(vyr.wait_catching(SIGQUIT));
-    ASSERT_TRUE(x.wait_visible(4, "^VYR")) << vyr.err();
+    ASSERT_TRUE(x.wait_visible(4, "^(VYR|stdr )")) << vyr.err();
 
     /* a line that is not whole "@HIDE" is no command; an unknown one is said */
     write_fifo(fifo, "@FOO\n x@HIDE\n@HIDEME\n");
     EXPECT_TRUE(vyr.wait_err("main 3467: unrecognized command: \"@FOO\"\n", 20)) << vyr.err();
     vyrtest::sleep_ms(800);
-    EXPECT_EQ(x.visible("^VYR"), 4);
+    EXPECT_EQ(x.visible("^(VYR|stdr )"), 4);
     EXPECT_EQ(vyr.err().find("@HIDEME"), std::string::npos) << "discarded with the text of kind 0";
 
     write_fifo(fifo, "@HIDE\n");
@@ -141,7 +141,7 @@ TEST(FifoInput, ARunningEditorTakesCommandsCircuitsAndDataFromItsFifo) {
     /* two commands in one write: both in one turn, the windows come back */
     write_fifo(fifo, "@HIDE\n@UNHIDE\n@FOO2\n");
     EXPECT_TRUE(vyr.wait_err("\"@FOO2\"", 20));
-    EXPECT_TRUE(x.wait_visible(4, "^VYR"));
+    EXPECT_TRUE(x.wait_visible(4, "^(VYR|stdr )"));
 
     /* a circuit into the empty editor loads without a question, with its data */
     write_fifo(fifo, loops_circuit() + loops_data());
@@ -157,18 +157,23 @@ TEST(FifoInput, ARunningEditorTakesCommandsCircuitsAndDataFromItsFifo) {
      * pipe to the end marker, so that a command after it is still read */
     write_fifo(fifo, loops_circuit() + "##_____END_OF_RUXFILE_____\n");
     ASSERT_TRUE(x.wait_visible(1, "^Choose", 30)) << vyr.err();
-    int cx = -1, cy = -1;
+    int cx = -1, cy = -1, ch = -1;
     {
         const std::string command = "DISPLAY=" + display() +
                                     " xdotool search --onlyvisible --name '^Choose' getwindowgeometry %@";
         FILE *p = popen(command.c_str(), "r");
         char line[200];
-        while (p && std::fgets(line, sizeof line, p)) std::sscanf(line, "  Position: %d,%d", &cx, &cy);
+        int cw = -1;
+        while (p && std::fgets(line, sizeof line, p)) {
+            std::sscanf(line, "  Position: %d,%d", &cx, &cy);
+            std::sscanf(line, "  Geometry: %dx%d", &cw, &ch);
+        }
         if (p) pclose(p);
     }
     ASSERT_GE(cx, 0);
-    /* Cancel, the box's first button */
-    x.xdotool("mousemove " + std::to_string(cx + 15) + " " + std::to_string(cy + 59) +
+    ASSERT_GT(ch, 16);
+    /* Cancel, the first button of the box's last row */
+    x.xdotool("mousemove " + std::to_string(cx + 15) + " " + std::to_string(cy + ch - 16) +
               " sleep 0.3 click 1");
     EXPECT_TRUE(x.wait_visible(0, "^Choose", 20));
     write_fifo(fifo, "@FOO3\n");

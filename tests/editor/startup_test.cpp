@@ -187,6 +187,68 @@ TEST(VyrBatch, TestModeWritesItsSummaryLineAndMapsNoWindow) {
               "- Ok ----------------- earlier\n- Ok ----------------- \n");
 }
 
+/* The pi demonstration prints a line per step; a run of it cut before its
+ * wire or of garbage prints nothing, names the file and what is wrong, and
+ * fails; test mode counts the same errors into its line and fails too. */
+TEST(VyrBatch, ACutOrGarbledCircuitFileFailsTheRunAndRunsNoStep) {
+    TempDir dir;
+    const std::string pi = ruxtest::read_file(std::string(RUX_DEMO_DIR) + "/pi.RUX");
+    dir.write("pi.RUX", pi);
+    dir.write("cut.RUX", pi.substr(0, pi.find("\nWIRE")));
+    dir.write("garbage.RUX", "garbage\x01\x02 not a circuit\n");
+    /* the scripted unit's tables look lost to the leak checker at exit */
+    const std::vector<std::string> env = {"LSAN_OPTIONS=suppressions=" RUX_TEST_DATA "/../editor/demonstrations.lsan"};
+    const struct {
+        const char *file;
+        int status;
+        const char *said;    /* on standard error */
+        const char *summary; /* the test mode line */
+    } cases[] = {
+        {"pi.RUX", 0, "2 steps completed.\n", "- Ok ----------------- pi.RUX\n"},
+        {"cut.RUX", 1,
+         "load: circuit file \"cut.RUX\" is incomplete: it ends before its end marker \"##_____END_OF_CIRCUIT_____\"\n",
+         "- Errors:  1 --------- cut.RUX\n"},
+        {"garbage.RUX", 1, "unable to load circuit \"garbage.RUX\"\n", "- Errors:  3 [+  1 W]- garbage.RUX\n"},
+    };
+    for (const auto &c : cases) {
+        const VyrRun r = run_vyr({"-hide", "-x", "2", "-i", c.file}, dir.path(), display(), env);
+        EXPECT_EQ(r.status, c.status) << c.file << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.file << "\n" << r.err;
+        if (c.status == 0) {
+            EXPECT_NE(r.out.find("2 strips: pi is about 3.100000"), std::string::npos) << r.out;
+            continue;
+        }
+        EXPECT_EQ(r.out, "") << c.file;
+        EXPECT_EQ(r.err.find("steps completed"), std::string::npos) << c.file;
+        EXPECT_NE(r.err.find("error(s) found."), std::string::npos) << c.file << "\n" << r.err;
+
+        std::filesystem::remove(dir / "out");
+        const VyrRun t = run_vyr({"-hide", "-test", "out", "-i", c.file}, dir.path(), display(), env);
+        EXPECT_EQ(t.status, 1) << c.file << "\n" << t.err;
+        EXPECT_NE(t.err.find(c.said), std::string::npos) << c.file << "\n" << t.err;
+        EXPECT_EQ(ruxtest::read_file(dir / "out"), c.summary) << c.file;
+    }
+    std::filesystem::remove(dir / "out");
+    const VyrRun t = run_vyr({"-hide", "-test", "out", "-i", "pi.RUX"}, dir.path(), display(), env);
+    EXPECT_EQ(t.status, 0) << t.err;
+    EXPECT_EQ(ruxtest::read_file(dir / "out"), "- Ok ----------------- pi.RUX\n");
+}
+
+/* A unit kind that no folder knows is replaced by a dummy with a warning:
+ * test mode counts the warnings of the load and of both remakes into its
+ * line and still succeeds. */
+TEST(VyrBatch, TestModeCountsWarningsToItsEnd) {
+    TempDir dir;
+    dir.write("c.RUX",
+              "{header}\n{status VYR_V7.9 RUX_V7.9 area=710x500 noadapt steps=0 }\n------\n"
+              "\nBEGIN nosuchkind { %100,250 #\nINTERFACE:   {s1}{s1}\n------\n#\n# CREATE WITH:\n#\n@0 = 1\n"
+              "------\nENDOF nosuchkind }\n\n##_____END_OF_CIRCUIT_____\n");
+    const VyrRun r = run_vyr({"-hide", "-test", "out", "-i", "c.RUX"}, dir.path(), display());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("\"nosuchkind\""), std::string::npos) << "said on standard error\n" << r.err;
+    EXPECT_EQ(ruxtest::read_file(dir / "out"), "- Warnings:  3 ------- c.RUX\n");
+}
+
 TEST(VyrBatch, TestOutputThatCannotBeWrittenEndsWithStatus1) {
     TempDir dir;
     const VyrRun r = run_vyr({"-hide", "-test", "no/such/dir/out"}, dir.path(), display());

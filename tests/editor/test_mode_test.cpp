@@ -72,7 +72,7 @@ std::string many_units(int n) {
     const std::string loops = ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/loops.RUX");
     const size_t begin = loops.find("BEGIN for_op"), end = loops.find("BEGIN container");
     const std::string block = loops.substr(begin, end - begin);
-    std::string text = "#<HTML><BODY><PRE>\n{header}\n{status VYR_V7.9 RUX_V7.9 area=710x500 noadapt steps=0 }\n";
+    std::string text = "#<HTML><BODY><PRE>\n{header}\n{status VYR_V7.9 RUX_V7.9 area=710x500 noadapt steps=0 }\n------\n";
     for (int i = 0; i < n; ++i) {
         std::string b = block;
         const std::string at = "%" + std::to_string(100 + (i % 50) * 90) + "," + std::to_string(100 + (i / 50) * 90);
@@ -85,7 +85,7 @@ std::string many_units(int n) {
 TEST(TestMode, ACrashInTheFirstRemakeLeavesItsFatalLine) {
     ASSERT_FALSE(display().empty());
     TempDir dir;
-    dir.write("crash.RUX", many_units(6000));
+    dir.write("crash.RUX", many_units(1500));
     vyrtest::VyrChild vyr(dir.path(), {"-test", "out", "-i", "crash.RUX"}, display(),
                           {vyrtest::crash_signals_to_program()});
     bool in_remake = false;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -122,7 +123,7 @@ TEST(VyrSession, WindowsHelpHidingAndQuit) {
     ASSERT_FALSE(display().empty());
     TempDir dir;
     Session vyr(dir.path());
-    ASSERT_TRUE(wait_for(4, "^VYR")) << "the four editor windows";
+    ASSERT_TRUE(wait_for(4, "^(VYR|stdr )")) << "the four editor windows";
     xdotool("mousemove 30 100");
     sleep_ms(300);
 
@@ -138,7 +139,7 @@ TEST(VyrSession, WindowsHelpHidingAndQuit) {
     EXPECT_TRUE(key_until("F1", 1, "^Help")) << "F1 opens the help window";
     EXPECT_TRUE(key_until("F1", 0, "^Help")) << "and closes it again";
 
-    EXPECT_TRUE(key_until("F12", 0, "^VYR")) << "F12 hides every editor window";
+    EXPECT_TRUE(key_until("F12", 0, "^(VYR|stdr )")) << "F12 hides every editor window";
     /* on a busy machine the Unhide window may come up after the first
      * click, which then falls on the root window: click until it takes */
     bool back = false;
@@ -147,7 +148,7 @@ TEST(VyrSession, WindowsHelpHidingAndQuit) {
         xdotool("mousemove 40 9 mousedown 1");
         sleep_ms(200);
         xdotool("mouseup 1");
-        back = wait_for(4, "^VYR", 3);
+        back = wait_for(4, "^(VYR|stdr )", 3);
     }
     EXPECT_TRUE(back) << "the Unhide button brings them back";
 
@@ -171,17 +172,37 @@ TEST(VyrSession, AStartUpCircuitOpensTheFourWindows) {
     TempDir dir;
     dir.write("c.RUX", ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/loops.RUX"));
     Session vyr(dir.path(), {"-i", "c.RUX"});
-    EXPECT_TRUE(wait_for(4, "^VYR")) << "the four editor windows with the circuit loaded";
+    EXPECT_TRUE(wait_for(4, "^(VYR|stdr )")) << "the four editor windows with the circuit loaded";
     sleep_ms(500);
     EXPECT_TRUE(vyr.running()) << "the editor stays up after loading";
-    EXPECT_EQ(visible_windows("^VYR"), 4);
+    EXPECT_EQ(visible_windows("^(VYR|stdr )"), 4);
+}
+
+/* At start the modules window shows the icons of the first folder and is
+ * titled with that folder's name and version. */
+TEST(VyrSession, TheModulesWindowStartsWithTheFirstFolder) {
+    ASSERT_FALSE(display().empty());
+    TempDir dir;
+    Session vyr(dir.path());
+    ASSERT_TRUE(wait_for(4, "^(VYR|stdr )"));
+    EXPECT_EQ(visible_windows("^VYR:Modules"), 0);
+    const std::string id = xdotool("search --onlyvisible --name '^stdr '");
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(xdotool("getwindowname " + id.substr(0, id.find('\n'))), "stdr 0.0 [compiled]\n");
+    /* its icons are drawn: more than the window's background colour */
+    int colours = 0;
+    for (int attempt = 0; attempt < 20 && colours <= 2; ++attempt, sleep_ms(200))
+        colours = std::atoi(ruxtest::run_command("import -display " + display() + " -window " +
+                                                 id.substr(0, id.find('\n')) + " png:- | convert - -format %k info:")
+                                .c_str());
+    EXPECT_GT(colours, 2);
 }
 
 TEST(VyrSession, AnIdleEditorCostsNoProcessorTime) {
     ASSERT_FALSE(display().empty());
     TempDir dir;
     Session vyr(dir.path());
-    ASSERT_TRUE(wait_for(4, "^VYR"));
+    ASSERT_TRUE(wait_for(4, "^(VYR|stdr )"));
     sleep_ms(1000); /* start-up's drawing is over */
     const double before = vyr.cpu_seconds();
     sleep_ms(2000);

@@ -4,11 +4,14 @@
  * file outlives its use. */
 #include "load_save_fixture.h"
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
 #include "main_loop.h"
 #include "stream_capture.h"
+#include "vyr_user.h"
 
 namespace {
 
@@ -300,3 +303,76 @@ TEST_F(Wrap, SwapKeepsEveryWireAtItsFieldIndex) {
 }
 
 } // namespace
+
+/* ------------------------------------------------------------------ */
+/* The same in the running editor                                      */
+/* ------------------------------------------------------------------ */
+
+namespace {
+
+const char kChain[] = "{header}\n{status VYR_V7.9 RUX_V7.9 area=710x500 noadapt steps=0 }\n------\n"
+                      "\nBEGIN container { %100,250 #\nINTERFACE:   {}{s1}\n------\n#\n# CONFIGURE WITH:\n#\n"
+                      "@0 = \"a\"\n------\nENDOF container }\n"
+                      "\nBEGIN container { %300,250 #\nINTERFACE:   {s1}{s1}\n------\n#\n# CONFIGURE WITH:\n#\n"
+                      "@0 = \"b\"\n------\nENDOF container }\n"
+                      "\nBEGIN container { %500,250 #\nINTERFACE:   {s1}{}\n------\n#\n# CONFIGURE WITH:\n#\n"
+                      "@0 = \"c\"\n------\nENDOF container }\n"
+                      "\nWIRE          0 0 -> 1 0 %200,250+0\nCONNECTIONS:  1 0->0\n"
+                      "\nWIRE          1 0 -> 2 0 %400,250+0\nCONNECTIONS:  1 0->0\n"
+                      "\n" VYR_END_OF_CIRCUIT "\n";
+
+/* A saved circuit without the places of icons and wires ("%x,y..." up to the line's end). */
+std::string without_positions(const std::string &text) {
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string line = text.substr(at, end - at);
+        if (const size_t p = line.find('%'); p != std::string::npos && line.compare(0, 6, "BEGIN ") == 0)
+            line = line.substr(0, p) + line.substr(std::min(line.find(' ', p), line.size()));
+        else if (p != std::string::npos && line.compare(0, 5, "WIRE ") == 0)
+            line = line.substr(0, p);
+        out += line + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+/* Wrap two icons, open the container and go back, unwrap: the circuit is
+ * the one loaded, with every wire, and no wire is refused on the way. */
+TEST(WrapSession, OpeningTheContainerDoesNotCancelItsUnwrap) {
+    using namespace vyrtest;
+    ruxtest::TempDir dir;
+    dir.write("c.RUX", kChain);
+    std::string loaded;
+    {
+        VyrChild vyr(dir.path(), {"-i", "c.RUX"}, user_display());
+        ASSERT_TRUE(wait_windows(4, kEditorWindows)) << vyr.err();
+        loaded = saved_at_termination(vyr, dir);
+    }
+    ASSERT_NE(loaded.find("\"c\""), std::string::npos) << loaded;
+    dir.write("saved.RUX", loaded);
+
+    VyrChild vyr(dir.path(), {"-i", "saved.RUX"}, user_display());
+    ASSERT_TRUE(wait_windows(4, kEditorWindows)) << vyr.err();
+    const Shown circuit = window_of("^VYR #0");
+    ASSERT_GT(circuit.h, 0);
+    /* a rubber frame around b and c, then Alt-minus */
+    xdotool(at_world(circuit, 280, 360) + " sleep 0.2 mousedown 1 sleep 0.2 " + at_world(circuit, 400, 300) +
+            " sleep 0.2 " + at_world(circuit, 620, 230) + " sleep 0.3 mouseup 1 sleep 0.5");
+    press_keys(circuit, 300, 100, "alt+minus");
+    /* the container stands midway between them: its open box */
+    xdotool(at_world(circuit, 416, 319) + " sleep 0.3 click 1 sleep 0.5");
+    bool opened = false;
+    for (int i = 0; i < 50 && !opened; ++i, sleep_ms(100))
+        opened = window_of("^VYR #0").title.find("container[") != std::string::npos;
+    EXPECT_TRUE(opened) << window_of("^VYR #0").title;
+    press_keys(circuit, 300, 100, "alt+u");
+    press_keys(circuit, 300, 100, "alt+equal");
+    sleep_ms(800);
+    EXPECT_EQ(shown_windows("^Choose").size(), 0u) << vyr.err();
+    const std::string unwrapped = saved_at_termination(vyr, dir);
+    EXPECT_EQ(vyr.err().find("failed to connect"), std::string::npos) << vyr.err();
+    EXPECT_EQ(without_positions(unwrapped), without_positions(loaded));
+}

@@ -219,7 +219,7 @@ void UpdateWdw(VyrIconWdw_ *row, int visible) {
         row->window = open_window(row->x, row->y, pixel_w(*row), pixel_h(*row), row->title);
         rux_set_background(background);
         if (row->window < 0) return;
-        rux_widget_font(0);
+        rux_font(giRuxWidgetFont); /* the editor's widget font, kept as it is */
         VyrRedrawIconWdw(row);
         rux_set_redraw_method(row->window, VyrDefaultRedraw);
     } else {

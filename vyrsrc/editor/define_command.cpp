@@ -430,6 +430,42 @@ int VyrUndefineUnit(unitptr icon) {
 /* The Define command                                                   */
 /* ------------------------------------------------------------------ */
 
+} // extern "C"
+
+namespace {
+
+/* Cancel: the label, popup commands, activation window and container kind
+ * of the start come back, whatever a confirmed Test applied. */
+void restore_applied(unitptr icon, VyrIcon_ *r, const std::string &label, bool had_commands,
+                     const std::string &commands, const std::string &app, int thread_box, unitptr w) {
+    /* the kind first: it gives an unnamed container its standard label */
+    if (thread_box != (rux_is_thread_box(r->unit) ? 1 : 0)) VyrSetContainerType(thread_box, icon);
+    VyrSetIconLabel(label.c_str(), icon);
+    if (icon != guRootIcon && VyrIsContainerOrThreadBox(r->unit) && r->config_dialog) {
+        vyr::store_text_field(r->config_dialog, 1, label.c_str());
+        ctrl_unit(T_GET_PINS, r->config_dialog);
+    }
+    std::free(r->commands);
+    r->commands = had_commands ? rux_strdup(commands.c_str()) : nullptr;
+    const std::string now = r->app_window ? static_cast<const char *>(r->app_window) : "";
+    if (now != app) {
+        std::free(r->app_window);
+        r->app_window = nullptr;
+        if (!blank(app)) {
+            char *translated = VyrTranslateStr(app.c_str(), 't', w, icon);
+            VyrRegisterAppWindow(translated ? translated : app.c_str(), icon);
+            std::free(translated);
+            r->app_window = rux_strdup(app.c_str());
+        } else {
+            VyrUnregisterAppIcon(icon);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" {
+
 int VyrDefineUnit(unitptr icon) {
     VyrIcon_ *r = VyrIconRecord(icon);
     if (!r || !r->unit) return 0;
@@ -452,6 +488,14 @@ int VyrDefineUnit(unitptr icon) {
     const std::string kept = format;
     Snapshot snapshot(vyr::SnapshotVariablesOf(icon));
     const std::vector<std::string> names_at_start = stored_names(r);
+    /* what a confirmed Test applies at once and Cancel takes back */
+    const std::string label_at_start = r->label ? r->label : "";
+    const bool had_commands = r->commands != nullptr;
+    const std::string commands_at_start = had_commands ? r->commands : "";
+    const std::string app_at_start = r->app_window ? static_cast<const char *>(r->app_window) : "";
+    const int thread_box_at_start = rux_is_thread_box(r->unit) ? 1 : 0;
+    /* a container read from a file has its format but no layout window yet */
+    unitptr layout_at_start = nullptr;
 
     bool done = false;
     while (!done) {
@@ -460,6 +504,7 @@ int VyrDefineUnit(unitptr icon) {
         vyr::store_text_field(w, kLayoutField, vyr::LayoutStrFromFormatStr(working.c_str(), nullptr, true).c_str());
         if (rux_get_warping(8)) rux_warp_to_button("Cancel", w);
         ctrl_unit(T_GET_PINS, w);
+        if (!r->define_window && !layout_at_start && !blank(kept)) layout_at_start = NewDefineWindow(w, NumVariablesOf(w));
         ctrl_unit(W_OPEN, w);
 
         bool pass_over = false;
@@ -470,6 +515,9 @@ int VyrDefineUnit(unitptr icon) {
             exec_unit(w);
             set_rux_inputfilter(filter);
             const Ended how = ended_by(w);
+            /* a click into a text or a Tab ends a run without an answer:
+             * the window stays for the next one */
+            if (how == Ended::Other && w->self == w && rux_input_window_is_open(w)) continue;
             if (how == Ended::Other || how == Ended::Cancel) {
                 /* Cancel, or the window went without an answer */
                 remove_if(r->use_window);
@@ -483,9 +531,12 @@ int VyrDefineUnit(unitptr icon) {
                     remove_if(r->define_window);
                     r->define_window = nullptr;
                 }
+                if (!blank(kept) && !r->define_window) std::swap(r->define_window, layout_at_start);
                 VyrResolveVarsWithSlotsOf(host);
                 vyr::RestoreVariablesOf(snapshot.get(), icon);
                 set_stored_names(r, names_at_start);
+                restore_applied(icon, r, label_at_start, had_commands, commands_at_start, app_at_start,
+                                thread_box_at_start, w);
                 done = pass_over = true;
                 break;
             }
@@ -635,6 +686,7 @@ int VyrDefineUnit(unitptr icon) {
         }
     }
     remove_if(w);
+    remove_if(layout_at_start);
     snapshot.reset();
     RedrawIcon(icon);
     return r->define_window != nullptr;

@@ -287,7 +287,14 @@ void VyrResetErrorPrinterAfterInterrupt(void) {
 }
 
 void ErrorPrinter(const char *text) {
-    if (VyrTestMode()) return;
+    if (VyrTestMode()) {
+        /* no dialogs in test mode: the text goes to standard error */
+        if (text) {
+            std::fputs(text, stderr);
+            std::fflush(stderr);
+        }
+        return;
+    }
     if (tiPrinting) {
         /* reported from inside this thread's own dialog */
         if (text) plain_report(text);

@@ -77,6 +77,20 @@ FILE *seekable(FILE *stream, std::string &text) {
     return fmemopen(text.data(), text.size(), "r");
 }
 
+/* Whether a line of the circuit text from here on is its end marker; the
+ * stream is left where it was. A stream that cannot go back counts as
+ * whole. */
+bool reaches_end_marker(FILE *stream) {
+    const long at = std::ftell(stream);
+    if (at < 0) return true;
+    bool found = false;
+    std::string line;
+    while (!found && vyr::read_line(stream, line)) found = starts_with(line, VYR_END_OF_CIRCUIT);
+    std::clearerr(stream);
+    std::fseek(stream, at, SEEK_SET);
+    return found;
+}
+
 void close_stream(FILE *stream) {
     if (stream && stream != stdin) VyrCloseFile(stream, "r");
 }
@@ -376,6 +390,7 @@ int VyrCmdLoad(char **args, int mode) {
         clear_free_flags();
         return 0;
     }
+    const bool whole_text = from_stdin || reaches_end_marker(stream);
     VyrSetFolderSourceFile(from_stdin ? "stdin" : found_path.c_str());
     unitptr loading = VyrLoadCircuitFileIntoBuffer(ask, 1, stream);
     VyrSetFolderSourceFile(nullptr);
@@ -384,7 +399,19 @@ int VyrCmdLoad(char **args, int mode) {
         clear_free_flags();
         return 0;
     }
-    const bool read_ok = g_read_result >= 0;
+    bool read_ok = g_read_result >= 0;
+    if (read_ok && !whole_text) {
+        /* a cut file: an editor keeps what was read, a run without a user
+         * must not run a part of the circuit */
+        const char *text = "load: circuit file \"%s\" is incomplete: it ends before its end marker \"%s\"\n";
+        const char *file = found_path.c_str();
+        if (rux_batchmode() || VyrTestMode()) {
+            rux_error(text, file, VYR_END_OF_CIRCUIT);
+            read_ok = false;
+        } else {
+            rux_warning(text, file, VYR_END_OF_CIRCUIT);
+        }
+    }
     rux_immediate_join();
     clear_free_flags();
 

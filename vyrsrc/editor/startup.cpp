@@ -253,6 +253,19 @@ void propose_code_entries(unitptr code) {
     }
 }
 
+void count_only(int, int) {}
+
+/* The end of a batch or test run that counted errors: the test line with
+ * both counts, the counts, status 1. */
+[[noreturn]] void end_failed_run() {
+    /* without a counted error the phase's line tells where it stopped */
+    if (VyrTestMode() && ERRORS_FOUND > 0) TestMessage(6);
+    const int errors = ERRORS_FOUND > 0 ? ERRORS_FOUND : 1;
+    if (WARNINGS_FOUND > 0) std::fprintf(stderr, "WARNING: %d warning(s).\n", WARNINGS_FOUND);
+    std::fprintf(stderr, "\nERROR: %d error(s) found.\n", errors);
+    leave(1);
+}
+
 /* Source, header and makefile of the displayed circuit as the Code dialog
  * asks for them: 1 when all were written. */
 bool write_code_files(unitptr code) {
@@ -326,6 +339,7 @@ void run_block() {
     if (s.batch) rux_normal_stdin();
     if (exit_after && !giEmbedMode) {
         rux_fprintf(stderr, "%d steps completed.\n", s.steps);
+        if (VyrTestMode() && ERRORS_FOUND > 0) end_failed_run();
         std::exit(0);
     }
     s.steps = 0;
@@ -371,6 +385,8 @@ void open_editor_windows() {
     unitptr canvas = void_unit1(list.data(), list.data(), ROOT);
     gasIconWdw[VYR_WIRE_ROW].icon = icon_unit(0, 0, nullptr, nullptr, nullptr, canvas,
                                         gasIconWdw[VYR_WIRE_ROW].icon);
+    /* the modules window starts with the icons of the first folder */
+    if (VyrIconBoxOfFolder(&gasFolders[0])) VyrDisplayFolder(0);
     guDefaultDefWdw = makeQueryWdw("default", "no entries %H %d");
     if (!giDoHide && gasIconWdw[VYR_MODULE_ROW].visible)
         VyrRedrawIconWdw(&gasIconWdw[VYR_MODULE_ROW]);
@@ -542,7 +558,8 @@ void vyr_main(int argc, char **argv) {
     gpVyrIsNoteUnit = VyrIsAnnotationUnit;
     gpVyrIsDummyIcon = isDummyIcon;
     gpVyrIsRemoteIcon = isRemoteIcon;
-    if (!s.batch && !giEmbedMode) {
+    /* test mode counts errors to its end: they never end the editor */
+    if ((!s.batch || VyrTestMode()) && !giEmbedMode) {
         VyrInitErrorReporting();
         set_rux_errorhandler(ErrorPrinter, ErrorHandler);
     }
@@ -606,10 +623,15 @@ void vyr_main(int argc, char **argv) {
             block.push_back(nullptr);
             /* a run that cannot do without its circuit must not end as a
              * successful run of an empty one */
-            if (VyrCmdLoad(block.data(), o.r ? 16 : 1) < 0 && (s.batch || VyrTestMode())) {
+            /* a batch run reads the whole file before its errors end it */
+            const bool batch_only = s.batch && !VyrTestMode() && !giEmbedMode;
+            if (batch_only) set_rux_errorhandler(nullptr, count_only);
+            const int loaded = VyrCmdLoad(block.data(), o.r ? 16 : 1);
+            if (batch_only) set_rux_errorhandler(nullptr, nullptr);
+            if ((loaded < 0 || ERRORS_FOUND > 0) && (s.batch || VyrTestMode())) {
                 rux_fprintf(stderr, "%s: unable to load circuit \"%s\"\n", argv[0],
                             o.r ? "VYRRECOVER" : o.i.c_str());
-                leave(1);
+                end_failed_run();
             }
         }
     }

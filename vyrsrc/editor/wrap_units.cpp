@@ -48,6 +48,14 @@ struct WireEntry {
 std::string g_undo_file; /* empty: nothing to undo */
 unitptr g_container = nullptr;
 
+/* One wire of the host as the wrap found it: its ends. */
+struct WireEnds {
+    unitptr src, dst;
+    int src_field, dst_field, src_is_out, dst_is_out;
+    bool operator==(const WireEnds &) const = default;
+};
+std::vector<WireEnds> g_wire_order; /* the host's wires in queue order before the wrap */
+
 unitptr shown_icon() { return gasIconWdw[VYR_CIRCUIT_ROW].icon; }
 
 /* A file of our own in TMPDIR (else /tmp): mode 0600, a name nobody can
@@ -76,6 +84,40 @@ void redraw_circuit_window() {
 
 field *field_of_wire_end(unitptr icon, int is_out, int index) {
     return vyr::field_at(VyrUnitOfIcon(icon), is_out, index);
+}
+
+WireEnds ends_of(unitptr wire) {
+    VyrWire_ *r = VyrWireRecord(wire);
+    return {r->src_icon, r->dst_icon, r->src_field, r->dst_field, r->src_is_out, r->dst_is_out};
+}
+
+std::vector<WireEnds> wire_order_of(unitptr host) {
+    std::vector<WireEnds> order;
+    for (unitptr u = host->first; u; u = u->succ)
+        if (isWireUnit(u) && VyrWireRecord(u)) order.push_back(ends_of(u));
+    return order;
+}
+
+/* Puts the host's wires back into the order the wrap found them in: the
+ * wires that came back from inside and the restored crossing ones were
+ * appended. A wire that is not in the order keeps its place before them. */
+void restore_wire_order(unitptr host, const std::vector<WireEnds> &order) {
+    std::vector<unitptr> placed;
+    for (const WireEnds &ends : order)
+        for (unitptr u = host->first; u; u = u->succ) {
+            if (!isWireUnit(u) || !VyrWireRecord(u) || !(ends_of(u) == ends)) continue;
+            bool taken = false;
+            for (unitptr p : placed) taken = taken || p == u;
+            if (taken) continue;
+            placed.push_back(u);
+            break;
+        }
+    for (unitptr w : placed) VyrQueueAtEnd(w);
+    /* notes stand behind the wires */
+    std::vector<unitptr> notes;
+    for (unitptr u = host->first; u; u = u->succ)
+        if (gpVyrIsNoteUnit && gpVyrIsNoteUnit(u)) notes.push_back(u);
+    for (unitptr n : notes) VyrQueueAtEnd(n);
 }
 
 } // namespace
@@ -118,6 +160,7 @@ void VyrDisableUndo(void) {
     if (!g_undo_file.empty()) ::unlink(g_undo_file.c_str());
     g_undo_file.clear();
     g_container = nullptr; /* it may be removed next: never looked at again */
+    g_wire_order.clear();
 }
 
 int SaveCrossingWires(int mode) {
@@ -534,7 +577,7 @@ int VyrWrapSelectedUnits(void) {
         AlertBox(" Cannot enclose selected icons in container: %n  too many inputs or outputs required! %n");
         return 0;
     }
-    SaveCrossingWires(1);
+    if (SaveCrossingWires(1)) g_wire_order = wire_order_of(host);
     unitptr container = VyrContainerFromRuxIOStr(x, y, interface_text.c_str(), host);
     if (!container) {
         VyrDisableUndo(); /* nothing was wrapped: there is nothing to undo */
@@ -572,10 +615,15 @@ void VyrUnwrapUnits(void) {
         VyrDisableUndo();
         return;
     }
+    /* everything inside goes back out, whatever opening and closing the
+     * container left selected there */
+    deselectSubIcons(1, g_container, 0);
     VyrMoveIcons(g_container, host, nullptr);
     VyrRemoveIconWithWires(g_container);
     g_container = nullptr;
+    const std::vector<WireEnds> order = g_wire_order;
     RestoreCrossingWires();
+    restore_wire_order(host, order);
     VyrUpdateScopes(0, host);
     redraw_circuit_window();
 }
