@@ -321,7 +321,8 @@ void run_block() {
     if (s.batch) rux_normal_stdin();
     if (exit_after && !giEmbedMode) {
         rux_fprintf(stderr, "%d steps completed.\n", s.steps);
-        std::exit(0);
+        /* a run that reported an error did not do what was asked */
+        std::exit(ERRORS_FOUND > 0 ? 1 : 0);
     }
     s.steps = 0;
     if (!giEmbedMode) {
