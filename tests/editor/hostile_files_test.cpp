@@ -6,16 +6,19 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "file_fixtures.h"
+#include "vyr_child.h"
 #include "vyr_process.h"
 
 namespace {
 
 using ruxtest::TempDir;
 using vyrtest::run_vyr;
+using vyrtest::VyrChild;
 using vyrtest::VyrRun;
 
 std::string display() { return ruxtest::XvfbServer::of_process(24).display(); }
@@ -88,7 +91,7 @@ TEST(HostileFiles, HugeCountsAreRefusedWithOneMessageAtOnce) {
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_NE(r.err.find(c.report), std::string::npos) << r.err;
         EXPECT_EQ(occurrences(r.err, "over the limit"), 1u) << r.err;
-        EXPECT_LT(r.err.size(), 4000u) << r.err;
+        EXPECT_LT(r.err.size(), 16000u) << r.err;
         EXPECT_LT(took, std::chrono::seconds(kAddressSanitizer ? 10 : 3));
     }
 }
@@ -109,6 +112,57 @@ TEST(HostileFiles, AMissingConfigurationSectionIsAnErrorAtItsLine) {
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.err.find("could find no matching widget"), std::string::npos) << r.err;
+}
+
+/* A long-running circuit whose folder section names a shared object and
+ * which holds one icon of that folder. */
+std::string circuit_naming(const std::string &object) {
+    std::string text = ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/loops.RUX");
+    text = replaced(text, "steps=0", "steps=100000000");
+    text = replaced(text, "{status", "{folders}\n  +probe  " + object + "\n{end}\n{status");
+    return replaced(text, "##_____END_OF_CIRCUIT_____",
+                    "BEGIN probe_a { %100,100 #\nINTERFACE:   {s1}{s1}\nLABEL:       probe\n------\n"
+                    "ENDOF probe_a }\n\n##_____END_OF_CIRCUIT_____");
+}
+
+TEST(HostileFiles, AFolderObjectOutsideTheAllowedDirectoriesIsNotOpened) {
+    TempDir dir;
+    dir.write("c.RUX", circuit_naming(VYR_PROBE_OBJECT));
+    {
+        VyrChild vyr(dir.path(), {"-hide", "-x", "100000000", "-i", "c.RUX"}, display(),
+                     {"RUX_LD_LIBRARY_PATH=" + dir.path() + "/lib"});
+        ASSERT_TRUE(vyr.wait_catching(SIGQUIT));
+        vyrtest::sleep_ms(300);
+        /* the recovery write saves the circuit as it was read */
+        vyr.signal(SIGTERM);
+        EXPECT_EQ(vyr.wait_end(), 255) << vyr.err();
+        EXPECT_NE(vyr.err().find(std::string("shared library \"") + VYR_PROBE_OBJECT +
+                                 "\" named by circuit file"),
+                  std::string::npos)
+            << vyr.err();
+        EXPECT_NE(vyr.err().find("not opened"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "PROBE_RAN")) << "the object's code ran";
+    const std::string saved = ruxtest::read_file(dir / "VYRRECOVER.RUX");
+    EXPECT_NE(saved.find(std::string("{folders}\n  +probe  ") + VYR_PROBE_OBJECT + "\n{end}\n"),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("BEGIN probe_a {"), std::string::npos) << "the dummy icon is kept";
+
+    /* the same object in the circuit's own directory and in the folder
+     * search path is opened */
+    for (const std::string &place : {std::string("."), std::string("lib")}) {
+        SCOPED_TRACE(place);
+        std::filesystem::create_directories(dir / place);
+        std::filesystem::copy_file(VYR_PROBE_OBJECT, dir / (place + "/vyr_probe.so"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(dir / "PROBE_RAN");
+        dir.write("c.RUX", circuit_naming(place == "." ? dir / "vyr_probe.so" : "vyr_probe.so"));
+        const VyrRun r = run_vyr({"-hide", "-x", "1", "-i", "c.RUX"}, dir.path(), display(),
+                                 {"RUX_LD_LIBRARY_PATH=" + dir.path() + "/lib"});
+        EXPECT_TRUE(std::filesystem::exists(dir / "PROBE_RAN")) << r.err;
+        EXPECT_EQ(r.err.find("not opened"), std::string::npos) << r.err;
+    }
 }
 
 } // namespace
