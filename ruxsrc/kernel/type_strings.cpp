@@ -46,10 +46,9 @@ private:
                 if (!read_count(&count)) return false;
                 if (pos_ + count > RUX_MAX_FIELD_PINS) return too_many(pos_ + count, "pins", RUX_MAX_FIELD_PINS);
                 if (c == 's' && count == 0 && s_[i_] == '\0') return define('s', 1);
-                /* the run's last pin first: the pin array grows once */
-                for (int64_t k = count - 1; k >= 0; --k)
-                    if (!define_at(pos_ + k, c, c == 's' ? 1 : 0)) return false;
-                return advance(count);
+                for (int64_t k = 0; k < count; ++k)
+                    if (!define(c, c == 's' ? 1 : 0)) return false;
+                return true;
             case 'c':
             case 'i':
             case 'f':

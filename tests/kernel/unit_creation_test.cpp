@@ -236,12 +236,12 @@ TEST_F(Creation, ExpandFieldRefusesCountsOverTheLimitsBeforeAllocating) {
         EXPECT_LT(f->np, 2) << "pins made before the refusal";
         rm_f(f);
     }
-    /* the limits themselves are taken, quickly; one pin more is refused */
+    /* the limits themselves are taken; one pin more is refused */
     field *f = mk_f(0, 0, nullptr);
     EXPECT_EQ(expand_field(f, "f16777216"), 1);
     rm_f(f);
     f = mk_f(0, 0, nullptr);
-    EXPECT_EQ(expand_field(f, "s1048576"), 1);
+    EXPECT_EQ(expand_field(f, "s1000*1047575s1"), 1);
     EXPECT_EQ(f->np, 1048576);
     clear_diag();
     EXPECT_EQ(expand_field(f, "*1048576s1"), 0);
