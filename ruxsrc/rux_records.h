@@ -23,7 +23,7 @@ extern "C" {
 /* Counts read from text (field formats, interface texts, files): larger
  * ones are refused before anything is allocated. */
 #define RUX_MAX_FIELD_PINS   (1 << 20) /* pins of one field                  */
-#define RUX_MAX_PIN_ELEMENTS (1 << 24) /* elements of one vector or text pin */
+#define RUX_MAX_PIN_ELEMENTS (1 << 27) /* elements of one vector or text pin */
 
 /* ===================================================================== */
 /* Records                                                               */

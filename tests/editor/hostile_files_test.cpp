@@ -77,8 +77,8 @@ TEST(HostileFiles, HugeCountsAreRefusedWithOneMessageAtOnce) {
     } cases[] = {
         {"{s2000000000}{<F>:<F>}",
          "vyr: count 2000000000 over the limit of 1048576 in line \"INTERFACE:   {s2000000000}{<F>:<F>}\""},
-        {"{f2000000000}{}", "vyr: count 2000000000 over the limit of 16777216 in line"},
-        {"{s1:t99999999999999999999}{}", "vyr: count 99999999999999999999 over the limit of 16777216"},
+        {"{f2000000000}{}", "vyr: count 2000000000 over the limit of 134217728 in line"},
+        {"{s1:t99999999999999999999}{}", "vyr: count 99999999999999999999 over the limit of 134217728"},
         {"{}{<F>:*2000000000s1}", "vyr: count 2000000000 over the limit of 1048576"},
     };
     TempDir dir;

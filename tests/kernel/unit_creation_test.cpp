@@ -223,9 +223,9 @@ TEST_F(Creation, ExpandFieldRefusesCountsOverTheLimitsBeforeAllocating) {
         {"s2000000000", "2000000000 pins in \"s2000000000\" (at most 1048576)"},
         {"x1048577", "1048577 pins"},
         {"*2000000000s", "2000000000 pins"},
-        {"f2000000000", "2000000000 elements in \"f2000000000\" (at most 16777216)"},
-        {"t16777217", "16777217 elements"},
-        {"s1i99999999", "99999999 elements"},
+        {"f2000000000", "2000000000 elements in \"f2000000000\" (at most 134217728)"},
+        {"t134217729", "134217729 elements"},
+        {"s1i999999999", "999999999 elements"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.format);

@@ -353,15 +353,20 @@ char *VyrAllowedFolderObject(const char *path) {
     roots.push_back(real_path(gacVyrHome));
     for (const std::string &dir : search) roots.push_back(real_path(dir));
     if (g_source_circuit) {
-        const std::string circuit = real_path(g_source_circuit);
+        const std::string circuit = g_source_circuit;
         const size_t slash = circuit.rfind('/');
-        if (slash != std::string::npos) roots.push_back(slash == 0 ? "/" : circuit.substr(0, slash));
+        const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : circuit.substr(0, slash);
+        roots.push_back(real_path(dir));
     }
+    /* a path is opened as written, a name where it was found */
     for (const std::string &root : roots)
-        if (inside(found, root)) return rux_strdup(found.c_str());
-    rux_warning("shared library \"%s\" named by circuit file \"%s\" is outside the installation, "
-                "the folder search path and the circuit's directory: not opened\n",
-                given.c_str(), g_source_circuit ? g_source_circuit : "");
+        if (inside(found, root))
+            return rux_strdup(given.find('/') != std::string::npos ? given.c_str() : found.c_str());
+    const std::string circuit = g_source_circuit ? std::string("circuit file \"") + g_source_circuit + "\""
+                                                 : std::string("a circuit file");
+    rux_warning("shared library \"%s\" named by %s is outside the installation, the folder search "
+                "path and the circuit's directory: not opened\n",
+                given.c_str(), circuit.c_str());
     return nullptr;
 }
 

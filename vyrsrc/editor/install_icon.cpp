@@ -288,7 +288,11 @@ static bool dialog_section_follows(FILE *file, const char *what) {
 }
 
 static void read_dialog(FILE *file, unitptr dialog, const char *what) {
-    if (!dialog_section_follows(file, what)) return;
+    if (!dialog_section_follows(file, what)) {
+        /* the dialog keeps its defaults, as a section without entries gives */
+        if (dialog) rux_set_widgets(dialog);
+        return;
+    }
     if (giTraceLoading) std::fprintf(stderr, "loading parameters of %s dialog window...", what);
     rux_fscanf_input_window(file, nullptr, dialog);
     if (giTraceLoading) std::fprintf(stderr, " done.\n");
