@@ -2,6 +2,7 @@
  * fresh circuit (compiled kinds are built, unknown classes become dummies,
  * folder sections are parsed
  * and no file is opened), written back, and everything is removed again. */
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,18 +11,27 @@
 #include "circuit_files.h"
 #include "fuzz_quiet.h"
 
+namespace {
+int discard(FILE *, const char *, va_list) { return 0; }
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const bool ready = ruxfuzz::silence_diagnostics();
     static FILE *sink = std::fopen("/dev/null", "w");
-    static FILE *errors = std::freopen("/dev/null", "w", stderr);
-    (void)ready, (void)errors;
+    (void)ready;
     if (!guIconRoot) {
+        /* the library's own printing is dropped; libFuzzer keeps stderr */
+        rux_set_vfprintf_for_stderr(discard);
         init_rux();
+        /* as the editor at start: its functions, the compiled folders and
+         * the hooks */
+        VyrInitFunctions();
         guIconRoot = void_unit(0, 0, ROOT);
-        /* as the editor at start: the compiled folders and the hooks */
+        rux_root_for_ref_search();
         VyrInitializeCompiledFolders();
         gpVyrIsNoteUnit = VyrIsAnnotationUnit;
         gpVyrIsDummyIcon = isDummyIcon;
+        gpVyrIsRemoteIcon = isRemoteIcon;
     }
     gasIconWdw[VYR_CIRCUIT_ROW].width = 710;
     gasIconWdw[VYR_CIRCUIT_ROW].height = 500;

@@ -4,6 +4,7 @@
  * that the scanners read, from a text cursor and from a stream. Values and
  * targets are small on purpose, so that a rebuilt width that overruns a
  * target shows under the address sanitizer. */
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,11 +13,16 @@
 #include "fuzz_quiet.h"
 #include "progexec/file_package_internal.h"
 
+namespace {
+int discard(FILE *, const char *, va_list) { return 0; }
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const bool ready = ruxfuzz::silence_diagnostics();
     static FILE *sink = std::fopen("/dev/null", "w");
-    static FILE *errors = std::freopen("/dev/null", "w", stderr);
-    (void)ready, (void)errors;
+    /* the library's own printing is dropped; libFuzzer keeps stderr */
+    static const RuxVFPrintfFn previous = rux_set_vfprintf_for_stderr(discard);
+    (void)ready, (void)previous;
     const std::string input(reinterpret_cast<const char *>(data), size);
     const size_t cut = input.find('\n');
     const std::string format = input.substr(0, cut).c_str();

@@ -1,4 +1,5 @@
 /* Fuzz target of syntax colouring: the input is read as the user's colour file, then each of its lines is coloured in every syntax. */
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -15,13 +16,12 @@ namespace {
 
 const bool quiet = ruxfuzz::silence_diagnostics();
 
-/* One file in the temporary directory, rewritten for each input. */
+/* An anonymous in-memory file, rewritten for each input and opened by
+ * its descriptor's path: nothing is left behind when the process ends. */
 const std::string &scratch_path() {
     static const std::string path = [] {
-        std::string pattern = "/tmp/rux_syntax_fuzz.XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        if (fd >= 0) close(fd);
-        return pattern;
+        const int fd = memfd_create("rux_syntax_fuzz", 0);
+        return fd < 0 ? std::string() : "/proc/self/fd/" + std::to_string(fd);
     }();
     return path;
 }
@@ -33,6 +33,7 @@ int discard(FILE *, const char *, va_list) { return 0; }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     (void)quiet;
     rux_set_vfprintf_for_stderr(discard);
+    if (scratch_path().empty()) return 0;
     FILE *f = std::fopen(scratch_path().c_str(), "wb");
     if (f == nullptr) return 0;
     std::fwrite(data, 1, size, f);

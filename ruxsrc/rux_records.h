@@ -20,6 +20,10 @@ extern "C" {
 #define RUX_NAME_LEN    20   /* unit name: 19 characters and a terminator  */
 #define RUX_NMESSAGES   42   /* entries of the numbered message table      */
 #define RUX_DIAG_BUFLEN 1000 /* formatted diagnostics are cut to 999 chars */
+/* Counts read from text (field formats, interface texts, files): larger
+ * ones are refused before anything is allocated. */
+#define RUX_MAX_FIELD_PINS   (1 << 20) /* pins of one field                  */
+#define RUX_MAX_PIN_ELEMENTS (1 << 27) /* elements of one vector or text pin */
 
 /* ===================================================================== */
 /* Records                                                               */

@@ -128,6 +128,7 @@ public:
     bool run(std::string *main_part, std::string *proc_part, std::string *error);
 
 private:
+    int elements_ = 0; /* variable elements declared so far */
     bool fail(const char *message) {
         if (error_.empty()) {
             error_ = message;
@@ -248,6 +249,13 @@ bool HeadCompiler::variable_list(bool input, char type, const Token &first) {
             t = tok_.next();
             if (t.none || !is_count(t.text)) return fail("dimension expected!");
             n = static_cast<int>(std::strtol(t.text.c_str(), nullptr, 10));
+            /* each element is a variable of the interpreter: counted before any is made */
+            if (n > TCL_MAX_ELEMENTS - elements_) {
+                const std::string limit = "dimension over the limit of " +
+                                          std::to_string(TCL_MAX_ELEMENTS) + " elements of a head!";
+                return fail(limit.c_str());
+            }
+            elements_ += n;
             t = tok_.next();
             if (t.none || t.text != ")") return fail("')' expected!");
             t = tok_.next();

@@ -19,6 +19,7 @@
 #define TCL_MAX_METHODS 25  /* "main" and 24 methods: one trampoline per index   */
 #define TCL_MAX_GROUPS  100 /* input or output groups of one method              */
 #define TCL_MAX_NAME    499 /* characters of a variable or method name           */
+#define TCL_MAX_ELEMENTS (1 << 20) /* variable elements declared by one head      */
 
 /* One declared group of pins: its pin count, its type character ("f" a float
  * vector of pins elements, "s" pins scalar pins, "t" pins text pins) and the

@@ -74,6 +74,45 @@ const char *const gpcMessages[RUX_NMESSAGES] = {
 
 using Lock = rux::MutexLock;
 
+/* Warnings and errors repeated one after the other with only their
+ * numbers changed (one per pin, per line of a file) are shown this many
+ * times; the rest are counted and their number is said with the next
+ * different one. */
+constexpr int kRepeatsShown = 10;
+
+struct Repeats {
+    std::string key; /* the text with each number as "#" */
+    int seen = 0;
+};
+Repeats sRepeats;
+
+/* Under the error mutex: false when this diagnostic is not shown; a
+ * summary of those left out before it goes to *note. */
+bool show_repeat(int kind, const std::string &text, std::string *note) {
+    if (kind != 1 && kind != 2) return true;
+    std::string full = std::to_string(kind);
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] >= '0' && text[i] <= '9' && i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9'))
+            full += text[i] >= '0' && text[i] <= '9' ? '#' : text[i];
+    if (full == sRepeats.key) return ++sRepeats.seen <= kRepeatsShown;
+    if (sRepeats.seen > kRepeatsShown)
+        *note = "(" + std::to_string(sRepeats.seen - kRepeatsShown) +
+                " more of the last diagnostic not shown)\n";
+    sRepeats.key = std::move(full);
+    sRepeats.seen = 1;
+    return true;
+}
+
+/* Under the error mutex: the summary of repeats left out, once. */
+std::string take_repeat_note() {
+    std::string note;
+    if (sRepeats.seen > kRepeatsShown)
+        note = "(" + std::to_string(sRepeats.seen - kRepeatsShown) +
+               " more of the last diagnostic not shown)\n";
+    sRepeats = Repeats{};
+    return note;
+}
+
 const char *label_of(int kind) {
     switch (kind) {
         case 2:
@@ -207,6 +246,9 @@ static int error_msg_with(int n, const char *routine, int argument, const char *
         if (extra) text += fill_extra ? fill_argument(extra, argument) : std::string(extra);
         text += argument >= 1 ? fill_argument(entry + 1, argument) : std::string(entry + 1);
         giLastDiagnosticKind = kind;
+        std::string note;
+        if (!show_repeat(kind, text, &note)) return -1;
+        text = note + text;
     }
     rux::deliver_diagnostic(text.c_str());
     return -1;
@@ -226,6 +268,7 @@ int error_msg(int n, const char *routine, int argument, const char *extra) {
 
 void rux_diagnostics(int kind, const char *format, va_list ap) {
     char buffer[RUX_DIAG_BUFLEN];
+    std::string note;
     {
         Lock lock(&sErrorMutex);
         rux::end_if_uninitialised();
@@ -233,7 +276,9 @@ void rux_diagnostics(int kind, const char *format, va_list ap) {
         vsnprintf(buffer, sizeof buffer, expanded.c_str(), ap);
         giLastDiagnosticKind = kind;
         count_kind(kind);
+        if (!show_repeat(kind, buffer, &note)) return;
     }
+    if (!note.empty()) rux::deliver_diagnostic(note.c_str());
     rux::deliver_diagnostic(buffer);
 }
 
@@ -298,6 +343,12 @@ void set_rux_errorhandler(RuxErrorPrinter printer, RuxErrorHandler handler) {
 }
 
 int error_report(void) {
+    std::string note;
+    {
+        Lock lock(&sErrorMutex);
+        note = take_repeat_note();
+    }
+    if (!note.empty()) rux::deliver_diagnostic(note.c_str());
     const int errors = rux::errors_found(), warnings = rux::warnings_found();
     if (errors <= 0 && warnings <= 0) return 0;
     if (RUX_ERROR_HANDLER) {

@@ -11,8 +11,8 @@
 
 namespace {
 
-/* Pin positions beyond this cannot be indexed by the field's int count. */
-constexpr int64_t kMaxPosition = INT32_MAX - 1;
+/* A field has at most this many pins; pin positions stay below it. */
+constexpr int64_t kMaxPosition = RUX_MAX_FIELD_PINS - 1;
 
 class TypeStringReader {
 public:
@@ -24,6 +24,7 @@ public:
         while (s_[i_] != '\0') {
             const char c = s_[i_++];
             if (!step(c)) {
+                if (refused_) return 0;
                 error_msg(1, "expand_field", static_cast<int>(pos_),
                           "premature end due to illegal fmt char for pin at pos %d");
                 return 0;
@@ -43,6 +44,7 @@ private:
             case 's':
             case 'x':
                 if (!read_count(&count)) return false;
+                if (pos_ + count > RUX_MAX_FIELD_PINS) return too_many(pos_ + count, "pins", RUX_MAX_FIELD_PINS);
                 if (c == 's' && count == 0 && s_[i_] == '\0') return define('s', 1);
                 for (int64_t k = 0; k < count; ++k)
                     if (!define(c, c == 's' ? 1 : 0)) return false;
@@ -51,7 +53,8 @@ private:
             case 'i':
             case 'f':
             case 't':
-                if (!read_count(&count) || count > INT32_MAX) return false;
+                if (!read_count(&count)) return false;
+                if (count > RUX_MAX_PIN_ELEMENTS) return too_many(count, "elements", RUX_MAX_PIN_ELEMENTS);
                 return define(c, static_cast<int>(count));
             case '<': {
                 const char *end = std::strchr(s_ + i_, '>');
@@ -77,6 +80,7 @@ private:
                 return advance(1);
             case '*':
                 if (!read_count(&count)) return false;
+                if (pos_ + count > RUX_MAX_FIELD_PINS) return too_many(pos_ + count, "pins", RUX_MAX_FIELD_PINS);
                 return advance(count > 0 ? count : 0);
             default:
                 return false;
@@ -101,19 +105,29 @@ private:
         return true;
     }
 
+    /* A count over its limit ends the reading with one report. */
+    bool too_many(int64_t count, const char *what, int limit) {
+        rux_error("expand_field: %lld %s in \"%s\" (at most %d)\n", static_cast<long long>(count),
+                  what, s_, limit);
+        refused_ = true;
+        return false;
+    }
+
     bool advance(int64_t n) {
         pos_ += n;
-        return pos_ <= kMaxPosition;
+        return pos_ <= RUX_MAX_FIELD_PINS;
     }
 
     /* Defines the pin at the current position and moves on; a conflict with
      * a pin that is already there is reported and skipped. */
-    bool define(int type, int count) {
-        if (pos_ > kMaxPosition) return false;
-        const int at = static_cast<int>(pos_);
+    bool define(int type, int count) { return define_at(pos_, type, count) && advance(1); }
+
+    bool define_at(int64_t position, int type, int count) {
+        if (position > kMaxPosition) return false;
+        const int at = static_cast<int>(position);
         if (!define_pin(type, count, f_, at))
             error_msg(0, "expand_field", at, "type conflict at pin %d! (skipped)");
-        return advance(1);
+        return true;
     }
 
     field *f_;
@@ -121,6 +135,7 @@ private:
     va_list *args_;
     size_t i_ = 0;
     int64_t pos_ = 0;
+    bool refused_ = false;
 };
 
 } // namespace

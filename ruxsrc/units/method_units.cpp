@@ -587,7 +587,7 @@ int rux_reconnect_use_method(unitptr u) {
     method_t *m = rux::method_of(u);
     if (m == nullptr || u->host == nullptr) return 1;
     unitptr t = rux_find_referenced_unit(m->path, u->host);
-    if (t == u) t = nullptr;
+    if (t == u || rux::refuses_container_target(u, t, "method")) t = nullptr;
     if (t == nullptr) {
         m->status = 1;
         return 1;

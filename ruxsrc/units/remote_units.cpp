@@ -147,6 +147,7 @@ void drop_reference(CLIENT *client, bool open_reference) {
         if (it->users > 0) return;
         rux_printf("\nClosing connection to port #%ld of host\"%s\"\n", (long)it->program,
                    it->host.c_str());
+        auth_destroy(it->client->cl_auth);
         clnt_destroy(it->client);
         gpRpcHostList.erase(it);
         return;
@@ -556,12 +557,18 @@ rux_rpc_client *rpc_clnt_init(const char *host) {
         rux_error("%s\n", clnt_spcreateerror(host));
         return nullptr;
     }
+    /* calls carry this process's Unix credentials, which a server can check */
+    if (AUTH *credentials = authunix_create_default()) {
+        auth_destroy(client->cl_auth);
+        client->cl_auth = credentials;
+    }
     if (TRACE_ON) rux_printf("rpc_clnt_init() created server handle\n");
     SigpipeGuard guard;
     int *number = rruxinit_1(nullptr, client);
     if (number == nullptr) {
         error_msg(0, "rpc_clnt_init", 0,
                   "failure to initialize server (rruxinit_1 returned NULL)\a\n");
+        auth_destroy(client->cl_auth);
         clnt_destroy(client);
         return nullptr;
     }

@@ -49,7 +49,8 @@ void unresolve(ref_entry_t *e) {
  * for itself. */
 unitptr resolve_for(ref_entry_t *e) {
     unitptr t = rux_find_referenced_unit(e->path, e->referrer);
-    return t != e->referrer ? t : nullptr;
+    if (t == e->referrer || rux::refuses_container_target(e->referrer, t, "method")) return nullptr;
+    return t;
 }
 
 /* Entries that reach u, or a unit below it, from outside u lose their
@@ -116,6 +117,15 @@ std::string cut_name(const char *name) { return std::string(name).substr(0, kNam
 } // namespace
 
 namespace rux {
+
+bool refuses_container_target(unitptr referrer, unitptr target, const char *routine) {
+    if (!is_unit(target) || !is_unit(referrer) || target == referrer) return false;
+    if (!is_below(referrer, target)) return false;
+    rux_error("%S:\n referenced unit \"%s\" contains the referring unit \"%s\" (reference "
+              "refused)!\n",
+              routine, target->name, referrer->name);
+    return true;
+}
 
 int unresolved_refs() { return giUnresolvedRefs; }
 

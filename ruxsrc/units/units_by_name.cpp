@@ -96,6 +96,10 @@ unitptr resolve(unitptr u, NamedRecord &rec, rux::Relay how) {
             rux_error(kNotFound, relay_routine(how), rec.name.c_str());
             return nullptr;
         }
+        if (rux::refuses_container_target(u, rec.target, relay_routine(how))) {
+            rec.target = nullptr;
+            return nullptr;
+        }
         rec.iterator = rux::is_iterator(rec.target);
         if (rec.iterator && u->nops == 0) u->nops = 1;
     }
@@ -170,6 +174,7 @@ unitptr finish_named_unit(unitptr u, const char *routine, const char *name,
     u->flags |= UNIT_THREAD_SAFE;
     label(u, routine);
     raw->target = find_unit_by_name(raw->name.c_str(), u->host, -1);
+    if (rux::refuses_container_target(u, raw->target, routine)) raw->target = nullptr;
     if (raw->target != nullptr && rux::is_iterator(raw->target)) {
         raw->iterator = 1;
         u->nops = 1;

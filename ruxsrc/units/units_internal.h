@@ -107,6 +107,9 @@ std::string without_bars(const char *text);
 /* find_unit_by_name without depth limit that also ends after searching
  * stop (when given). */
 unitptr find_unit_stopping_at(const char *name, unitptr start, unitptr stop);
+/* A reference whose target is one of the referrer's own containers would
+ * run itself without end: true after an error naming both units. */
+bool refuses_container_target(unitptr referrer, unitptr target, const char *routine);
 
 /* A unit whose host exports methods and that has operands: its exec slot
  * follows the iterator protocol (state word in, next state out). */

@@ -71,9 +71,10 @@ TEST_F(FolderTest, AStreamIsReadUpToWhatEndsTheListAndLeftOpen) {
         {"long word", std::string(300, 'w') + " x.so\n{end}", 0, std::string(50, 'w') + " x.so\n{end}",
          " Folder file \"<unknown>\": a word is longer than 250 characters \n (remaining entries skipped) \n"},
         {"lost object", "gone  /no/such/gone.so\n{end}", 0, "",
-         " unable to get compiled folder \"gone\", \n shared library \"/no/such/gone.so\" specified in \n"
-         " folder file \"<unknown>\" \n"},
+         "shared library \"/no/such/gone.so\" named by a circuit file is outside the installation"},
     };
+    /* a circuit's folder objects are opened from the folder search path */
+    setenv("RUX_LD_LIBRARY_PATH", VYR_FOLDER_FIXTURES, 1);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         FILE *stream = fmemopen(const_cast<char *>(c.text.data()), c.text.size(), "r");
@@ -85,6 +86,7 @@ TEST_F(FolderTest, AStreamIsReadUpToWhatEndsTheListAndLeftOpen) {
             EXPECT_NE(said.find(c.warning), std::string::npos) << said;
         }
     }
+    unsetenv("RUX_LD_LIBRARY_PATH");
     EXPECT_GE(row_of("f79"), 0);
     EXPECT_LT(row_of("f78"), 0);
 }
@@ -118,11 +120,14 @@ TEST_F(FolderTest, ACircuitsFolderSectionAddsItsObjectsByTheirPathsAndNamesTheCi
     TempDir dir;
     std::filesystem::copy_file(fixture("f79"), dir / "f79.so");
     work_in(dir.path());
+    /* "./f79.so" is in the circuit's directory, fnover in the search path */
+    setenv("RUX_LD_LIBRARY_PATH", VYR_FOLDER_FIXTURES, 1);
     VyrSetFolderSourceFile("c.RUX");
     load("{header}\n{folders}\n  +f79  ./f79.so\n  +fnover  " + fixture("fnover") +
                             "\n  +f78  #x.so\n  +f8  y.so\n{end}\n{status VYR_V7.9 RUX_V7.9 area=710x500 "
                             "noadapt steps=9 }\n------\n");
     VyrSetFolderSourceFile(nullptr);
+    unsetenv("RUX_LD_LIBRARY_PATH");
     const std::string said = stderr_text();
     EXPECT_NE(said.find("   adding folder \"f79\" from shared lib \"./f79.so\"\n   [named in circuit file \"c.RUX\"]\n"),
               std::string::npos) << said;

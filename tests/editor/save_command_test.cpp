@@ -39,15 +39,19 @@ TEST_F(LoadSaveTest, EachDataPlacementWritesItsTrailer) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "same.rux"));
 
     /* separate file: the circuit file ends with the marker, the data file
-     * holds the sections and the marker again */
+     * holds the sections and the marker again; after each marker the one
+     * stamp of the pair, which readers never reach */
     ASSERT_EQ(save(dir_ / "apart", 1), 1) << err();
     text = ruxtest::read_file(dir_ / "apart.RUX");
-    EXPECT_TRUE(ends_with(text, std::string(kEnvelopeEnd) + "\n" VYR_END_OF_FILE "\n")) << text;
+    const std::string circuit_end = std::string(kEnvelopeEnd) + "\n" VYR_END_OF_FILE "\n## pair ";
+    ASSERT_NE(text.rfind(circuit_end), std::string::npos) << text;
+    const std::string stamp = text.substr(text.rfind(circuit_end) + circuit_end.size() - 8);
     EXPECT_EQ(text.find(VYR_BGN_OF_DATA), std::string::npos);
     const std::string data = ruxtest::read_file(dir_ / "apart.rux");
     EXPECT_EQ(data.rfind(VYR_BGN_OF_DATA "\n", 0), 0u) << data;
     EXPECT_NE(data.find("!BeginOfUnit: for_op"), std::string::npos);
-    EXPECT_TRUE(ends_with(data, "\n\n" VYR_END_OF_FILE "\n"));
+    EXPECT_TRUE(ends_with(data, "\n\n" VYR_END_OF_FILE "\n" + stamp)) << data;
+    ASSERT_EQ(load(dir_ / "apart.RUX"), 1) << err();
 
     /* no data file: window positions and no end marker */
     ASSERT_EQ(save(dir_ / "none", 2), 1) << err();

@@ -1,10 +1,12 @@
 /* Signals sent to the running vyr program: termination with recovery files and the recovery start, crash signals, and the interrupt of a Run. */
 #include "xvfb_server.h" /* GoogleTest before Xlib */
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,15 @@ bool ends_with(const std::string &text, const std::string &tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+/* The stamp line after the end marker of a recovery file ("" for none). */
+std::string stamp_of(const std::string &text) {
+    const size_t at = text.rfind(kEnd);
+    return at == std::string::npos ? "" : text.substr(at + kEnd.size());
+}
+
+/* A complete recovery file: the end marker, then the stamp of its pair. */
+bool complete(const std::string &text) { return stamp_of(text).rfind("## pair ", 0) == 0 && ends_with(text, "\n"); }
+
 /* The names in dir that begin with prefix, the fixture's own files aside. */
 std::vector<std::string> names_beginning(const std::string &dir, const std::string &prefix) {
     std::vector<std::string> names;
@@ -60,8 +71,9 @@ TEST(VyrSignals, TerminationOfABatchRunLeavesRecoveryFilesThatTheNextStartLoads)
     }
     const std::string circuit = ruxtest::read_file(dir / "VYRRECOVER.RUX");
     EXPECT_NE(circuit.find("BEGIN for_op"), std::string::npos) << circuit;
-    EXPECT_TRUE(ends_with(circuit, kEnd)) << circuit;
-    EXPECT_TRUE(ends_with(ruxtest::read_file(dir / "VYRRECOVER.rux"), kEnd));
+    EXPECT_TRUE(complete(circuit)) << circuit;
+    EXPECT_TRUE(complete(ruxtest::read_file(dir / "VYRRECOVER.rux")));
+    EXPECT_EQ(stamp_of(circuit), stamp_of(ruxtest::read_file(dir / "VYRRECOVER.rux")));
     /* the replacing writer leaves no temporary file behind */
     EXPECT_EQ(names_beginning(dir.path(), "VYRRECOVER").size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(dir / "VYRRECOVER.tmp"));
@@ -158,7 +170,7 @@ TEST(VyrSignals, InterruptOfARunReturnsToTheMainLoop) {
     vyrtest::sleep_ms(300);
     vyr.signal(SIGTERM);
     EXPECT_EQ(vyr.wait_end(30), 255) << vyr.err();
-    EXPECT_TRUE(ends_with(ruxtest::read_file(dir / "VYRRECOVER.RUX"), kEnd));
+    EXPECT_TRUE(complete(ruxtest::read_file(dir / "VYRRECOVER.RUX")));
 }
 
 } // namespace
@@ -185,7 +197,149 @@ TEST(VyrSignals, TerminationReachesAnEditorWaitingInItsMenu) {
     vyrtest::sleep_ms(700);
     vyr.signal(SIGTERM);
     EXPECT_EQ(vyr.wait_end(20), 255) << vyr.err();
-    EXPECT_TRUE(ends_with(ruxtest::read_file(dir / "VYRRECOVER.RUX"), kEnd));
+    EXPECT_TRUE(complete(ruxtest::read_file(dir / "VYRRECOVER.RUX")));
+}
+
+} // namespace
+
+namespace {
+
+/* A batch run of the long circuit in dir, terminated once it runs; the
+ * child is returned still ending (or ended). */
+void terminate_run(const std::string &dir, int kill_after_ms = -1) {
+    VyrChild vyr(dir, {"-hide", "-x", "100000000", "-i", "long.RUX"}, display());
+    ASSERT_TRUE(vyr.wait_catching(SIGQUIT));
+    vyrtest::sleep_ms(100);
+    vyr.signal(SIGTERM);
+    if (kill_after_ms >= 0) {
+        vyrtest::sleep_ms(kill_after_ms);
+        vyr.signal(SIGKILL);
+    }
+    vyr.wait_end();
+}
+
+/* The recovery pair in dir: both complete with one stamp. */
+void expect_matching_pair(const TempDir &dir) {
+    const std::string circuit = ruxtest::read_file(dir / "VYRRECOVER.RUX");
+    const std::string data = ruxtest::read_file(dir / "VYRRECOVER.rux");
+    EXPECT_TRUE(complete(circuit)) << circuit.substr(circuit.size() > 200 ? circuit.size() - 200 : 0);
+    EXPECT_TRUE(complete(data));
+    EXPECT_EQ(stamp_of(circuit), stamp_of(data));
+}
+
+TEST(VyrRecoveryPair, AMismatchedPairIsRefusedByTheRecoveryStart) {
+    ASSERT_FALSE(display().empty());
+    TempDir dir;
+    dir.write("long.RUX", long_circuit());
+    terminate_run(dir.path());
+    expect_matching_pair(dir);
+    /* the data of another write beside the circuit */
+    std::string data = ruxtest::read_file(dir / "VYRRECOVER.rux");
+    data.replace(data.rfind("## pair "), std::string::npos, "## pair 1.000000001 1 1\n");
+    dir.write("VYRRECOVER.rux", data);
+    const vyrtest::VyrRun r = vyrtest::run_vyr({"-r", "-hide", "-x", "1"}, dir.path(), display());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("were not written together: not loaded"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("steps completed"), std::string::npos) << r.err;
+    /* files without stamps, as written before, still load */
+    for (const char *name : {"VYRRECOVER.RUX", "VYRRECOVER.rux"}) {
+        std::string text = ruxtest::read_file(dir / name);
+        text.erase(text.rfind("## pair "));
+        dir.write(name, text);
+    }
+    const vyrtest::VyrRun old = vyrtest::run_vyr({"-r", "-hide", "-x", "1"}, dir.path(), display());
+    EXPECT_EQ(old.status, 0) << old.err;
+}
+
+TEST(VyrRecoveryPair, AWriteProtectedRecoveryFileIsNotReplaced) {
+    ASSERT_FALSE(display().empty());
+    TempDir dir;
+    dir.write("long.RUX", long_circuit());
+    dir.write("VYRRECOVER.RUX", "old circuit\n");
+    dir.write("VYRRECOVER.rux", "old data\n");
+    ::chmod((dir / "VYRRECOVER.RUX").c_str(), 0444);
+    VyrChild vyr(dir.path(), {"-hide", "-x", "100000000", "-i", "long.RUX"}, display());
+    ASSERT_TRUE(vyr.wait_catching(SIGQUIT));
+    vyrtest::sleep_ms(100);
+    vyr.signal(SIGTERM);
+    EXPECT_EQ(vyr.wait_end(), 255);
+    EXPECT_NE(vyr.err().find("\ncannot open recovery file! (check permissions!)\n"), std::string::npos)
+        << vyr.err();
+    EXPECT_EQ(ruxtest::read_file(dir / "VYRRECOVER.RUX"), "old circuit\n");
+    EXPECT_EQ(ruxtest::read_file(dir / "VYRRECOVER.rux"), "old data\n");
+}
+
+/* Killed at any moment of the recovery write, the directory holds the old
+ * pair or the new one, each matching, and at most the temporary files
+ * that the next write removes. */
+TEST(VyrRecoveryPair, AKillDuringTheWriteLeavesAMatchingPair) {
+    ASSERT_FALSE(display().empty());
+    TempDir dir;
+    dir.write("long.RUX", long_circuit());
+    terminate_run(dir.path());
+    expect_matching_pair(dir);
+    std::mt19937 random(106);
+    std::uniform_int_distribution<int> delay(0, 40);
+    for (int k = 0; k < 50 && !::testing::Test::HasFailure(); ++k) {
+        SCOPED_TRACE(k);
+        terminate_run(dir.path(), delay(random));
+        const std::string circuit = ruxtest::read_file(dir / "VYRRECOVER.RUX");
+        const std::string data = ruxtest::read_file(dir / "VYRRECOVER.rux");
+        EXPECT_TRUE(complete(circuit));
+        EXPECT_TRUE(complete(data));
+        if (stamp_of(circuit) == stamp_of(data)) continue;
+        /* killed between the two renames: the recovery start says so */
+        const vyrtest::VyrRun r = vyrtest::run_vyr({"-r", "-hide", "-x", "1"}, dir.path(), display());
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("were not written together"), std::string::npos) << r.err;
+        terminate_run(dir.path());
+    }
+    /* a finished write removes what killed writes left behind */
+    terminate_run(dir.path());
+    EXPECT_EQ(names_beginning(dir.path(), "VYRRECOVER").size(), 2u);
+}
+
+/* A small file system of its own, which a test can fill. */
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::string &dir) : dir_(dir) {
+        mounted_ = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string dir_;
+    bool mounted_ = false;
+};
+
+TEST(VyrRecoveryPair, AFullDiskKeepsTheOldPairAndEndsWith255) {
+    ASSERT_FALSE(display().empty());
+    TempDir outer;
+    const std::string dir = outer / "disk";
+    std::filesystem::create_directory(dir);
+    SmallDisk disk(dir);
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
+    std::ofstream(dir + "/long.RUX") << long_circuit();
+    std::ofstream(dir + "/VYRRECOVER.RUX") << "old circuit\n";
+    std::ofstream(dir + "/VYRRECOVER.rux") << "old data\n";
+    /* the run's own output files are made before the disk is filled */
+    VyrChild vyr(dir, {"-hide", "-x", "100000000", "-i", "long.RUX"}, display());
+    ASSERT_TRUE(vyr.wait_catching(SIGQUIT));
+    {
+        std::ofstream fill(dir + "/fill", std::ios::binary);
+        const std::string block(4096, 'x');
+        for (int k = 0; k < 1000 && fill; ++k) fill << block;
+    }
+    vyrtest::sleep_ms(100);
+    vyr.signal(SIGTERM);
+    EXPECT_EQ(vyr.wait_end(), 255) << vyr.err();
+    EXPECT_NE(vyr.err().find("cannot open recovery file!"), std::string::npos) << vyr.err();
+    EXPECT_EQ(ruxtest::read_file(dir + "/VYRRECOVER.RUX"), "old circuit\n");
+    EXPECT_EQ(ruxtest::read_file(dir + "/VYRRECOVER.rux"), "old data\n");
+    EXPECT_EQ(names_beginning(dir, "VYRRECOVER").size(), 2u) << "a temporary file was left";
 }
 
 } // namespace

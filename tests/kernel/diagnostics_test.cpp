@@ -22,6 +22,36 @@ TEST_F(Diagnostics, ErrorMsgWithExtraTextAndRoutine) {
     EXPECT_EQ(rux_diagnostics_type(), 2);
 }
 
+/* One warning per pin of a huge field must not write without end: a run
+ * of the same call is shown ten times, then counted and summed up. */
+TEST_F(Diagnostics, RepeatedDiagnosticsAreCappedAndCounted) {
+    for (int k = 0; k < 30; ++k) error_msg(0, "expand_field", k, "type conflict at pin %d! (skipped)");
+    for (int k = 0; k < 25; ++k) rux_warning("bad line %d\n", k);
+    rux_error("different\n");
+    const std::string &text = diag();
+    auto count = [&](const std::string &what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("type conflict at pin"), 10u);
+    EXPECT_NE(text.find("type conflict at pin 9!"), std::string::npos);
+    EXPECT_EQ(text.find("type conflict at pin 10!"), std::string::npos);
+    EXPECT_NE(text.find("(20 more of the last diagnostic not shown)\nbad line 0"), std::string::npos)
+        << text;
+    EXPECT_EQ(count("bad line"), 10u);
+    EXPECT_NE(text.find("(15 more of the last diagnostic not shown)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("different\n"), std::string::npos);
+    EXPECT_EQ(WARNINGS_FOUND, 55) << "every one is still counted";
+    /* different texts through one format are all shown */
+    clear_diag();
+    const char *words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta",
+                           "eta", "theta", "iota", "kappa", "lambda", "mu"};
+    for (const char *w : words) rux_warning("%s\n", w);
+    EXPECT_NE(diag().find("mu\n"), std::string::npos) << diag();
+    EXPECT_EQ(ERRORS_FOUND, 1);
+}
+
 TEST_F(Diagnostics, ErrorMsgHeaderForms) {
     struct Case {
         int n;

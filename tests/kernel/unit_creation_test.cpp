@@ -216,6 +216,39 @@ TEST_F(Creation, ExpandFieldTakesMissingCountsFromArguments) {
     rm_f(f);
 }
 
+TEST_F(Creation, ExpandFieldRefusesCountsOverTheLimitsBeforeAllocating) {
+    const struct {
+        const char *format, *report;
+    } cases[] = {
+        {"s2000000000", "2000000000 pins in \"s2000000000\" (at most 1048576)"},
+        {"x1048577", "1048577 pins"},
+        {"*2000000000s", "2000000000 pins"},
+        {"f2000000000", "2000000000 elements in \"f2000000000\" (at most 134217728)"},
+        {"t134217729", "134217729 elements"},
+        {"s1i999999999", "999999999 elements"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        clear_diag();
+        field *f = mk_f(0, 0, nullptr);
+        EXPECT_EQ(expand_field(f, c.format), 0);
+        EXPECT_NE(diag().find(c.report), std::string::npos) << diag();
+        EXPECT_LT(f->np, 2) << "pins made before the refusal";
+        rm_f(f);
+    }
+    /* the limits themselves are taken; one pin more is refused */
+    field *f = mk_f(0, 0, nullptr);
+    EXPECT_EQ(expand_field(f, "f16777216"), 1);
+    rm_f(f);
+    f = mk_f(0, 0, nullptr);
+    EXPECT_EQ(expand_field(f, "s1000*1047575s1"), 1);
+    EXPECT_EQ(f->np, 1048576);
+    clear_diag();
+    EXPECT_EQ(expand_field(f, "*1048576s1"), 0);
+    EXPECT_NE(diag().find("1048577 pins in \"*1048576s1\""), std::string::npos) << diag();
+    rm_f(f);
+}
+
 struct Refusal {
     const char *what;
     unitptr (*make)();

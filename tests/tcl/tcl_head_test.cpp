@@ -97,6 +97,11 @@ TEST_F(TclTest, HeadErrorsStopTheUnitWithTheHeadAsRead) {
         {"INP scalar a(0);", "INP scalar a(0<<<<< syntax error!\ndimension expected!"},
         {"INP scalar a(2.5);", "INP scalar a(2.5<<<<< syntax error!\ndimension expected!"},
         {"INP scalar a(3;", "INP scalar a(3;<<<<< syntax error!\n')' expected!"},
+        /* counts over the limit are refused before any variable is made */
+        {"INP float x(99999999);",
+         "INP float x(99999999<<<<< syntax error!\ndimension over the limit of 1048576 elements of a head!"},
+        {"INP float x(1000000), y(48577);",
+         "INP float x(1000000), y(48577<<<<< syntax error!\ndimension over the limit of 1048576"},
         {"INP scalar a b", "INP scalar a b<<<<< syntax error!\n';' expected!"},
         {"INP 5;", "INP 5<<<<< syntax error!\ntype specifier 'float' or 'scalar' expected!"},
         {"OUT s", "OUT s<<<<< syntax error!\nunexpected end!"},

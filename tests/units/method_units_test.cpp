@@ -80,6 +80,22 @@ TEST_F(MethodUnits, UnresolvedUntilTheContainerIsNamedThenJoinsAndRunsUntilUnnam
     EXPECT_EQ(rux_unresolved_reference(m), m);
 }
 
+TEST_F(MethodUnits, AContainerOfTheMethodUnitIsNoTarget) {
+    unitptr outer = container();
+    name_unit(outer, "outer");
+    unitptr inner = void_unit(0, 0, outer);
+    name_unit(inner, "inner");
+    clear_diag();
+    unitptr m = use_method("outer", 0, nullptr, 0, nullptr, "", inner);
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(rux_method_is_bound(m));
+    EXPECT_NE(diag().find("referenced unit \"outer\" contains the referring unit"), std::string::npos)
+        << diag();
+    EXPECT_EQ(exec_unit(m), 0); /* unbound: omitted, no recursion */
+    EXPECT_EQ(rux_reconnect_use_method(m), 1);
+    remove_unit(m);
+}
+
 TEST_F(MethodUnits, UnboundCallsWarnAsTheModeAndSwitchAsk) {
     unitptr m = use_method("nowhere", 0, nullptr, 0, nullptr, "", container());
     struct Case {

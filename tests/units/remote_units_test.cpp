@@ -262,7 +262,8 @@ TEST_F(RemoteUnitTest, ProxyTakesTheServersInterfaceAndRunsIt) {
     ASSERT_NE(u, nullptr);
     auto lines = log_lines();
     ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[1], "init 1");
+    /* the client identifies itself with its Unix credentials */
+    EXPECT_EQ(lines[1], "init 1 uid=" + std::to_string(getuid()));
     EXPECT_EQ(lines[2], "ctrl 3");
     char host[100] = "";
     gethostname(host, sizeof host - 1);

@@ -1,4 +1,5 @@
 /* find_unit_by_name and use_named_unit: depth, paths, thread boxes, index lists, renamed and lost targets. */
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,32 @@ TEST_F(UnitsByName, SelfReferenceIsRefusedInEveryMode) {
     clear_diag();
     EXPECT_EQ(rux::relay_named_unit(n, rux::Relay::kCtrl, INIT), 0);
     EXPECT_NE(diag().find("recursive self-call"), std::string::npos);
+}
+
+/* A reference to one of its own containers would run that container, and
+ * so itself, without end. */
+TEST_F(UnitsByName, AContainerOfTheReferenceIsRefusedNamingBoth) {
+    unitptr outer = container();
+    name_unit(outer, "outer");
+    unitptr inner = void_unit(0, 0, outer);
+    name_unit(inner, "inner");
+    int dims[] = {0}, index[] = {0};
+    for (const char *target : {"inner", "outer", "outer:inner"}) {
+        SCOPED_TRACE(target);
+        clear_diag();
+        unitptr n = use_named_unit(target, dims, index, dims, index, inner);
+        ASSERT_NE(n, nullptr);
+        name_unit(n, "loop");
+        EXPECT_NE(diag().find("(in \"use_named_unit\"):\n referenced unit \""), std::string::npos) << diag();
+        clear_diag();
+        EXPECT_EQ(exec_unit(n), 0); /* returns instead of overflowing the stack */
+        EXPECT_NE(diag().find(std::string("(in \"exec(use_named_unit)\"):\n referenced unit \"") +
+                              (std::strchr(target, ':') ? "inner" : target) +
+                              "\" contains the referring unit \"loop\" (reference refused)!"),
+                  std::string::npos)
+            << diag();
+        remove_unit(n);
+    }
 }
 
 TEST_F(UnitsByName, FieldMismatchesWarnAndTheOtherFieldsAreStillCopied) {

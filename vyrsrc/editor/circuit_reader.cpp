@@ -135,6 +135,7 @@ void VyrResetReader(void) {
     s.cancel = 0;
     s.disable = 0;
     s.nested_reads = 0;
+    s.refused = 0;
     giNewFormat = 1;
 }
 
@@ -402,7 +403,8 @@ int read_block(FILE *stream, unitptr host, unitptr *made) {
             icon = icon_unit_fp(stream, x, y, cls.c_str(), &cancel, nullptr, host);
         }
         if (cancel) {
-            rux_warning("load_icon: loading cancelled at unit \"%s\"\n", cls.c_str());
+            if (!s.refused) rux_warning("load_icon: loading cancelled at unit \"%s\"\n", cls.c_str());
+            s.refused = 0;
             cancel_load();
             guSelectedIcon = nullptr;
             return -1;

@@ -156,6 +156,17 @@ void VyrRestorePointer(void);
 
 FILE *OpenFile(const char *name, char **found, const char *mode);
 int VyrCloseFile(FILE *stream, const char *mode);
+/* Closes the write streams of a data file and its circuit file together:
+ * both are replaced, data first, only when both are complete; else
+ * neither. 0 on success. */
+int VyrClosePair(FILE *data, FILE *circuit);
+/* The line that follows the end-of-file marker of a data file and of its
+ * circuit file written as a pair (readers stop before it); a new one for
+ * each pair. */
+const char *VyrNewPairStamp(void);
+/* The stamp after the end-of-file marker of a file into buffer ("" when
+ * there is none); 0 when the file cannot be read. */
+int VyrPairStampOf(const char *path, char *buffer, size_t size);
 /* Closes a stream of OpenFile without replacing the file it was to write. */
 void VyrDiscardFile(FILE *stream);
 FILE *VyrFopen(const char *name, char **found, const char *mode);

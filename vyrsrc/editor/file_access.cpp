@@ -6,6 +6,7 @@
  * the old file as it was. Compression runs gzip and gunzip as child
  * processes started without a shell, so file names reach them as plain
  * arguments; every child is waited for when its stream is closed. */
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -17,9 +18,11 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "circuit_files.h"
 #include "editor.h"
 #include "text_format.h"
 
@@ -88,17 +91,52 @@ bool readable(const std::string &name) {
     return true;
 }
 
+/* When this process started: temporary files older than that were left by
+ * an interrupted write. */
+const timespec g_process_start = [] {
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
+
+bool before_start(const timespec &t) {
+    return t.tv_sec < g_process_start.tv_sec ||
+           (t.tv_sec == g_process_start.tv_sec && t.tv_nsec < g_process_start.tv_nsec);
+}
+
+/* Removes the temporary files of target (".<name>.XXXXXX" beside it) that
+ * an earlier, interrupted write left behind. */
+void remove_leftover_temps(const std::string &dir, const std::string &base) {
+    DIR *d = ::opendir(dir.c_str());
+    if (!d) return;
+    const std::string prefix = "." + base + ".";
+    while (const dirent *e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string path = dir + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && before_start(st.st_mtim))
+            ::unlink(path.c_str());
+    }
+    ::closedir(d);
+}
+
 /* A temporary file in the directory of target, with the target's mode
- * when it exists. */
+ * when it exists. A write-protected target is not replaced. */
 bool make_temp(const std::string &target, OpenStream &out) {
     const size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
     if (slash == 0) dir = "/";
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) {
+        errno = EACCES;
+        return false;
+    }
+    remove_leftover_temps(dir, base);
     std::string pattern = dir + "/." + base + ".XXXXXX";
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat st {};
     mode_t mode;
     if (::stat(target.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
@@ -121,9 +159,11 @@ void drop_temp(OpenStream &s) {
     if (!s.temp.empty()) ::unlink(s.temp.c_str());
 }
 
+int finish_stream(FILE *stream, OpenStream &s);
+
 /* Syncs the temporary file and renames it over the target. */
-bool commit(OpenStream &s) {
-    bool ok = ::fsync(s.temp_fd) == 0;
+bool commit(OpenStream &s, bool synced = false) {
+    bool ok = synced || ::fsync(s.temp_fd) == 0;
     ok = (::close(s.temp_fd) == 0) && ok;
     s.temp_fd = -1;
     if (ok) ok = ::rename(s.temp.c_str(), s.target.c_str()) == 0;
@@ -383,6 +423,43 @@ FILE *OpenFile(const char *name, char **found, const char *mode) {
     return fp;
 }
 
+} // extern "C"
+
+namespace {
+
+/* Closes a stream of OpenFile with every check; a complete write is
+ * synced but left in its temporary file (in s) for the caller to commit.
+ * Non-zero when the write failed, its temporary file removed. */
+int finish_stream(FILE *stream, OpenStream &s) {
+    if (!stream) return -1;
+    auto it = std::find_if(g_streams.begin(), g_streams.end(),
+                           [&](const OpenStream &o) { return o.stream == stream; });
+    if (it == g_streams.end()) {
+        std::fclose(stream);
+        return 0;
+    }
+    s = *it;
+    g_streams.erase(it);
+    const bool writing = !s.temp.empty();
+    bool ok = !writing || (std::fflush(stream) == 0 && !std::ferror(stream));
+    if (s.child >= 0) unrecord_pipe(stream); /* the table holds its address */
+    ok = (std::fclose(stream) == 0) && ok;
+    int status = 0;
+    if (s.child >= 0) status = wait_for(s.child);
+    if (!writing) return status;
+    if (ok && ::fsync(s.temp_fd) != 0) ok = false;
+    if (!ok || status != 0) {
+        drop_temp(s);
+        s.temp.clear();
+        return status != 0 ? status : -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+extern "C" {
+
 void VyrDiscardFile(FILE *stream) {
     if (!stream) return;
     auto it = std::find_if(g_streams.begin(), g_streams.end(),
@@ -401,27 +478,60 @@ void VyrDiscardFile(FILE *stream) {
 
 int VyrCloseFile(FILE *stream, const char *mode) {
     (void)mode; /* the stream itself tells how it was opened */
-    if (!stream) return -1;
-    auto it = std::find_if(g_streams.begin(), g_streams.end(),
-                           [&](const OpenStream &s) { return s.stream == stream; });
-    if (it == g_streams.end()) {
-        std::fclose(stream);
-        return 0;
+    OpenStream s;
+    const int status = finish_stream(stream, s);
+    if (status != 0 || s.temp.empty()) return status;
+    return commit(s, true) ? 0 : -1;
+}
+
+const char *VyrNewPairStamp(void) {
+    static char stamp[96];
+    static unsigned counter = 0;
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::snprintf(stamp, sizeof stamp, "## pair %lld.%09ld %d %u", static_cast<long long>(now.tv_sec),
+                  static_cast<long>(now.tv_nsec), static_cast<int>(::getpid()), ++counter);
+    return stamp;
+}
+
+int VyrPairStampOf(const char *path, char *buffer, size_t size) {
+    if (!buffer || size == 0) return 0;
+    buffer[0] = '\0';
+    FILE *fp = path ? std::fopen(path, "r") : nullptr;
+    if (!fp) return 0;
+    /* the stamp is the line after the last end-of-file marker, near the end */
+    std::fseek(fp, 0, SEEK_END);
+    const long end = std::ftell(fp);
+    const long from = end > 512 ? end - 512 : 0;
+    std::fseek(fp, from, SEEK_SET);
+    std::string tail(static_cast<size_t>(end - from), '\0');
+    tail.resize(std::fread(tail.data(), 1, tail.size(), fp));
+    std::fclose(fp);
+    const std::string marker = std::string(VYR_END_OF_FILE) + "\n";
+    const size_t at = tail.rfind(marker);
+    if (at == std::string::npos) return 1;
+    std::string stamp = tail.substr(at + marker.size());
+    while (!stamp.empty() && (stamp.back() == '\n' || stamp.back() == ' ')) stamp.pop_back();
+    if (stamp.compare(0, 8, "## pair ") != 0) return 1;
+    std::snprintf(buffer, size, "%s", stamp.c_str());
+    return 1;
+}
+
+int VyrClosePair(FILE *data, FILE *circuit) {
+    OpenStream d, c;
+    const int data_status = finish_stream(data, d);
+    const int circuit_status = finish_stream(circuit, c);
+    if (data_status != 0 || circuit_status != 0) {
+        if (data_status == 0) drop_temp(d);
+        if (circuit_status == 0) drop_temp(c);
+        return data_status != 0 ? data_status : circuit_status;
     }
-    OpenStream s = *it;
-    g_streams.erase(it);
-    const bool writing = !s.temp.empty();
-    bool ok = !writing || (std::fflush(stream) == 0 && !std::ferror(stream));
-    if (s.child >= 0) unrecord_pipe(stream); /* the table holds its address */
-    ok = (std::fclose(stream) == 0) && ok;
-    int status = 0;
-    if (s.child >= 0) status = wait_for(s.child);
-    if (!writing) return status;
-    if (!ok || status != 0) {
-        drop_temp(s);
-        return status != 0 ? status : -1;
+    /* both complete: the data first, then the circuit that names them */
+    if (!d.temp.empty() && !commit(d, true)) {
+        drop_temp(c);
+        return -1;
     }
-    return commit(s) ? 0 : -1;
+    return c.temp.empty() || commit(c, true) ? 0 : -1;
 }
 
 } // extern "C"

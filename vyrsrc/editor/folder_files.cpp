@@ -4,13 +4,17 @@
  * "FOLDERGROUP" lines, "#" comment lines before an entry, and "{end}".
  * A stream handed in by the circuit reader is read up to its "{end}" and
  * left open for the reader. */
+#include <climits>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "circuit_files.h"
 #include "editor.h"
 #include "folders.h"
 #include "icons.h"
@@ -20,6 +24,43 @@ namespace {
 constexpr size_t kWordMax = 250; /* longest word of a folder file */
 
 const char *g_source_circuit = nullptr; /* the circuit whose folders are read */
+
+/* While a circuit's folder section is read, the shared objects it names
+ * are opened only inside the allowed directories. Entries refused so are
+ * kept (name and file as written) for the folder section of a later save. */
+bool g_checking = false;
+std::vector<std::pair<std::string, std::string>> g_refused;
+
+std::string real_path(const std::string &path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+std::vector<std::string> split_dirs(const char *list) {
+    std::vector<std::string> dirs;
+    std::string text = list ? list : "";
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t colon = text.find(':', from);
+        if (colon == std::string::npos) colon = text.size();
+        if (colon > from) dirs.push_back(text.substr(from, colon - from));
+        from = colon + 1;
+    }
+    return dirs;
+}
+
+/* The directories searched for folder objects, as the loader searches. */
+std::vector<std::string> folder_search_dirs() {
+    for (const char *var : {"RUX_LD_LIBRARY_PATH", "LD_LIBRARY_PATH"})
+        if (const char *value = std::getenv(var); value && *value) return split_dirs(value);
+    return {};
+}
+
+bool inside(const std::string &path, const std::string &dir) {
+    if (dir.empty() || path.empty()) return false;
+    if (dir == "/") return true;
+    return path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/';
+}
 
 enum class Word { Ok, End, TooLong };
 
@@ -78,6 +119,19 @@ FILE *open_folder_file(const char *search, const char *name, std::string &opened
     }
 }
 
+/* Whether a folder entry names a shared object of a directory that a
+ * circuit may not open: refused entries are kept and skipped. */
+bool refused_by_circuit(const std::string &name, const std::string &path) {
+    if (!g_checking || !iHasSharedLibExtension(path.c_str())) return false;
+    char *allowed = VyrAllowedFolderObject(path.c_str());
+    if (allowed) {
+        std::free(allowed);
+        return false;
+    }
+    g_refused.emplace_back(name, path);
+    return true;
+}
+
 int read_entries(FILE *stream, const char *file) {
     int added = 0;
     std::string name, path;
@@ -107,6 +161,7 @@ int read_entries(FILE *stream, const char *file) {
             rux_warning(" Folder file \"%s\": too many folders \n to load them all! (skipping rest) \n", file);
             break;
         }
+        if (refused_by_circuit(name, path)) continue;
         int result;
         if (iHasSharedLibExtension(path.c_str())) {
             result = VyrAddDynamicFolder(path.c_str(), name.c_str());
@@ -208,6 +263,13 @@ struct SectionWriter {
     }
 };
 
+bool has_dummy(unitptr icon) {
+    if (isDummyIcon(icon)) return true;
+    for (unitptr u = icon->first; u; u = u->succ)
+        if (isIconUnit(u) && has_dummy(u)) return true;
+    return false;
+}
+
 /* The object name of a folder in generated code: letters, digits, "_",
  * "-" and "." only, so that it cannot change the code it is written into. */
 bool is_code_name(const std::string &name) {
@@ -264,12 +326,58 @@ struct UsedFolders {
 
 extern "C" {
 
-void VyrSetFolderSourceFile(const char *circuit) { g_source_circuit = circuit; }
+void VyrSetFolderSourceFile(const char *circuit) {
+    /* a new circuit's refused entries replace those of the one before */
+    if (circuit) g_refused.clear();
+    g_source_circuit = circuit;
+}
 const char *VyrFolderSourceFile(void) { return g_source_circuit; }
+
+int VyrCheckingFolderObjects(void) { return g_checking ? 1 : 0; }
+
+char *VyrAllowedFolderObject(const char *path) {
+    char *expanded = path ? rux_expand_file_name(nullptr, path) : nullptr;
+    if (!expanded) return nullptr;
+    const std::string given = expanded;
+    std::free(expanded);
+    const std::vector<std::string> search = folder_search_dirs();
+    /* found as the loader finds it: a path, else in the search path */
+    std::string found;
+    if (given.find('/') != std::string::npos) {
+        found = real_path(given);
+    } else {
+        for (const std::string &dir : search)
+            if (!(found = real_path(dir + "/" + given)).empty()) break;
+    }
+    std::vector<std::string> roots;
+    roots.push_back(real_path(gacVyrHome));
+    for (const std::string &dir : search) roots.push_back(real_path(dir));
+    if (g_source_circuit) {
+        const std::string circuit = g_source_circuit;
+        const size_t slash = circuit.rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : circuit.substr(0, slash);
+        roots.push_back(real_path(dir));
+    }
+    /* a path is opened as written, a name where it was found */
+    for (const std::string &root : roots)
+        if (inside(found, root))
+            return rux_strdup(given.find('/') != std::string::npos ? given.c_str() : found.c_str());
+    const std::string circuit = g_source_circuit ? std::string("circuit file \"") + g_source_circuit + "\""
+                                                 : std::string("a circuit file");
+    rux_warning("shared library \"%s\" named by %s is outside the installation, the folder search "
+                "path and the circuit's directory: not opened\n",
+                given.c_str(), circuit.c_str());
+    return nullptr;
+}
 
 int VyrAddFoldersFromFile(FILE *stream, const char *search_path, const char *name, int silent) {
     if (!name || !*name) return 0;
-    if (stream) return read_entries(stream, "<unknown>");
+    if (stream) {
+        g_checking = true;
+        const int added = read_entries(stream, "<unknown>");
+        g_checking = false;
+        return added;
+    }
     std::string opened;
     FILE *fp = open_folder_file(search_path, name, opened);
     if (!fp) {
@@ -303,8 +411,16 @@ int VyrWriteReferencedFolders(FILE *stream, unitptr icon) {
     if (!stream || !icon) return 0;
     SectionWriter w{stream, {}, variable_value("$ARCH", "ARCH"), variable_value("$VYRHOME", "VYRHOME")};
     w.visit(icon);
-    if (!w.written.empty()) std::fputs("{end}\n", stream);
-    return static_cast<int>(w.written.size());
+    /* refused folders stay named while their icons are dummies */
+    size_t kept = 0;
+    if (has_dummy(icon))
+        for (const auto &[name, path] : g_refused) {
+            if (w.written.empty() && kept == 0) std::fputs("{folders}\n", stream);
+            std::fprintf(stream, "  %s  %s\n", name.c_str(), path.c_str());
+            ++kept;
+        }
+    if (!w.written.empty() || kept) std::fputs("{end}\n", stream);
+    return static_cast<int>(w.written.size() + kept);
 }
 
 int VyrForUsedFoldersFprintf(FILE *stream, const char *format, unitptr icon) {

@@ -227,9 +227,22 @@ int VyrAddDynamicFolder(const char *path_arg, const char *name_arg) {
     bool explicit_path = !path.empty() && (path[0] == '.' || path[0] == '/');
     if (!explicit_path && is_readable_file(path)) path = "./" + path;
 
+    /* a circuit's folder is opened where it was found allowed, and only there */
+    const bool checked = VyrCheckingFolderObjects() != 0;
+    if (checked) {
+        char *allowed = VyrAllowedFolderObject(path.c_str());
+        if (!allowed) return 0;
+        path = allowed;
+        std::free(allowed);
+    }
     /* lazy binding, global symbols */
     void *handle = rux_dlopen(path.c_str(), RTLD_LAZY | RTLD_GLOBAL);
     std::string note;
+    if (!handle && checked) {
+        rux_warning("Error when trying to open shared library \n\"%s\"\n[%s]\n", path.c_str(),
+                    loader_error("no info"));
+        return 0;
+    }
     if (!handle) {
         rux_warning("Error when trying to open shared library \n\"%s\"\n[%s]\n", path.c_str(),
                     loader_error("no info"));
@@ -331,7 +344,14 @@ int VyrAddContentsOfDynamicFolder(const char *path, const char *dir_folder) {
     }
     const std::string name = inner;
     std::free(inner);
-    void *handle = rux_dlopen(path, RTLD_LAZY | RTLD_GLOBAL);
+    std::string where = path;
+    if (VyrCheckingFolderObjects()) {
+        char *allowed = VyrAllowedFolderObject(path);
+        if (!allowed) return 0;
+        where = allowed;
+        std::free(allowed);
+    }
+    void *handle = rux_dlopen(where.c_str(), RTLD_LAZY | RTLD_GLOBAL);
     if (!handle) {
         rux_warning("Error when trying to open shared library \n\"%s\": \n%s \n", path,
                     loader_error("[no info]"));

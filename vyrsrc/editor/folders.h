@@ -118,6 +118,12 @@ int VyrForUsedFoldersFprintf(FILE *stream, const char *format, unitptr icon);
 /* The circuit file whose folder section is being read (null: none), named
  * in the messages of the folders it adds. */
 void VyrSetFolderSourceFile(const char *circuit);
+/* While a circuit's folder section is read (1), a shared object is opened
+ * only when it resolves inside the installation directory, the folder
+ * search path or the circuit's directory: its resolved path (to be
+ * freed), else null after a warning. */
+int VyrCheckingFolderObjects(void);
+char *VyrAllowedFolderObject(const char *path);
 const char *VyrFolderSourceFile(void);
 
 /* folder commands */

@@ -82,6 +82,39 @@ void store_app_window(VyrIcon_ *r, char *text, unitptr icon) {
     VyrRegisterAppWindow(text, icon);
 }
 
+/* The first count of a field format or interface text over its limit:
+ * pins after "s", "x" and "*", elements after "c", "i", "f" and "t". */
+bool count_over_limit(const std::string &text, std::string *count, long long *limit) {
+    char kind = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '<') {
+            const size_t close = text.find('>', i);
+            if (close == std::string::npos) return false;
+            i = close;
+            kind = 0;
+        } else if (std::isdigit(static_cast<unsigned char>(c)) && kind) {
+            long long value = 0;
+            const size_t from = i;
+            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+                if (value <= RUX_MAX_PIN_ELEMENTS) value = value * 10 + (text[i] - '0');
+                ++i;
+            }
+            *count = text.substr(from, i - from);
+            --i;
+            const long long most = std::strchr("sx*", kind) ? RUX_MAX_FIELD_PINS : RUX_MAX_PIN_ELEMENTS;
+            if (value > most) {
+                *limit = most;
+                return true;
+            }
+            kind = 0;
+        } else {
+            kind = std::strchr("sx*cift", c) ? c : 0;
+        }
+    }
+    return false;
+}
+
 bool is_delimiter(const std::string &word) { return VyrStrnOfSameChar(word.c_str(), '-', 5) != 0; }
 
 /* Reads one whitespace-separated word. */
@@ -270,6 +303,18 @@ char *VyrReadHeaderInfo1(FILE *stream, unsigned long *flags, int *ops1, int *ops
             }
         } else if (word == "INTERFACE:") {
             s.interface_text = vyr::first_word(rest);
+            std::string count;
+            long long limit = 0;
+            if (count_over_limit(s.interface_text, &count, &limit)) {
+                rux_error("vyr: count %.40s over the limit of %lld in line \"%.200s\" of icon %s "
+                          "[cancelling load]\n",
+                          count.c_str(), limit, line.c_str(), icon_name_of(r));
+                s.interface_text.clear();
+                s.refused = 1;
+                if (cancel) *cancel = 1;
+                std::free(app_window);
+                return nullptr;
+            }
         } else if (word == "LABEL:") {
         } else if (word == "NAME:") {
             replace_text(&r->name, dup(quoted_value(rest)));

@@ -24,6 +24,7 @@
 #include "icon_operations.h"
 #include "install_icon.h"
 #include "manual_pages.h"
+#include "reader_state.h"
 
 extern "C" {
 
@@ -268,7 +269,30 @@ void UpdateLastCtlWdw(RuxIconDef_ *def, unitptr dialog) {
 /* Values from a unit block                                            */
 /* ------------------------------------------------------------------ */
 
+/* A dialog's values begin with a variable ("@") or its closing delimiter;
+ * anything else is the next part of the file, which is left for the
+ * reader: the section is missing. */
+static bool dialog_section_follows(FILE *file, const char *what) {
+    const int c = skip_white_space(file);
+    if (c == '@' || c == '-') return true;
+    const char *section = std::strcmp(what, "config") == 0 ? "CONFIGURE WITH" : "CREATE WITH";
+    std::string line;
+    const long at = std::ftell(file);
+    if (at >= 0 && vyr::read_line(file, line) && std::fseek(file, at, SEEK_SET) != 0) line.clear();
+    if (line.size() > 200) line.resize(200);
+    if (c == EOF)
+        rux_error("vyr: missing \"%s\" section at the end of the file\n", section);
+    else
+        rux_error("vyr: missing \"%s\" section at line \"%s\"\n", section, line.c_str());
+    return false;
+}
+
 static void read_dialog(FILE *file, unitptr dialog, const char *what) {
+    if (!dialog_section_follows(file, what)) {
+        /* the dialog keeps its defaults, as a section without entries gives */
+        if (dialog) rux_set_widgets(dialog);
+        return;
+    }
     if (giTraceLoading) std::fprintf(stderr, "loading parameters of %s dialog window...", what);
     rux_fscanf_input_window(file, nullptr, dialog);
     if (giTraceLoading) std::fprintf(stderr, " done.\n");

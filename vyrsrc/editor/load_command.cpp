@@ -150,6 +150,20 @@ bool load_data(FILE *stream, const char *circuit, const char *data, unitptr load
     return ok;
 }
 
+/* Recovery files written as a pair carry one stamp after their end
+ * markers; a circuit and data file of different writes are not loaded
+ * together. Files without stamps (written before stamps) still load. */
+bool recovery_pair_matches(const std::string &circuit, const std::string &directory, const char *data) {
+    const std::string data_path =
+        std::strchr(data, '/') || directory.empty() ? data : directory + "/" + data;
+    char a[128] = "", b[128] = "";
+    VyrPairStampOf(circuit.c_str(), a, sizeof a);
+    if (!VyrPairStampOf(data_path.c_str(), b, sizeof b) || std::strcmp(a, b) == 0) return true;
+    rux_error("vyr: recovery files \"%s\" and \"%s\" were not written together: not loaded\n",
+              circuit.c_str(), data_path.c_str());
+    return false;
+}
+
 /* The recovery question after a load of the recovery files. */
 void offer_recovery_removal(const std::string &circuit, const std::string &data) {
     const char *text = "%n Recovery complete.  %n%n Remove recovery files VYRRECOVER.xxx? %n";
@@ -381,6 +395,10 @@ int VyrCmdLoad(char **args, int mode) {
         char *dir = VyrPathFromFile(found_path.c_str());
         directory = dir ? dir : ".";
         std::free(dir);
+        if ((mode & 16) && !recovery_pair_matches(found_path, directory, data)) {
+            close_stream(stream);
+            return -1;
+        }
     }
 
     const int ask = mode & 2 ? 0 : 1;

@@ -15,6 +15,7 @@ struct ReaderState {
     float stretch = 1.0f;   /* horizontal stretch of x positions        */
     int disable = 0;        /* "DISABLED" read in the current header    */
     int nested_reads = 0;   /* by-reference kinds being read from folders */
+    int refused = 0;        /* the block was refused with its own report */
     std::string format_info;
     std::string interface_text;
     int vyr_major = 0, vyr_minor = 0, rux_major = 0, rux_minor = 0;

@@ -169,7 +169,8 @@ int VyrCmdSave(const char *name, unitptr dialog) {
     const float *placement = value_cell(dialog, 0, kPlacement);
     const int where = placement ? static_cast<int>(*placement) : 0;
     if (where == 1) {
-        std::fprintf(fp, "\n%s\n", VYR_END_OF_FILE);
+        const char *stamp = VyrNewPairStamp();
+        std::fprintf(fp, "\n%s\n%s\n", VYR_END_OF_FILE, stamp);
         FILE *dp = nullptr;
         std::string data_path = data;
         if (std::strcmp(data, circuit) != 0) {
@@ -184,11 +185,12 @@ int VyrCmdSave(const char *name, unitptr dialog) {
                 return 0;
             }
             write_data_trailer(dp, icon);
+            std::fprintf(dp, "%s\n", stamp);
         }
-        /* the data file first: when it fails the circuit file is not replaced */
-        if (dp && !close_written(dp, mode.c_str(), data_path)) {
-            VyrDiscardFile(fp);
-            saved = false;
+        /* both files are replaced, data first, only when both are complete */
+        if (dp) {
+            saved = VyrClosePair(dp, fp) == 0;
+            if (!saved) alert_write_failed(data_path.c_str());
         } else {
             saved = close_written(fp, mode.c_str(), circuit_path);
         }

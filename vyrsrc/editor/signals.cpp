@@ -251,34 +251,58 @@ void VyrSetWaitingDialogWindow(unsigned long xwindow) { g_dialog_xwindow.store(x
 
 int VyrTerminationWakeFd(void) { return g_wake[0]; }
 
+namespace {
+
+/* While the recovery files are written, diagnostics go to standard error
+ * and end nothing: no dialog is waited for, no error ends the write
+ * half-way. */
+void print_plainly(const char *text) {
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+}
+void go_on(int, int) {}
+
+struct PlainDiagnostics {
+    RuxErrorPrinter printer = RUX_ERROR_PRINTER;
+    RuxErrorHandler handler = RUX_ERROR_HANDLER;
+    PlainDiagnostics() { set_rux_errorhandler(print_plainly, go_on); }
+    ~PlainDiagnostics() { set_rux_errorhandler(printer, handler); }
+};
+
+} // namespace
+
 int VyrWriteRecoveryFiles(void) {
+    const PlainDiagnostics plain;
     FILE *fp = open_recovery(kRecoveryCircuit);
-    if (!fp) {
+    FILE *dp = fp ? open_recovery(kRecoveryData) : nullptr;
+    if (!dp) {
+        if (fp) VyrDiscardFile(fp);
         cannot_open();
         return 0;
     }
     std::fputs(" writing recovery file...", stderr);
+    /* circuit and data are replaced together, when both are complete; the
+     * stamp after their end markers tells a pair from a mixed one */
+    const char *stamp = VyrNewPairStamp();
     VyrSaveCircuit(fp, guRootIcon);
-    std::fprintf(fp, "\n%s\n", VYR_END_OF_FILE);
-    if (VyrCloseFile(fp, "W") != 0) {
+    std::fprintf(fp, "\n%s\n%s\n", VYR_END_OF_FILE, stamp);
+    SaveData(dp, guRootIcon);
+    std::fprintf(dp, "\n%s\n%s\n", VYR_END_OF_FILE, stamp);
+    if (VyrClosePair(dp, fp) != 0) {
         cannot_open();
         return 0;
     }
     std::fputs(" done.\n", stderr);
     std::fputs("\n try to recover with    \"vyr -r\" \n", stderr);
-    /* the data go beside it through the same replacing writer: the old
-     * data file stays whole until the new one is complete */
-    fp = open_recovery(kRecoveryData);
-    if (!fp) return 0;
-    SaveData(fp, guRootIcon);
-    std::fprintf(fp, "\n%s\n", VYR_END_OF_FILE);
-    return VyrCloseFile(fp, "W") == 0 ? 1 : 0;
+    return 1;
 }
 
 void VyrEndOnPendingTermination(void) {
     const int sig = g_pending_termination;
     if (!sig || !pthread_equal(pthread_self(), gMainThread)) return;
     rux_fprintf(stderr, "%s\n,", signal_text(sig));
+    /* the program ends with 255 whatever is reported on the way out */
+    set_rux_errorhandler(print_plainly, go_on);
     if (!(giEmbedMode && sig == SIGTERM)) VyrWriteRecoveryFiles();
     vyr_cleanup();
     rux_normal_stdin();

@@ -340,7 +340,8 @@ void run_block() {
     if (exit_after && !giEmbedMode) {
         rux_fprintf(stderr, "%d steps completed.\n", s.steps);
         if (VyrTestMode() && ERRORS_FOUND > 0) end_failed_run();
-        std::exit(0);
+        /* a run that reported an error did not do what was asked */
+        std::exit(ERRORS_FOUND > 0 ? 1 : 0);
     }
     s.steps = 0;
     if (!giEmbedMode) {
