@@ -5,9 +5,12 @@
  * itself wherever it is installed. */
 #include "rux_x11.h" /* Xlib first: its macros must not meet the C++ headers */
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,8 +90,12 @@ void VyrLoadExampleFor(unitptr icon, void *folder) {
         if (file.empty()) return; /* the kind has no example */
         file.resize(file.size() - 3);
     }
+    /* a directory of that name opens but reads as nothing */
+    struct stat st{};
+    const std::string opened = std::filesystem::exists(file) ? file : file + ".gz";
+    const bool regular = ::stat(opened.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     std::string text;
-    FILE *stream = seekable(OpenFile(file.c_str(), nullptr, "Rgz"), text);
+    FILE *stream = regular ? seekable(OpenFile(file.c_str(), nullptr, "Rgz"), text) : nullptr;
     if (!stream) {
         const char format[] = " Unable to load example %%n %s[.gz] %%n";
         std::vector<char> alert(sizeof format + file.size());
