@@ -37,7 +37,7 @@ const std::set<std::string> kWithoutExample = {
     "draw_pix", "draw_str", "draw_sym", "for_loop", "get_rowcol", "gzip_file", "hsv2rgb",
     "input_window", "insert_vecpos", "iso_contour", "iso_surface",     "mmscale", "mouse_xy", "my_path",
     "output_window", "plot3d_unit", "plot_series", "plot_vec", "plot_xy", "remake_unit",
-    "rgb2hsv", "rgb_mesh", "rux_rpc", "rux_tcl_prog",     "split_op", "switch_input", "trans_form",
+    "rgb2hsv", "rgb_mesh", "rux_rpc", "rux_tcl_prog",     "split_op", "trans_form",
     "trf3d_to_2d", "use_method", "use_named", "use_buffer", "var_info", "var_units",
     "virtual_for_op", "virtual_unit", "void_unit", "voronoi_unit", "while_idle",
     "window_to_eps", "xyplot",
