@@ -31,16 +31,15 @@ const fs::path kExampleSources = fs::path(RUX_SOURCE_DIR) / "man/examples";
 /* Kinds that have no example circuit yet: their example button does
  * nothing. A new example takes its kind off this list. */
 const std::set<std::string> kWithoutExample = {
-    "Axes", "Glyphs", "Hull", "OGL_op", "PolyData", "Render", "Surf", "Text",
-    "array_of", "awid", "best_match", "cast", "clear_window", "cluster_meshdat",
-    "complex_view", "ctrl_op", "draw_area", "draw_ellipse", "draw_mesh",
-    "draw_pix", "draw_str", "draw_sym", "for_loop", "get_rowcol", "gzip_file", "hsv2rgb",
-    "input_window", "insert_vecpos", "iso_contour", "iso_surface",     "mmscale", "mouse_xy", "my_path",
-    "output_window", "plot3d_unit", "plot_series", "plot_vec", "plot_xy", "remake_unit",
-    "rgb2hsv", "rgb_mesh", "rux_rpc", "rux_tcl_prog",     "split_op", "trans_form",
-    "trf3d_to_2d", "use_method", "use_named", "use_buffer", "var_info", "var_units",
-    "virtual_for_op", "virtual_unit", "void_unit", "voronoi_unit", "while_idle",
-    "window_to_eps", "xyplot",
+    "Axes", "Glyphs", "Hull", "OGL_op", "PolyData", "Render", "Surf", "Text", "array_of", "awid",
+    "best_match", "cast", "clear_window", "cluster_meshdat", "complex_view", "ctrl_op", "draw_area",
+    "draw_ellipse", "draw_mesh", "draw_pix", "draw_str", "draw_sym", "for_loop", "get_rowcol",
+    "gzip_file", "hsv2rgb", "input_window", "insert_vecpos", "iso_contour", "iso_surface",
+    "mmscale", "mouse_xy", "my_path", "output_window", "plot3d_unit", "plot_series", "plot_vec",
+    "plot_xy", "remake_unit", "rgb2hsv", "rgb_mesh", "rux_rpc", "rux_tcl_prog", "split_op",
+    "trans_form", "trf3d_to_2d", "use_buffer", "use_method", "use_named", "var_info", "var_units",
+    "virtual_for_op", "virtual_unit", "void_unit", "voronoi_unit", "while_idle", "window_to_eps",
+    "xyplot",
 };
 
 /* One unit kind: its folder, the name its page and example go by, its
@@ -248,9 +247,14 @@ TEST_F(UnitKindHelp, TheExamplesAreTheEditorsOwnSaves) {
         }
         ASSERT_EQ(load(entry.path().string()), 1);
         const std::string copy = dir_ / entry.path().filename().string();
-        ASSERT_EQ(save(copy, 0), 1);
-        if (resave) fs::copy_file(copy, entry.path(), fs::copy_options::overwrite_existing);
-        EXPECT_EQ(without_serials(read(copy)), without_serials(read(entry.path())))
+        ASSERT_EQ(save(copy, 2), 1); /* the circuit and its window positions */
+        /* the test opened the plug-in folders by their paths, an example
+         * names them by their file names alone */
+        std::string saved = read(copy);
+        const std::string plugins = std::string(VYR_PLUGIN_FOLDERS) + "/";
+        for (size_t at; (at = saved.find(plugins)) != std::string::npos;) saved.erase(at, plugins.size());
+        if (resave) std::ofstream(entry.path(), std::ios::binary) << saved;
+        EXPECT_EQ(without_serials(saved), without_serials(read(entry.path())))
             << "saved again by the editor, the file is the same";
     }
     EXPECT_GT(count, 0);
