@@ -35,6 +35,13 @@ if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
   exit 1
 fi
 unset VYRHOME RUX_LD_LIBRARY_PATH LD_LIBRARY_PATH
+# Manual pages and examples where the folders' package paths find them:
+# the compiled-in folders' under the installation directory, the plug-ins'
+# beside the package directory.
+for file in "$home/man/cat3/for_op.3" "$home/man/html3/for_op.html" "$home/man/examples/for_op.RUX" \
+            "$lib/man/cat3/split_op.3" "$lib/man/html3/split_op.html"; do
+  [ -f "$file" ] || fail "not installed: $file"
+done
 mkdir "$work/user"
 cd "$work/user" || exit 1
 export HOME=$work/user

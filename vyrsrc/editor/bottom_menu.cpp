@@ -13,6 +13,7 @@
 #include "circuit_files.h"
 #include "editor.h"
 #include "folders.h"
+#include "icon_interaction.h"
 #include "icon_moves.h"
 #include "icons.h"
 #include "install_icon.h"
@@ -239,6 +240,7 @@ int VyrIconOp(int *x, int *y, int buttons[3], unitptr *icon) {
         }
         if (selectsMethod(6, h.dx, h.dy, buttons) && offers_help()) {
             VyrLoadExampleFor(u, current_folder());
+            vyr::wait_for_no_button(); /* one press loads one example */
             result = -1;
             break;
         }

@@ -173,6 +173,7 @@ void press_on_icon(IconEvent &e) {
         VyrRestorePointer();
     } else if (at_squeezed(kExecuteRow) && window_allows(start, '?')) {
         VyrLoadExampleFor(e.icon, current_folder());
+        vyr::wait_for_no_button(); /* one press loads one example */
     } else if (at_squeezed(kOpenRow) && start == &row(VYR_MODULE_ROW) && isLoadableFolder(giCurrentFolder)) {
         toggle_by_reference(e);
     } else if (at(kExecuteRow) && window_allows(start, 'e')) {

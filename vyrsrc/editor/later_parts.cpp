@@ -87,8 +87,4 @@ int ReplaceVarsByValuesForAnnotation(const char *kinds, unitptr unit) {
     return 1;
 }
 
-/* Weak, so that the circuit buffers replace it without a clash: no
- * example to load. */
-__attribute__((weak)) void VyrLoadExampleFor(unitptr, void *) {}
-
 } // extern "C"

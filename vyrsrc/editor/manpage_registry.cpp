@@ -137,11 +137,14 @@ std::string example_kind(const std::string &name) {
 }
 
 /* Flags the first definition of the folder with that class name that
- * does not carry the flag yet. */
+ * does not carry the flag yet; a kind whose class name is empty goes by
+ * its icon name. */
 void flag_kind(VyrFolderRow_ &row, const std::string &kind, int flag) {
     for (VyrIconEntry_ *e = row.first; e; e = e->next) {
         RuxIconDef_ *def = e->def;
-        if (!def || !def->rt || !def->class_name || kind != def->class_name) continue;
+        if (!def || !def->rt || !def->class_name) continue;
+        const char *name = *def->class_name ? def->class_name : e->icon;
+        if (!name || kind != name) continue;
         if (def->rt->flags & flag) continue;
         def->rt->flags |= flag;
         return;

@@ -205,7 +205,8 @@ int ManPageForIcon(const char *entry, unitptr icon, VyrFolderRow_ *folder) {
         return 0;
     }
     if (!def->class_name) return 0;
-    const std::string cls = def->class_name;
+    /* a kind whose class name is empty has its page under its icon name */
+    const std::string cls = *def->class_name ? def->class_name : kind;
     const std::string page = entry && *entry ? cls + ":" + entry : cls;
     const char *packages = folder ? VyrPackagePathOfFolder(folder) : gacVyrHome;
     if (VyrUseNetscapeViewer()) {
