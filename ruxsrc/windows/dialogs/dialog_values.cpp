@@ -113,7 +113,11 @@ void write_text(widget_t *w, pin *p, bool all) {
         text = text_of(ts, static_cast<size_t>(size));
     }
     if (ts->growbase != 0 && dim_of_p(p) < size) RuxPinStrRealloc(p, static_cast<int>(size));
-    if (static_cast<long>(text.size()) > size) text.resize(static_cast<size_t>(size));
+    /* a number is never cut: its pin grows to hold it whole */
+    if (is_number(w->type) && dim_of_p(p) < static_cast<long>(text.size()))
+        RuxPinStrRealloc(p, static_cast<int>(text.size()));
+    if (static_cast<long>(text.size()) > size && !is_number(w->type))
+        text.resize(static_cast<size_t>(size));
     RuxPinStrCpy(p, text.c_str());
 }
 
@@ -192,6 +196,38 @@ TextPins text_pins(const widget_t *w, unitptr u, bool one_text_field) {
     return t;
 }
 
+void number_from_pins(widget_t *w, unitptr u, bool one_text_field) {
+    if (w == nullptr || w->textstate == nullptr || !is_number(w->type)) return;
+    const TextPins pins = text_pins(w, u, one_text_field);
+    const bool has_text = pins.text && t_of_p(pins.text) == 't' && get_adr(pins.text);
+    const std::string shown = whole_text(w->textstate);
+    const std::string text = has_text ? static_cast<const char *>(get_adr(pins.text)) : shown;
+    pin *vp = value_pin(w, u);
+    const bool has_value = vp != RUX_DUMMY_PIN;
+    const float held = has_value ? read_float(vp) : w->value;
+    const auto blank = [](const std::string &t) {
+        return t.find_first_not_of(" \t") == std::string::npos;
+    };
+    const bool blank_value = may_be_blank(w->type) && held == RUX_BLANK_ENTRY;
+    /* whichever pin was written since the field last showed its pins wins;
+     * a blank text never hides a value of a field that may not be blank */
+    if (text != shown && !(blank(text) && !may_be_blank(w->type))) {
+        std::string copy = text;
+        mktextwinstate(copy.data(), w->textstate);
+        float typed = 0;
+        if (input_filter()(text.c_str(), filter_letter(w->type), &typed)) {
+            w->value = typed;
+            write_float(vp, typed);
+        }
+        return;
+    }
+    const bool value_changed = has_value && !(held == w->value);
+    if (value_changed || (blank(shown) && !blank_value)) {
+        w->value = held;
+        show_number_value(w);
+    }
+}
+
 widget_t *initialize_widget_list(widget_t *list, unitptr u, bool one_text_field,
                                  widget_t **first_text) {
     widget_t *first = find_end(list);
@@ -213,7 +249,9 @@ widget_t *initialize_widget_list(widget_t *list, unitptr u, bool one_text_field,
         if (!is_text_bearing(w->type) || w->textstate == nullptr) continue;
         textwinstate *ts = w->textstate;
         const TextPins pins = text_pins(w, u, one_text_field);
-        if (takes_text_from_pin(w) && pins.text && t_of_p(pins.text) == 't') {
+        if (is_number(w->type)) {
+            number_from_pins(w, u, one_text_field);
+        } else if (takes_text_from_pin(w) && pins.text && t_of_p(pins.text) == 't') {
             const char *text = static_cast<const char *>(get_adr(pins.text));
             std::string copy = text ? text : "";
             mktextwinstate(copy.data(), ts);

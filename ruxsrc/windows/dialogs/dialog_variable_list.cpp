@@ -134,6 +134,8 @@ void set_blank(const std::vector<widget_t *> &order, size_t from, unitptr unit, 
         mktextwinstate(empty.data(), w->textstate);
         const TextPins pins = text_pins(w, unit, one);
         if (pins.text && t_of_p(pins.text) == 't') RuxPinStrCpy(pins.text, "");
+        if (pin *vp = value_pin(w, unit); vp != RUX_DUMMY_PIN)
+            *static_cast<float *>(get_adr(vp)) = RUX_BLANK_ENTRY;
         set_cursor_pins(w, one, unit);
     }
 }
@@ -144,7 +146,8 @@ void text_to_pin(widget_t *w, const std::string &text, unitptr unit, bool one) {
     const TextPins pins = text_pins(w, unit, one);
     if (pins.text == nullptr || t_of_p(pins.text) != 't') return;
     if (dim_of_p(pins.text) < static_cast<int>(text.size())) {
-        if (w->textstate && w->textstate->growbase == 0)
+        /* a number is never cut: its pin grows to hold it whole */
+        if (w->textstate && w->textstate->growbase == 0 && !is_number(w->type))
             RuxPinStrCpy1(pins.text, text.c_str(), dim_of_p(pins.text));
         else
             RuxPinStrRealloc(pins.text, static_cast<int>(text.size()));
@@ -217,13 +220,16 @@ long read_entry(FILE *fp, std::string *pending, const std::vector<widget_t *> &t
         if (is_text_or_number(w->type)) {
             if (token == "-") token.clear();
             textwinstate *ts = w->textstate;
-            if (ts && static_cast<int>(token.size()) > ts->cols)
-                ts->cols = static_cast<int>(token.size());
+            if (ts && static_cast<int>(token.size()) >= ts->cols)
+                ts->cols = static_cast<int>(token.size()) + 1;
             if (ts) {
                 std::string copy = token;
                 mktextwinstate(copy.data(), ts);
             }
             text_to_pin(w, token, unit, one);
+            if (token.empty() && may_be_blank(w->type))
+                if (pin *vp = value_pin(w, unit); vp != RUX_DUMMY_PIN)
+                    *static_cast<float *>(get_adr(vp)) = RUX_BLANK_ENTRY;
         } else if (is_button(w->type) || is_slider(w->type)) {
             char *end = nullptr;
             float v = std::strtof(token.c_str(), &end);

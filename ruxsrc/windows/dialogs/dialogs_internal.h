@@ -22,6 +22,16 @@ bool is_fold(int type);         /* z Z                 */
  * NaN gives 0. */
 int to_int(double v, int limit = 1000000000);
 
+/* What a number field shows follows its value (blank for a blank entry
+ * of a field that may stay blank); a value wider than the field is
+ * written whole and widens the text buffer. */
+void show_number_value(widget_t *w);
+/* A button's setting (its state) follows its value: setting k of a
+ * multi-setting button for min + k * step; a two-setting one is on when
+ * its value is nearer to max than to min. A multi-setting button's value
+ * becomes that of its setting. */
+void show_button_value(widget_t *w);
+
 /* The format with every repetition construct expanded (warnings given). */
 std::string expand_repetitions(const std::string &text);
 

@@ -3,6 +3,7 @@
  * A dialog holds its newest widget; older links run back to the first
  * created widget, newer links forward. Labels, names and text states are
  * owned by their widget. */
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -62,7 +63,8 @@ void button_range(widget_t *w, int n, float a1, float a2, float a3) {
     }
 }
 
-/* The number field's text: its value in at most `room` characters. */
+/* The number field's text: its value in at most `room` characters when
+ * that loses nothing, else written whole (the field scrolls). */
 std::string number_text(const widget_t *w, int room) {
     char buffer[64] = "";
     const int r = room > 49 ? 49 : room;
@@ -70,10 +72,11 @@ std::string number_text(const widget_t *w, int room) {
     const char *text = integer ? FormatIntToStr(buffer, to_int(w->value), r)
                                : FormatFloatToStr(buffer, w->value, r);
     if (text) return text;
-    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(w->value));
-    std::string s = buffer;
-    if (r >= 0 && s.size() > static_cast<size_t>(r)) s.resize(static_cast<size_t>(r));
-    return s;
+    if (integer)
+        std::snprintf(buffer, sizeof buffer, "% d", to_int(w->value));
+    else
+        std::snprintf(buffer, sizeof buffer, "% .9g", static_cast<double>(w->value));
+    return buffer;
 }
 
 void number_defaults(widget_t *w, int n, float a1, float a2, float a3, bool initialise) {
@@ -99,9 +102,7 @@ void number_defaults(widget_t *w, int n, float a1, float a2, float a3, bool init
     const int columns = std::min(kMaxTextColumns, std::max(1, width + hidden));
     w->textstate = alloc_textwinstate(width, 1, columns, 1);
     if (w->textstate == nullptr) return;
-    std::string text = w->value == RUX_BLANK_ENTRY ? "" : number_text(w, columns - 1);
-    mktextwinstate(text.data(), w->textstate);
-    set_mark_at_start(w->textstate);
+    rux::dialogs::show_number_value(w);
 }
 
 /* Text state of texts, views, display texts and lists:
@@ -133,6 +134,32 @@ bool is_slider(int t) { return t == 's' || t == 'S'; }
 bool is_text_bearing(int t) { return t && std::strchr("iIjJfFgGtTmMA", t); }
 bool is_read_only(int t) { return t == 'm' || t == 'M' || t == 'A'; }
 bool is_fold(int t) { return t == 'z' || t == 'Z'; }
+
+void show_number_value(widget_t *w) {
+    textwinstate *ts = w ? w->textstate : nullptr;
+    if (ts == nullptr) return;
+    const bool blank = may_be_blank(w->type) && w->value == RUX_BLANK_ENTRY;
+    std::string text = blank ? "" : number_text(w, ts->cols - 1);
+    /* a line holds cols - 1 characters: a wider value widens the buffer */
+    if (static_cast<int>(text.size()) >= ts->cols)
+        ts->cols = std::min(kMaxTextColumns, static_cast<int>(text.size()) + 1);
+    mktextwinstate(text.data(), ts);
+    set_mark_at_start(ts);
+}
+
+void show_button_value(widget_t *w) {
+    const int settings = getNumButtonSettings(w->label);
+    if (settings <= 2) {
+        w->state = std::fabs(w->value - w->max) < std::fabs(w->value - w->min) ? 1 : 0;
+        return;
+    }
+    /* setting k stands for min + k * step, as a click steps it */
+    const float step = (w->max - w->min) / static_cast<float>(settings - 1);
+    const double offset = std::trunc(static_cast<double>(w->value) - w->min);
+    int state = step != 0 && std::isfinite(offset) ? to_int(offset / step) : 0;
+    w->state = state < 0 ? 0 : (state > settings - 1 ? settings - 1 : state);
+    w->value = w->min + static_cast<float>(w->state) * step;
+}
 
 int to_int(double v, int limit) {
     if (std::isnan(v)) return 0;
