@@ -39,8 +39,7 @@ TextPins text_pins(const widget_t *w, unitptr u, bool one_text_field);
 /* A number field takes what its pins hold: the text pin's text when it
  * was written since the field last showed it (its value then goes to the
  * value pin), else the value pin's value when that was written, so that
- * a value written alone is what the field shows. A blank text never
- * hides the value of a field that may not be blank. */
+ * a value written alone is what the field shows. */
 void number_from_pins(widget_t *w, unitptr u, bool one_text_field);
 
 /* Transfers between a widget list (newest widget) and the unit's pins. */

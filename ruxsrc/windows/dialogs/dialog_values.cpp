@@ -205,13 +205,8 @@ void number_from_pins(widget_t *w, unitptr u, bool one_text_field) {
     pin *vp = value_pin(w, u);
     const bool has_value = vp != RUX_DUMMY_PIN;
     const float held = has_value ? read_float(vp) : w->value;
-    const auto blank = [](const std::string &t) {
-        return t.find_first_not_of(" \t") == std::string::npos;
-    };
-    const bool blank_value = may_be_blank(w->type) && held == RUX_BLANK_ENTRY;
-    /* whichever pin was written since the field last showed its pins wins;
-     * a blank text never hides a value of a field that may not be blank */
-    if (text != shown && !(blank(text) && !may_be_blank(w->type))) {
+    /* whichever pin was written since the field last showed its pins wins */
+    if (text != shown) {
         std::string copy = text;
         mktextwinstate(copy.data(), w->textstate);
         float typed = 0;
@@ -222,7 +217,7 @@ void number_from_pins(widget_t *w, unitptr u, bool one_text_field) {
         return;
     }
     const bool value_changed = has_value && !(held == w->value);
-    if (value_changed || (blank(shown) && !blank_value)) {
+    if (value_changed) {
         w->value = held;
         show_number_value(w);
     }

@@ -134,8 +134,6 @@ void set_blank(const std::vector<widget_t *> &order, size_t from, unitptr unit, 
         mktextwinstate(empty.data(), w->textstate);
         const TextPins pins = text_pins(w, unit, one);
         if (pins.text && t_of_p(pins.text) == 't') RuxPinStrCpy(pins.text, "");
-        if (pin *vp = value_pin(w, unit); vp != RUX_DUMMY_PIN)
-            *static_cast<float *>(get_adr(vp)) = RUX_BLANK_ENTRY;
         set_cursor_pins(w, one, unit);
     }
 }
@@ -227,9 +225,6 @@ long read_entry(FILE *fp, std::string *pending, const std::vector<widget_t *> &t
                 mktextwinstate(copy.data(), ts);
             }
             text_to_pin(w, token, unit, one);
-            if (token.empty() && may_be_blank(w->type))
-                if (pin *vp = value_pin(w, unit); vp != RUX_DUMMY_PIN)
-                    *static_cast<float *>(get_adr(vp)) = RUX_BLANK_ENTRY;
         } else if (is_button(w->type) || is_slider(w->type)) {
             char *end = nullptr;
             float v = std::strtof(token.c_str(), &end);
