@@ -26,6 +26,10 @@ int to_int(double v, int limit = 1000000000);
  * of a field that may stay blank); a value wider than the field is
  * written whole and widens the text buffer. */
 void show_number_value(widget_t *w);
+/* A number field made without a range takes a value beyond its default
+ * range by widening the range to hold it (true); a field with a range of
+ * its own keeps it (false). */
+bool widen_default_range(widget_t *w, float v);
 /* A button's setting (its state) follows its value: setting k of a
  * multi-setting button for min + k * step; a two-setting one is on when
  * its value is nearer to max than to min. A multi-setting button's value

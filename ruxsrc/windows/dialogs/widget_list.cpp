@@ -147,6 +147,15 @@ void show_number_value(widget_t *w) {
     set_mark_at_start(ts);
 }
 
+bool widen_default_range(widget_t *w, float v) {
+    if (!is_number(w->type) || !std::isfinite(v)) return false;
+    const bool default_range = w->min <= -kNumberLimit && w->max >= kNumberLimit;
+    if (!default_range) return false;
+    w->min = std::min(w->min, v);
+    w->max = std::max(w->max, v);
+    return true;
+}
+
 void show_button_value(widget_t *w) {
     const int settings = getNumButtonSettings(w->label);
     if (settings <= 2) {

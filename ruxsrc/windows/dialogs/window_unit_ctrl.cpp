@@ -201,15 +201,18 @@ int by_mode(int mode, window_t *r, unitptr u) {
     return 0;
 }
 
-/* The value a number field's text converts to, when it is taken. */
-bool converted_value(const widget_t *w, float *value) {
+/* The value a number field's text converts to, when it is taken: a value
+ * loaded beyond the default range is kept, never changed. */
+bool converted_value(widget_t *w, float *value) {
     if (w->textstate == nullptr) return false;
     std::string line;
     if (const textline *l = w->textstate->cl) line.assign(l->text, static_cast<size_t>(l->len));
     float v = 0;
     if (!input_filter()(line.c_str(), filter_letter(w->type), &v)) return false;
     const bool blank = may_be_blank(w->type) && v == RUX_BLANK_ENTRY;
-    if (!blank && !(v >= std::min(w->min, w->max) && v <= std::max(w->min, w->max))) return false;
+    if (!blank && !(v >= std::min(w->min, w->max) && v <= std::max(w->min, w->max)) &&
+        !widen_default_range(w, v))
+        return false;
     *value = v;
     return true;
 }
