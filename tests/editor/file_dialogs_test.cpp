@@ -87,18 +87,23 @@ std::string drawn(const widget_t *w) {
     return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
-TEST_F(FileDialogs, DISABLED_SaveAsShowsTheDataPlacementItUsesAndSeparateWritesTheDataFile) {
+TEST_F(FileDialogs, SaveAsShowsTheDataPlacementItUsesAndSeparateWritesTheDataFile) {
     ASSERT_NE(save_, nullptr);
     ASSERT_EQ(load(loops()), 1);
     vyr::set_text_of_field(save_, 1, "c");
+    *vyr::value_cell(save_, 0, 2) = 0; /* plain, not gzip */
+    rux_set_widgets(save_);
     const widget_t *placement = widget(save_, 'b', 3);
     ASSERT_NE(placement, nullptr);
     std::string at_open, chosen;
     auto driver = start([&] {
         until_viewable(save_);
         at_open = drawn(placement);
-        click(save_, placement); /* a click steps forward: Same, then Separate */
-        click(save_, placement);
+        /* a click near the right edge steps forward: Same, then Separate */
+        click(save_, placement, true);
+        for (int i = 0; i < 300 && placement->state != 0; ++i) sleep_ms(10);
+        click(save_, placement, true);
+        for (int i = 0; i < 300 && placement->state != 1; ++i) sleep_ms(10);
         chosen = drawn(placement);
         shoot("save_as_dialog");
         click(save_, "Ok");

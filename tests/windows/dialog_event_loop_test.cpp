@@ -340,4 +340,49 @@ TEST_F(DialogLoop, FieldsAndButtonsShowTheirValuesWhenCreatedAndWhenTheirPinsCha
     EXPECT_EQ(*static_cast<float *>(get_adr(u->out[0]->p[2])), 2.0f);
 }
 
+/* Ok on an erased field that may not stay blank keeps the dialog open
+ * with the keys still going to that field and says why. */
+TEST_F(DialogLoop, OkOnAFieldErasedBlankKeepsTheDialogAndTheFieldsCursor) {
+    unitptr u = make("Blank 10 10 400 80", " %5i %n %[%0:1:0:10d %lCancel%d%lOk%]");
+    window_t *r = rec(u);
+    widget_t *field = find_end(r->widgets);
+    ASSERT_EQ(field->type, 'i');
+    EXPECT_EQ(shown(field), "5"); /* filled from its value, not blank */
+    const widget_t *ok = labelled_button("Ok", r->widgets);
+    ASSERT_NE(ok, nullptr);
+    int ox = 0, oy = 0;
+    screen_point(u, (ok->x1 + ok->x2) / 2, (ok->y1 + ok->y2) / 2, &ox, &oy);
+    pointer_into(u);
+    std::string erased;
+    std::atomic<bool> kept{false};
+    auto driver = start([&] {
+        until_waiting();
+        for (int k = 0; k < 4; ++k) tap(XK_Delete);
+        for (int k = 0; k < 4; ++k) tap(XK_BackSpace);
+        sleep_ms(200);
+        erased = shown(field);
+        move_pointer(ox, oy);
+        XTestFakeButtonEvent(probe(), 1, True, 0);
+        XSync(probe(), False);
+        sleep_ms(150);
+        XTestFakeButtonEvent(probe(), 1, False, 0);
+        XSync(probe(), False);
+        sleep_ms(400);
+        kept = !returned_;
+        tap(XK_7); /* the cursor is still in the field */
+        sleep_ms(200);
+        alt_return();
+        return 0;
+    });
+    clear_diag();
+    EXPECT_EQ(run(u), 0);
+    await(driver, "driver");
+    const std::string said = diag();
+    EXPECT_EQ(erased, "");
+    EXPECT_TRUE(kept.load());
+    EXPECT_NE(said.find("invalid input:\ninvalid entry\n"), std::string::npos) << said;
+    EXPECT_EQ(shown(field), "7");
+    EXPECT_EQ(*static_cast<float *>(get_adr(u->out[0]->p[0])), 7.0f);
+}
+
 } // namespace
