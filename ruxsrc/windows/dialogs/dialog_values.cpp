@@ -450,12 +450,8 @@ void set_button_widget(widget_t *button, float value) {
         }
     } else {
         /* signed, so that a range given downwards steps like a click */
-        const float step = (button->max - button->min) / static_cast<float>(settings - 1);
-        const double offset = std::trunc(static_cast<double>(value) - button->min);
-        int state = step != 0 && std::isfinite(offset) ? to_int(offset / step) : 0;
-        state = std::clamp(state, 0, settings - 1);
-        button->state = state;
-        button->value = button->min + static_cast<float>(state) * step;
+        button->state = setting_of(button, value, settings);
+        button->value = button->min + static_cast<float>(button->state) * button_step(button, settings);
     }
     button->edited = 1;
     button->redraw = 1;

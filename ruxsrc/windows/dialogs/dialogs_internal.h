@@ -35,6 +35,10 @@ bool widen_default_range(widget_t *w, float v);
  * its value is nearer to max than to min. A multi-setting button's value
  * becomes that of its setting. */
 void show_button_value(widget_t *w);
+/* The value step between two settings of a button with `settings` (3 or
+ * more) settings, and the setting that stands for a value. */
+float button_step(const widget_t *w, int settings);
+int setting_of(const widget_t *w, float value, int settings);
 
 /* The format with every repetition construct expanded (warnings given). */
 std::string expand_repetitions(const std::string &text);

@@ -162,12 +162,22 @@ void show_button_value(widget_t *w) {
         w->state = std::fabs(w->value - w->max) < std::fabs(w->value - w->min) ? 1 : 0;
         return;
     }
-    /* setting k stands for min + k * step, as a click steps it */
-    const float step = (w->max - w->min) / static_cast<float>(settings - 1);
-    const double offset = std::trunc(static_cast<double>(w->value) - w->min);
-    int state = step != 0 && std::isfinite(offset) ? to_int(offset / step) : 0;
-    w->state = state < 0 ? 0 : (state > settings - 1 ? settings - 1 : state);
-    w->value = w->min + static_cast<float>(w->state) * step;
+    w->state = setting_of(w, w->value, settings);
+    w->value = w->min + static_cast<float>(w->state) * button_step(w, settings);
+}
+
+float button_step(const widget_t *w, int settings) {
+    return (w->max - w->min) / static_cast<float>(settings - 1);
+}
+
+int setting_of(const widget_t *w, float value, int settings) {
+    /* setting k stands for min + k * step, as a click steps it; a value
+     * between two settings goes to the lower one, and a value a click
+     * wrote (a fractional step in float) comes back to its own setting */
+    const double step = button_step(w, settings);
+    const double k = (static_cast<double>(value) - w->min) / step;
+    const int state = step != 0 && std::isfinite(k) ? to_int(k + 1e-4) : 0;
+    return state < 0 ? 0 : (state > settings - 1 ? settings - 1 : state);
 }
 
 int to_int(double v, int limit) {
