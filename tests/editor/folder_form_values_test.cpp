@@ -1,4 +1,4 @@
-/* The creation and configuration dialogs of every compiled-in folder show the values they hold: what each widget draws is what its pins give the form, when the dialog is new and after a data section wrote it. */
+/* The creation and configuration dialogs of every compiled-in and plug-in folder show the values they hold: what each widget draws is what its pins give the form, when the dialog is new and after a data section wrote it. */
 #include "icon_forms_fixture.h" /* GoogleTest before Xlib */
 
 #include <cmath>
@@ -9,6 +9,7 @@
 
 #include "folders.h"
 #include "icon_forms.h"
+#include "plugin_folder.h"
 #include "windows/dialogs/dialog_control.h"
 #include "windows/widgets/widgets_internal.h"
 
@@ -86,8 +87,13 @@ std::string listed(unitptr d) {
 }
 
 TEST_F(IconForms, EveryFolderFormShowsTheValuesItHoldsNewAndAfterADataSection) {
-    const VyrIconEntry_ *const folders[] = {gasIconsOfFolder_stdr, gasIconsOfFolder_screen,
-                                            gasIconsOfFolder_misc};
+    std::vector<const VyrIconEntry_ *> folders = {gasIconsOfFolder_stdr, gasIconsOfFolder_screen,
+                                                  gasIconsOfFolder_misc};
+    for (const std::string plugin : {"tcl", "wordcut", "woxutil", "vtk"}) {
+        auto *folder = vyrtest::plugin_symbol<VyrFolderExport_ *>(plugin, ("gsFolder_" + plugin).c_str());
+        ASSERT_NE(folder, nullptr) << plugin;
+        folders.push_back(folder->entries);
+    }
     int forms = 0;
     for (const VyrIconEntry_ *entries : folders) {
         for (const VyrIconEntry_ *e = entries; e->def; ++e) {
