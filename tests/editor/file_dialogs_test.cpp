@@ -137,14 +137,23 @@ TEST_F(FileDialogs, LoadPrefsAndPlotDialogsShowTheirFilterStepCountsAndSizes) {
         const char *format, *spec, *end;
         char letter;
         std::vector<std::string> shown; /* the texts of that kind of widget */
+        int steps = 0;                   /* run steps put in force first, or 0 */
     } cases[] = {
         {pcQueryLoadWdwFmt, "Load 100 300 520 300", "Cancel", 't', {"*.RUX*"}},
         {gpcPrefs, "Prefs 115 300 498 240", "Ok", 'i', {"1", "1", "1", "1", "1", "5"}},
+        {gpcPrefs, "Prefs 115 300 498 240", "Ok", 'i', {"7", "1"}, 7},
         {kPlotXyCreate, "Enter: 115 100 620 500", "Cancel", 'i', {"230", "200", "0", "0"}},
     };
+    const unitptr prefs = guPrefs;
     for (const Case &c : cases) {
         unitptr d = input_window(0, c.spec, c.format, ROOT);
         ASSERT_NE(d, nullptr);
+        if (c.steps) {
+            guPrefs = d;
+            giCurrentCircuit = 0;
+            giPrefSteps = c.steps;
+            VyrSetNewPrefs();
+        }
         std::vector<std::string> seen;
         vyrtest::gPasses = 0;
         auto driver = start([&] {
@@ -158,6 +167,11 @@ TEST_F(FileDialogs, LoadPrefsAndPlotDialogsShowTheirFilterStepCountsAndSizes) {
         exec_unit(d);
         await(driver, "driver");
         EXPECT_EQ(seen, c.shown) << c.spec;
+        if (c.steps) {
+            VyrReadPrefs(); /* Ok keeps the steps shown */
+            EXPECT_EQ(giPrefSteps, c.steps);
+            guPrefs = prefs;
+        }
         remove_unit(d);
     }
 }
