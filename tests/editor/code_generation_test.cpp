@@ -422,7 +422,11 @@ TEST(Gensrc, AnArraysElementsAreMadeInItsBlockAndRunAsInTheEditor) {
     const std::string block = "\n         auArrayOf0[iEl_uArrayOf0++] = uRuns1;\n      }\n"
                               "      ctrl_unit(RUX_ARRAY_UPDATE,uArrayOf0);\n   }\n";
     EXPECT_NE(source.find(block), std::string::npos) << source;
-    EXPECT_NE(source.find("uRuns1 = prog_unit(1,1,1,1,\"....\",pcProgText,uArrayOf0);"), std::string::npos);
+    /* the counts the dialog shows (1 each) are those the editor used */
+    std::string compact = source;
+    std::erase(compact, ' ');
+    EXPECT_NE(compact.find("uRuns1=prog_unit(1,1,1,1,\"....\",pcProgText,uArrayOf0);"), std::string::npos)
+        << source;
     const std::string built = sh(dir.path(), "make -f array.mak");
     ASSERT_TRUE(exists(dir / "array")) << built << source;
     const vyrtest::VyrRun run = vyrtest::run_vyr({"-hide", "-x", "4", "-i", "array.RUX"}, dir.path(), display(), kEnv);

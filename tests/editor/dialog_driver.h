@@ -63,8 +63,9 @@ protected:
             sleep_ms(150);
         }
     }
-    /* Clicks the middle of a widget of the dialog. */
-    void click(unitptr u, const widget_t *w) {
+    /* Clicks the middle of a widget of the dialog, or just inside its right
+     * edge, where a multi-setting button steps forward. */
+    void click(unitptr u, const widget_t *w, bool near_right_edge = false) {
         ASSERT_NE(w, nullptr);
         settle();
         const Window xw = rux_XWindow_of(rux_window_record(u)->window);
@@ -72,7 +73,8 @@ protected:
         XGetWindowAttributes(probe(), xw, &a);
         int sx = 0, sy = 0;
         Window child = 0;
-        XTranslateCoordinates(probe(), xw, DefaultRootWindow(probe()), (w->x1 + w->x2) / 2,
+        const int x = near_right_edge ? w->x2 - 2 : (w->x1 + w->x2) / 2;
+        XTranslateCoordinates(probe(), xw, DefaultRootWindow(probe()), x,
                               a.height - 1 - (w->y1 + w->y2) / 2, &sx, &sy, &child);
         XTestFakeMotionEvent(probe(), -1, sx, sy, 0);
         XSync(probe(), False);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "load_save_fixture.h"
+#include "screen_formats.h"
+#include "windows/widgets/widgets_internal.h"
 
 namespace {
 
@@ -71,6 +73,107 @@ TEST_F(FileDialogs, QuickSaveOfAnUnnamedCircuitWritesCircuitRUX) {
     EXPECT_NE(text.find("BEGIN for_op"), std::string::npos);
     EXPECT_NE(text.find(VYR_BGN_OF_POSINFO), std::string::npos) << text;
     EXPECT_STREQ(VyrGetCircuitName(), "circuit.RUX");
+}
+
+/* What a widget draws: a field's text without its outer blanks, a
+ * button's current setting. */
+std::string drawn(const widget_t *w) {
+    if (w == nullptr) return "(none)";
+    if (w->textstate == nullptr) return rux::widgets::button_text(w->label, w->state).text;
+    char buffer[512] = "";
+    mktext(buffer, sizeof buffer, w->textstate);
+    std::string s = buffer;
+    const size_t a = s.find_first_not_of(' ');
+    return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+TEST_F(FileDialogs, SaveAsShowsTheDataPlacementItUsesAndSeparateWritesTheDataFile) {
+    ASSERT_NE(save_, nullptr);
+    ASSERT_EQ(load(loops()), 1);
+    vyr::set_text_of_field(save_, 1, "c");
+    *vyr::value_cell(save_, 0, 2) = 0; /* plain, not gzip */
+    rux_set_widgets(save_);
+    const widget_t *placement = widget(save_, 'b', 3);
+    ASSERT_NE(placement, nullptr);
+    std::string at_open, chosen;
+    auto driver = start([&] {
+        until_viewable(save_);
+        at_open = drawn(placement);
+        /* a click near the right edge steps forward: Same, then Separate */
+        click(save_, placement, true);
+        for (int i = 0; i < 300 && placement->state != 0; ++i) sleep_ms(10);
+        click(save_, placement, true);
+        for (int i = 0; i < 300 && placement->state != 1; ++i) sleep_ms(10);
+        chosen = drawn(placement);
+        shoot("save_as_dialog");
+        click(save_, "Ok");
+        return 0;
+    });
+    EXPECT_EQ(VyrCmdSave(nullptr, save_), 1);
+    await(driver, "driver");
+    EXPECT_EQ(at_open, "No file");
+    EXPECT_EQ(chosen, "Separate *.rux file");
+    EXPECT_EQ(*vyr::value_cell(save_, 0, 3), 1.0f);
+    const std::string circuit = ruxtest::read_file(dir_ / "c.RUX");
+    const std::string data = ruxtest::read_file(dir_ / "c.rux");
+    EXPECT_NE(circuit.find("BEGIN for_op"), std::string::npos);
+    EXPECT_FALSE(data.empty()) << "the separate data file";
+
+    std::string reopened;
+    auto second = start([&] {
+        until_viewable(save_);
+        reopened = drawn(placement);
+        click(save_, "Cancel");
+        return 0;
+    });
+    EXPECT_EQ(VyrCmdSave(nullptr, save_), 0);
+    await(second, "second");
+    EXPECT_EQ(reopened, "Separate *.rux file");
+    EXPECT_EQ(*vyr::value_cell(save_, 0, 3), 1.0f);
+}
+
+TEST_F(FileDialogs, LoadPrefsAndPlotDialogsShowTheirFilterStepCountsAndSizes) {
+    struct Case {
+        const char *format, *spec, *end;
+        char letter;
+        std::vector<std::string> shown; /* the texts of that kind of widget */
+        int steps = 0;                   /* run steps put in force first, or 0 */
+    } cases[] = {
+        {pcQueryLoadWdwFmt, "Load 100 300 520 300", "Cancel", 't', {"*.RUX*"}},
+        {gpcPrefs, "Prefs 115 300 498 240", "Ok", 'i', {"1", "1", "1", "1", "1", "5"}},
+        {gpcPrefs, "Prefs 115 300 498 240", "Ok", 'i', {"7", "1"}, 7},
+        {kPlotXyCreate, "Enter: 115 100 620 500", "Cancel", 'i', {"230", "200", "0", "0"}},
+    };
+    const unitptr prefs = guPrefs;
+    for (const Case &c : cases) {
+        unitptr d = input_window(0, c.spec, c.format, ROOT);
+        ASSERT_NE(d, nullptr);
+        if (c.steps) {
+            guPrefs = d;
+            giCurrentCircuit = 0;
+            giPrefSteps = c.steps;
+            VyrSetNewPrefs();
+        }
+        std::vector<std::string> seen;
+        vyrtest::gPasses = 0;
+        auto driver = start([&] {
+            until_viewable(d);
+            for (size_t k = 0; k < c.shown.size(); ++k) seen.push_back(drawn(widget(d, c.letter, k)));
+            shoot(c.format == gpcPrefs ? "prefs_dialog" : c.letter == 't' ? "load_dialog" : "plot_xy_dialog");
+            click(d, c.end);
+            return 0;
+        });
+        ctrl_unit(W_OPEN, d);
+        exec_unit(d);
+        await(driver, "driver");
+        EXPECT_EQ(seen, c.shown) << c.spec;
+        if (c.steps) {
+            VyrReadPrefs(); /* Ok keeps the steps shown */
+            EXPECT_EQ(giPrefSteps, c.steps);
+            guPrefs = prefs;
+        }
+        remove_unit(d);
+    }
 }
 
 TEST_F(FileDialogs, CancelWritesNothing) {

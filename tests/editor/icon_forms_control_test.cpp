@@ -290,6 +290,46 @@ TEST_F(ControlForms, ForOpModeButtonsTheLastSetWins) {
     remove_unit(icon);
 }
 
+/* An operand that reads the loop's count and counter and breaks the loop
+ * on its third pass. */
+unitptr gLoop = nullptr;
+float gCountRead = 0, gCounterRead = 0;
+int read_and_break(unitptr) {
+    gCountRead = *static_cast<float *>(gLoop->inp[0]->p[0]->adr);
+    gCounterRead = *static_cast<float *>(gLoop->out[0]->p[0]->adr);
+    return ++gExecs == 3 ? RUX_RC_BREAK : 0;
+}
+
+TEST_F(ControlForms, ForOpCountWiderThanItsFieldLoadsRunsAndSavesUnchanged) {
+    unitptr icon = place("for_op", "@0 = 1\n@1 = 1000000000\n@2 = 1\n");
+    ASSERT_NE(icon, nullptr) << diag();
+    gLoop = VyrUnitOfIcon(icon);
+    ASSERT_NE(gLoop, nullptr);
+    EXPECT_EQ(*static_cast<float *>(gLoop->inp[0]->p[0]->adr), 1000000000.0f);
+    unitptr operand = primitive_unit(0, 0, gLoop->host);
+    ASSERT_NE(operand, nullptr);
+    operand->exec = read_and_break;
+    EXPECT_EQ(exec_unit(gLoop), 0);
+    EXPECT_EQ(gExecs, 3);
+    EXPECT_EQ(gCountRead, 1000000000.0f);
+    EXPECT_EQ(gCounterRead, 2.0f);
+    /* the dialog shows the count whole and writes it back unchanged */
+    unitptr dialog = VyrIconRecord(icon)->creation_dialog;
+    ASSERT_NE(dialog, nullptr);
+    VyrSetDialogWindow(dialog);
+    EXPECT_EQ(IVAL(1), 1000000000);
+    char *saved = nullptr;
+    size_t size = 0;
+    FILE *fp = open_memstream(&saved, &size);
+    rux_fprintf_input_window(fp, dialog);
+    std::fclose(fp);
+    const std::string list = saved;
+    std::free(saved);
+    EXPECT_NE(list.find("=  1000000000\n"), std::string::npos) << list;
+    remove_unit(operand);
+    remove_unit(icon);
+}
+
 TEST_F(ControlForms, VirtualForOpReadsItsModesAfterTheThreeCounts) {
     dialog(kVirtualForOpCreate, "@0 = 1\n@1 = 2\n@2 = 5\n@3 = 0\n@4 = 1\n");
     unitptr u = _fun1_virtual_for_op(0, 0, &ICONDEF_virtual_for_op, guCircuitRoot);

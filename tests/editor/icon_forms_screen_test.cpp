@@ -68,7 +68,8 @@ TEST_F(ScreenForms, PlotXyRestartAndUpdatePieces) {
                                               "@49 = 1\n@50 = 5\n@51 = 3\n@52 = 1\n@53 = 1\n");
     keep(_fun1_plot_xy(0, 0, &ICONDEF_plot_xy, guCircuitRoot));
     const std::string t = take_template();
-    EXPECT_NE(t.find("\"%1:1:1m %15R%5d %X %Y  \""), std::string::npos) << t;
+    /* the special options keep the initial text the dialog shows */
+    EXPECT_NE(t.find("\"%1:1:1m %15R%5d %X %Y %20:20:25:10M%4:4t \""), std::string::npos) << t;
 }
 
 TEST_F(ScreenForms, VectorPlotsWithoutRowsAndObsoleteXyplot) {

@@ -96,9 +96,17 @@ TEST_F(IconForms, VoidUnitDimensionsUntilTheFirstBlank) {
 }
 
 TEST_F(IconForms, VariableSetsAndTheirRefusals) {
-    /* var_def without index limits */
-    /* the list names every widget up to patch level 1: row j starts at @6+3j */
-    dialog(kVarUnitCreate, "@PLEV = 1\n@0 = \"table\"\n@6 = 0\n@7 = 0\n@8 = 1\n@66 = 1\n@67 = 0\n");
+    /* the list names every widget up to patch level 1: row j starts at @6+3j.
+     * Left at its default, dim 0 shows the limit 1 and the form uses it. */
+    template_[0] = '\0';
+    dialog(kVarUnitCreate, "@PLEV = 1\n@0 = \"table0\"\n@6 = 0\n@7 = 0\n@8 = 1\n@66 = 1\n@67 = 0\n");
+    EXPECT_STREQ(TVAL(1), " 1");
+    unitptr d1 = _fun1_var_unit(0, 0, &ICONDEF_var_unit, guCircuitRoot);
+    ASSERT_NE(d1, nullptr) << diag();
+    EXPECT_NE(std::string(template_).find("   int aiDim[]={$0};\n"), std::string::npos) << template_;
+    remove_unit(d1);
+    /* var_def without index limits: dim 0 blanked */
+    dialog(kVarUnitCreate, "@PLEV = 1\n@0 = \"table\"\n@1 = -\n@6 = 0\n@7 = 0\n@8 = 1\n@66 = 1\n@67 = 0\n");
     EXPECT_EQ(_fun1_var_unit(0, 0, &ICONDEF_var_unit, guCircuitRoot), nullptr);
     EXPECT_NE(diag().find("Missing index limits for var_def - unit!"), std::string::npos) << diag();
     clear_diag();
@@ -108,7 +116,7 @@ TEST_F(IconForms, VariableSetsAndTheirRefusals) {
     EXPECT_NE(diag().find("no field formats specified!"), std::string::npos) << diag();
     /* var_set of a 20-character name: a scalar row and a float vector row */
     template_[0] = '\0';
-    dialog(kVarUnitCreate, "@PLEV = 1\n@0 = \"abcdefghijklmnopqrst\"\n@6 = 0\n@7 = 0\n@8 = 1\n"
+    dialog(kVarUnitCreate, "@PLEV = 1\n@0 = \"abcdefghijklmnopqrst\"\n@1 = -\n@6 = 0\n@7 = 0\n@8 = 1\n"
                            "@9 = 1\n@10 = 1\n@11 = -5\n@66 = 0\n@67 = 1\n");
     unitptr u = _fun1_var_unit(0, 0, &ICONDEF_var_unit, guCircuitRoot);
     ASSERT_NE(u, nullptr) << diag();

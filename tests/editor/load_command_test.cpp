@@ -220,7 +220,9 @@ TEST_F(LoadSaveTest, AWholeCircuitFromTheMenuGoesIntoAFreeBuffer) {
     ASSERT_EQ(load(fixture("loops.RUX")), 1);
     ASSERT_EQ(load(fixture("one_container.RUX"), 0), 1) << err();
     EXPECT_EQ(giCurrentCircuit, 1);
-    EXPECT_EQ(dump(shown()), "icon container 100,200 [] []\n");
+    /* without data of its own the configuration dialog shows its initial
+     * label, and that is the label the icon gets */
+    EXPECT_EQ(dump(shown()), "icon container 100,200 [con|tainer] []\n");
     EXPECT_EQ(dump(gasCircuit[0].root_icon), kLoopsTree);
 }
 

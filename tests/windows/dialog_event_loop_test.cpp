@@ -9,6 +9,7 @@
 
 #include "kernel/graphics_lock.h"
 #include "windows/dialogs/dialog_control.h"
+#include "windows/widgets/widgets_internal.h"
 
 namespace {
 
@@ -280,6 +281,108 @@ TEST_F(DialogLoop, PinsAndWidgetsExchangeTextsByCtrl) {
     EXPECT_EQ(*value, 1.0f);
     EXPECT_EQ(rux_winfo_of_window_unit(u), r->winfo);
     EXPECT_EQ(rux_winfo_of_window_unit(host_), nullptr);
+}
+
+/* What a widget draws: a field's text without its outer blanks, a
+ * button's current setting. */
+std::string shown(const widget_t *w) {
+    if (is_button(w->type)) return rux::widgets::button_text(w->label, w->state).text;
+    std::vector<char> text(256);
+    mktext(text.data(), 256, w->textstate);
+    std::string s = text.data();
+    const size_t a = s.find_first_not_of(' ');
+    return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+TEST_F(DialogLoop, FieldsAndButtonsShowTheirValuesWhenCreatedAndWhenTheirPinsChange) {
+    unitptr u = make("Shown 10 10 500 80",
+                     " int: %0:2000000000:5i float: %1f text: %{hello%}%20t %0:2:1b%la|b|c %R");
+    window_t *r = rec(u);
+    std::vector<widget_t *> w;
+    for (widget_t *x = find_end(r->widgets); x; x = x->newer) w.push_back(x);
+    ASSERT_EQ(w.size(), 5u);
+    const std::vector<std::string> at_start = {"5", "1.", "hello", "b"};
+    /* the displayed texts while the dialog runs, read by the driver */
+    auto run_and_read = [&](std::vector<std::string> *seen) {
+        pointer_into(u);
+        auto driver = start([&] {
+            until_waiting();
+            for (size_t k = 0; k < 4; ++k) seen->push_back(shown(w[k]));
+            if (const char *dir = std::getenv("RUX_SCREENSHOT_DIR"))
+                ruxtest::run_command("import -display " + std::string(std::getenv("DISPLAY")) +
+                                     " -window " + std::to_string(rux_XWindow_of(r->window)) +
+                                     " " + dir + "/input_window_values.png");
+            alt_return();
+            return 0;
+        });
+        const int rc = exec_input_window(u);
+        await(driver, "driver");
+        return rc;
+    };
+    for (size_t k = 0; k < 4; ++k) EXPECT_EQ(shown(w[k]), at_start[k]) << k;
+    std::vector<std::string> seen;
+    EXPECT_EQ(run_and_read(&seen), 0); /* no field is blank: Ok ends it */
+    EXPECT_EQ(seen, at_start);
+    EXPECT_EQ(out_text(u, 3), "hello");
+    EXPECT_EQ(*static_cast<float *>(get_adr(u->out[0]->p[2])), 1.0f);
+
+    /* values written to the pins alone are what the next run shows and
+     * delivers; a value wider than its field is shown whole */
+    *static_cast<float *>(get_adr(u->out[0]->p[0])) = 1000000000.0f;
+    *static_cast<float *>(get_adr(u->out[0]->p[1])) = 2.5f;
+    *static_cast<float *>(get_adr(u->out[0]->p[2])) = 2.0f;
+    initialize_buttons(u);
+    seen.clear();
+    EXPECT_EQ(run_and_read(&seen), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1000000000", "2.5", "hello", "c"}));
+    EXPECT_EQ(*static_cast<float *>(get_adr(u->out[0]->p[0])), 1000000000.0f);
+    EXPECT_EQ(*static_cast<float *>(get_adr(u->out[0]->p[1])), 2.5f);
+    EXPECT_EQ(*static_cast<float *>(get_adr(u->out[0]->p[2])), 2.0f);
+}
+
+/* Ok on an erased field that may not stay blank keeps the dialog open
+ * with the keys still going to that field and says why. */
+TEST_F(DialogLoop, OkOnAFieldErasedBlankKeepsTheDialogAndTheFieldsCursor) {
+    unitptr u = make("Blank 10 10 400 80", " %5i %n %[%0:1:0:10d %lCancel%d%lOk%]");
+    window_t *r = rec(u);
+    widget_t *field = find_end(r->widgets);
+    ASSERT_EQ(field->type, 'i');
+    EXPECT_EQ(shown(field), "5"); /* filled from its value, not blank */
+    const widget_t *ok = labelled_button("Ok", r->widgets);
+    ASSERT_NE(ok, nullptr);
+    int ox = 0, oy = 0;
+    screen_point(u, (ok->x1 + ok->x2) / 2, (ok->y1 + ok->y2) / 2, &ox, &oy);
+    pointer_into(u);
+    std::string erased;
+    std::atomic<bool> kept{false};
+    auto driver = start([&] {
+        until_waiting();
+        for (int k = 0; k < 4; ++k) tap(XK_Delete);
+        for (int k = 0; k < 4; ++k) tap(XK_BackSpace);
+        sleep_ms(200);
+        erased = shown(field);
+        move_pointer(ox, oy);
+        XTestFakeButtonEvent(probe(), 1, True, 0);
+        XSync(probe(), False);
+        sleep_ms(150);
+        XTestFakeButtonEvent(probe(), 1, False, 0);
+        XSync(probe(), False);
+        sleep_ms(400);
+        kept = !returned_;
+        tap(XK_7); /* the cursor is still in the field */
+        sleep_ms(200);
+        alt_return();
+        return 0;
+    });
+    clear_diag();
+    EXPECT_EQ(run(u), 0);
+    await(driver, "driver");
+    const std::string said = diag();
+    EXPECT_EQ(erased, "");
+    EXPECT_TRUE(kept.load());
+    EXPECT_NE(said.find("invalid input:\ninvalid entry\n"), std::string::npos) << said;
+    EXPECT_EQ(shown(field), "7");
+    EXPECT_EQ(*static_cast<float *>(get_adr(u->out[0]->p[0])), 7.0f);
 }
 
 } // namespace

@@ -95,7 +95,10 @@ TEST_F(SavedState, AFreshDialogReadsBackPinsTextsFoldsAndGeometry) {
     EXPECT_EQ(rec(fresh)->width, rec(u)->width);
     /* a number field's cursors are put behind its text on reading */
     std::string expected = section;
-    expected.replace(expected.find("   0 0 2 42"), 11, "   2 2 2 42");
+    const size_t at = expected.find(" 2 42\n");
+    ASSERT_NE(at, std::string::npos) << expected;
+    const size_t line = expected.rfind('\n', at) + 1;
+    expected.replace(line, at - line, "   2 2");
     EXPECT_EQ(saved(fresh), expected);
 }
 

@@ -224,6 +224,33 @@ TEST_F(OutputWindow, AnExitButtonMakesExecWaitAndXClosesTheWindow) {
     }
 }
 
+TEST_F(OutputWindow, ReturnPressesTheDefaultExitButtonAndEndsTheRun) {
+    unitptr u = make("Return 20 400 250 80", "value %v %n %R");
+    ASSERT_NE(u, nullptr);
+    const widget_t *exit = of_type(u, 'R')[0];
+    ASSERT_STREQ(exit->label, "OK|Done");
+    gPasses = 0;
+    auto typist = start([&] {
+        for (int i = 0; i < 400 && gPasses.load() < 2; ++i) sleep_ms(10);
+        sleep_ms(200);
+        int sx = 0, sy = 0;
+        Window child = 0;
+        XTranslateCoordinates(probe(), rux_XWindow_of(rec(u)->window), DefaultRootWindow(probe()),
+                              5, 5, &sx, &sy, &child);
+        move_pointer(sx, sy);
+        sleep_ms(100);
+        hold(XK_Alt_L); /* the editor's Return command */
+        hold(XK_Return);
+        sleep_ms(300);
+        release_all();
+        return 0;
+    });
+    EXPECT_EQ(exec_output_window(u), 0);
+    await(typist, "typist");
+    EXPECT_EQ(exit->state, 1); /* pressed by the key */
+    release_all();
+}
+
 TEST_F(OutputWindow, ModeTwoReturnsAtOnceWithThePointerOutside) {
     unitptr u = make("Away 20 400 250 80", "value %v %n %X");
     ASSERT_NE(u, nullptr);

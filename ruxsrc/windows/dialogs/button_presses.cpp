@@ -63,6 +63,13 @@ widget_t *labelled_button(const char *text, widget_t *list) {
     return nullptr;
 }
 
+widget_t *return_button(widget_t *list) {
+    if (widget_t *ok = labelled_button("Ok", list)) return ok;
+    for (widget_t *w = list; w; w = w->older)
+        if ((w->type == 'R' || w->type == 'X') && w->redraw != -1) return w;
+    return nullptr;
+}
+
 widget_t *marked_button(int key, widget_t *list) {
     if (key == 0) return nullptr;
     const int want = std::tolower(static_cast<unsigned char>(key));

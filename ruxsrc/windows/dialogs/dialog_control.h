@@ -36,6 +36,12 @@ struct TextPins {
 };
 TextPins text_pins(const widget_t *w, unitptr u, bool one_text_field);
 
+/* A number field takes what its pins hold: the text pin's text when it
+ * was written since the field last showed it (its value then goes to the
+ * value pin), else the value pin's value when that was written, so that
+ * a value written alone is what the field shows. */
+void number_from_pins(widget_t *w, unitptr u, bool one_text_field);
+
 /* Transfers between a widget list (newest widget) and the unit's pins. */
 widget_t *initialize_widget_list(widget_t *list, unitptr u, bool one_text_field,
                                  widget_t **first_text);
@@ -64,6 +70,9 @@ void set_auto_exit(int window, const char *spec);
 
 /* Buttons found by label or accelerator on a list (null none). */
 widget_t *labelled_button(const char *text, widget_t *list);
+/* The button the Return command presses: the one labelled "Ok", else the
+ * newest exit button (labelled "OK|Done" by default); null when none. */
+widget_t *return_button(widget_t *list);
 widget_t *marked_button(int key, widget_t *list);
 /* A press: a click just inside the button's right and bottom edges, so a
  * multi-setting button steps forward; the widget acted on, or null. */

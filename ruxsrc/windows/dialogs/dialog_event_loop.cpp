@@ -483,7 +483,7 @@ bool Loop::wait_for_input() {
                 if (finished_) return false;
             }
             if (rux_return_key()) {
-                if (widget_t *ok = labelled_button("Ok", r_->widgets))
+                if (widget_t *ok = return_button(r_->widgets))
                     press_widget(ok, r_->widgets);
                 finished_ = true;
                 return false;

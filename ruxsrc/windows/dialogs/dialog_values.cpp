@@ -113,7 +113,11 @@ void write_text(widget_t *w, pin *p, bool all) {
         text = text_of(ts, static_cast<size_t>(size));
     }
     if (ts->growbase != 0 && dim_of_p(p) < size) RuxPinStrRealloc(p, static_cast<int>(size));
-    if (static_cast<long>(text.size()) > size) text.resize(static_cast<size_t>(size));
+    /* a number is never cut: its pin grows to hold it whole */
+    if (is_number(w->type) && dim_of_p(p) < static_cast<long>(text.size()))
+        RuxPinStrRealloc(p, static_cast<int>(text.size()));
+    if (static_cast<long>(text.size()) > size && !is_number(w->type))
+        text.resize(static_cast<size_t>(size));
     RuxPinStrCpy(p, text.c_str());
 }
 
@@ -192,6 +196,33 @@ TextPins text_pins(const widget_t *w, unitptr u, bool one_text_field) {
     return t;
 }
 
+void number_from_pins(widget_t *w, unitptr u, bool one_text_field) {
+    if (w == nullptr || w->textstate == nullptr || !is_number(w->type)) return;
+    const TextPins pins = text_pins(w, u, one_text_field);
+    const bool has_text = pins.text && t_of_p(pins.text) == 't' && get_adr(pins.text);
+    const std::string shown = whole_text(w->textstate);
+    const std::string text = has_text ? static_cast<const char *>(get_adr(pins.text)) : shown;
+    pin *vp = value_pin(w, u);
+    const bool has_value = vp != RUX_DUMMY_PIN;
+    const float held = has_value ? read_float(vp) : w->value;
+    /* whichever pin was written since the field last showed its pins wins */
+    if (text != shown) {
+        std::string copy = text;
+        mktextwinstate(copy.data(), w->textstate);
+        float typed = 0;
+        if (input_filter()(text.c_str(), filter_letter(w->type), &typed)) {
+            w->value = typed;
+            write_float(vp, typed);
+        }
+        return;
+    }
+    const bool value_changed = has_value && !(held == w->value);
+    if (value_changed) {
+        w->value = held;
+        show_number_value(w);
+    }
+}
+
 widget_t *initialize_widget_list(widget_t *list, unitptr u, bool one_text_field,
                                  widget_t **first_text) {
     widget_t *first = find_end(list);
@@ -213,7 +244,9 @@ widget_t *initialize_widget_list(widget_t *list, unitptr u, bool one_text_field,
         if (!is_text_bearing(w->type) || w->textstate == nullptr) continue;
         textwinstate *ts = w->textstate;
         const TextPins pins = text_pins(w, u, one_text_field);
-        if (takes_text_from_pin(w) && pins.text && t_of_p(pins.text) == 't') {
+        if (is_number(w->type)) {
+            number_from_pins(w, u, one_text_field);
+        } else if (takes_text_from_pin(w) && pins.text && t_of_p(pins.text) == 't') {
             const char *text = static_cast<const char *>(get_adr(pins.text));
             std::string copy = text ? text : "";
             mktextwinstate(copy.data(), ts);
@@ -417,12 +450,8 @@ void set_button_widget(widget_t *button, float value) {
         }
     } else {
         /* signed, so that a range given downwards steps like a click */
-        const float step = (button->max - button->min) / static_cast<float>(settings - 1);
-        const double offset = std::trunc(static_cast<double>(value) - button->min);
-        int state = step != 0 && std::isfinite(offset) ? to_int(offset / step) : 0;
-        state = std::clamp(state, 0, settings - 1);
-        button->state = state;
-        button->value = button->min + static_cast<float>(state) * step;
+        button->state = setting_of(button, value, settings);
+        button->value = button->min + static_cast<float>(button->state) * button_step(button, settings);
     }
     button->edited = 1;
     button->redraw = 1;

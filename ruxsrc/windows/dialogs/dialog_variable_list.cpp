@@ -144,7 +144,8 @@ void text_to_pin(widget_t *w, const std::string &text, unitptr unit, bool one) {
     const TextPins pins = text_pins(w, unit, one);
     if (pins.text == nullptr || t_of_p(pins.text) != 't') return;
     if (dim_of_p(pins.text) < static_cast<int>(text.size())) {
-        if (w->textstate && w->textstate->growbase == 0)
+        /* a number is never cut: its pin grows to hold it whole */
+        if (w->textstate && w->textstate->growbase == 0 && !is_number(w->type))
             RuxPinStrCpy1(pins.text, text.c_str(), dim_of_p(pins.text));
         else
             RuxPinStrRealloc(pins.text, static_cast<int>(text.size()));
@@ -217,8 +218,8 @@ long read_entry(FILE *fp, std::string *pending, const std::vector<widget_t *> &t
         if (is_text_or_number(w->type)) {
             if (token == "-") token.clear();
             textwinstate *ts = w->textstate;
-            if (ts && static_cast<int>(token.size()) > ts->cols)
-                ts->cols = static_cast<int>(token.size());
+            if (ts && static_cast<int>(token.size()) >= ts->cols)
+                ts->cols = static_cast<int>(token.size()) + 1;
             if (ts) {
                 std::string copy = token;
                 mktextwinstate(copy.data(), ts);

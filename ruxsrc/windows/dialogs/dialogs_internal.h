@@ -22,6 +22,24 @@ bool is_fold(int type);         /* z Z                 */
  * NaN gives 0. */
 int to_int(double v, int limit = 1000000000);
 
+/* What a number field shows follows its value (blank for a blank entry
+ * of a field that may stay blank); a value wider than the field is
+ * written whole and widens the text buffer. */
+void show_number_value(widget_t *w);
+/* A number field made without a range takes a value beyond its default
+ * range by widening the range to hold it (true); a field with a range of
+ * its own keeps it (false). */
+bool widen_default_range(widget_t *w, float v);
+/* A button's setting (its state) follows its value: setting k of a
+ * multi-setting button for min + k * step; a two-setting one is on when
+ * its value is nearer to max than to min. A multi-setting button's value
+ * becomes that of its setting. */
+void show_button_value(widget_t *w);
+/* The value step between two settings of a button with `settings` (3 or
+ * more) settings, and the setting that stands for a value. */
+float button_step(const widget_t *w, int settings);
+int setting_of(const widget_t *w, float value, int settings);
+
 /* The format with every repetition construct expanded (warnings given). */
 std::string expand_repetitions(const std::string &text);
 

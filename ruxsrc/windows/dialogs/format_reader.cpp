@@ -626,6 +626,7 @@ private:
             set_label(w, word);
             w->text_color = text_color_;
             if (is_button(w->type)) {
+                show_button_value(w); /* the settings are known now */
                 /* the label widens the button; an empty label makes it 2 wide */
                 Directive *owner = owner_of(w);
                 const int lw = rux_label_maxwidth(w->label);

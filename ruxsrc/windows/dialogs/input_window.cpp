@@ -369,6 +369,8 @@ unitptr make_dialog_unit(const DialogKind &kind, const char *spec, const char *f
         if (is_text_bearing(w->type) && w->textstate)
             GRANDTOTAL += w->textstate->cols * w->textstate->rows;
     }
+    /* initial texts and the texts of number fields start in their pins */
+    if (kind.input) ctrl_window_unit(T_SET_PINS, u);
 
     std::string unused;
     for (size_t c = 0; c < pins.size(); ++c)

@@ -158,7 +158,10 @@ bool DisplayRun::wait_and_serve() {
         return true;
     }
     if (rux_return_key()) {
-        rux_press_labelled_button("Ok", u_);
+        if (widget_t *ok = return_button(r_->widgets)) {
+            press_widget(ok, r_->widgets);
+            finish_after_button_press(ok, u_);
+        }
         return true;
     }
     if (rux_cancel_key()) {

@@ -3,6 +3,7 @@
  * A dialog holds its newest widget; older links run back to the first
  * created widget, newer links forward. Labels, names and text states are
  * owned by their widget. */
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -62,7 +63,8 @@ void button_range(widget_t *w, int n, float a1, float a2, float a3) {
     }
 }
 
-/* The number field's text: its value in at most `room` characters. */
+/* The number field's text: its value in at most `room` characters when
+ * that loses nothing, else written whole (the field scrolls). */
 std::string number_text(const widget_t *w, int room) {
     char buffer[64] = "";
     const int r = room > 49 ? 49 : room;
@@ -70,10 +72,11 @@ std::string number_text(const widget_t *w, int room) {
     const char *text = integer ? FormatIntToStr(buffer, to_int(w->value), r)
                                : FormatFloatToStr(buffer, w->value, r);
     if (text) return text;
-    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(w->value));
-    std::string s = buffer;
-    if (r >= 0 && s.size() > static_cast<size_t>(r)) s.resize(static_cast<size_t>(r));
-    return s;
+    if (integer)
+        std::snprintf(buffer, sizeof buffer, "% d", to_int(w->value));
+    else
+        std::snprintf(buffer, sizeof buffer, "% .9g", static_cast<double>(w->value));
+    return buffer;
 }
 
 void number_defaults(widget_t *w, int n, float a1, float a2, float a3, bool initialise) {
@@ -99,9 +102,7 @@ void number_defaults(widget_t *w, int n, float a1, float a2, float a3, bool init
     const int columns = std::min(kMaxTextColumns, std::max(1, width + hidden));
     w->textstate = alloc_textwinstate(width, 1, columns, 1);
     if (w->textstate == nullptr) return;
-    std::string text = w->value == RUX_BLANK_ENTRY ? "" : number_text(w, columns - 1);
-    mktextwinstate(text.data(), w->textstate);
-    set_mark_at_start(w->textstate);
+    rux::dialogs::show_number_value(w);
 }
 
 /* Text state of texts, views, display texts and lists:
@@ -133,6 +134,51 @@ bool is_slider(int t) { return t == 's' || t == 'S'; }
 bool is_text_bearing(int t) { return t && std::strchr("iIjJfFgGtTmMA", t); }
 bool is_read_only(int t) { return t == 'm' || t == 'M' || t == 'A'; }
 bool is_fold(int t) { return t == 'z' || t == 'Z'; }
+
+void show_number_value(widget_t *w) {
+    textwinstate *ts = w ? w->textstate : nullptr;
+    if (ts == nullptr) return;
+    const bool blank = may_be_blank(w->type) && w->value == RUX_BLANK_ENTRY;
+    std::string text = blank ? "" : number_text(w, ts->cols - 1);
+    /* a line holds cols - 1 characters: a wider value widens the buffer */
+    if (static_cast<int>(text.size()) >= ts->cols)
+        ts->cols = std::min(kMaxTextColumns, static_cast<int>(text.size()) + 1);
+    mktextwinstate(text.data(), ts);
+    set_mark_at_start(ts);
+}
+
+bool widen_default_range(widget_t *w, float v) {
+    if (!is_number(w->type) || !std::isfinite(v)) return false;
+    const bool default_range = w->min <= -kNumberLimit && w->max >= kNumberLimit;
+    if (!default_range) return false;
+    w->min = std::min(w->min, v);
+    w->max = std::max(w->max, v);
+    return true;
+}
+
+void show_button_value(widget_t *w) {
+    const int settings = getNumButtonSettings(w->label);
+    if (settings <= 2) {
+        w->state = std::fabs(w->value - w->max) < std::fabs(w->value - w->min) ? 1 : 0;
+        return;
+    }
+    w->state = setting_of(w, w->value, settings);
+    w->value = w->min + static_cast<float>(w->state) * button_step(w, settings);
+}
+
+float button_step(const widget_t *w, int settings) {
+    return (w->max - w->min) / static_cast<float>(settings - 1);
+}
+
+int setting_of(const widget_t *w, float value, int settings) {
+    /* setting k stands for min + k * step, as a click steps it; a value
+     * between two settings goes to the lower one, and a value a click
+     * wrote (a fractional step in float) comes back to its own setting */
+    const double step = button_step(w, settings);
+    const double k = (static_cast<double>(value) - w->min) / step;
+    const int state = step != 0 && std::isfinite(k) ? to_int(k + 1e-4) : 0;
+    return state < 0 ? 0 : (state > settings - 1 ? settings - 1 : state);
+}
 
 int to_int(double v, int limit) {
     if (std::isnan(v)) return 0;

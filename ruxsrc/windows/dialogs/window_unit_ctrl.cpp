@@ -82,7 +82,8 @@ void texts_to_pins(window_t *r, unitptr u) {
         if (pins.text == nullptr || t_of_p(pins.text) != 't') continue;
         textwinstate *ts = w->textstate;
         const int size = std::max(1, ts->cols * std::max(ts->rows, 1));
-        if (ts->growbase != 0 && dim_of_p(pins.text) < size) RuxPinStrRealloc(pins.text, size);
+        if ((ts->growbase != 0 || is_number(w->type)) && dim_of_p(pins.text) < size)
+            RuxPinStrRealloc(pins.text, size); /* a number is never cut */
         char *buffer = static_cast<char *>(get_adr(pins.text));
         if (buffer) mktext(buffer, dim_of_p(pins.text) + 1, ts);
         set_cursor_pins(w, one, u);
@@ -96,6 +97,11 @@ void pins_to_texts(window_t *r, unitptr u) {
         if (!is_text_bearing(w->type) || w->textstate == nullptr) continue;
         if (w->type == 'A') {
             rux_read_dir(w, 1);
+            continue;
+        }
+        if (is_number(w->type)) {
+            number_from_pins(w, u, one);
+            reposition_cursor(w, one, w->text_index, u);
             continue;
         }
         const TextPins pins = text_pins(w, u, one);
@@ -195,15 +201,18 @@ int by_mode(int mode, window_t *r, unitptr u) {
     return 0;
 }
 
-/* The value a number field's text converts to, when it is taken. */
-bool converted_value(const widget_t *w, float *value) {
+/* The value a number field's text converts to, when it is taken: a value
+ * loaded beyond the default range is kept, never changed. */
+bool converted_value(widget_t *w, float *value) {
     if (w->textstate == nullptr) return false;
     std::string line;
     if (const textline *l = w->textstate->cl) line.assign(l->text, static_cast<size_t>(l->len));
     float v = 0;
     if (!input_filter()(line.c_str(), filter_letter(w->type), &v)) return false;
     const bool blank = may_be_blank(w->type) && v == RUX_BLANK_ENTRY;
-    if (!blank && !(v >= std::min(w->min, w->max) && v <= std::max(w->min, w->max))) return false;
+    if (!blank && !(v >= std::min(w->min, w->max) && v <= std::max(w->min, w->max)) &&
+        !widen_default_range(w, v))
+        return false;
     *value = v;
     return true;
 }
@@ -252,12 +261,9 @@ void initialize_buttons(unitptr unit) {
         if (!is_button(w->type)) continue;
         pin *p = value_pin(w, unit);
         const float v = read_float(p);
-        const int n = getNumButtonSettings(w->label);
-        if (n >= 3) {
-            const float step = std::fabs(w->max - w->min) / static_cast<float>(n - 1);
-            const int state = step > 0 ? static_cast<int>((v - w->min) / step) : 0;
-            w->state = std::clamp(state, 0, n - 1);
-            w->value = w->min + static_cast<float>(w->state) * step;
+        if (getNumButtonSettings(w->label) >= 3) {
+            w->value = v;
+            show_button_value(w);
         } else {
             const bool off = std::fabs(v - w->min) <= std::fabs(v - w->max);
             w->state = off ? 0 : 1;
