@@ -351,7 +351,14 @@ void write_named(int *dims, void **args, ImageFailure *f) {
     const char *name = name_text.c_str();
     const int dx = abs_arg(args[1]), dy = abs_arg(args[2]);
     bool gray = false;
-    /* the planes are checked first, so a refused call leaves an existing file whole */
+    /* the size and the planes are checked first, so a refused call leaves an
+     * existing file whole */
+    if (dx < 1 || dy < 1) {
+        f->type = "badarg:value";
+        std::snprintf(f->text, sizeof f->text,
+                      "write_pnm_file(): invalid image size %d x %d (nothing written)!\n", dx, dy);
+        return;
+    }
     if (check_planes(dims, args, dx, dy, f, &gray)) {
         FILE *fp = has_name ? rux_fopen(name, "w") : nullptr;
         if (fp == nullptr) {

@@ -197,6 +197,8 @@ TEST_F(ImageFiles, RefusedWritesLeaveExistingFilesWhole) {
          "arg4: dimension (4) less than nr of image pixels (2147483647x1)"},
         {"write_pnm_file(f, 2, -2147483647 - 1, r)", "badarg:dim",
          "arg4: dimension (4) less than nr of image pixels (2x2147483647)"},
+        {"write_pnm_file(\"$D/keep.pgm\", 0, 1, r)", "badarg:value",
+         "write_pnm_file(): invalid image size 0 x 1 (nothing written)!"},
         {"write_pnm_file(77, 2, 2, r)", "badop",
          "write_pnm_file(): arg1 specifies illegal file pointer!"},
         {"write_pnm_file(\"$D/no/dir.pgm\", 2, 2, r)", "badop",
