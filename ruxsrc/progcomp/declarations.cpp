@@ -151,6 +151,8 @@ int CompArrayVarDef(int type, const char *name, prog_instruction **pc) {
         }
         if (x != std::floor(x)) return CompError("non-integral dimension!");
         if (x <= 0) return CompError("dimension not positive!");
+        /* no pin or block holds more; also what no int can count */
+        if (!(x <= RUX_MAX_PIN_ELEMENTS)) return CompError("dimension too large!");
         dim = static_cast<int>(x);
         if (!accept_token("]")) return CompError(" constant or ']' expected!");
     }

@@ -110,6 +110,8 @@ TEST_F(Declarations, RefusalsWithTheirTexts) {
         {"float a[rnd(1)]; x = 1;", "const value required!"},
         {"float a[2.5]; x = 1;", "non-integral dimension!"},
         {"float a[0]; x = 1;", "dimension not positive!"},
+        {"float a[444444444444444444444444444444444444444444444]; x = 1;", "dimension too large!"},
+        {"float a[200000000]; x = 1;", "dimension too large!"},
         {"float a[]; x = 1;", "'=' expected!"},
         {"float a[2] = 3; x = 1;", "'{' expected!"},
         {"float *p[3]; x = 1;", "sorry - no pointer arrays permitted!"},
