@@ -57,13 +57,14 @@ constexpr bool kAddressSanitizer = false;
 
 /* Runs vyr on a file as a batch run of one step; where no address
  * sanitizer reserves its shadow memory, under an address-space limit of
- * 2 GB, so that an allocation of what a count claims ends the run. */
+ * 4 GB (the software GL driver alone reserves near 2 GB at start), so that
+ * an allocation of what a count claims (8 GB and more) ends the run. */
 VyrRun run_on(const TempDir &dir, const std::string &file) {
     rlimit kept{};
     getrlimit(RLIMIT_AS, &kept);
     if (!kAddressSanitizer) {
         rlimit lower = kept;
-        lower.rlim_cur = 2ull << 30;
+        lower.rlim_cur = 4ull << 30;
         setrlimit(RLIMIT_AS, &lower);
     }
     VyrRun r = run_vyr({"-hide", "-x", "1", "-i", file}, dir.path(), display());
@@ -126,8 +127,12 @@ std::string circuit_naming(const std::string &object) {
 }
 
 TEST(HostileFiles, AFolderObjectOutsideTheAllowedDirectoriesIsNotOpened) {
-    TempDir dir;
-    dir.write("c.RUX", circuit_naming(VYR_PROBE_OBJECT));
+    /* the object lies in a directory of its own: neither the circuit's, nor
+     * the search path, nor the installation directory (the build tree) */
+    TempDir dir, elsewhere;
+    const std::string outside = elsewhere / "vyr_probe.so";
+    std::filesystem::copy_file(VYR_PROBE_OBJECT, outside);
+    dir.write("c.RUX", circuit_naming(outside));
     {
         VyrChild vyr(dir.path(), {"-hide", "-x", "100000000", "-i", "c.RUX"}, display(),
                      {"RUX_LD_LIBRARY_PATH=" + dir.path() + "/lib"});
@@ -136,7 +141,7 @@ TEST(HostileFiles, AFolderObjectOutsideTheAllowedDirectoriesIsNotOpened) {
         /* the recovery write saves the circuit as it was read */
         vyr.signal(SIGTERM);
         EXPECT_EQ(vyr.wait_end(), 255) << vyr.err();
-        EXPECT_NE(vyr.err().find(std::string("shared library \"") + VYR_PROBE_OBJECT +
+        EXPECT_NE(vyr.err().find(std::string("shared library \"") + outside +
                                  "\" named by circuit file"),
                   std::string::npos)
             << vyr.err();
@@ -144,7 +149,7 @@ TEST(HostileFiles, AFolderObjectOutsideTheAllowedDirectoriesIsNotOpened) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "PROBE_RAN")) << "the object's code ran";
     const std::string saved = ruxtest::read_file(dir / "VYRRECOVER.RUX");
-    EXPECT_NE(saved.find(std::string("{folders}\n  +probe  ") + VYR_PROBE_OBJECT + "\n{end}\n"),
+    EXPECT_NE(saved.find(std::string("{folders}\n  +probe  ") + outside + "\n{end}\n"),
               std::string::npos)
         << saved;
     EXPECT_NE(saved.find("BEGIN probe_a {"), std::string::npos) << "the dummy icon is kept";

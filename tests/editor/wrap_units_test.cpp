@@ -331,7 +331,8 @@ std::string without_positions(const std::string &text) {
             line = line.substr(0, p) + line.substr(std::min(line.find(' ', p), line.size()));
         else if (p != std::string::npos && line.compare(0, 5, "WIRE ") == 0)
             line = line.substr(0, p);
-        out += line + "\n";
+        /* the stamp that pairs a saved circuit with its data changes with every save */
+        if (line.compare(0, 8, "## pair ") != 0) out += line + "\n";
         at = end + 1;
     }
     return out;

@@ -275,6 +275,9 @@ TEST_F(Interpreter, KindsWithoutHandlerEndTheRunWithAnInternalError) {
                   std::string::npos)
             << diag();
         EXPECT_EQ(p.value(after), 0.0f) << "the run ended at kind " << kind;
+        /* each run reports its end, as the editor's runs do: the next run's
+         * error is no repeat of this one's */
+        error_report();
     }
     EXPECT_EQ(package_calls, 0);
 }

@@ -4,6 +4,8 @@
  * "FOLDERGROUP" lines, "#" comment lines before an entry, and "{end}".
  * A stream handed in by the circuit reader is read up to its "{end}" and
  * left open for the reader. */
+#include <dlfcn.h>
+
 #include <climits>
 #include <cctype>
 #include <cstdio>
@@ -50,9 +52,17 @@ std::vector<std::string> split_dirs(const char *list) {
 }
 
 /* The directories searched for folder objects, as the loader searches. */
+/* Where the library's loader looks for folders: the settings' path list,
+ * else its built-in directory "vyr" beside the loaded library. */
 std::vector<std::string> folder_search_dirs() {
     for (const char *var : {"RUX_LD_LIBRARY_PATH", "LD_LIBRARY_PATH"})
         if (const char *value = std::getenv(var); value && *value) return split_dirs(value);
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void *>(&rux_dlopen), &info) && info.dli_fname) {
+        const std::string library = info.dli_fname;
+        const size_t slash = library.rfind('/');
+        if (slash != std::string::npos) return {library.substr(0, slash) + "/vyr"};
+    }
     return {};
 }
 
