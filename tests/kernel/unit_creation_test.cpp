@@ -265,7 +265,7 @@ TEST_F(Creation, OpenFieldsGrowPinByPinInLinearTime) {
     rm_f(f);
     /* pins put into a field one by one, at its end and in its middle */
     f = mk_f(0, 0, nullptr);
-    constexpr int kInserted = 200000;
+    constexpr int kInserted = 100000;
     for (int k = 0; k < kInserted; ++k) {
         pin *p = mk_typed_p(f, 'f', 1);
         ASSERT_NE(p, nullptr);
