@@ -3,7 +3,6 @@
  * Every rule that does not recognise its first token puts it back and
  * returns 0 without a message, so that its caller can try the next rule; an
  * error is recorded with CompError and ends the compilation. */
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -439,7 +438,7 @@ int CompConstIntExpr(prog_instruction **pc, int *value) {
     float x = 0;
     if (!CompConstExpr(pc, nullptr, &x)) return 0;
     if (x != std::floor(x)) return CompError("integral value required!");
-    if (!(x >= INT_MIN && x <= INT_MAX)) return CompError("integral value out of range!");
+    if (!(x >= -2147483648.0f && x < 2147483648.0f)) return CompError("integral value out of range!");
     if (value != nullptr) *value = static_cast<int>(x);
     return 1;
 }
