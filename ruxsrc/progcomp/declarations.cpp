@@ -65,33 +65,19 @@ void store_int(float *at, int value) {
     memcpy(at, &i, sizeof i);
 }
 
-bool is_int_type(int type) {
-    return (type & VAR_BYTES) == 0 && (type & (VK_INT | VK_CONST_INT)) != 0;
-}
-
-/* An initial value an int variable can hold; else the compile error. The
- * largest int has no float of its own: 2^31 stands for it. */
-bool int_value_fits(int type, float value) {
-    if (!is_int_type(type)) return true;
-    const float truncated = std::trunc(value);
-    if (truncated >= -2147483648.0f && truncated <= 2147483648.0f) return true;
-    CompError("integral value out of range!");
-    return false;
-}
-
-/* Stores value as element k of a variable of that type; a byte keeps the
- * value modulo 256 (any value that is not finite gives 0). */
+/* Stores value as element k of a variable of that type. */
 void store_element(float *data, int type, int k, float value) {
     if (data == nullptr) return;
-    const float truncated = std::trunc(value);
+    /* toward zero, saturated at the int range as the executor converts; NaN gives 0 */
+    const double truncated = std::trunc(static_cast<double>(value));
+    const int32_t whole = truncated >= 2147483647.0    ? INT32_MAX
+                          : truncated <= -2147483648.0 ? INT32_MIN
+                          : truncated != truncated     ? 0
+                                                       : static_cast<int32_t>(truncated);
     if ((type & VAR_BYTES) != 0) {
-        const double wrapped = std::isfinite(truncated) ? std::fmod(truncated, 256.0) : 0.0;
-        reinterpret_cast<unsigned char *>(data)[k] =
-            static_cast<unsigned char>(static_cast<int>(wrapped) & 0xff);
-    } else if (is_int_type(type)) {
-        store_int(data + k, truncated >= 2147483647.0f ? INT32_MAX
-                            : truncated <= -2147483648.0f ? INT32_MIN
-                                                          : static_cast<int>(truncated));
+        reinterpret_cast<unsigned char *>(data)[k] = static_cast<unsigned char>(whole & 0xff);
+    } else if ((type & (VK_INT | VK_CONST_INT)) != 0) {
+        store_int(data + k, whole);
     } else {
         data[k] = value;
     }
@@ -125,7 +111,6 @@ int CompScalarVarDef(int type, const char *name, prog_instruction **pc) {
         return CompError(" malformed declaration!");
     }
     if ((type & VAR_INP) != 0) type |= VAR_NOSAVE;
-    if (initialised && !int_value_fits(type, value)) return 0;
     const int v = define_variable(name, 1, type);
     if (v == VAR_NOT_FOUND) return 0;
     register_pins(v, type, 1, "+");
@@ -207,8 +192,6 @@ int CompArrayVarDef(int type, const char *name, prog_instruction **pc) {
         return CompError("'{' expected!");
     }
     if (dim <= 0) return 0;
-    for (float value : values)
-        if (!int_value_fits(type, value)) return 0;
     /* an initialised array keeps its values: it is a static of its scope */
     const int v = define_variable(name, dim, type & ~VAR_LOCAL);
     if (v == VAR_NOT_FOUND) return 0;
@@ -467,7 +450,6 @@ int CompConstScalarDef(prog_instruction **pc) {
             return CompError(" const value expected!");
         }
         const int type = (kind == VK_CONST_INT ? VK_CONST_INT : VK_CONST_FLOAT) | VAR_NOSAVE;
-        if (!int_value_fits(type, value)) return 0;
         const int v = define_variable(name.c_str(), 1, type);
         if (v == VAR_NOT_FOUND) return 0;
         store_element(data_of(v), type, 0, value);

@@ -86,26 +86,14 @@ TEST_F(Declarations, InitialisersFillTheirVariables) {
     EXPECT_EQ(value("x"), 3.5f);
 }
 
-TEST_F(Declarations, InitialValuesAtTheEndsOfTheirRangesStayDefined) {
-    /* The largest int has no float of its own (2147483647 reads as 2^31);
-     * bytes keep a value modulo 256, and one that is no number as 0. */
-    ASSERT_TRUE(compile("int big = 2147483647, low = -2147483648; int a[2] = {2147483647, -5};"
-                        "byte b[] = {1e30, 257, NaN, -1e30}; x = 1;"))
+TEST_F(Declarations, IntInitialisersBeyondTheIntRangeSaturate) {
+    ASSERT_TRUE(compile("int big[3] = {1e30, -1e30, 7}; byte w[] = {1e30, 2}; x = 1;"))
         << error_text();
-    auto int_at = [&](const char *name, int k) {
-        int32_t i = 0;
-        memcpy(&i, *prog->statics->adr_loc[var(name)] + k, sizeof i);
-        return i;
-    };
-    EXPECT_EQ(int_at("big", 0), INT32_MAX);
-    EXPECT_EQ(int_at("low", 0), INT32_MIN);
-    EXPECT_EQ(int_at("a", 0), INT32_MAX);
-    EXPECT_EQ(int_at("a", 1), -5);
-    const auto *bytes = reinterpret_cast<const unsigned char *>(*prog->statics->adr_loc[var("b")]);
-    EXPECT_EQ(bytes[0], 0);
-    EXPECT_EQ(bytes[1], 1);
-    EXPECT_EQ(bytes[2], 0);
-    EXPECT_EQ(bytes[3], 0);
+    EXPECT_EQ(element("big", 0), static_cast<float>(INT32_MAX));
+    EXPECT_EQ(element("big", 1), static_cast<float>(INT32_MIN));
+    EXPECT_EQ(element("big", 2), 7);
+    EXPECT_EQ(element("w", 0), -1); /* the low 8 bits of the saturated value */
+    EXPECT_EQ(element("w", 1), 2);
 }
 
 TEST_F(Declarations, PointerInitialisers) {
@@ -137,8 +125,6 @@ TEST_F(Declarations, RefusalsWithTheirTexts) {
         {"struct P { float x = 2; int k[366666666666666666666666666666]; } p; x = 1;",
          "dimension too large!"},
         {"class vec a[5555555555555555555555555555]; x = 1;", "dimension too large!"},
-        {"int i = 2147483647647; x = 1;", "integral value out of range!"},
-        {"int a[2] = {1, -3000000000}; x = 1;", "integral value out of range!"},
         {"float a[]; x = 1;", "'=' expected!"},
         {"float a[2] = 3; x = 1;", "'{' expected!"},
         {"float *p[3]; x = 1;", "sorry - no pointer arrays permitted!"},
