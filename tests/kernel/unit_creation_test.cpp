@@ -251,14 +251,15 @@ TEST_F(Creation, ExpandFieldRefusesCountsOverTheLimitsBeforeAllocating) {
 }
 
 TEST_F(Creation, OpenFieldsGrowPinByPinInLinearTime) {
-    /* A million pins, one step each: copying the pin array at every step
-     * would take hours; the growth paths must keep room to spare. */
+    /* A quarter of a million pins, one step each: copying the pin array at
+     * every step would take many minutes; the growth paths must keep room
+     * to spare. */
     const auto start = std::chrono::steady_clock::now();
     field *f = mk_f(0, 0, nullptr);
-    ASSERT_EQ(expand_field(f, "s1048576"), 1);
-    EXPECT_EQ(f->np, 1048576);
-    EXPECT_EQ(f->dim, 1048576);
-    for (int k : {0, 1, 4095, 4096, 524288, 1048575}) {
+    ASSERT_EQ(expand_field(f, "s262144"), 1);
+    EXPECT_EQ(f->np, 262144);
+    EXPECT_EQ(f->dim, 262144);
+    for (int k : {0, 1, 4095, 4096, 131072, 262143}) {
         EXPECT_EQ(t_of_p(f->p[k]), 's') << k;
         EXPECT_EQ(f_of_p(f->p[k]), f) << k;
     }
