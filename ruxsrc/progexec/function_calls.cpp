@@ -256,8 +256,9 @@ bool scalar_parameters(const function_t *f) {
 
 /* The call of a function of scalar parameters only, outside a callback
  * run: what the general path below does for it, with nothing to look up
- * in the caller's tables and no byte copies. */
-int call_with_scalars(float *top, prog_instruction *call, function_t *f) {
+ * in the caller's tables and no byte copies. Its tables hold a few
+ * entries: plain loops, without the set-up of vector code, copy them. */
+[[gnu::optimize("no-tree-vectorize")]] int call_with_scalars(float *top, prog_instruction *call, function_t *f) {
     prog_context_t *ctx = take_context(call);
     ctx->function = f;
     const int n = f->n_vars;
@@ -408,7 +409,7 @@ prog_instruction *ReturnFromFunction(float **top) {
     return call;
 }
 
-void pop_current_context(void) {
+[[gnu::optimize("no-tree-vectorize")]] void pop_current_context(void) {
     prog_context_t *ctx = gpCurrentContext;
     if (ctx == nullptr) return;
     function_t *f = ctx->function;
