@@ -17,13 +17,15 @@ namespace {
 
 std::vector<std::unique_ptr<prog_context_t>> gHeapContexts;
 
+void pop_context();
+
 /* n ints from src to dst: the tables of a call are short, and a loop costs
  * less than a library call for them. */
 inline void copy_ints(int *dst, const int *src, int n) {
     for (int i = 0; i < n; ++i) dst[i] = src[i];
 }
 
-prog_context_t *take_context(prog_instruction *call) {
+[[gnu::always_inline]] inline prog_context_t *take_context(prog_instruction *call) {
     prog_context_t *ctx;
     if (giCurrentContext < PROG_STATIC_CONTEXTS) {
         ctx = &gaContextStack[giCurrentContext];
@@ -405,11 +407,16 @@ prog_instruction *ReturnFromFunction(float **top) {
     else if (ctx->function->kind == PROG_FUN_INT)
         **top = static_cast<float>(trunc_int(value));
     prog_instruction *call = ctx->call;
-    pop_current_context();
+    pop_context();
     return call;
 }
 
-[[gnu::optimize("no-tree-vectorize")]] void pop_current_context(void) {
+namespace {
+
+/* The pop of the current context; the return of every call runs it. Its
+ * tables hold a few entries: plain loops, without the set-up of vector
+ * code, copy them. */
+[[gnu::optimize("no-tree-vectorize")]] void pop_context() {
     prog_context_t *ctx = gpCurrentContext;
     if (ctx == nullptr) return;
     function_t *f = ctx->function;
@@ -444,6 +451,10 @@ prog_instruction *ReturnFromFunction(float **top) {
     }
     --giCurrentContext;
 }
+
+} // namespace
+
+void pop_current_context(void) { pop_context(); }
 
 void ClearContextStack(void) {
     while (gpCurrentContext != nullptr) pop_current_context();

@@ -214,9 +214,18 @@ void set_thrown(prog_data *prog) {
         ++ip;                                                 \
         continue;
 
+/* Whether the index value x is a whole index from 0 to bound once
+ * truncated (i), the range whose elements need no further check. */
+inline bool plain_index(float x, intptr_t bound, int &i) {
+    if (!(x >= 0.0f && x < 2147483648.0f)) return false;
+    i = static_cast<int>(x);
+    return i <= bound;
+}
+
 /* The threaded form of an element kind, reached only through the hot table. */
-#define HOT_ELEM(kind, E, S, O)                               \
-    HOT_LABEL(kind) {                                         \
+#define HOT_ELEM(kind, E, S, O) HOT_LABEL(kind) ELEM_STEP(E, S, O)
+#define ELEM_STEP(E, S, O)                                    \
+    {                                                         \
         float *top = sp;                                      \
         const bool ok = elem_op<Elem::E, S, EOp::O>(ip, top); \
         sp = top;                                             \
@@ -989,9 +998,28 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                             OP_STDECI1_BYTE, OP_ADDEI1_BYTE, OP_SUBEI1_BYTE, OP_MULEI1_BYTE,
                             OP_DIVEI1_BYTE, true)
 
-                /* the element loads and stores of loops over arrays */
-                HOT_ELEM(OP_LOADI, Float, false, Load)
-                HOT_ELEM(OP_STORI, Float, false, Store)
+                /* The element loads and stores of loops over arrays: an
+                 * index from 0 to the bound of the record goes straight to
+                 * the element, any other through the checks of elem_op. */
+                HOT_LABEL(OP_LOADI) {
+                    int i;
+                    if (plain_index(tos, ip->a.i, i)) [[likely]] {
+                        *sp = tos = VAR(ip->b.i)[i];
+                        ++ip;
+                        NEXT;
+                    }
+                }
+                ELEM_STEP(Float, false, Load)
+                HOT_LABEL(OP_STORI) {
+                    int i;
+                    if (plain_index(sp[-1], ip->a.i, i)) [[likely]] {
+                        VAR(ip->b.i)[i] = tos;
+                        *--sp = tos;
+                        ++ip;
+                        NEXT;
+                    }
+                }
+                ELEM_STEP(Float, false, Store)
                 HOT_ELEM(OP_LOADI_INT, Int, false, Load)
                 HOT_ELEM(OP_STORI_INT, Int, false, Store)
 

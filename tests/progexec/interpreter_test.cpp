@@ -690,6 +690,10 @@ TEST_F(InterpreterScripts, ThreadedRunsGiveTheResultsOfTheListedRun) {
         "float a[5]; float h(float v) { a[v] = v; return a[v] * 2; } s = 0; "
         "for (n = 0; n < 9; n++) { s = s + h(n); catch (\"badop:index\") { s = s + 100; } }",
         "int i; s = 0; for (i = 2147483640; i < 2147483647; i++) s += 1; t = i;",
+        "float A[10]; s = 0; for (n = 0; n < 20; n++) { A[n*0.5 - 0.25] = n + 0.5; "
+        "s = s + A[n*0.5 - 0.4] * A[n/2.1]; }",
+        "float A[4]; s = 0; for (n = -2; n < 7; n++) { A[n] = n; s = s + A[n]; "
+        "catch (\"badop:index\") { s = s + 100; } }",
     };
     const char *names[] = {"s", "t", "x", "y", "n"};
     for (const char *source : sources) {
