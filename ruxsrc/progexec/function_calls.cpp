@@ -250,7 +250,9 @@ namespace {
 /* Whether every parameter of f is a float or int scalar: such a call binds
  * each parameter to its slot and nothing else. */
 bool scalar_parameters(const function_t *f) {
-    if (f->signature == nullptr || f->n_struct_params != 0 || f->n_vars <= 0) return false;
+    if (f->signature == nullptr || f->n_struct_params != 0 || f->n_array_params != 0 ||
+        f->n_vars <= 0)
+        return false;
     for (const char *t = f->signature; *t != '\0'; ++t)
         if (*t != '.' && *t != ';') return false;
     return true;
