@@ -144,9 +144,12 @@ void set_thrown(prog_data *prog) {
  * next kind through a table of label addresses, one predicted jump per kind
  * instead of one shared one. Every other kind, every package call and every
  * kind while a trace is on goes through the loop head, which traces and
- * switches. Hot code calls nothing, so the label table chosen for the trace
- * switches and the variable tables held in locals stay current; the loop
- * head reloads them after every slow path. */
+ * switches. Hot code calls nothing that switches a trace or the static
+ * tables, so the label table and the tables held in locals stay current;
+ * the calls and returns of script functions reload the automatic table
+ * they switch, and the loop head reloads all after every slow path. An
+ * element access whose index needs a check, and any run-time error, takes
+ * the checked path. */
 #define HOT_LABEL(kind)  hot_##kind:
 #define HOT(kind, label) hot[kind] = &&hot_##label;
 /* Statics first: they are the variables of a program's top level, where
