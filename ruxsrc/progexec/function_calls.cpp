@@ -15,6 +15,14 @@ using namespace progexec;
 
 namespace {
 
+/* The tables of a call hold a few entries: GCC copies them with plain
+ * loops, without the set-up of vector code (clang has no such switch). */
+#if defined(__clang__) || !defined(__GNUC__)
+#define SHORT_LOOPS
+#else
+#define SHORT_LOOPS [[gnu::optimize("no-tree-vectorize")]]
+#endif
+
 std::vector<std::unique_ptr<prog_context_t>> gHeapContexts;
 
 void pop_context();
@@ -260,9 +268,8 @@ bool scalar_parameters(const function_t *f) {
 
 /* The call of a function of scalar parameters only, outside a callback
  * run: what the general path below does for it, with nothing to look up
- * in the caller's tables and no byte copies. Its tables hold a few
- * entries: plain loops, without the set-up of vector code, copy them. */
-[[gnu::optimize("no-tree-vectorize")]] int call_with_scalars(float *top, prog_instruction *call, function_t *f) {
+ * in the caller's tables and no byte copies. */
+SHORT_LOOPS int call_with_scalars(float *top, prog_instruction *call, function_t *f) {
     prog_context_t *ctx = take_context(call);
     ctx->function = f;
     const int n = f->n_vars;
@@ -415,10 +422,8 @@ prog_instruction *ReturnFromFunction(float **top) {
 
 namespace {
 
-/* The pop of the current context; the return of every call runs it. Its
- * tables hold a few entries: plain loops, without the set-up of vector
- * code, copy them. */
-[[gnu::optimize("no-tree-vectorize")]] void pop_context() {
+/* The pop of the current context; the return of every call runs it. */
+SHORT_LOOPS void pop_context() {
     prog_context_t *ctx = gpCurrentContext;
     if (ctx == nullptr) return;
     function_t *f = ctx->function;
