@@ -40,6 +40,7 @@ protected:
 };
 
 TEST_F(Windows, FirstWindowGetsIdZeroAndIdsAreNeverReused) {
+    RUX_ALONE_IN_PROCESS(); /* the process's first window */
     rux_winset(0); /* no window 0 yet: nothing said */
     EXPECT_EQ(diag(), "");
     EXPECT_EQ(rux_winget(), RUX_NO_WINDOW);
@@ -307,6 +308,7 @@ TEST_F(Windows, HooksRedrawAndHandlerSetters) {
 }
 
 TEST_F(Windows, FocusReturnsToThePointerRootWhenThePointerLeavesTheMainWindow) {
+    RUX_ALONE_IN_PROCESS(); /* the focus as a fresh connection has it */
     const int main_window = open_window(100, 500, 200, 200, "main");
     const int other = open_window(600, 500, 200, 200, "other");
     const Window mw = rux_XWindow_of(main_window), ow = rux_XWindow_of(other);
