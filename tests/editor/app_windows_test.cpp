@@ -100,6 +100,7 @@ TEST_F(AppWindows, TheInnerOfNestedContainersOwnsASameNamedWindow) {
 }
 
 TEST_F(AppWindows, TheArrayListsTheRegisteredWindowsThatExistAfterTheCallersSlots) {
+    RUX_ALONE_IN_PROCESS(); /* freed records are reused: the order of a list no earlier test used */
     unitptr a = container_icon(circuit_icon_, circuit_), b = container_icon(circuit_icon_, circuit_),
             c = container_icon(circuit_icon_, circuit_);
     VyrRegisterAppWindow("First", a);

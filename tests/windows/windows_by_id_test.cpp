@@ -80,6 +80,7 @@ TEST_F(Windows, WithoutWindowManagerTheFrameIsZeroAndPositionsLandExactly) {
 }
 
 TEST_F(Windows, SubwindowsSitInTheirHostCountedFromItsBottom) {
+    RUX_ALONE_IN_PROCESS(); /* window 42 must not exist: ids of a process that made few windows */
     const int host = open_window(100, 100, 300, 200, "host");
     const int sub = rux_open_subwindow(RUX_CMAP_WINDOW, 10, 20, 30, 40, host);
     ASSERT_GE(sub, 0);
