@@ -2,6 +2,7 @@
  * freed records reused, the owner of a window found among nested
  * containers, and the list of registered windows that exist. Windows are
  * entries of the library's window queue; none is opened. */
+#include "alone_in_process.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
