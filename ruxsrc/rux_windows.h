@@ -755,6 +755,12 @@ typedef int (*RuxExposeHandler)(int window_id); /* nonzero: it redrew the window
 /* modal waits also accept the events of window 2 */
 RUX_API void rux_event_handling_for_window2(int id);
 RUX_API int rux_entered_window2(void);
+/* The X window that a dialog's modal wait blocks for (0 outside one):
+ * another thread may send it an event to end a round of the wait. */
+RUX_API unsigned long rux_modal_wait_xwindow(void);
+/* Called on the waiting thread after every round of a dialog's wait, the
+ * dialog's window current again; null: none. */
+RUX_API extern void (*rux_dialog_wait_hook)(void);
 RUX_API int rux_window_entered(void); /* window entered with the last event, or -999 */
 
 /* exposures, size changes and pending button events for the drawing callbacks */

@@ -2,6 +2,7 @@
  * freed records reused, the owner of a window found among nested
  * containers, and the list of registered windows that exist. Windows are
  * entries of the library's window queue; none is opened. */
+#include "alone_in_process.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -100,6 +101,7 @@ TEST_F(AppWindows, TheInnerOfNestedContainersOwnsASameNamedWindow) {
 }
 
 TEST_F(AppWindows, TheArrayListsTheRegisteredWindowsThatExistAfterTheCallersSlots) {
+    RUX_ALONE_IN_PROCESS(); /* freed records are reused: the order of a list no earlier test used */
     unitptr a = container_icon(circuit_icon_, circuit_), b = container_icon(circuit_icon_, circuit_),
             c = container_icon(circuit_icon_, circuit_);
     VyrRegisterAppWindow("First", a);

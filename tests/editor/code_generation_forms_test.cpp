@@ -214,6 +214,14 @@ const std::vector<Circuit> &circuits() {
          * scripted unit's exec runs its adapt part itself) */
         {"noadapt", 2, {{"prog_unit", program({"EXEC:", "  printf(\"exec\\n\");", "ADAPT:", "  printf(\"adapt\\n\");"})}},
          {}, "exec\nadapt\nexec\nadapt\n"},
+        /* a curve asked for in the special options counts for the plot the
+         * program makes as it counts in the editor: the wire to the last
+         * field, the control pin, finds that field in both */
+        {"plot_xy_special_curve", 2,
+         {{"plot_xy", "@PLEV = 9\n@0 = \"p\"\n@1 = 230\n@2 = 200\n@3 = 40\n@4 = 30\n@5 = 0\n@6 = 1\n@7 = 0\n@8 = 1\n"
+                      "@9 = 2\n@10 = -1\n@11 = 1\n@12 = 0\n@54 = \"%3:1:1m\"\n"},
+          {"counter", "@0 = 1\n"}},
+         {{1, 0, 0, 2}}},
         {"counter_print", 3, {{"counter", ""}, {"prog_unit", printer("count")}}, {{0, 0, 1, 0}}, "count 1\ncount 2\ncount 3\n"},
     };
     return all;

@@ -57,7 +57,7 @@ TEST_F(ScreenForms, PlotXyOptionsFromCountedRows) {
     unitptr u = keep(_fun1_plot_xy(0, 0, &ICONDEF_plot_xy, guCircuitRoot));
     ASSERT_NE(u, nullptr) << diag();
     EXPECT_EQ(take_template(),
-              "$ = xyplot(3,\"RUX:two~plots $x $y $w $h\","
+              "$ = xyplot(0,\"RUX:two~plots $x $y $w $h\","
               "\"%2:-1:1m %v%3:4:2a %5:13:3a  %1:2C \",#4,#5,#6,#7,@);\n");
     EXPECT_EQ(u->host, ROOT); /* the installation moves it into the host */
 }

@@ -1,5 +1,6 @@
 /* Icon forms of the stdr folder fed from dialog values read as unit-block text: the accessors, template recording, containers, variable sets, named and virtual units, and installation from a unit block with dialogs off. */
 #include "icon_forms_fixture.h" /* GoogleTest before Xlib */
+#include "alone_in_process.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -188,6 +189,7 @@ TEST_F(IconForms, UseMethodTakesTheInterfaceOfTheBlockBeingRead) {
 
 /* A container read from a unit block: header, creation and configuration values. */
 TEST_F(IconForms, ContainerInstalledFromAUnitBlock) {
+    RUX_ALONE_IN_PROCESS(); /* the container kind as a process that made none has it: its count and the values of its creation dialog */
     VyrInitializeCompiledFolders();
     VyrDisableInstallDialog();
     const std::string block = "FORMATINFO: D\nFLAGS: 3\n------\n"
@@ -227,6 +229,7 @@ TEST_F(IconForms, ContainerInstalledFromAUnitBlock) {
 }
 
 TEST_F(IconForms, AModificationThatResizesAConnectedFieldKeepsTheUnit) {
+    RUX_ALONE_IN_PROCESS(); /* the container kind as a process that made none has it: its count and the values of its creation dialog */
     VyrInitializeCompiledFolders();
     VyrDisableInstallDialog();
     char test_output[] = "alerts-answered";
@@ -268,6 +271,7 @@ RuxIconDef_ gDescribed = {nullptr, described_create, nullptr, " %b %n " VYR_OK_C
                           gacVyrBareFormat, "described", "described", nullptr};
 
 TEST_F(IconForms, DescriptionsOfAFailedFormDescribeNoLaterIcon) {
+    RUX_ALONE_IN_PROCESS(); /* the test kind's form counts its calls from the first of the process */
     VyrIconEntry_ entries[] = {{"tests", "described", &gDescribed, 0, nullptr},
                                {"", "", nullptr, 0, nullptr}};
     VyrFolderExport_ folder = {0, "tests", entries};
@@ -287,6 +291,7 @@ RuxIconDef_ gBare = {nullptr, bare_create, nullptr, gacVyrBareFormat, gacVyrBare
                      "bare", nullptr};
 
 TEST_F(IconForms, AFailingFormLeavesNoIconAndTheBareKindNoUnit) {
+    RUX_ALONE_IN_PROCESS(); /* the container kind as a process that made none has it: its count and the values of its creation dialog */
     VyrInitializeCompiledFolders();
     VyrIconEntry_ entries[] = {{"tests", "bare", &gBare, 0, nullptr}, {"", "", nullptr, 0, nullptr}};
     VyrFolderExport_ folder = {0, "tests", entries};

@@ -1,5 +1,6 @@
 /* Manual pages and info files on an X server: the page window and its replacement, help on a dialog entry, pages kept in a directory folder's circuit files, and the Info command with a browser stub that records its arguments. */
 #include "dialog_driver.h" /* GoogleTest and XTest before the rest */
+#include "alone_in_process.h"
 #include "load_save_fixture.h"
 
 #include <sys/stat.h>
@@ -347,6 +348,7 @@ protected:
 };
 
 TEST_F(ManualPageWindow, AClickOnOkEndsThePageAndItsHeightIsKeptForTheNext) {
+    RUX_ALONE_IN_PROCESS(); /* pointer and page windows as a fresh process has them */
     std::string lines;
     for (int i = 0; i < 50; ++i) lines += "line " + std::to_string(i) + "\n";
     const std::string file = dir_.write("long.3", lines), short_page = dir_.write("short.3", "one\ntwo\n");

@@ -1,5 +1,6 @@
 /* Remote icons against the fixture unit server: their server in the title's place, the revert to a local icon from the definition file, and their removal at exit. */
 #include "load_save_fixture.h"
+#include "alone_in_process.h"
 
 #include <filesystem>
 #include <memory>
@@ -82,6 +83,7 @@ TEST_F(RemoteIcons, ARemoteIconIsToldByItsUnitAndNamesItsServer) {
 }
 
 TEST_F(RemoteIcons, RevertReadsTheDefinitionAndLeavesItsFilesAlone) {
+    RUX_ALONE_IN_PROCESS(); /* the unit server and the definitions of a process that loaded no other circuit */
     const std::string definition = dir_.write("x.RUX", kLocalAdder);
     const std::string data = dir_.write("x.rux", "kept as it was\n");
     unitptr icon = remote_icon(shown(), dir_ / "x.rmt", 300, 200);
@@ -127,6 +129,7 @@ TEST_F(RemoteIcons, AMissingDefinitionKeepsTheRemoteIcon) {
 }
 
 TEST_F(RemoteIcons, CleanupRemovesNestedRemoteIconsAndKeepsLocalOnes) {
+    RUX_ALONE_IN_PROCESS(); /* the unit server and the definitions of a process that loaded no other circuit */
     ASSERT_EQ(load(std::string(RUX_TEST_DATA) + "/circuits/loops.RUX"), 1) << err();
     unitptr root = shown();
     unitptr container = root->first->succ;

@@ -343,3 +343,36 @@ TEST(VyrRecoveryPair, AFullDiskKeepsTheOldPairAndEndsWith255) {
 }
 
 } // namespace
+
+namespace {
+
+/* A load that reports a missing folder library asks its question in a
+ * modal choice box; a termination while that box waits still ends the
+ * editor, with the recovery files of what it holds. */
+TEST(VyrSignals, TerminationEndsTheEditorWhileAChoiceBoxWaits) {
+    ASSERT_FALSE(display().empty());
+    TempDir dir;
+    std::string circuit = long_circuit();
+    circuit.insert(circuit.find("{status"), "{folders}\n  +nosuch  vyr_nosuch_folder.so\n{end}\n");
+    dir.write("asks.RUX", circuit);
+    VyrChild vyr(dir.path(), {"-i", "asks.RUX"}, display());
+    ASSERT_TRUE(vyr.wait_catching(SIGQUIT));
+    const std::string xdotool = "DISPLAY=" + display() + " xdotool ";
+    bool asked = false;
+    for (int i = 0; i < 300 && !asked; ++i) {
+        asked = std::system((xdotool + "search --onlyvisible --name '^Choose:$' >/dev/null 2>&1").c_str()) == 0;
+        if (!asked) vyrtest::sleep_ms(100);
+    }
+    ASSERT_TRUE(asked) << vyr.err();
+    vyrtest::sleep_ms(500);
+    /* the pointer away from every window: nothing but the signal ends the wait */
+    std::system((xdotool + "mousemove 1200 1000").c_str());
+    vyrtest::sleep_ms(300);
+    vyr.signal(SIGTERM);
+    EXPECT_EQ(vyr.wait_end(20), 255) << vyr.err();
+    EXPECT_NE(vyr.err().find("process has been terminated\n,"), std::string::npos) << vyr.err();
+    EXPECT_TRUE(complete(ruxtest::read_file(dir / "VYRRECOVER.RUX")));
+    if (!vyr.ended()) vyr.signal(SIGKILL);
+}
+
+} // namespace

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "alone_in_process.h"
+
 namespace ruxtest {
 
 /* One Xvfb server: started on a free display number (the server picks it
@@ -63,6 +65,12 @@ private:
 class XServer8Test : public XServerTest {
 protected:
     int depth() const override { return 8; }
+    /* a process's server has the depth of its first test: an 8-bit test
+     * runs in a process of its own */
+    void SetUp() override {
+        RUX_ALONE_IN_PROCESS();
+        XServerTest::SetUp();
+    }
 };
 
 } // namespace ruxtest

@@ -165,6 +165,7 @@ TEST_F(InputWindow, SpecsDotNoneAndOverlongNames) {
 }
 
 TEST_F(InputWindow, AnUnknownWidgetFontMakesNoUnit) {
+    RUX_ALONE_IN_PROCESS(); /* the font table of a process that loaded no font */
     const int font = giRuxWidgetFont;
     giRuxWidgetFont = RUX_NFONTS - 1; /* a slot no name was ever asked for */
     testing::internal::CaptureStderr();

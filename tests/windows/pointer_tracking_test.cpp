@@ -51,6 +51,7 @@ protected:
 };
 
 TEST_F(PointerTracking, ARubberBandFollowsTheDragAndGivesBothCornersInData) {
+    RUX_ALONE_IN_PROCESS(); /* no window of an earlier test over its own, the pointer where a fresh server has it */
     move_to(20, 30);
     struct Result {
         int index;

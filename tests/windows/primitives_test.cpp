@@ -208,6 +208,7 @@ TEST_F(Primitives, RootFrameDrawnTwiceIsGone) {
 }
 
 TEST_F(Primitives, PostScriptRouteWritesTextAndLeavesTheScreen) {
+    RUX_ALONE_IN_PROCESS(); /* the font table of a process that loaded no font */
     ruxtest::written_by([](FILE *s) { rux_ps_init(s, 0, 0, 100, 80, 10, 8, ""); });
     const std::vector<unsigned long> before = pixels();
     const std::string ps = ruxtest::written_by([&](FILE *s) {

@@ -100,6 +100,7 @@ protected:
 };
 
 TEST_F(Reparenting, ParkedWindowIsFoundByItsNameAndNothingMovesUntilParkingEnds) {
+    RUX_ALONE_IN_PROCESS(); /* no window of that name made by an earlier test */
     rux_offscreen_windows(1);
     const int parked = open_window(40, 40, 120, 80, "main");
     const int normal = open_window(40, 40, 120, 80, "second");
@@ -175,6 +176,7 @@ TEST_F(Reparenting, ReplacingOnASecondConnectionKeepsEveryId) {
 }
 
 TEST_F(Reparenting, ImportedForeignWindowGetsAFreshIdAndSurvivesItsClose) {
+    RUX_ALONE_IN_PROCESS(); /* the window queue of a process that made no other window */
     unitptr owner = unit("owner");
     const int host = open_window(30, 30, 120, 90, "host");
     rux_register_window(host, 1, 120, 90, "host", owner);

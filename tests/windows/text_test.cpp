@@ -58,6 +58,7 @@ TEST_F(Text, FontSelectionDefersTheContextUntilTextIsDrawn) {
 }
 
 TEST_F(Text, WindowFontsByNumberAndByNameAreLoadedOnce) {
+    RUX_ALONE_IN_PROCESS(); /* the font table of a process that loaded no font */
     struct Case {
         const char *name;
         int entry;
@@ -101,6 +102,7 @@ std::string spelling(int n) {
 }
 
 TEST_F(Text, TheTableHoldsFortyFonts) {
+    RUX_ALONE_IN_PROCESS(); /* the font table of a process that loaded no font */
     int free_entries = 0;
     for (int e = 10; e < RUX_NFONTS; ++e) free_entries += apcRuxFontNames[e] == nullptr;
     for (int n = 1; n <= free_entries; ++n)

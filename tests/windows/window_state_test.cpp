@@ -155,6 +155,7 @@ TEST_F(WindowState, LineWidthDashesAndTheirPostScriptForm) {
 }
 
 TEST_F(WindowState, ResizeMoveAndQueries) {
+    RUX_ALONE_IN_PROCESS(); /* the window-manager frame and the windows of a fresh process */
     int x = 0, y = 0, w = 0, h = 0;
     rux_winresize(kW, kH); /* the same size: nothing to wait for */
     rux_winresize(150, 60);

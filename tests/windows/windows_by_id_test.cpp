@@ -40,6 +40,7 @@ protected:
 };
 
 TEST_F(Windows, FirstWindowGetsIdZeroAndIdsAreNeverReused) {
+    RUX_ALONE_IN_PROCESS(); /* the process's first window */
     rux_winset(0); /* no window 0 yet: nothing said */
     EXPECT_EQ(diag(), "");
     EXPECT_EQ(rux_winget(), RUX_NO_WINDOW);
@@ -79,6 +80,7 @@ TEST_F(Windows, WithoutWindowManagerTheFrameIsZeroAndPositionsLandExactly) {
 }
 
 TEST_F(Windows, SubwindowsSitInTheirHostCountedFromItsBottom) {
+    RUX_ALONE_IN_PROCESS(); /* window 42 must not exist: ids of a process that made few windows */
     const int host = open_window(100, 100, 300, 200, "host");
     const int sub = rux_open_subwindow(RUX_CMAP_WINDOW, 10, 20, 30, 40, host);
     ASSERT_GE(sub, 0);
@@ -307,6 +309,7 @@ TEST_F(Windows, HooksRedrawAndHandlerSetters) {
 }
 
 TEST_F(Windows, FocusReturnsToThePointerRootWhenThePointerLeavesTheMainWindow) {
+    RUX_ALONE_IN_PROCESS(); /* the focus as a fresh connection has it */
     const int main_window = open_window(100, 500, 200, 200, "main");
     const int other = open_window(600, 500, 200, 200, "other");
     const Window mw = rux_XWindow_of(main_window), ow = rux_XWindow_of(other);

@@ -1,6 +1,8 @@
 /* Window-layer functions that need no display: colour names, RGB masks, window-manager kind, geometry texts, placement. */
 #include <gtest/gtest.h>
 
+#include "alone_in_process.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -237,6 +239,7 @@ TEST(WindowIcon, IconNameFromTitle) {
 class NoDisplay : public ruxtest::RuxTest {};
 
 TEST_F(NoDisplay, OpeningFailsWithTheMessageAndWindowsAreNotMade) {
+    RUX_ALONE_IN_PROCESS(); /* a process that never opened a display */
     setenv("DISPLAY", ":9987", 1); /* a display number no server has */
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(rux_init_X11(), 0);
@@ -255,6 +258,7 @@ TEST_F(NoDisplay, OpeningFailsWithTheMessageAndWindowsAreNotMade) {
 }
 
 TEST_F(NoDisplay, WindowCallsOnUnknownIdsReportOnlyWhereNamed) {
+    RUX_ALONE_IN_PROCESS(); /* a process that never opened a display */
     rux_winset(0);
     rux_winset(RUX_NO_WINDOW);
     EXPECT_EQ(diag(), "");

@@ -20,6 +20,7 @@ using Display24 = XServerTest;
 using Display8 = XServer8Test;
 
 TEST_F(Display24, OpensOnceWithTheScreenSizeKnown) {
+    RUX_ALONE_IN_PROCESS(); /* the process's first opening of the display */
     rux_set_widget_color(10, "red"); /* before the display opens: it is used */
     ::testing::internal::CaptureStderr();
     ASSERT_EQ(rux_init_X11(), 1);
@@ -145,6 +146,7 @@ TEST_F(Display8, PseudoColourScreenKeepsColoursInItsOwnColormap) {
 }
 
 TEST_F(Display24, SyntaxColourFileIsReadWhenTheDisplayOpens) {
+    RUX_ALONE_IN_PROCESS(); /* the process's first opening of the display */
     const std::string path = std::string(getenv("HOME")) + "/.ruxsyntaxcolors";
     FILE *f = fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -181,6 +183,7 @@ TEST_F(Display24, WidgetFontLoadsAndFontIndicesAreChecked) {
 }
 
 TEST_F(Display24, FrameOfAWindowManagerIsMeasuredFromTheParentChain) {
+    RUX_ALONE_IN_PROCESS(); /* the process's first opening of the display */
     ASSERT_EQ(rux_init_X11(), 1);
     setenv("WINDOWMANAGER", "/usr/local/bin/mwm", 1);
     /* a frame of our own making: the client sits at (4, 20) inside it */

@@ -190,10 +190,14 @@ unitptr _fun1_plot_xy(int, int, RuxIconDef_ *, unitptr) {
     if (IVAL(51)) options += " %X";
     if (IVAL(52)) options += " %Y";
     options += piece(" %s ", TVAL(41) ? TVAL(41) : "");
-    unitptr unit = xyplot(0, spec.c_str(), options.c_str(), FVAL(4), FVAL(5), FVAL(6), FVAL(7), ROOT);
+    /* the plot counts its curves in the whole option text, the special
+     * options included; the recorded call asks the same, so that the
+     * generated program makes the plot the editor made */
+    const int curves = 0;
+    unitptr unit = xyplot(curves, spec.c_str(), options.c_str(), FVAL(4), FVAL(5), FVAL(6), FVAL(7), ROOT);
     vyr::hand_over_size_hints();
     if (unit) ctrl_unit(RUX_PLOT_BOX, unit);
-    SRCLINE("$ = xyplot(%d,\"%s $x $y $w $h\",\"%s\",#4,#5,#6,#7,@);\n", p,
+    SRCLINE("$ = xyplot(%d,\"%s $x $y $w $h\",\"%s\",#4,#5,#6,#7,@);\n", curves,
             vyr::template_spec(spec).c_str(), literal(options.c_str()).c_str());
     if (unit)
         for (int k = 0; k < p && k < unit->ninp; ++k)

@@ -128,17 +128,23 @@ FILE *open_recovery(const char *name) {
 }
 
 /* A dialog's wait does not see the wake-up pipe: after a termination
- * signal, while the main thread still waits in the menu, it is told that
- * the pointer left it (through a connection of its own), which ends that
- * wait, and the main loop carries out the termination. */
+ * signal the wait is told that the pointer left its window (through a
+ * connection of its own), which ends a round of it; the round's end
+ * carries out the termination (the menu's wait ends, and the main loop
+ * does). The main thread may reach a dialog only later, so the telling
+ * goes on until the process ends. */
 void dialog_waker() {
     for (;;) {
         char byte = 0;
         const ssize_t n = ::read(g_waker[0], &byte, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
+        break;
+    }
+    for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const unsigned long window = g_dialog_xwindow.load();
+        unsigned long window = rux_modal_wait_xwindow();
+        if (!window) window = g_dialog_xwindow.load();
         if (!window || g_display_name.empty()) continue;
         Display *display = XOpenDisplay(g_display_name.c_str());
         if (!display) continue;
@@ -148,9 +154,16 @@ void dialog_waker() {
         ev.xcrossing.window = window;
         ev.xcrossing.mode = NotifyNormal;
         ev.xcrossing.detail = NotifyAncestor;
-        XSendEvent(display, window, False, LeaveWindowMask, &ev);
+        /* no mask: the event goes to the client that made the window */
+        XSendEvent(display, window, False, NoEventMask, &ev);
         XCloseDisplay(display);
     }
+}
+
+/* After every round of a dialog's wait on the main thread: a recorded
+ * termination is carried out there, whatever dialog waits. */
+void end_in_dialog_wait(void) {
+    if (g_pending_termination && pthread_equal(pthread_self(), gMainThread)) VyrEndOnPendingTermination();
 }
 
 void start_dialog_waker() {
@@ -182,6 +195,7 @@ VyrSignalHandler vyr_signal(int sig, VyrSignalHandler handler) {
 void vyr_signal_handler(void) {
     if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
     start_dialog_waker();
+    rux_dialog_wait_hook = end_in_dialog_wait;
     vyr_signal(SIGINT, JmpToMainLoop);
     for (int sig : {SIGILL, SIGABRT, SIGTRAP, SIGURG, SIGSEGV, SIGBUS, SIGILL, SIGTERM, SIGHUP,
                     SIGQUIT})

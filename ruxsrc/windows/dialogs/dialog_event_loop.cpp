@@ -34,6 +34,10 @@ LockLetGo::~LockLetGo() {
 }
 } // namespace rux::dialogs
 
+extern "C" {
+void (*rux_dialog_wait_hook)(void) = nullptr;
+}
+
 namespace {
 
 RuxBut3Action gBut3Action = nullptr;
@@ -453,6 +457,7 @@ bool Loop::wait_for_input() {
                     id = rux_wait_for_window_or_subwindow_event(r_->window, &ev);
                 }
                 current();
+                if (rux_dialog_wait_hook) rux_dialog_wait_hook();
                 accelerator = ev.type == KeyPress && id == RUX_NO_WINDOW;
                 if (rux_locate_requests_exit()) break;
             } while (id == RUX_NO_WINDOW && !accelerator && ev.type == 0);

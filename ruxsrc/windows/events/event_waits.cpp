@@ -19,6 +19,8 @@ std::atomic<int> giWindowOfPointer{RUX_NO_WINDOW}; /* where the pointer was seen
 /* Window 2 is kept by id so that a closed window leaves no dangling record. */
 std::atomic<int> giWindow2{RUX_NO_WINDOW};
 std::atomic<int> giEnteredWindow2{0};
+/* The X window the innermost modal wait blocks for, 0 outside one. */
+std::atomic<unsigned long> gModalWaitXWindow{0};
 
 /* The events the general and modal waits read. */
 Bool is_waited_for(Display *, XEvent *ev, XPointer) {
@@ -209,6 +211,7 @@ int rux_wait_for_window_or_subwindow_event(int id, XEvent *event) {
     if (!pDisplay || !find_window(id)) return RUX_NO_WINDOW;
     int result = RUX_NO_WINDOW;
     pthread_mutex_lock(&gsX11Waiting);
+    const unsigned long outer = gModalWaitXWindow.exchange(find_window(id)->window);
     for (bool finished = false; !finished;) {
         SetAside aside(static_cast<size_t>(XEventsQueued(pDisplay, QueuedAlready)) + 1);
         for (;;) {
@@ -272,9 +275,12 @@ int rux_wait_for_window_or_subwindow_event(int id, XEvent *event) {
             if (!dropped) aside.add(ev);
         }
     }
+    gModalWaitXWindow.store(outer);
     pthread_mutex_unlock(&gsX11Waiting);
     return result;
 }
+
+unsigned long rux_modal_wait_xwindow(void) { return gModalWaitXWindow.load(); }
 
 void rux_event_handling_for_window2(int id) {
     giWindow2 = find_window(id) ? id : RUX_NO_WINDOW;

@@ -103,6 +103,7 @@ TEST_F(WindowLookups, OffsetSearchCountsWindowsInCircuitOrder) {
 }
 
 TEST_F(WindowLookups, UnitEmbeddorAndExistenceLookups) {
+    RUX_ALONE_IN_PROCESS(); /* no window of an earlier test whose unit is gone */
     unitptr host = unit("host"), client = unit("client"), child = unit("child");
     rux_register_window(300, 0, 80, 60, "main", host);
     rux_register_subwindow(301, 1, 1, 5, 6, 20, 10, "RUX:sub", host);

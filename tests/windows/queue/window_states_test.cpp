@@ -49,6 +49,7 @@ protected:
 };
 
 TEST_F(WindowStates, RemovingAUnitTakesItsWindowsSubwindowsAndClientPlaces) {
+    RUX_ALONE_IN_PROCESS(); /* the window queue of a process that made no other window */
     unitptr plot = unit("plot"), inner = unit("inner"), other = unit("other");
     plot->remove = remove_with_windows;
     const int own = owned_window(plot, "plot");
@@ -211,6 +212,7 @@ TEST_F(WindowStates, ScreenPointsAndTheDefaultRedraw) {
 }
 
 TEST_F(WindowStates, PrintedQueueMatchesItsGoldenForm) {
+    RUX_ALONE_IN_PROCESS(); /* the window queue of a process that made no other window */
     unitptr plot = unit("plot"), draw = unit("draw"), host = unit("host");
     rux_define_window(500, 12, 34, 200, 150, "RUX:plot", plot);
     rux_set_type_of_registered_window(2);
