@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "code_generation.h"
 #include "editor.h"
@@ -511,6 +512,35 @@ TEST(Gensrc, ArrayElementsAreMadeWithTheirOwnIndexAsInTheEditor) {
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, c.printed) << c.fixture;
         EXPECT_EQ(out_and_status(dir.path(), "./index -n 5"), run.out + "status 0\n") << c.fixture;
+    }
+}
+
+/* A circuit saved with its adaptation preference on: a scripted unit's
+ * exec runs on from its EXEC label into its ADAPT code, and its adapt runs
+ * that code alone. The editor's batch run adapts only with -a, whatever
+ * the circuit's preference, and so does the program. */
+TEST(Gensrc, TheProgramAdaptsOnlyWhenAskedAsTheEditorsBatchRunDoes) {
+    TempDir dir;
+    write_file(dir / "adapt.RUX", data("adapt.RUX"));
+    const vyrtest::VyrRun gen = vyrtest::run_vyr({"-gensrc", "adapt", "-i", "adapt.RUX"}, dir.path(), display(), kEnv);
+    ASSERT_EQ(gen.status, 0) << gen.err;
+    const std::string built = sh(dir.path(), "make -f adapt.mak");
+    ASSERT_TRUE(exists(dir / "adapt")) << built;
+    const struct {
+        std::vector<std::string> editor;
+        const char *program, *printed;
+    } cases[] = {
+        {{"-hide", "-x", "2"}, "./adapt -n 2", "exec\nadapt\nexec\nadapt\n"},
+        {{"-hide", "-x", "2", "-a"}, "./adapt -n 2 -a", "exec\nadapt\nadapt\nexec\nadapt\nadapt\n"},
+        {{"-hide", "-x", "1"}, "./adapt -n 1 -noadapt", "exec\nadapt\n"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = c.editor;
+        args.insert(args.end(), {"-i", "adapt.RUX"});
+        const vyrtest::VyrRun run = vyrtest::run_vyr(args, dir.path(), display(), kEnv);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.printed) << c.program;
+        EXPECT_EQ(out_and_status(dir.path(), c.program), run.out + "status 0\n") << c.program;
     }
 }
 

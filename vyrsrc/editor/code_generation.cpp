@@ -403,11 +403,11 @@ struct Writer {
                 const std::string name = std::string(type_name(values[k].type)) + std::to_string(k);
                 put(src, indent + "g" + name + " = " + name + ";\n" + (values[k].type == 't' ? " " : ""));
             }
-            /* the program adapts as the editor's run of the circuit does */
-            if (!giPrefAdapt) put(src, indent + "bNoAdapt = 1; /* the circuit is run without adaptation */\n");
         } else {
-            put(src, "\n" + indent + "int iNumSteps=1,bTrace=0;\n" + indent + "int bNoAdapt=" +
-                         (giPrefAdapt ? "0" : "1") + "; /* to omit adaptation, change this */\n" + indent +
+            /* the program runs as the editor's batch run of the circuit
+             * does: exec only, adaptation when asked for */
+            put(src, "\n" + indent + "int iNumSteps=1,bTrace=0;\n" + indent +
+                         "int bNoAdapt=1; /* to omit adaptation, change this */\n" + indent +
                          "char tLoadFile[80]=\"\",tSaveFile[80]=\"\";\n");
         }
         if (giVarsFromArgList && !giVarsFromGetOpt) {
