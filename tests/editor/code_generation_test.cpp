@@ -446,7 +446,8 @@ std::string out_and_status(const std::string &dir, const std::string &command, b
 /* The map learns the ring of points saved with its circuit: the program
  * reads them with -load from the circuit's own file, from a separate data
  * file of the editor and from its own -save, and prints the editor's
- * errors; a circuit file without data is refused before anything runs. */
+ * errors; the editor reads the program's -save as its own data file; a
+ * circuit file without data is refused before anything runs. */
 TEST(Gensrc, TheProgramRunsWithTheUnitDataTheEditorSavedForItsCircuit) {
     TempDir dir;
     const std::string som = ruxtest::read_file(std::string(RUX_DEMO_DIR) + "/som.RUX");
@@ -473,6 +474,16 @@ TEST(Gensrc, TheProgramRunsWithTheUnitDataTheEditorSavedForItsCircuit) {
     EXPECT_EQ(out_and_status(dir.path(), "./som -n 1 -load som.RUX"), run.out + "status 0\n");
     EXPECT_EQ(out_and_status(dir.path(), "./som -n 1 -load ring.rux -save own.rux"), run.out + "status 0\n");
     EXPECT_EQ(out_and_status(dir.path(), "./som -n 1 -load own.rux"), run.out + "status 0\n");
+    /* what the program saved is the editor's separate data file of the
+     * same circuit: the editor loads it beside the circuit and runs */
+    write_file(dir / "own.RUX", ruxtest::read_file(dir / "ring.RUX"));
+    const std::string unsaved = out_and_status(dir.path(), "./som -n 1 -save missing/own.rux", true);
+    EXPECT_NE(unsaved.find("cannot save missing/own.rux\n"), std::string::npos) << unsaved;
+    EXPECT_NE(unsaved.find("status 1\n"), std::string::npos) << unsaved;
+    const vyrtest::VyrRun mine = vyrtest::run_vyr({"-hide", "-x", "1", "-i", "own"}, dir.path(), display(), kEnv);
+    EXPECT_EQ(mine.status, 0) << mine.err;
+    EXPECT_EQ(mine.out, run.out) << mine.err;
+    EXPECT_EQ(mine.err.find("rror"), std::string::npos) << mine.err;
 
     const std::string refused = out_and_status(dir.path(), "./som -n 1 -load ring.RUX", true);
     EXPECT_NE(refused.find("cannot load ring.RUX\n"), std::string::npos) << refused;
