@@ -783,6 +783,10 @@ RUX_API const char *rux_actual_load_section(void); /* the pending section  */
  * data mark of a data file or of the circuit's own file) read into top's
  * units in queue order. 0, or -1 when the file or a unit's data failed. */
 RUX_API int rux_load_circuit_data(const char *name, unitptr top);
+/* Writes the data of top's units as the editor writes a circuit's separate
+ * data file: the data mark, one section per unit in queue order and the
+ * end-of-file mark. 0, or -1 when a unit's data or the stream failed. */
+RUX_API int rux_save_circuit_data(FILE *fp, unitptr top);
 
 /* Default contents: format line, field formats, scalar and text input
  * values. ivwrite gives 1 (-1 for a bad unit or float format); ivread 1,

@@ -28,8 +28,13 @@ ${
       }
       fflush(stdout);
       if (tSaveFile[0]) {
+         /* the editor's data file of the circuit; a failed save fails the run */
          FILE *fpSave = fopen(tSaveFile, "w");
-         if (!fpSave || save_unit(fpSave, $u) < 0) fprintf(stderr, "cannot save %s\n", tSaveFile);
-         if (fpSave) fclose(fpSave);
+         int bSaved = fpSave && rux_save_circuit_data(fpSave, $u) == 0;
+         if (fpSave && fclose(fpSave) != 0) bSaved = 0;
+         if (!bSaved) {
+            fprintf(stderr, "cannot save %s\n", tSaveFile);
+            return 1;
+         }
       }
 $}

@@ -1,11 +1,12 @@
-/* The unit data of a whole circuit read into the units a program built for it.
+/* The unit data of a whole circuit read into the units a program built for it, and written as the editor's data file of that circuit.
  *
- * Two layouts are read. A program saves its top unit as one section that
- * holds those of its units. The editor writes a data mark line and then one
- * section per unit of the top circuit, in queue order, either into a data
- * file of its own or after the circuit text in the circuit's file; the
- * circuit text before the mark is never read as data (its "------" lines
- * would pass for begin marks). */
+ * Two layouts are read. A program of an earlier release saved its top unit
+ * as one section that holds those of its units. The editor writes a data
+ * mark line and then one section per unit of the top circuit, in queue
+ * order, either into a data file of its own or after the circuit text in
+ * the circuit's file; the circuit text before the mark is never read as
+ * data (its "------" lines would pass for begin marks). A program saves
+ * in the editor's layout, so that the editor loads what it saved. */
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr const char *kDataMark = "##_____BGN_OF_RUXDATA_____";
+constexpr const char *kEndMark = "##_____END_OF_RUXFILE_____";
 
 std::string read_all(FILE *fp) {
     std::string text;
@@ -88,6 +90,15 @@ int rux_load_circuit_data(const char *name, unitptr top) {
         return -1;
     }
     return load_text(text, top, false);
+}
+
+int rux_save_circuit_data(FILE *fp, unitptr top) {
+    if (fp == nullptr || is_not_unit(top)) return -1;
+    fprintf(fp, "%s\n", kDataMark);
+    for (unitptr u = top->first; u != nullptr; u = u->succ)
+        if (save_unit(fp, u) < 0) return -1;
+    fprintf(fp, "\n%s\n", kEndMark);
+    return fflush(fp) != 0 || ferror(fp) ? -1 : 0;
 }
 
 } // extern "C"

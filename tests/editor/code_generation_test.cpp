@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "code_generation.h"
 #include "editor.h"
@@ -445,7 +446,8 @@ std::string out_and_status(const std::string &dir, const std::string &command, b
 /* The map learns the ring of points saved with its circuit: the program
  * reads them with -load from the circuit's own file, from a separate data
  * file of the editor and from its own -save, and prints the editor's
- * errors; a circuit file without data is refused before anything runs. */
+ * errors; the editor reads the program's -save as its own data file; a
+ * circuit file without data is refused before anything runs. */
 TEST(Gensrc, TheProgramRunsWithTheUnitDataTheEditorSavedForItsCircuit) {
     TempDir dir;
     const std::string som = ruxtest::read_file(std::string(RUX_DEMO_DIR) + "/som.RUX");
@@ -472,6 +474,16 @@ TEST(Gensrc, TheProgramRunsWithTheUnitDataTheEditorSavedForItsCircuit) {
     EXPECT_EQ(out_and_status(dir.path(), "./som -n 1 -load som.RUX"), run.out + "status 0\n");
     EXPECT_EQ(out_and_status(dir.path(), "./som -n 1 -load ring.rux -save own.rux"), run.out + "status 0\n");
     EXPECT_EQ(out_and_status(dir.path(), "./som -n 1 -load own.rux"), run.out + "status 0\n");
+    /* what the program saved is the editor's separate data file of the
+     * same circuit: the editor loads it beside the circuit and runs */
+    write_file(dir / "own.RUX", ruxtest::read_file(dir / "ring.RUX"));
+    const std::string unsaved = out_and_status(dir.path(), "./som -n 1 -save missing/own.rux", true);
+    EXPECT_NE(unsaved.find("cannot save missing/own.rux\n"), std::string::npos) << unsaved;
+    EXPECT_NE(unsaved.find("status 1\n"), std::string::npos) << unsaved;
+    const vyrtest::VyrRun mine = vyrtest::run_vyr({"-hide", "-x", "1", "-i", "own"}, dir.path(), display(), kEnv);
+    EXPECT_EQ(mine.status, 0) << mine.err;
+    EXPECT_EQ(mine.out, run.out) << mine.err;
+    EXPECT_EQ(mine.err.find("rror"), std::string::npos) << mine.err;
 
     const std::string refused = out_and_status(dir.path(), "./som -n 1 -load ring.RUX", true);
     EXPECT_NE(refused.find("cannot load ring.RUX\n"), std::string::npos) << refused;
@@ -487,8 +499,9 @@ TEST(Gensrc, TheProgramRunsWithTheUnitDataTheEditorSavedForItsCircuit) {
     EXPECT_NE(cut.find("status 2\n"), std::string::npos) << cut;
 }
 
-/* The same array with "$#" in the element's program text, and one of two
- * dimensions: each element the editor makes prints its own index (the
+/* The same array with "$#" in the element's program text, one of two
+ * dimensions, and one whose element is a container around the unit with
+ * that text: each element the editor makes prints its own index (the
  * first dimension counting fastest), the operand itself the token; the
  * program makes its elements the same, and frees the texts it made. */
 TEST(Gensrc, ArrayElementsAreMadeWithTheirOwnIndexAsInTheEditor) {
@@ -499,6 +512,9 @@ TEST(Gensrc, ArrayElementsAreMadeWithTheirOwnIndexAsInTheEditor) {
         {"array_index.RUX", "element $#: run 1\nelement 1: run 1\nelement 2: run 1\nelement $#: run 2\nelement 1: run 2\n"},
         {"array_index2.RUX",
          "element $#: run 1\nelement 1,0: run 1\nelement 0,1: run 1\nelement 1,1: run 1\nelement $#: run 2\n"},
+        /* the element a container holding the printing unit: one procedure
+         * makes every element, each with the index of its own slot */
+        {"array_box.RUX", "element $#: run 1\nelement 1: run 1\nelement 2: run 1\nelement $#: run 2\nelement 1: run 2\n"},
     };
     for (const auto &c : cases) {
         TempDir dir;
@@ -511,6 +527,35 @@ TEST(Gensrc, ArrayElementsAreMadeWithTheirOwnIndexAsInTheEditor) {
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, c.printed) << c.fixture;
         EXPECT_EQ(out_and_status(dir.path(), "./index -n 5"), run.out + "status 0\n") << c.fixture;
+    }
+}
+
+/* A circuit saved with its adaptation preference on: a scripted unit's
+ * exec runs on from its EXEC label into its ADAPT code, and its adapt runs
+ * that code alone. The editor's batch run adapts only with -a, whatever
+ * the circuit's preference, and so does the program. */
+TEST(Gensrc, TheProgramAdaptsOnlyWhenAskedAsTheEditorsBatchRunDoes) {
+    TempDir dir;
+    write_file(dir / "adapt.RUX", data("adapt.RUX"));
+    const vyrtest::VyrRun gen = vyrtest::run_vyr({"-gensrc", "adapt", "-i", "adapt.RUX"}, dir.path(), display(), kEnv);
+    ASSERT_EQ(gen.status, 0) << gen.err;
+    const std::string built = sh(dir.path(), "make -f adapt.mak");
+    ASSERT_TRUE(exists(dir / "adapt")) << built;
+    const struct {
+        std::vector<std::string> editor;
+        const char *program, *printed;
+    } cases[] = {
+        {{"-hide", "-x", "2"}, "./adapt -n 2", "exec\nadapt\nexec\nadapt\n"},
+        {{"-hide", "-x", "2", "-a"}, "./adapt -n 2 -a", "exec\nadapt\nadapt\nexec\nadapt\nadapt\n"},
+        {{"-hide", "-x", "1"}, "./adapt -n 1 -noadapt", "exec\nadapt\n"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = c.editor;
+        args.insert(args.end(), {"-i", "adapt.RUX"});
+        const vyrtest::VyrRun run = vyrtest::run_vyr(args, dir.path(), display(), kEnv);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.printed) << c.program;
+        EXPECT_EQ(out_and_status(dir.path(), c.program), run.out + "status 0\n") << c.program;
     }
 }
 

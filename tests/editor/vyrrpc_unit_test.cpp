@@ -72,12 +72,20 @@ TEST_F(VyrrpcUnit, UnitsShareOneConnectionThatClosesAfterTheLast) {
     EXPECT_EQ(std::string(a->name).rfind("vyrrpc", 0), 0u) << a->name;
     EXPECT_TRUE(rux_is_rpc_unit(b));
     EXPECT_EQ(a->host, ROOT);
-    EXPECT_STREQ(template_, ""); /* no template */
+    /* the template makes the unit from the arguments cut as the form cuts them */
+    const std::string block = "{  char acArg0_$[33], acArg1_$[33], *apcArg_$[2];\n"
+                              "   snprintf(acArg0_$,sizeof acArg0_$,\"%s\",@0); apcArg_$[0] = acArg0_$;\n"
+                              "   snprintf(acArg1_$,sizeof acArg1_$,\"%s\",@1); apcArg_$[1] = acArg1_$;\n"
+                              "   $ = vyrrpc(2,apcArg_$,@);\n}\n";
+    EXPECT_EQ(template_, block + block);
 
-    /* configuration: value 0 into pin 0; the server's unit has no pin 1 */
+    /* configuration: value 0 into pin 0, and the line that writes it; the
+     * server's unit has no pin 1 */
+    template_[0] = '\0';
     dialog(kVyrrpcConfig, "@0 = 4.5\n@1 = 7\n");
     EXPECT_EQ(_fun2_vyrrpc(0, 0, &ICONDEF_vyrrpc, a), 1);
     EXPECT_EQ(*static_cast<float *>(a->inp[0]->p[0]->adr), 4.5f);
+    EXPECT_STREQ(template_, "X($,0,0) = #0;\n");
 
     remove_unit(a);
     EXPECT_EQ(users(), 1);

@@ -5,7 +5,10 @@
  * is an integer for "i" variables, a number for "f" ones and one string
  * literal for "t" ones. Anything else is refused, and then no output file
  * is left. Besides the parameters, the option file declares the run's
- * settings: -n STEPS, -trace, -noadapt, -load FILE and -save FILE. */
+ * settings: -n STEPS, -a, -trace, -noadapt, -load FILE and -save FILE.
+ * A program runs as the editor's batch run of its circuit does: each step
+ * executes the circuit, and adapts it only with -a (-noadapt, the default,
+ * is kept for the command lines that name it). */
 #include <ctype.h>
 #include <errno.h>
 #include <stdio.h>
@@ -95,7 +98,7 @@ static void write_options(FILE *out, const option_def *defs, int n) {
         const char *t = type_names[defs[k].type == 'i' ? 0 : defs[k].type == 'f' ? 1 : 2];
         fprintf(out, "   %s %s = %s;\n", t, defs[k].var, defs[k].value);
     }
-    fputs("   int iNumSteps = 1, bTrace = 0, bNoAdapt = 0;\n"
+    fputs("   int iNumSteps = 1, bTrace = 0, bNoAdapt = 1;\n"
           "   char tLoadFile[80] = \"\", tSaveFile[80] = \"\";\n"
           "   {\n"
           "      int iOpt;\n"
@@ -103,6 +106,7 @@ static void write_options(FILE *out, const option_def *defs, int n) {
           "         const char *pcOpt = argv[iOpt];\n"
           "         const int bValue = iOpt + 1 < argc;\n"
           "         if (!strcmp(pcOpt, \"-trace\")) bTrace = 1;\n"
+          "         else if (!strcmp(pcOpt, \"-a\")) bNoAdapt = 0;\n"
           "         else if (!strcmp(pcOpt, \"-noadapt\")) bNoAdapt = 1;\n"
           "         else if (!strcmp(pcOpt, \"-n\") && bValue) iNumSteps = atoi(argv[++iOpt]);\n"
           "         else if ((!strcmp(pcOpt, \"-load\") || !strcmp(pcOpt, \"-save\")) && bValue) {\n"
@@ -127,7 +131,7 @@ static void write_options(FILE *out, const option_def *defs, int n) {
     }
     fputs("         else {\n"
           "            fprintf(stderr, \"%s: unknown option or missing value: %s\\n\", argv[0], pcOpt);\n"
-          "            fprintf(stderr, \"usage: %s [-n steps] [-trace] [-noadapt] [-load file] [-save file]",
+          "            fprintf(stderr, \"usage: %s [-n steps] [-a] [-trace] [-noadapt] [-load file] [-save file]",
           out);
     for (k = 0; k < n; ++k) fprintf(out, " [-%s value]", defs[k].name);
     fputs("\\n\", argv[0]);\n"

@@ -80,12 +80,16 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; 
 namespace vyr {
 
 std::string with_array_index(const std::string &code, const std::vector<std::string> &index,
-                             const std::string &holder, int &texts) {
+                             const std::string &holder, int &texts, const std::string &slot_text) {
     if (index.empty()) return code;
     std::string conversions, arguments;
     for (size_t k = 0; k < index.size(); ++k) {
         conversions += k ? ",%d" : "%d";
         arguments += "," + index[k];
+    }
+    if (!slot_text.empty()) {
+        conversions = "%s";
+        arguments = "," + slot_text;
     }
     std::string out;
     size_t at = 0;

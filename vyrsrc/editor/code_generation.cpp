@@ -288,13 +288,45 @@ bool is_duplicate(unitptr icon) {
 /* Writing                                                             */
 /* ------------------------------------------------------------------ */
 
+/* The dimensions of the array an icon is the element of (the icon after
+ * an array icon among its host's), 0 for any other icon. */
+int element_dimensions(unitptr icon) {
+    if (!icon || !icon->host) return 0;
+    unitptr before = nullptr;
+    for (unitptr s : sub_icons(icon->host)) {
+        if (s == icon) break;
+        before = s;
+    }
+    unitptr unit = before ? VyrUnitOfIcon(before) : nullptr;
+    if (!unit || !rux_is_array_unit(unit)) return 0;
+    return unit->ninp > 0 && unit->inp[0] ? unit->inp[0]->np : 1;
+}
+
+/* Whether an array below the icon has a container as its element. */
+bool has_container_element(unitptr icon) {
+    for (unitptr s : sub_icons(icon))
+        if ((is_container_icon(s) && element_dimensions(s) > 0) || has_container_element(s)) return true;
+    return false;
+}
+
+/* Where a container element's procedure finds the slot of the element
+ * being made: the array's block stores the indices and their count before
+ * the call and a count of 0 after it, so that the operand itself, made
+ * outside the block, keeps "$#" as the editor keeps it. */
+constexpr const char *kElementSlot = "giVyrElementIndex";
+constexpr const char *kElementDims = "giVyrElementDims";
+constexpr const char *kElementSlotText = "VyrElementSlot()";
+constexpr int kMaxArrayDims = 5;
+
 struct Writer {
     FILE *src;
     FILE *hdr;
     std::string program;
     unitptr top;
-    /* Inside an array block: the index expressions of its element's slot. */
+    /* Inside an array block: the index expressions of its element's slot;
+     * in a container element's procedure also the slot's text. */
     std::vector<std::string> array_index = {};
+    std::string slot_text = "";
 
     void banner() {
         char date[64] = "";
@@ -376,6 +408,18 @@ struct Writer {
             }
             if (!values.empty()) put(src, "\n");
         }
+        if (has_container_element(top))
+            put(src, std::string("\n/* the slot of the array element being made, 0 dimensions outside arrays */\n") +
+                         "int " + kElementSlot + "[" + std::to_string(kMaxArrayDims) + "], " + kElementDims +
+                         " = 0;\n"
+                         "const char *VyrElementSlot(void) {\n"
+                         "   static char acSlot[80];\n"
+                         "   int k, n = 0;\n"
+                         "   if (" + kElementDims + " <= 0) return \"$#\";\n"
+                         "   for (k = 0; k < " + kElementDims + " && k < " + std::to_string(kMaxArrayDims) + "; k++)\n"
+                         "      n += snprintf(acSlot + n, sizeof acSlot - n, k ? \",%d\" : \"%d\", " + kElementSlot + "[k]);\n"
+                         "   return acSlot;\n"
+                         "}\n");
         prototypes(top);
     }
 
@@ -403,11 +447,11 @@ struct Writer {
                 const std::string name = std::string(type_name(values[k].type)) + std::to_string(k);
                 put(src, indent + "g" + name + " = " + name + ";\n" + (values[k].type == 't' ? " " : ""));
             }
-            /* the program adapts as the editor's run of the circuit does */
-            if (!giPrefAdapt) put(src, indent + "bNoAdapt = 1; /* the circuit is run without adaptation */\n");
         } else {
-            put(src, "\n" + indent + "int iNumSteps=1,bTrace=0;\n" + indent + "int bNoAdapt=" +
-                         (giPrefAdapt ? "0" : "1") + "; /* to omit adaptation, change this */\n" + indent +
+            /* the program runs as the editor's batch run of the circuit
+             * does: exec only, adaptation when asked for */
+            put(src, "\n" + indent + "int iNumSteps=1,bTrace=0;\n" + indent +
+                         "int bNoAdapt=1; /* to omit adaptation, change this */\n" + indent +
                          "char tLoadFile[80]=\"\",tSaveFile[80]=\"\";\n");
         }
         if (giVarsFromArgList && !giVarsFromGetOpt) {
@@ -446,8 +490,9 @@ struct Writer {
         const std::string holder = "apcText_" + variable_of(icon);
         int texts = 0;
         const std::string creation =
-            vyr::with_array_index(ExpandSrcLine(icon, host.c_str(), 1), array_index, holder, texts);
-        const std::string config = vyr::with_array_index(ExpandSrcLine(icon, host.c_str(), 2), array_index, holder, texts);
+            vyr::with_array_index(ExpandSrcLine(icon, host.c_str(), 1), array_index, holder, texts, slot_text);
+        const std::string config =
+            vyr::with_array_index(ExpandSrcLine(icon, host.c_str(), 2), array_index, holder, texts, slot_text);
         if (texts) put(src, indent + "{  char *" + holder + "[" + std::to_string(texts) + "];\n");
         put(src, indent + indented(creation, indent));
         if (r && r->name && named)
@@ -502,7 +547,9 @@ struct Writer {
         if (element) {
             unitptr made = element_of(element, inner);
             const std::vector<std::string> outer = array_index;
+            const std::string outer_text = slot_text;
             array_index.clear();
+            slot_text.clear();
             /* the indices of the element's slot, the first dimension
              * varying fastest as the array counts them */
             const std::string slot = "iEl_" + a, dims = "aiDim_" + a;
@@ -512,8 +559,16 @@ struct Writer {
                 array_index.push_back(d == 1 ? slot : "(" + slot + (below.empty() ? "" : "/(" + below + ")") + "%" + size + ")");
                 below += (below.empty() ? "" : "*") + size;
             }
+            const bool box = is_container_icon(made);
+            if (box) {
+                for (size_t k = 0; k < array_index.size(); ++k)
+                    put(src, inner + kElementSlot + "[" + std::to_string(k) + "] = " + array_index[k] + ";\n");
+                put(src, inner + kElementDims + " = " + std::to_string(array_index.size()) + ";\n");
+            }
             create_unit(made, inner, a, false);
+            if (box) put(src, inner + kElementDims + " = 0;\n");
             array_index = outer;
+            slot_text = outer_text;
             put(src, inner + "a" + a + "[iEl_" + a + "++] = " + variable_of(made) + ";\n");
         }
         for (int k = 0; k < d; ++k) {
@@ -626,6 +681,16 @@ struct Writer {
         locals(indent, v, icon);
         construct_container(icon, indent);
         put(src, "\n" + indent + "/* creating units: */\n\n");
+        /* the members of an array's element container (and of the
+         * containers inside it) take "$#" from the slot the array stored */
+        const std::vector<std::string> outer = array_index;
+        const std::string outer_text = slot_text;
+        if (const int d = element_dimensions(icon)) {
+            array_index.clear();
+            for (int k = 0; k < d && k < kMaxArrayDims; ++k)
+                array_index.push_back(std::string(kElementSlot) + "[" + std::to_string(k) + "]");
+            slot_text = kElementSlotText;
+        }
         {
             vyr::OwnerScope previous;
             VyrResolveVarsWithSlotsOf(icon);
@@ -635,6 +700,8 @@ struct Writer {
         connections(icon, indent, v);
         put(src, indent + "return " + v + ";\n\n}  /* end of " + name + "() */\n\n");
         procedures(icon, depth);
+        array_index = outer;
+        slot_text = outer_text;
     }
 
     void procedures(unitptr icon, int depth) {

@@ -80,9 +80,11 @@ char *expand_template_name(const char *name);
 bool is_plain_name(const std::string &name);
 /* The code of an array element with "$#" made the element's index: the
  * index expressions, one per dimension, in dimension order. Each text made
- * for a literal is stored in holder[texts], texts counting on. */
+ * for a literal is stored in holder[texts], texts counting on. With a slot
+ * text (an expression giving the index as the editor writes it, or "$#"
+ * outside an array), literals take that text in place of the numbers. */
 std::string with_array_index(const std::string &code, const std::vector<std::string> &index,
-                             const std::string &holder, int &texts);
+                             const std::string &holder, int &texts, const std::string &slot_text = "");
 
 } // namespace vyr
 

@@ -226,8 +226,14 @@ unitptr _fun1_remake_unit(int, int, RuxIconDef_ *, unitptr host) {
 }
 
 /* The two arguments, each cut at 32 characters, in buffers the next call
- * reuses; no template. */
+ * reuses. The template cuts them the same way, so that a generated program
+ * asks the server for the unit the editor got. */
 unitptr _fun1_vyrrpc(int, int, RuxIconDef_ *, unitptr) {
+    static_assert(kRpcArgLen == 32, "the template's buffers hold 32 characters");
+    SRCLINE("{  char acArg0_$[33], acArg1_$[33], *apcArg_$[2];\n");
+    SRCLINE("   snprintf(acArg0_$,sizeof acArg0_$,\"%%s\",@0); apcArg_$[0] = acArg0_$;\n");
+    SRCLINE("   snprintf(acArg1_$,sizeof acArg1_$,\"%%s\",@1); apcArg_$[1] = acArg1_$;\n");
+    SRCLINE("   $ = vyrrpc(2,apcArg_$,@);\n}\n");
     static char args[2][kRpcArgLen + 1];
     for (int i = 0; i < 2; ++i) {
         const char *text = TVAL(i);
@@ -238,9 +244,16 @@ unitptr _fun1_vyrrpc(int, int, RuxIconDef_ *, unitptr) {
     return vyrrpc(2, argv, ROOT);
 }
 
+/* The values go into the pins the first input field has; the generated
+ * program writes the same pins. */
 int _fun2_vyrrpc(int, int, RuxIconDef_ *, unitptr unit) {
     vyr::set_input(unit, 0, 0, FVAL(0));
     vyr::set_input(unit, 0, 1, FVAL(1));
+    for (int j = 0; j < 2; ++j) {
+        const field *f = unit && unit->ninp > 0 ? unit->inp[0] : nullptr;
+        const pin *p = f && j < f->np ? f->p[j] : nullptr;
+        if (p && p->adr && t_of_p(const_cast<pin *>(p)) == 's') SRCLINE("X($,0,%d) = #%d;\n", j, j);
+    }
     return 1;
 }
 
