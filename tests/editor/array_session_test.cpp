@@ -44,11 +44,22 @@ TEST(ArraySession, EachElementRunsItsInitMethodOnce) {
         << run.out << run.err;
 }
 
-/* An array of three scripted units printing "el $#": the copies made for
- * the array print their index, the operand (element 0) the token itself.
- * After two steps the operand lives as element 1; the user then modifies
- * the array icon and confirms both dialogs unchanged. The next four steps
- * (indices 2, 0, 1, 2) still reach each index's own element. */
+/* An array of three scripted units printing "el $#": every element, the
+ * operand itself (element 0) included, prints its own index from the
+ * first run on, in a batch run without any user action. */
+TEST(ArraySession, EveryElementPrintsItsIndexFromTheStart) {
+    ruxtest::TempDir dir;
+    dir.write("c.RUX", circuit("array_index_token.RUX"));
+    const VyrRun run = run_vyr({"-hide", "-x", "4", "-i", "c.RUX"}, dir.path(), user_display(), {kLeakEnv});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(lines_of(run.out), (std::vector<std::string>{"el 0", "el 1", "el 2", "el 0"}))
+        << run.out << run.err;
+}
+
+/* The same array: after two steps the operand lives as element 1; the user
+ * then modifies the array icon and confirms both dialogs unchanged. The
+ * next four steps (indices 2, 0, 1, 2) still reach each index's own
+ * element, each printing its index as before the modification. */
 TEST(ArraySession, ModifyingTheArrayIconKeepsTheElementIndex) {
     ruxtest::TempDir dir;
     dir.write("c.RUX", circuit("array_index_token.RUX"));
@@ -80,7 +91,7 @@ TEST(ArraySession, ModifyingTheArrayIconKeepsTheElementIndex) {
     vyr.signal(SIGTERM);
     ASSERT_GE(vyr.wait_end(30), 0);
     EXPECT_EQ(lines_of(vyr.out()),
-              (std::vector<std::string>{"el $#", "el 1", "el 2", "el 0", "el 1", "el 2"}))
+              (std::vector<std::string>{"el 0", "el 1", "el 2", "el 0", "el 1", "el 2"}))
         << vyr.out() << vyr.err();
 }
 
