@@ -149,13 +149,16 @@ unitptr ArrayIconForIndexSubstInWdw(unitptr dialog, unitptr icon) {
     if (const VyrIcon_ *r = VyrIconRecord(icon)) {
         if (r->creation_dialog == dialog || r->define_window == dialog || r->use_window == dialog ||
             r->config_dialog == dialog) {
-            for (unitptr at = icon; at && isIconUnit(at); at = at->host) {
+            for (unitptr at = icon, next; at && isIconUnit(at); at = next) {
                 const VyrIcon_ *ar = VyrIconRecord(at);
                 const bool placed = at->host && (at->host == guIconRoot || isIconUnit(at->host));
                 unitptr before = placed && at->pred && isIconUnit(at->pred) ? at->pred : ar->prev_icon;
                 unitptr unit = VyrUnitOfIcon(before);
                 if (unit && rux_current_array_index(unit)) return before;
-                if (!placed) break;
+                /* the container an icon being made goes into is the one
+                 * being loaded */
+                next = placed ? at->host : at == icon ? VyrDesignatedHostIcon() : nullptr;
+                if (next == at) break;
             }
             return nullptr;
         }
