@@ -18,7 +18,7 @@ int rux_insert_pins(field *f, int at, pin **pins, int n) {
     for (int k = 0; k < n; ++k)
         if (pins[k] == nullptr) return 0;
     const size_t slots = static_cast<size_t>(f->np > 0 ? f->np : 1);
-    auto **grown = static_cast<pin **>(rux::realloc_part(
+    auto **grown = static_cast<pin **>(rux::grow_part(
         f->p, slots * sizeof(pin *), static_cast<size_t>(f->np + n) * sizeof(pin *)));
     if (grown == nullptr) return 0;
     f->p = grown;

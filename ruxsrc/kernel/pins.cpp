@@ -260,7 +260,7 @@ int define_pin(int type, int count, field *f, int index) {
             f->p[0] = nullptr;
         }
         const size_t slots = static_cast<size_t>(f->np > 0 ? f->np : 1);
-        auto **grown = static_cast<pin **>(rux::realloc_part(
+        auto **grown = static_cast<pin **>(rux::grow_part(
             f->p, slots * sizeof(pin *), static_cast<size_t>(index + 1) * sizeof(pin *)));
         if (grown == nullptr) return 0;
         f->p = grown;

@@ -16,6 +16,8 @@
  * the program with a report, as the heap's own checks would. */
 #include "unit_blocks.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -248,6 +250,22 @@ void *realloc_part(void *p, size_t old_bytes, size_t new_bytes) {
     std::memcpy(moved, p, old_bytes < new_bytes ? old_bytes : new_bytes);
     free_part(p);
     return moved;
+}
+
+void *grow_part(void *p, size_t used_bytes, size_t need_bytes) {
+    if (p != nullptr) {
+        bool in_block;
+        {
+            std::lock_guard<std::mutex> lock(gMutex);
+            in_block = !gSlabs.empty() && slab_of(p) != nullptr;
+        }
+        if (!in_block && malloc_usable_size(p) >= need_bytes) return p;
+    }
+    /* Half as much again as needed: the spare room pays for the next steps. */
+    const size_t spare = need_bytes / 2;
+    const size_t wanted = need_bytes > SIZE_MAX - spare ? need_bytes : need_bytes + spare;
+    if (void *grown = realloc_part(p, used_bytes, wanted)) return grown;
+    return wanted != need_bytes ? realloc_part(p, used_bytes, need_bytes) : nullptr;
 }
 
 } // namespace rux

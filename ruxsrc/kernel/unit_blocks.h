@@ -40,6 +40,14 @@ void free_part(void *p);
  * its leading contents; null when out of memory, the old part then kept. */
 void *realloc_part(void *p, size_t old_bytes, size_t new_bytes);
 
+/* Makes room for at least need_bytes in a part of which used_bytes are in
+ * use, keeping those: a heap part with room to spare is kept as it is, any
+ * other one moves to the heap with room for about as much again, so that a
+ * part grown step by step is copied a logarithmic number of times. The
+ * bytes beyond used_bytes are undefined; null when out of memory, the old
+ * part then kept. */
+void *grow_part(void *p, size_t used_bytes, size_t need_bytes);
+
 } // namespace rux
 
 #endif

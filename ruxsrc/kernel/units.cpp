@@ -267,7 +267,7 @@ int add_pins_to_normal_field(int n, int at, int index, int direction, unitptr u)
         f->p[0] = nullptr;
     }
     const size_t slots = static_cast<size_t>(f->np > 0 ? f->np : 1);
-    auto **grown = static_cast<pin **>(rux::realloc_part(
+    auto **grown = static_cast<pin **>(rux::grow_part(
         f->p, slots * sizeof(pin *), static_cast<size_t>(f->np + n) * sizeof(pin *)));
     if (grown == nullptr) return 0;
     f->p = grown;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/pipe_signals.h"
 #include "plot_units_internal.h"
 #include "rux_plot.h"
 #include "window_units_internal.h"
@@ -155,6 +156,8 @@ int exec_window_to_eps(unitptr u) {
         return 0;
     }
     const char *path = static_cast<const char *>(get_adr(u->inp[0]->p[0]));
+    /* a FIFO that lost its reader fails the writes instead of ending the process */
+    rux::PipeSignalGuard guard;
     FILE *fp = path && *path ? std::fopen(path, "w") : nullptr;
     if (!fp) {
         const std::string msg = "unable to write file \"" + std::string(path ? path : "") + "\"";
@@ -183,7 +186,12 @@ int exec_window_to_eps(unitptr u) {
     rux_disconnect_psfile();
     std::fputs("stroke\n", fp);
     rux_ps_border(fp);
+    const bool failed = std::fflush(fp) != 0 || std::ferror(fp) != 0;
     close_eps_postscript(fp); /* closes the stream */
+    if (failed) {
+        const std::string msg = "unable to write file \"" + std::string(path) + "\"";
+        error_msg(0, "window_to_eps", 0, msg.c_str());
+    }
     /* the redraw into the file left the window's buffers behind it: the
      * window is drawn once more on the screen */
     rux_winset(id);

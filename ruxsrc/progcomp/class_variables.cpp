@@ -271,6 +271,7 @@ void free_class_var_t(class_var_t *var) {
     } else if (var->refs != nullptr && *var->refs >= 1) {
         dec_obj_refs(var);
     }
+    progexec::release_first_instance(var);
     free(var);
 }
 

@@ -104,22 +104,37 @@ void define_builtin_statics(prog_data *prog, const int sizes[4]) {
     }
 }
 
-/* One "#loadlib" or "#import" list: names separated by ",". */
+/* Imports one package; a package that cannot be had refuses the program,
+ * which would otherwise run with its names taken for undeclared variables. */
+bool import_package(const char *directive, const char *lib, const char *mask) {
+    if (ImportLoadlib(lib, mask, gpProgData)) return true;
+    std::string name = lib;
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
+    const std::string message = std::string("cannot ") + directive + " \"" + name +
+                                "\": the package could not be loaded!";
+    CompError(message.c_str());
+    return false;
+}
+
+/* One "#loadlib" or "#import" list: names separated by ","; every name is
+ * tried, so that each failure is reported, and the first one is the error. */
 int compile_import_list(bool split) {
+    bool all = true;
     do {
         const char *token = get_token();
         if (token == nullptr) return CompError("unexpected end");
         if (split) {
             char *lib = nullptr, *mask = nullptr;
             MakeLibNameAndMask(token, &lib, &mask);
-            ImportLoadlib(lib, mask, gpProgData);
+            all = import_package("#import", lib, mask) && all;
             free(lib);
             free(mask);
         } else {
-            ImportLoadlib(token, nullptr, gpProgData);
+            all = import_package("#loadlib", token, nullptr) && all;
         }
     } while (accept_token(","));
-    return 1;
+    return all ? 1 : 0;
 }
 
 int compile_implicit_directive() {
@@ -150,9 +165,10 @@ int compile_directives() {
             if (!debug_imported) {
                 char *lib = nullptr, *mask = nullptr;
                 MakeLibNameAndMask("debug", &lib, &mask);
-                ImportLoadlib(lib, mask, gpProgData);
+                const bool imported = import_package("#debug", lib, mask);
                 free(lib);
                 free(mask);
+                if (!imported) return 0;
                 debug_imported = true;
             }
             giDebugMode = 1;

@@ -3,6 +3,7 @@
  * Jumps are written as placeholders and filled in once their targets are
  * known; break and cont records inside a construct become jumps when the
  * construct is complete, so the innermost one takes them. */
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -247,7 +248,11 @@ int CompCaseLabel(prog_instruction **pc, int *value, int text) {
             return CompError("const value expected!");
         }
         if (start->kind != OP_CONST_INT) return CompError("const int value expected!");
-        *value = static_cast<int>(start->b.f);
+        /* saturated at the ends of the int range, as int values are converted */
+        const float label = start->b.f;
+        *value = label >= 2147483647.0f    ? INT32_MAX
+                 : label <= -2147483648.0f ? INT32_MIN
+                                           : static_cast<int>(label);
         *pc = start; /* the constant record is removed */
     }
     if (!accept_token(":")) return CompError("':' expected!");

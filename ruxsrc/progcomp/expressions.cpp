@@ -4,6 +4,7 @@
  * returns 0 without a message, so that its caller can try the next rule; an
  * error is recorded with CompError and ends the compilation. */
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -438,7 +439,8 @@ int CompConstIntExpr(prog_instruction **pc, int *value) {
     float x = 0;
     if (!CompConstExpr(pc, nullptr, &x)) return 0;
     if (x != std::floor(x)) return CompError("integral value required!");
-    if (!(x >= -2147483648.0f && x < 2147483648.0f)) return CompError("integral value out of range!");
-    if (value != nullptr) *value = static_cast<int>(x);
+    /* 2147483647 reads as the float 2^31: taken as the largest int */
+    if (!(x >= -2147483648.0f && x <= 2147483648.0f)) return CompError("integral value out of range!");
+    if (value != nullptr) *value = x >= 2147483648.0f ? INT32_MAX : static_cast<int>(x);
     return 1;
 }

@@ -6,8 +6,6 @@
  * next open. Each entry remembers the scripted unit that opened it, so that
  * the unit's release of the package closes exactly its own files. */
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/select.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -21,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/pipe_signals.h"
 #include "progexec/file_package_internal.h"
 #include "rux_kernel.h"
 #include "rux_prog.h"
@@ -128,32 +127,14 @@ FileEntry *new_entry(FILE *stream, int fd, char mode) {
     return e;
 }
 
-/* A FIFO whose reader went away makes the write of the closing flush raise
- * SIGPIPE, which would end the process: for the close the signal is blocked
- * on this thread, and one it raised is taken before the mask is restored
- * (the write then just fails). */
-void close_fifo_stream(FILE *stream) {
-    sigset_t pipe_signal, old;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_signal, &old);
-    std::fclose(stream);
-    if (!was_pending) {
-        const timespec zero{0, 0};
-        while (sigtimedwait(&pipe_signal, nullptr, &zero) == SIGPIPE) {
-        }
-    }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-}
-
+/* A FIFO whose reader went away (also one opened by fopen) makes the write
+ * of the closing flush raise SIGPIPE, which would end the process: the
+ * close holds the signal off, and the write then just fails. */
 void free_entry(FileEntry *e) {
-    if (e->fd >= 0)
-        close_fifo_stream(e->stream);
-    else
+    {
+        rux::PipeSignalGuard guard;
         std::fclose(e->stream);
+    }
     e->stream = nullptr;
     e->fd = -1;
     e->mode = 0;
@@ -174,6 +155,20 @@ FILE *fp_from_id(float value) {
         if (e->id == id && e->stream != nullptr) return e->stream;
     std::fprintf(stderr, "%s cannot find file #%d\n", pcPackage, id);
     return nullptr;
+}
+
+int guarded_write(FILE *stream, float id, const std::function<int()> &write) {
+    int result, error;
+    {
+        rux::PipeSignalGuard guard;
+        errno = 0;
+        result = write();
+        error = errno;
+    }
+    if (error != 0 && std::ferror(stream))
+        rux_fprintf(stderr, "%swrite to file #%d failed: %s\n", pcPackage, id_of(id),
+                    std::strerror(error));
+    return result;
 }
 
 std::string text_of(const void *arg, int count) {
@@ -397,7 +392,9 @@ float __feof(float id) {
 
 float __fflush(float id) {
     FILE *fp = fp_from_id(id);
-    return fp != nullptr ? static_cast<float>(std::fflush(fp)) : -1;
+    if (fp == nullptr) return -1;
+    return static_cast<float>(
+        filepkg::guarded_write(fp, id, [fp] { return std::fflush(fp); }));
 }
 
 float __rewind(float id) {
@@ -449,7 +446,9 @@ float __fgets(int *dims, void **args) {
 float __fputs(int *dims, void **args) {
     FILE *fp = fp_from_id(*static_cast<float *>(args[1]));
     if (fp == nullptr) return -1;
-    return static_cast<float>(std::fputs(filepkg::text_of(args[0], dims[0]).c_str(), fp));
+    const std::string text = filepkg::text_of(args[0], dims[0]);
+    return static_cast<float>(filepkg::guarded_write(fp, *static_cast<float *>(args[1]),
+                                                     [&] { return std::fputs(text.c_str(), fp); }));
 }
 
 float __skip_comments(float id, float c) {
@@ -494,8 +493,10 @@ float __fprintf(int n, int *dims, void **args) {
     const std::string format = filepkg::text_of(args[1], dims[1]);
     std::vector<filepkg::OutValue> values;
     for (int i = 2; i < n; ++i) values.push_back({static_cast<const float *>(args[i]), dims[i]});
-    return static_cast<float>(
-        filepkg::print_values(fp, format.c_str(), values.data(), static_cast<int>(values.size())));
+    return static_cast<float>(filepkg::guarded_write(fp, *static_cast<float *>(args[0]), [&] {
+        return filepkg::print_values(fp, format.c_str(), values.data(),
+                                     static_cast<int>(values.size()));
+    }));
 }
 
 float __fprintf_vec(int *dims, void **args) {
@@ -511,18 +512,21 @@ float __fprintf_vec(int *dims, void **args) {
             const auto *vec = static_cast<const float *>(args[2]);
             const int columns = filepkg::trunc_int(*static_cast<float *>(args[3]));
             const int count = vec != nullptr ? dims[2] : 0;
-            bool newline_last = false;
-            for (int i = 0; i < count; ++i) {
-                const int r = filepkg::print_one_double(fp, format.c_str(), vec[i]);
-                if (r > 0) sum += r;
-                newline_last = false;
-                if (columns > 0) {
-                    /* the last element is followed by the closing newline alone */
-                    newline_last = i % columns == columns - 1 || i == count - 1;
-                    std::fputc(newline_last ? '\n' : ' ', fp);
+            filepkg::guarded_write(fp, *static_cast<float *>(args[0]), [&] {
+                bool newline_last = false;
+                for (int i = 0; i < count; ++i) {
+                    const int r = filepkg::print_one_double(fp, format.c_str(), vec[i]);
+                    if (r > 0) sum += r;
+                    newline_last = false;
+                    if (columns > 0) {
+                        /* the last element is followed by the closing newline alone */
+                        newline_last = i % columns == columns - 1 || i == count - 1;
+                        std::fputc(newline_last ? '\n' : ' ', fp);
+                    }
                 }
-            }
-            if (columns != 0 && !newline_last) std::fputc('\n', fp);
+                if (columns != 0 && !newline_last) std::fputc('\n', fp);
+                return sum;
+            });
         }
     }
     if (bad_format)

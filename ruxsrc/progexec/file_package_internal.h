@@ -3,6 +3,7 @@
 #define RUX_PROGEXEC_FILE_PACKAGE_INTERNAL_H
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace filepkg {
@@ -21,6 +22,12 @@ extern const char *const pcPackage;
 /* The stream of a script file id (1, 2, 3 the standard streams), or null
  * after the "cannot find file" line on standard error. */
 FILE *fp_from_id(float id);
+
+/* Runs write, a write on stream (the stream of the script's file id), with
+ * SIGPIPE held off, so that a pipe or FIFO whose reader went away fails the
+ * write instead of ending the process. A write that failed is reported on
+ * standard error; write's result is returned. */
+int guarded_write(FILE *stream, float id, const std::function<int()> &write);
 
 /* A text argument of a package call: up to its element count or its first
  * 0, whichever comes first; "" for a null pointer. */

@@ -14,6 +14,7 @@
 
 #include <jpeglib.h>
 
+#include "kernel/pipe_signals.h"
 #include "progexec/file_package_internal.h"
 #include "rux_kernel.h"
 #include "rux_prog.h"
@@ -364,6 +365,7 @@ void write_named(int *dims, void **args, ImageFailure *f) {
         if (fp == nullptr) {
             fail(f, "badop", "write_pnm_file(): cannot open file \"%s\" for writing!\n", name);
         } else {
+            rux::PipeSignalGuard guard; /* a FIFO without reader fails the write */
             const int r = write_planes(fp, dims, args, dx, dy, gray);
             if (rux_fclose(fp) != 0 || r < 0)
                 fail(f, "badop", "write_pnm_file(): error when writing file \"%s\"!\n", name);
@@ -382,9 +384,14 @@ float _1_write_pnm_file(int *dims, void **args) {
     bool gray = false;
     if (fp == nullptr)
         fail(&f, "badop", "write_pnm_file(): arg1 specifies illegal file pointer!\n");
-    else if (check_planes(dims, args, dx, dy, &f, &gray) &&
-             write_planes(fp, dims, args, dx, dy, gray) < 0)
-        fail(&f, "badop", "write_pnm_file(): error when writing data!\n");
+    else if (check_planes(dims, args, dx, dy, &f, &gray)) {
+        int written;
+        {
+            rux::PipeSignalGuard guard; /* a FIFO without reader fails the write */
+            written = write_planes(fp, dims, args, dx, dy, gray);
+        }
+        if (written < 0) fail(&f, "badop", "write_pnm_file(): error when writing data!\n");
+    }
     if (f.type != nullptr) prog_throw(f.type, "%s", f.text);
     return 0;
 }

@@ -46,6 +46,12 @@ void move_held_block(const void *old, const void *new_block);
  * change at the instruction when it is. */
 bool refused_while_held(intptr_t v, bool resize, prog_instruction *at);
 
+/* The instance that an open class array's holder had for its members
+ * before its element table was first made: no element holds it, so the
+ * array keeps it (its members and pins may still point into it) and lets
+ * it go when the holder is freed. Nothing for any other holder. */
+void release_first_instance(class_var_t *var);
+
 inline constexpr const char *kOutOfMemory = "rux_prog: out of memory - array too large (dim=%d)\n";
 
 } // namespace progexec

@@ -27,6 +27,15 @@ const char *kIncompatible =
 
 std::unordered_map<float ***, int> gTableUsers;
 
+/* The instances of open class arrays that no element holds (see
+ * release_first_instance): the data and the reference taken from the
+ * holder when its table was first made. */
+struct FirstInstance {
+    void *data;
+    int *refs;
+};
+std::unordered_map<const class_var_t *, FirstInstance> gFirstInstances;
+
 int member_count(const class_var_t *var) {
     const class_def_t *c = var != nullptr ? var->class_def : nullptr;
     if (c == nullptr || c->n_members < 1 || var->first_member >= 0 || gpStatic == nullptr) return 0;
@@ -551,11 +560,28 @@ int ResizeObjArray(int n, int v) {
         if (n < var->dim) var->dim = n; /* the released tail is gone either way */
         return 1;
     }
+    if (var->elements == nullptr && var->refs != nullptr && gFirstInstances.count(var) == 0) {
+        /* The holder's own instance, made for its members while the array
+         * had no elements: the new elements start empty and the holder's
+         * view moves on to them, so the array keeps the reference. The
+         * holder still shows the data (its members point there) but holds
+         * no instance. */
+        gFirstInstances[var] = FirstInstance{var->data, var->refs};
+        var->refs = nullptr;
+    }
     for (int i = var->dim; i < n; ++i) table[i] = class_array_el_t{};
     var->elements = table;
     var->dim = n;
     if (var->last_used >= n) var->last_used = 0;
     return 1;
+}
+
+void progexec::release_first_instance(class_var_t *var) {
+    auto found = gFirstInstances.find(var);
+    if (found == gFirstInstances.end()) return;
+    FirstInstance first = found->second;
+    gFirstInstances.erase(found);
+    let_go(var->class_def, first.data, first.refs);
 }
 
 int ObjArrayElExists(int i, prog_instruction *at) {

@@ -89,6 +89,7 @@ Instance *new_instance(struct_def *def) {
 void release_holder(class_var_t *h) {
     if (h == nullptr) return;
     dec_obj_refs(h);
+    release_first_instance(h);
     free(h->elements);
     free(h);
 }

@@ -7,8 +7,6 @@
  * bad reply fails the request and leaves the pins as they were. The
  * request buffers are per proxy and reused; requests of proxies must not
  * run on several threads at once. */
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +20,7 @@
 #include "remote_protocol.h"
 #include "remote_protocol_print.h"
 #include "rpc_lookup.h"
+#include "kernel/pipe_signals.h"
 #include "units_internal.h"
 
 namespace {
@@ -90,34 +89,9 @@ struct RemoteRecord {
 int exec_rpc_unit(unitptr u);
 
 /* A server that went away makes the next write of a call raise SIGPIPE,
- * which would end the program: for the time of a call the signal is
- * blocked on this thread, and one that came up is taken before unblocking,
- * so the call fails with an error instead. */
-class SigpipeGuard {
-public:
-    SigpipeGuard() {
-        sigemptyset(&pipe_);
-        sigaddset(&pipe_, SIGPIPE);
-        sigset_t pending;
-        sigpending(&pending);
-        was_pending_ = sigismember(&pending, SIGPIPE) == 1;
-        pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
-    }
-    ~SigpipeGuard() {
-        if (!was_pending_) {
-            const timespec zero{0, 0};
-            while (sigtimedwait(&pipe_, nullptr, &zero) == SIGPIPE) {
-            }
-        }
-        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-    }
-    SigpipeGuard(const SigpipeGuard &) = delete;
-    SigpipeGuard &operator=(const SigpipeGuard &) = delete;
-
-private:
-    sigset_t pipe_, old_;
-    bool was_pending_ = false;
-};
+ * which would end the program: for the time of a call the signal is held
+ * off, so the call fails with an error instead. */
+using SigpipeGuard = rux::PipeSignalGuard;
 
 RemoteRecord *record_of(unitptr u) {
     if (!rux::is_unit(u) || u->exec != exec_rpc_unit || u->vq == nullptr || u->vq->data == nullptr)

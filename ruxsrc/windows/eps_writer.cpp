@@ -17,6 +17,7 @@
 #include <string>
 
 #include "kernel/kernel_internal.h"
+#include "kernel/pipe_signals.h"
 
 namespace {
 
@@ -268,6 +269,9 @@ int page_file(const char *path, bool append, Opener opener, bool eps_close, floa
               float w, float h, Body body) {
     char name[RUX_FILENAME_MAX];
     if (!path || !rux_expand_file_name(name, path)) return -1;
+    /* A FIFO that lost its reader fails the writes instead of ending the
+     * process. */
+    rux::PipeSignalGuard guard;
     FILE *s = nullptr;
     if (append) {
         s = std::fopen(name, "r+");
@@ -298,11 +302,12 @@ int page_file(const char *path, bool append, Opener opener, bool eps_close, floa
         }
     }
     body(s);
+    const bool failed = std::fflush(s) != 0 || std::ferror(s) != 0;
     if (eps_close)
         close_eps_postscript(s);
     else
         close_postscript(s);
-    return 0;
+    return failed ? -1 : 0;
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include "kernel/kernel_hooks.h"
 #include "kernel/kernel_internal.h"
+#include "kernel/pipe_signals.h"
 
 namespace {
 
@@ -88,6 +89,9 @@ int write_named(const char *name, Body body) {
         plain.resize(plain.size() - 3);
         pipe = 1;
     }
+    /* A FIFO or compressor that lost its reader fails the write instead of
+     * ending the process. */
+    rux::PipeSignalGuard guard;
     FILE *stream = rux_fopen1(plain.c_str(), "w", &pipe);
     if (!stream) return -1;
     const int result = body(stream);

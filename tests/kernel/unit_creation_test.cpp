@@ -1,5 +1,6 @@
 /* Unit creation: token lists, the count form, dimension lists, type
  * strings, and every malformed list refused without a half-made unit. */
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -247,6 +248,41 @@ TEST_F(Creation, ExpandFieldRefusesCountsOverTheLimitsBeforeAllocating) {
     EXPECT_EQ(expand_field(f, "*1048576s1"), 0);
     EXPECT_NE(diag().find("1048577 pins in \"*1048576s1\""), std::string::npos) << diag();
     rm_f(f);
+}
+
+TEST_F(Creation, OpenFieldsGrowPinByPinInLinearTime) {
+    /* A quarter of a million pins, one step each: copying the pin array at
+     * every step would take many minutes; the growth paths must keep room
+     * to spare. */
+    const auto start = std::chrono::steady_clock::now();
+    field *f = mk_f(0, 0, nullptr);
+    ASSERT_EQ(expand_field(f, "s262144"), 1);
+    EXPECT_EQ(f->np, 262144);
+    EXPECT_EQ(f->dim, 262144);
+    for (int k : {0, 1, 4095, 4096, 131072, 262143}) {
+        EXPECT_EQ(t_of_p(f->p[k]), 's') << k;
+        EXPECT_EQ(f_of_p(f->p[k]), f) << k;
+    }
+    rm_f(f);
+    /* pins put into a field one by one, at its end and in its middle */
+    f = mk_f(0, 0, nullptr);
+    constexpr int kInserted = 100000;
+    for (int k = 0; k < kInserted; ++k) {
+        pin *p = mk_typed_p(f, 'f', 1);
+        ASSERT_NE(p, nullptr);
+        *static_cast<float *>(get_adr(p)) = static_cast<float>(k);
+        ASSERT_EQ(rux_insert_pins(f, k < 2 ? k : f->np - 1, &p, 1), 1) << k;
+    }
+    ASSERT_EQ(f->np, kInserted);
+    EXPECT_EQ(*static_cast<float *>(get_adr(f->p[0])), 0.0f);
+    EXPECT_EQ(*static_cast<float *>(get_adr(f->p[kInserted - 1])), 1.0f)
+        << "every later pin went in before it";
+    EXPECT_EQ(*static_cast<float *>(get_adr(f->p[kInserted - 2])), kInserted - 1.0f);
+    EXPECT_EQ(*static_cast<float *>(get_adr(f->p[1])), 2.0f);
+    rm_f(f);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 2.0);
 }
 
 struct Refusal {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "file_fixtures.h"
+
 namespace {
 
 class MarkerScript : public ruxtest::MarkerKitTest {
@@ -66,6 +68,37 @@ TEST_F(MarkerScript, AnIllegalModeIsCaughtByTheScript) {
     ASSERT_NE(s, nullptr) << diag();
     exec_unit(s);
     EXPECT_EQ(out(s, 0), 1) << diag();
+}
+
+TEST_F(MarkerScript, AnImportThatCannotBeLoadedRefusesTheScript) {
+    /* Run without the package, its constant would be taken for an undeclared
+     * variable of value 0 and the program would go on as if nothing were
+     * wrong: nothing of it may run. */
+    ruxtest::TempDir dir;
+    setenv("RUX_LD_LIBRARY_PATH", dir.path().c_str(), 1);
+    const struct {
+        const char *what;
+        std::string bytes; /* of markerkit.so on the path; none when empty */
+    } cases[] = {
+        {"no package on the path", ""},
+        {"a file that is no shared object", "not a shared object\n"},
+        {"a shared object without package tables", ruxtest::read_file(RUX_EMPTY_OBJECT)},
+    };
+    for (const auto &c : cases) {
+        if (!c.bytes.empty()) dir.write("markerkit.so", c.bytes);
+        clear_diag();
+        unitptr s = script("OUT float m;\nEXEC: m = MODE_MOVE + 7;");
+        ASSERT_NE(s, nullptr) << c.what;
+        EXPECT_EQ(rux_prog_errors(), 1) << c.what;
+        EXPECT_FALSE(rux_is_prog_unit(s)) << c.what;
+        EXPECT_NE(diag().find("cannot #import \"markerkit.so\": the package could not be loaded!"),
+                  std::string::npos)
+            << c.what << ": " << diag();
+        clear_diag();
+        exec_unit(s);
+        EXPECT_NE(diag().find("program was not translated!"), std::string::npos)
+            << c.what << ": " << diag();
+    }
 }
 
 } // namespace

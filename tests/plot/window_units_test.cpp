@@ -1,6 +1,9 @@
 /* The window utility units: draw_area's polygons and rectangles, clearing and buffer units by window name, and window_to_eps's picture files. */
 #include "draw_units_fixture.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -8,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plot/window_units_internal.h"
@@ -233,6 +237,30 @@ TEST_F(WindowUnits, EpsBoundingBoxFromTheWindowShape) {
     std::remove(path.c_str());
     exec_unit(off);
     EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+
+TEST_F(WindowUnits, AnEpsFifoWhoseReaderGoesAwayFailsTheWrite) {
+    /* The reader takes the FIFO and leaves at once: the picture's writes
+     * find no reader, which must be reported and not end the process. */
+    unitptr w = plot(1, "%7:5:5m %4:4A", 0, 10, 0, 10, "Eps 10 10 400 300");
+    ASSERT_NE(w, nullptr);
+    const std::string path = temp_path("f.eps");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    unitptr u = made(window_to_eps("Eps", path.c_str(), 0, 0, nullptr, ROOT));
+    ASSERT_NE(u, nullptr);
+    std::thread leaving([&path] {
+        const int reader = open(path.c_str(), O_RDONLY); /* waits for the writer */
+        if (reader >= 0) close(reader);
+    });
+    clear_diag();
+    EXPECT_EQ(exec_unit(u), 0);
+    leaving.join();
+    EXPECT_NE(diag().find("unable to write file \"" + path + "\""), std::string::npos) << diag();
+    EXPECT_EQ(rux_connected_psfile(), nullptr);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+    std::remove(path.c_str());
 }
 
 TEST_F(WindowUnits, EpsFailuresLeaveNothingConnected) {

@@ -213,6 +213,41 @@ TEST_F(ProgUnits, AProgramThatDoesNotTranslateGetsADummyExec) {
     EXPECT_EQ(rux_prog_errors(), 0);
 }
 
+TEST_F(ProgUnits, ResizedOpenStructArraysLeaveNothingBehind) {
+    /* The holder of an open array has an instance for its members before
+     * its first resize; the leak checker of the sanitizer build sees it
+     * when the array does not give it back. Elements start empty, so the
+     * first program raises; the second fills, shrinks and grows its array
+     * run after run. */
+    const struct {
+        const char *source;
+        int rc;
+        float r;
+    } cases[] = {
+        {"OUT float r; struct S { float w = 0; } b[]; EXEC: b = resize(3); b[0].w = 1; r = 1;",
+         RUX_RC_THROWN, 0},
+        {"OUT float r; struct S { float w = 0; float v = 0; } b[], c;\n"
+         "EXEC: b = resize(3); b[1] = S(); b[1].w = 4; b[2] = c; c.v = 5;\n"
+         "r = b[1].w + b[2].v; b = resize(1); b = resize(4);",
+         0, 9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.source);
+        unitptr u = make(c.source);
+        ASSERT_NE(u, nullptr) << diag();
+        ASSERT_TRUE(rux_is_prog_unit(u)) << diag();
+        for (int run = 0; run < 3; ++run) {
+            EXPECT_EQ(exec_unit(u), c.rc) << diag();
+            EXPECT_EQ(out_val(u, 0), c.r);
+        }
+        if (c.rc != 0) {
+            EXPECT_STREQ(rux_errtype(), "badop:object");
+        }
+        remove_unit(u);
+    }
+    made_.clear();
+}
+
 TEST_F(ProgUnits, AScriptExceptionBecomesAUnitException) {
     unitptr u = make("EXEC: exec_opnd(0);");
     ASSERT_NE(u, nullptr) << diag();

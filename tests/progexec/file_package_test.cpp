@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -343,6 +344,53 @@ TEST_F(FilePackage, ReleasingAFifoWhoseReaderWentAwayRaisesNoSignal) {
     sigset_t pending;
     sigpending(&pending);
     EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+}
+
+TEST_F(FilePackage, WritingToAFifoWithoutReaderFailsTheWrite) {
+    /* The first run opens the FIFO while a reader holds it; the reader goes
+     * away and the second run writes: every kind of write must fail, the
+     * script's own writes with a message, instead of the process ending by
+     * SIGPIPE. */
+    const std::string many(5000, 'x'); /* more than the stream buffers */
+    const struct {
+        std::string write;
+        bool reported; /* r is -1 and the failure is reported */
+    } cases[] = {
+        {"r = fputs(\"lost\", f); r = fflush(f);", true},
+        {"r = fputs(\"" + many + "\", f);", true},
+        {"r = fprintf(f, \"%s\", \"" + many + "\");", true},
+        {"fprintf_vec(f, \"%g\", v, 1); r = fflush(f);", true},
+        {"write_pnm_file(f, 100, 100, img); catch (\"badop\") { }", false},
+        {"r = fputs(\"lost\", f); fclose(f);", false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.write.substr(0, 60));
+        const std::string path = dir / ("w" + std::to_string(n++));
+        ASSERT_EQ(mkfifo(path.c_str(), 0700), 0);
+        const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        const std::string body = "float f, r, runs, v[3000]; byte img[10000];\nEXEC: runs++; if (runs == 1) f = fifo(\"" +
+                                 path + "\", \"w\"); else {\n" + c.write + "\n}";
+        ASSERT_TRUE(run(body)) << error_text();
+        EXPECT_EQ(prog->status, 0) << errtext();
+        close(reader);
+        testing::internal::CaptureStderr();
+        ExecuteInstructions(PROG_LABEL_EXEC, prog);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.reported) {
+            EXPECT_EQ(value("r"), -1) << err;
+            const std::string report = "RUX file.so: write to file #" +
+                                       std::to_string(static_cast<int>(value("f"))) +
+                                       " failed: " + std::strerror(EPIPE) + "\n";
+            EXPECT_NE(err.find(report), std::string::npos) << err;
+        }
+        free_prog_data(prog); /* closes the FIFO: its last flush fails as well */
+        prog = nullptr;
+        sigset_t pending;
+        sigpending(&pending);
+        EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+    }
 }
 
 } // namespace

@@ -659,6 +659,9 @@ TEST_F(InterpreterScripts, IntIncrementsWrapAtTheEndsOfTheirRange) {
         {"int a[2]; a[1] = -2147483647 - 1; a[1]--; j = a[1];", -2147483648.0f},
         {"int a[2]; a[1] = 2147483647; a[1] += 1; j = a[1];", 2147483647.0f},
         {"int i; i = 2147483647; for (k = 0; k < 1; k++) i++; j = i;", -2147483648.0f},
+        /* case labels at and beyond the ends of the range take its ends */
+        {"int i; i = 2147483647; j = 0; switch (i) { case 2147483647: j = 7; }", 7.0f},
+        {"int i; i = 2147483647; j = 0; switch (i) { case 1000000000000000000000: j = 9; }", 9.0f},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(run(c.source)) << c.source << "\n" << error_text();

@@ -1,13 +1,18 @@
 /* Tests of the PostScript writer: prologue, path and attribute state, images, page files, and rendering by Ghostscript. */
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "diag_capture.h"
@@ -329,6 +334,29 @@ TEST_F(EpsTest, AppendingContinuesAPageAndRefusesOtherFiles) {
     ASSERT_EQ(0, append_eps_postscriptfile(path("new.eps").c_str(), 0, 0, 1, 1, a, 1, 1));
     EXPECT_EQ(0u, read_file(path("new.eps"))
                       .find("%!PS-Adobe-2.0 EPSF-1.2\n%%BoundingBox:  0  0  595  793\n"));
+}
+
+TEST_F(EpsTest, AFifoWhoseReaderGoesAwayFailsThePage) {
+    /* The page is larger than the pipe holds: the writer waits for the
+     * reader, which reads a little and goes away. The writer must come back
+     * with -1, not with success and not by SIGPIPE ending the process. */
+    const std::string fifo = path("page.ps");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::thread leaving([reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        char some[64];
+        (void)!read(reader, some, sizeof some);
+        close(reader);
+    });
+    const std::vector<float> big(500 * 500, 16.0f);
+    const int result = write_postscriptfile(fifo.c_str(), 0, 0, 1, 1, big.data(), 500, 500);
+    leaving.join();
+    EXPECT_EQ(result, -1);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
 }
 
 /* Renders an EPS file with Ghostscript into a PPM image of one pixel per

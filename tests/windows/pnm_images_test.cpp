@@ -1,10 +1,15 @@
 /* Tests of the PGM and PPM writers and readers. */
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -96,6 +101,33 @@ TEST_F(PnmTest, FilesRoundTripPlainAndCompressed) {
 }
 
 /* The fixture is 4 by 3, top row 1 2 3 4, then 5 6 7 8, bottom row 9 10 11 12. */
+TEST_F(PnmTest, AFifoWhoseReaderGoesAwayFailsTheWrite) {
+    /* The picture is larger than the pipe holds: the writer waits for the
+     * reader, which reads a little and goes away. The writer must come back
+     * with -1, not end the process by SIGPIPE. */
+    const std::string dir = temp_dir();
+    const std::string path = dir + "/image.pgm";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::thread leaving([reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        char some[64];
+        (void)!read(reader, some, sizeof some);
+        close(reader);
+    });
+    const int w = 1000, h = 1000;
+    const std::vector<unsigned char> plane(static_cast<size_t>(w) * h, 7);
+    const int result = write_pgm_file8(path.c_str(), nullptr, plane.data(), w, h);
+    leaving.join();
+    EXPECT_EQ(result, -1);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+    std::remove(path.c_str());
+    rmdir(dir.c_str());
+}
+
 TEST_F(PnmTest, OffsetsPlaceAndClipThePicture) {
     struct Case {
         int w, h, ox, oy;
