@@ -44,11 +44,32 @@ TEST(ArraySession, EachElementRunsItsInitMethodOnce) {
         << run.out << run.err;
 }
 
-/* An array of three scripted units printing "el $#": the copies made for
- * the array print their index, the operand (element 0) the token itself.
- * After two steps the operand lives as element 1; the user then modifies
- * the array icon and confirms both dialogs unchanged. The next four steps
- * (indices 2, 0, 1, 2) still reach each index's own element. */
+/* Arrays of three whose operand prints "el $#": a scripted unit, and a
+ * container whose counter prints it after its count. Every element, the
+ * operand itself (element 0) included, prints its own index from the
+ * first run on, in a batch run without any user action. */
+TEST(ArraySession, EveryElementPrintsItsIndexFromTheStart) {
+    const struct {
+        const char *fixture;
+        const char *steps;
+        std::vector<std::string> printed;
+    } cases[] = {
+        {"array_index_token.RUX", "4", {"el 0", "el 1", "el 2", "el 0"}},
+        {"array_index_container.RUX", "3", {"init", "init", "init", "el 0 1", "el 1 1", "el 2 1"}},
+    };
+    for (const auto &c : cases) {
+        ruxtest::TempDir dir;
+        dir.write("c.RUX", circuit(c.fixture));
+        const VyrRun run = run_vyr({"-hide", "-x", c.steps, "-i", "c.RUX"}, dir.path(), user_display(), {kLeakEnv});
+        ASSERT_EQ(run.status, 0) << c.fixture << run.err;
+        EXPECT_EQ(lines_of(run.out), c.printed) << c.fixture << run.out << run.err;
+    }
+}
+
+/* The same array: after two steps the operand lives as element 1; the user
+ * then modifies the array icon and confirms both dialogs unchanged. The
+ * next four steps (indices 2, 0, 1, 2) still reach each index's own
+ * element, each printing its index as before the modification. */
 TEST(ArraySession, ModifyingTheArrayIconKeepsTheElementIndex) {
     ruxtest::TempDir dir;
     dir.write("c.RUX", circuit("array_index_token.RUX"));
@@ -80,7 +101,7 @@ TEST(ArraySession, ModifyingTheArrayIconKeepsTheElementIndex) {
     vyr.signal(SIGTERM);
     ASSERT_GE(vyr.wait_end(30), 0);
     EXPECT_EQ(lines_of(vyr.out()),
-              (std::vector<std::string>{"el $#", "el 1", "el 2", "el 0", "el 1", "el 2"}))
+              (std::vector<std::string>{"el 0", "el 1", "el 2", "el 0", "el 1", "el 2"}))
         << vyr.out() << vyr.err();
 }
 

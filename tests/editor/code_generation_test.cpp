@@ -502,19 +502,19 @@ TEST(Gensrc, TheProgramRunsWithTheUnitDataTheEditorSavedForItsCircuit) {
 /* The same array with "$#" in the element's program text, one of two
  * dimensions, and one whose element is a container around the unit with
  * that text: each element the editor makes prints its own index (the
- * first dimension counting fastest), the operand itself the token; the
+ * first dimension counting fastest), the operand itself included; the
  * program makes its elements the same, and frees the texts it made. */
 TEST(Gensrc, ArrayElementsAreMadeWithTheirOwnIndexAsInTheEditor) {
     const struct {
         const char *fixture;
         const char *printed;
     } cases[] = {
-        {"array_index.RUX", "element $#: run 1\nelement 1: run 1\nelement 2: run 1\nelement $#: run 2\nelement 1: run 2\n"},
+        {"array_index.RUX", "element 0: run 1\nelement 1: run 1\nelement 2: run 1\nelement 0: run 2\nelement 1: run 2\n"},
         {"array_index2.RUX",
-         "element $#: run 1\nelement 1,0: run 1\nelement 0,1: run 1\nelement 1,1: run 1\nelement $#: run 2\n"},
+         "element 0,0: run 1\nelement 1,0: run 1\nelement 0,1: run 1\nelement 1,1: run 1\nelement 0,0: run 2\n"},
         /* the element a container holding the printing unit: one procedure
          * makes every element, each with the index of its own slot */
-        {"array_box.RUX", "element $#: run 1\nelement 1: run 1\nelement 2: run 1\nelement $#: run 2\nelement 1: run 2\n"},
+        {"array_box.RUX", "element 0: run 1\nelement 1: run 1\nelement 2: run 1\nelement 0: run 2\nelement 1: run 2\n"},
     };
     for (const auto &c : cases) {
         TempDir dir;

@@ -141,17 +141,24 @@ extern "C" {
 
 /* The array_of icon a dialog belongs to: the icon before the dialog's
  * icon in its container's queue, or its designated predecessor; for an
- * icon inside a container operand, the one before that container. */
+ * icon inside a container operand, the one before that container. An icon
+ * still being made stands outside the icon tree, so only its designated
+ * predecessor tells which array it follows. */
 unitptr ArrayIconForIndexSubstInWdw(unitptr dialog, unitptr icon) {
     if (!dialog || !icon) return nullptr;
     if (const VyrIcon_ *r = VyrIconRecord(icon)) {
         if (r->creation_dialog == dialog || r->define_window == dialog || r->use_window == dialog ||
             r->config_dialog == dialog) {
-            for (unitptr at = icon; at && isIconUnit(at); at = at->host) {
+            for (unitptr at = icon, next; at && isIconUnit(at); at = next) {
                 const VyrIcon_ *ar = VyrIconRecord(at);
-                unitptr before = at->pred && isIconUnit(at->pred) ? at->pred : ar->prev_icon;
+                const bool placed = at->host && (at->host == guIconRoot || isIconUnit(at->host));
+                unitptr before = placed && at->pred && isIconUnit(at->pred) ? at->pred : ar->prev_icon;
                 unitptr unit = VyrUnitOfIcon(before);
                 if (unit && rux_current_array_index(unit)) return before;
+                /* the container an icon being made goes into is the one
+                 * being loaded */
+                next = placed ? at->host : at == icon ? VyrDesignatedHostIcon() : nullptr;
+                if (next == at) break;
             }
             return nullptr;
         }
@@ -163,7 +170,12 @@ unitptr ArrayIconForIndexSubstInWdw(unitptr dialog, unitptr icon) {
 }
 
 char *VyrSubstituteArrayIndexToken(unitptr dialog) {
+    /* the icons of the circuit, then one that is being made (it lives in
+     * ROOT until its unit exists) */
     unitptr array_icon = ArrayIconForIndexSubstInWdw(dialog, guIconRoot);
+    if (!array_icon && dialog)
+        for (unitptr s = ROOT->first; s && !array_icon; s = s->succ)
+            if (isIconUnit(s) && VyrIconRecord(s)) array_icon = ArrayIconForIndexSubstInWdw(dialog, s);
     unitptr unit = VyrUnitOfIcon(array_icon);
     const int *index = unit ? rux_current_array_index(unit) : nullptr;
     if (!index) return rux_strdup("$#");

@@ -181,6 +181,7 @@ unitptr VyrGlobalVarIcon(unitptr icon) {
 unitptr GlobalVarWdw(void) { return definition_window_of(global_owner()); }
 
 void VyrSetDesignatedHostIcon(unitptr icon) { g_designated_host_icon = icon; }
+unitptr VyrDesignatedHostIcon(void) { return g_designated_host_icon; }
 
 void VyrForgetVariableOwner(unitptr icon) {
     if (!icon) return;

@@ -30,6 +30,8 @@ int VyrResolveVarsWithSlotsOf(unitptr icon); /* ROOT stands for the designated h
 unitptr VyrGlobalVarIcon(unitptr icon);      /* non-null sets the global owner; returns it */
 unitptr GlobalVarWdw(void);
 void VyrSetDesignatedHostIcon(unitptr icon);
+/* The icon whose container an icon being made goes into. */
+unitptr VyrDesignatedHostIcon(void);
 void VyrForgetVariableOwner(unitptr icon); /* an icon goes: no state may point at it */
 void VyrEnableArrayIndexSubstitution(void);
 void VyrDisableArrayIndexSubstitution(void);

@@ -352,6 +352,17 @@ int VyrInterfaceOfLoadedUnit(int *n_in, char ***in_types, int *n_out, char ***ou
 /* Forms                                                               */
 /* ------------------------------------------------------------------ */
 
+/* Whether a creation about to record its code template would put an
+ * array element's index in place of "$#" in the dialog's texts. */
+static bool records_index_token(unitptr dialog) {
+    if (!gppcSrcLine || giDontAddSrcLine || !giArrayIndexSubstitutionEnabled) return false;
+    if (!VyrDialogWindowHasStr("$#", dialog)) return false;
+    char *index = VyrSubstituteArrayIndexToken(dialog);
+    const bool substituted = index && std::strcmp(index, "$#") != 0;
+    std::free(index);
+    return substituted;
+}
+
 unitptr CreateNewOrig(unitptr host, unitptr icon) {
     VyrIcon_ *r = VyrIconRecord(icon);
     if (!r || !r->def || !r->def->create) return nullptr;
@@ -359,10 +370,24 @@ unitptr CreateNewOrig(unitptr host, unitptr icon) {
     VyrDiscardPendingInfo();
     unitptr dialog = creation_dialog_of(r);
     VyrSetEndCall(nullptr);
-    VyrSetIcon(icon);
-    VyrSetDialogWindow(dialog);
-    unitptr unit = r->def->create(first_count(dialog), second_count(dialog), r->def, host);
-    return vyr_finish_window_placement(unit);
+    auto make = [&] {
+        VyrSetIcon(icon);
+        VyrSetDialogWindow(dialog);
+        return vyr_finish_window_placement(r->def->create(first_count(dialog), second_count(dialog), r->def, host));
+    };
+    if (!records_index_token(dialog)) return make();
+    /* An array operand whose dialog holds "$#": its code template keeps
+     * the token, for every element to put its own index there, while the
+     * unit itself is made with the index of the element it stands for. */
+    VyrDisableArrayIndexSubstitution();
+    unitptr for_template = make();
+    VyrEnableArrayIndexSubstitution();
+    if (for_template) remove_unit(for_template);
+    const int recording = giDontAddSrcLine;
+    giDontAddSrcLine = 1;
+    unitptr unit = make();
+    giDontAddSrcLine = recording;
+    return unit;
 }
 
 void SetCtlWindow(FILE *file, unitptr icon) {
