@@ -310,9 +310,9 @@ bool has_container_element(unitptr icon) {
 }
 
 /* Where a container element's procedure finds the slot of the element
- * being made: the array's block stores the indices and their count before
- * the call and a count of 0 after it, so that the operand itself, made
- * outside the block, keeps "$#" as the editor keeps it. */
+ * being made: the array's block (and the operand's creation, for slot 0)
+ * stores the indices and their count before the call and a count of 0
+ * after it; any other call of the procedure keeps "$#". */
 constexpr const char *kElementSlot = "giVyrElementIndex";
 constexpr const char *kElementDims = "giVyrElementDims";
 constexpr const char *kElementSlotText = "VyrElementSlot()";
@@ -579,11 +579,33 @@ struct Writer {
         put(src, indent + "}\n\n");
     }
 
+    /* The operand of an array is its element of slot 0: "$#" in its texts
+     * is that slot's index, as in the elements the block makes. */
+    void array_operand(unitptr icon, int d, const std::string &indent, const std::string &host) {
+        const std::vector<std::string> outer = array_index;
+        const std::string outer_text = slot_text;
+        array_index.assign(static_cast<size_t>(std::min(d, kMaxArrayDims)), "0");
+        slot_text.clear();
+        const bool box = is_container_icon(icon);
+        if (box) {
+            for (size_t k = 0; k < array_index.size(); ++k)
+                put(src, indent + kElementSlot + "[" + std::to_string(k) + "] = 0;\n");
+            put(src, indent + kElementDims + " = " + std::to_string(array_index.size()) + ";\n");
+        }
+        create_unit(icon, indent, host);
+        if (box) put(src, indent + kElementDims + " = 0;\n");
+        array_index = outer;
+        slot_text = outer_text;
+    }
+
     void create_units(unitptr container, const std::string &indent, const std::string &host) {
         unitptr notes = notes_of(container);
         const std::vector<unitptr> icons = sub_icons(container);
         for (size_t k = 0; k < icons.size(); ++k) {
-            create_unit(icons[k], indent, host);
+            if (const int d = element_dimensions(icons[k]))
+                array_operand(icons[k], d, indent, host);
+            else
+                create_unit(icons[k], indent, host);
             if (rux_is_array_unit(VyrUnitOfIcon(icons[k])))
                 array_elements(icons[k], k + 1 < icons.size() ? icons[k + 1] : nullptr, indent);
             if (notes) VyrPrintAnnotations(src, indent.c_str(), notes, icons[k]);
