@@ -32,14 +32,12 @@ const fs::path kExampleSources = fs::path(RUX_SOURCE_DIR) / "man/examples";
  * nothing. A new example takes its kind off this list. */
 const std::set<std::string> kWithoutExample = {
     "Axes", "Glyphs", "Hull", "OGL_op", "PolyData", "Render", "Surf", "Text", "array_of", "awid",
-    "best_match", "cast", "clear_window", "cluster_meshdat", "complex_view", "ctrl_op", "draw_area",
-    "draw_ellipse", "draw_mesh", "draw_pix", "draw_str", "draw_sym", "for_loop", "get_rowcol",
-    "gzip_file", "hsv2rgb", "input_window", "insert_vecpos", "iso_contour", "iso_surface",
-    "mmscale", "mouse_xy", "my_path", "output_window", "plot3d_unit", "plot_series", "plot_vec",
-    "plot_xy", "remake_unit", "rgb2hsv", "rgb_mesh", "rux_rpc", "rux_tcl_prog", "split_op",
-    "trans_form", "trf3d_to_2d", "use_buffer", "use_method", "use_named", "var_info", "var_units",
-    "virtual_for_op", "virtual_unit", "void_unit", "voronoi_unit", "while_idle", "window_to_eps",
-    "xyplot",
+    "cast", "clear_window", "ctrl_op", "draw_area", "draw_ellipse", "draw_mesh", "draw_pix",
+    "draw_str", "draw_sym", "for_loop", "gzip_file", "input_window", "iso_contour", "iso_surface",
+    "mouse_xy", "my_path", "output_window", "plot3d_unit", "plot_series", "plot_vec", "plot_xy",
+    "remake_unit", "rux_rpc", "trf3d_to_2d", "use_buffer", "use_method", "use_named", "var_info",
+    "var_units", "virtual_for_op", "virtual_unit", "void_unit", "voronoi_unit", "while_idle",
+    "window_to_eps", "xyplot",
 };
 
 /* One unit kind: its folder, the name its page and example go by, its
