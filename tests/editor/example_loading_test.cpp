@@ -182,6 +182,15 @@ TEST_F(UnitKindHelp, EveryKindShowsItsTextPageAndHandsItsHtmlPageToTheBrowser) {
         EXPECT_EQ(page.rfind(k.name + "(3)", 0), 0u) << page.substr(0, 80);
         for (const char *section : {"\nNAME\n", "\nDESCRIPTION\n", "\nCREATION\n", "\nFIELDS\n", "\nUSAGE\n"})
             EXPECT_NE(page.find(section), std::string::npos) << section;
+        /* a kind with an example says so on its page, naming the file
+         * (the text page may break the line before it) */
+        if (fs::exists(kExampleSources / k.folder / (k.name + ".RUX"))) {
+            const size_t at = page.find("\nEXAMPLE\n");
+            EXPECT_NE(at, std::string::npos) << "no EXAMPLE section";
+            if (at != std::string::npos) {
+                EXPECT_NE(page.find(k.name + ".RUX", at), std::string::npos) << page.substr(at);
+            }
+        }
 
         giNetscape = 1;
         fs::remove(dir_ / "browser.args");
