@@ -33,10 +33,9 @@ const fs::path kExampleSources = fs::path(RUX_SOURCE_DIR) / "man/examples";
 const std::set<std::string> kWithoutExample = {
     "Axes", "Glyphs", "Hull", "OGL_op", "PolyData", "Render", "Surf", "Text", "awid", "cast",
     "clear_window", "ctrl_op", "draw_area", "draw_ellipse", "draw_mesh", "draw_pix", "draw_str",
-    "draw_sym", "gzip_file", "input_window", "iso_contour", "iso_surface", "mouse_xy",
-    "plot3d_unit", "plot_series", "plot_vec", "rux_rpc", "trf3d_to_2d", "use_buffer", "use_method",
-    "use_named", "var_info", "var_units", "virtual_for_op", "virtual_unit", "voronoi_unit",
-    "while_idle", "window_to_eps", "xyplot",
+    "gzip_file", "input_window", "iso_surface", "mouse_xy", "plot3d_unit", "rux_rpc", "trf3d_to_2d",
+    "use_buffer", "use_method", "use_named", "var_info", "var_units", "virtual_for_op",
+    "virtual_unit", "voronoi_unit", "while_idle", "window_to_eps",
 };
 
 /* One unit kind: its folder, the name its page and example go by, its
