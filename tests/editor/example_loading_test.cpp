@@ -32,10 +32,10 @@ const fs::path kExampleSources = fs::path(RUX_SOURCE_DIR) / "man/examples";
  * nothing. A new example takes its kind off this list. */
 const std::set<std::string> kWithoutExample = {
     "Axes", "Glyphs", "Hull", "OGL_op", "PolyData", "Render", "Surf", "Text", "awid", "cast",
-    "clear_window", "ctrl_op", "draw_area", "draw_ellipse", "draw_mesh", "draw_pix", "draw_str",
-    "gzip_file", "input_window", "iso_surface", "mouse_xy", "plot3d_unit", "rux_rpc", "trf3d_to_2d",
-    "use_buffer", "use_method", "use_named", "var_info", "var_units", "virtual_for_op",
-    "virtual_unit", "voronoi_unit", "while_idle", "window_to_eps",
+    "ctrl_op", "draw_area", "draw_ellipse", "draw_mesh", "draw_pix", "input_window", "iso_surface",
+    "mouse_xy", "plot3d_unit", "rux_rpc", "trf3d_to_2d", "use_buffer", "use_method", "use_named",
+    "var_info", "var_units", "virtual_for_op", "virtual_unit", "voronoi_unit", "while_idle",
+    "window_to_eps",
 };
 
 /* One unit kind: its folder, the name its page and example go by, its
@@ -202,6 +202,13 @@ TEST_F(UnitKindHelp, EveryKindShowsItsTextPageAndHandsItsHtmlPageToTheBrowser) {
 
 TEST_F(UnitKindHelp, EveryExampleLoadsIntoAFreeBufferShowsItsNoteAndPrintsItsOutputWithStep) {
     VyrRegisterExamples(gacVyrHome);
+    /* the examples that write files write them into a scratch directory */
+    ruxtest::TempDir scratch;
+    struct Back {
+        fs::path to = fs::current_path();
+        ~Back() { fs::current_path(to); }
+    } back;
+    fs::current_path(scratch.path());
     std::set<std::string> missing;
     for (const Kind &k : kinds()) {
         SCOPED_TRACE(k.folder + "/" + k.name);
