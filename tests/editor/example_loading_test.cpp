@@ -31,11 +31,10 @@ const fs::path kExampleSources = fs::path(RUX_SOURCE_DIR) / "man/examples";
 /* Kinds that have no example circuit yet: their example button does
  * nothing. A new example takes its kind off this list. */
 const std::set<std::string> kWithoutExample = {
-    "Axes", "Glyphs", "Hull", "OGL_op", "PolyData", "Render", "Surf", "Text", "awid", "cast",
-    "ctrl_op", "draw_area", "draw_ellipse", "draw_mesh", "draw_pix", "input_window", "iso_surface",
-    "mouse_xy", "plot3d_unit", "rux_rpc", "trf3d_to_2d", "use_buffer", "use_method", "use_named",
-    "var_info", "var_units", "virtual_for_op", "virtual_unit", "voronoi_unit", "while_idle",
-    "window_to_eps",
+    "OGL_op", "Surf", "Text", "awid", "cast", "ctrl_op", "draw_area", "draw_ellipse", "draw_mesh",
+    "draw_pix", "input_window", "iso_surface", "mouse_xy", "plot3d_unit", "rux_rpc", "trf3d_to_2d",
+    "use_buffer", "use_method", "use_named", "var_info", "var_units", "virtual_for_op",
+    "virtual_unit", "voronoi_unit", "while_idle", "window_to_eps",
 };
 
 /* One unit kind: its folder, the name its page and example go by, its
