@@ -32,9 +32,9 @@ const fs::path kExampleSources = fs::path(RUX_SOURCE_DIR) / "man/examples";
  * nothing. A new example takes its kind off this list. */
 const std::set<std::string> kWithoutExample = {
     "OGL_op", "Surf", "Text", "awid", "cast", "ctrl_op", "draw_area", "draw_ellipse", "draw_mesh",
-    "draw_pix", "input_window", "iso_surface", "mouse_xy", "plot3d_unit", "rux_rpc", "trf3d_to_2d",
-    "use_buffer", "use_method", "use_named", "var_info", "var_units", "virtual_for_op",
-    "virtual_unit", "voronoi_unit", "while_idle", "window_to_eps",
+    "draw_pix", "input_window", "iso_surface", "mouse_xy", "rux_rpc", "trf3d_to_2d", "use_buffer",
+    "use_named", "var_info", "var_units", "virtual_for_op", "virtual_unit", "voronoi_unit",
+    "while_idle", "window_to_eps",
 };
 
 /* One unit kind: its folder, the name its page and example go by, its
