@@ -270,6 +270,18 @@ TEST_F(UnitKindHelp, TheExamplesAreTheEditorsOwnSaves) {
     EXPECT_GT(count, 0);
 }
 
+/* Run with the leak checker: a plug-in folder's kinds whose icons were
+ * placed (their ids claimed per circuit buffer) give back what their
+ * records hold when the folder is withdrawn at the end of the test. */
+TEST_F(UnitKindHelp, APluginFoldersKindsLeaveNothingBehindWhenItIsWithdrawn) {
+    for (const char *example : {"woxutil/hsv2rgb.RUX", "woxutil/trans_form.RUX", "wordcut/split_op.RUX"}) {
+        SCOPED_TRACE(example);
+        ASSERT_EQ(load((kExampleSources / example).string()), 1);
+        EXPECT_NE(step_output(), "");
+        VyrCmdClear(1);
+    }
+}
+
 TEST_F(UnitKindHelp, ACompressedExampleLoadsAndOneThatCannotBeOpenedGivesTheAlert) {
     ruxtest::TempDir pkg;
     fs::create_directories(pkg / "man/examples");
