@@ -31,15 +31,9 @@ const fs::path kExampleSources = fs::path(RUX_SOURCE_DIR) / "man/examples";
 /* Kinds that have no example circuit yet: their example button does
  * nothing. A new example takes its kind off this list. */
 const std::set<std::string> kWithoutExample = {
-    "Axes", "Glyphs", "Hull", "OGL_op", "PolyData", "Render", "Surf", "Text", "array_of", "awid",
-    "best_match", "cast", "clear_window", "cluster_meshdat", "complex_view", "ctrl_op", "draw_area",
-    "draw_ellipse", "draw_mesh", "draw_pix", "draw_str", "draw_sym", "for_loop", "get_rowcol",
-    "gzip_file", "hsv2rgb", "input_window", "insert_vecpos", "iso_contour", "iso_surface",
-    "mmscale", "mouse_xy", "my_path", "output_window", "plot3d_unit", "plot_series", "plot_vec",
-    "plot_xy", "remake_unit", "rgb2hsv", "rgb_mesh", "rux_rpc", "rux_tcl_prog", "split_op",
-    "trans_form", "trf3d_to_2d", "use_buffer", "use_method", "use_named", "var_info", "var_units",
-    "virtual_for_op", "virtual_unit", "void_unit", "voronoi_unit", "while_idle", "window_to_eps",
-    "xyplot",
+    "OGL_op", "Surf", "Text", "awid", "cast", "draw_area", "draw_ellipse", "draw_mesh", "draw_pix",
+    "input_window", "iso_surface", "mouse_xy", "rux_rpc", "trf3d_to_2d", "use_buffer", "var_info",
+    "var_units", "while_idle", "window_to_eps",
 };
 
 /* One unit kind: its folder, the name its page and example go by, its
@@ -185,6 +179,15 @@ TEST_F(UnitKindHelp, EveryKindShowsItsTextPageAndHandsItsHtmlPageToTheBrowser) {
         EXPECT_EQ(page.rfind(k.name + "(3)", 0), 0u) << page.substr(0, 80);
         for (const char *section : {"\nNAME\n", "\nDESCRIPTION\n", "\nCREATION\n", "\nFIELDS\n", "\nUSAGE\n"})
             EXPECT_NE(page.find(section), std::string::npos) << section;
+        /* a kind with an example says so on its page, naming the file
+         * (the text page may break the line before it) */
+        if (fs::exists(kExampleSources / k.folder / (k.name + ".RUX"))) {
+            const size_t at = page.find("\nEXAMPLE\n");
+            EXPECT_NE(at, std::string::npos) << "no EXAMPLE section";
+            if (at != std::string::npos) {
+                EXPECT_NE(page.find(k.name + ".RUX", at), std::string::npos) << page.substr(at);
+            }
+        }
 
         giNetscape = 1;
         fs::remove(dir_ / "browser.args");
@@ -197,6 +200,13 @@ TEST_F(UnitKindHelp, EveryKindShowsItsTextPageAndHandsItsHtmlPageToTheBrowser) {
 
 TEST_F(UnitKindHelp, EveryExampleLoadsIntoAFreeBufferShowsItsNoteAndPrintsItsOutputWithStep) {
     VyrRegisterExamples(gacVyrHome);
+    /* the examples that write files write them into a scratch directory */
+    ruxtest::TempDir scratch;
+    struct Back {
+        fs::path to = fs::current_path();
+        ~Back() { fs::current_path(to); }
+    } back;
+    fs::current_path(scratch.path());
     std::set<std::string> missing;
     for (const Kind &k : kinds()) {
         SCOPED_TRACE(k.folder + "/" + k.name);
@@ -258,6 +268,18 @@ TEST_F(UnitKindHelp, TheExamplesAreTheEditorsOwnSaves) {
             << "saved again by the editor, the file is the same";
     }
     EXPECT_GT(count, 0);
+}
+
+/* Run with the leak checker: a plug-in folder's kinds whose icons were
+ * placed (their ids claimed per circuit buffer) give back what their
+ * records hold when the folder is withdrawn at the end of the test. */
+TEST_F(UnitKindHelp, APluginFoldersKindsLeaveNothingBehindWhenItIsWithdrawn) {
+    for (const char *example : {"woxutil/hsv2rgb.RUX", "woxutil/trans_form.RUX", "wordcut/split_op.RUX"}) {
+        SCOPED_TRACE(example);
+        ASSERT_EQ(load((kExampleSources / example).string()), 1);
+        EXPECT_NE(step_output(), "");
+        VyrCmdClear(1);
+    }
 }
 
 TEST_F(UnitKindHelp, ACompressedExampleLoadsAndOneThatCannotBeOpenedGivesTheAlert) {

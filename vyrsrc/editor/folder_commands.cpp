@@ -161,6 +161,15 @@ int close_folder(const std::string &name) {
             /* the remembered dialogs of the kind go too */
             if (d->rt->creation_dialog) remove_unit(d->rt->creation_dialog);
             if (d->rt->config_dialog) remove_unit(d->rt->config_dialog);
+            /* and what the record holds: its method forms and id sets */
+            for (VyrMethodIconForm_ *m = d->rt->methods, *next; m; m = next) {
+                next = m->next;
+                std::free(m->path);
+                std::free(m->format);
+                std::free(m->par_format);
+                std::free(m);
+            }
+            for (unsigned char *ids : d->rt->ids) std::free(ids);
             std::free(d->rt);
             d->rt = nullptr;
         }

@@ -25,7 +25,7 @@ typedef struct VyrMethodIconForm_ {
 } VyrMethodIconForm_;
 
 /* The editor's run-time record of one icon definition (zero-filled when
- * made, owned by the editor, never freed). */
+ * made, owned by the editor, freed with the object of a plug-in folder). */
 typedef struct VyrIconDefRuntime_ {
     int flags;               /* VYR_DEF_* bits                                   */
     int count;               /* units made from the definition                   */
