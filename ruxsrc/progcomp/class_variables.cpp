@@ -5,6 +5,7 @@
  * compiling: the constructor call is compiled into the instruction buffer,
  * run at once by the executor and then taken back, so that no instructions
  * remain and the unit starts with its instance in place. */
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -187,12 +188,16 @@ int array_dimension(prog_instruction **pc, int *open) {
         if (giNoErrors != 0) CompError(" constant or ']' expected!");
         return -1;
     }
-    if (x != static_cast<float>(static_cast<int>(x))) {
+    if (x != std::floor(x)) {
         CompError("non-integral dimension!");
         return -1;
     }
     if (x <= 0) {
         CompError("dimension not positive!");
+        return -1;
+    }
+    if (!(x <= RUX_MAX_PIN_ELEMENTS)) { /* what no block holds and no int counts */
+        CompError("dimension too large!");
         return -1;
     }
     if (!accept_token("]")) {

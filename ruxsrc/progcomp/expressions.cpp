@@ -438,6 +438,7 @@ int CompConstIntExpr(prog_instruction **pc, int *value) {
     float x = 0;
     if (!CompConstExpr(pc, nullptr, &x)) return 0;
     if (x != std::floor(x)) return CompError("integral value required!");
+    if (!(x >= -2147483648.0f && x < 2147483648.0f)) return CompError("integral value out of range!");
     if (value != nullptr) *value = static_cast<int>(x);
     return 1;
 }

@@ -123,6 +123,7 @@ int CompStructMemberVar(int *type, std::string &name, int *dim, std::vector<floa
                 return giNoErrors != 0 ? CompError(" constant or ']' expected!") : 0;
             if (x != std::floor(x)) return CompError("non-integral dimension!");
             if (x <= 0) return CompError("dimension not positive!");
+            if (!(x <= RUX_MAX_PIN_ELEMENTS)) return CompError("dimension too large!");
             d = static_cast<int>(x);
             if (!accept_token("]")) return CompError(" constant or ']' expected!");
         }
