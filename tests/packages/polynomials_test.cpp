@@ -255,7 +255,8 @@ TEST_F(Polynomials, ADamagedPointGroupLeavesTheCurveAsItWas) {
     EXPECT_EQ(p->base.num, 3) << "the count of a polynomial is its order";
     EXPECT_EQ(saved_polynomial(p), before);
     EXPECT_NEAR(eval(p, 1), 2, 1e-4) << "still x^2 + 1";
-    EXPECT_NE(diag().find("load_marker_base: wrong nr (2 instead of 6)"), std::string::npos) << diag();
+    EXPECT_NE(diag().find("load_marker_base: wrong nr (2 instead of 6)"), std::string::npos)
+        << diag();
 }
 
 } // namespace

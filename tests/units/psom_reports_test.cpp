@@ -51,9 +51,8 @@ TEST_F(PsomReports, EachBadCallGivesItsReportAndStatus) {
          "uPsomFromStr(): iXdim(-3)<=0!\n", 0, 0},
         {"weights that do not match", [&] { return from_str(10, "2 2 3 2"); }, -256, "",
          "uPsomFromStr(iMdim 2->2): mismatch iNumWeights=12, expected 10!\n", 0, 0},
-        {"an axis of one knot dropped, then a mismatch",
-         [&] { return from_str(5, "1 3 1 4 1"); }, -256, "",
-         "uPsomFromStr(iMdim 3->1): mismatch iNumWeights=4, expected 5!\n", 0, 0},
+        {"an axis of one knot dropped, then a mismatch", [&] { return from_str(5, "1 3 1 4 1"); },
+         -256, "", "uPsomFromStr(iMdim 3->1): mismatch iNumWeights=4, expected 5!\n", 0, 0},
         {"fewer than two nodes", [&] { return from_str(0, "2 1 1"); }, -256, "",
          "uPsomFromStr(iMdim 1->0): mismatch iNumWeights=2, expected 0!\n", 0, 0},
     };
