@@ -13,7 +13,12 @@
  * had seen a reply; Xlib itself makes one round trip per 65536 requests
  * that see none, to keep its sequence numbers (xlib_seq_syncs_per_step
  * shows that share). flushes_per_step counts the flushes the plot asked
- * for. */
+ * for: the plot holds its single-pixel points and sends them, one request
+ * per colour, once they have waited a frame's time, so most steps flush
+ * nothing. plot_cpu_ns_per_step and xlib_cpu_ns_per_step are this thread's
+ * processor time a step on each side, *_server_ns_per_step the server's:
+ * the plot's window keeps backing store, which makes every drawing request
+ * cost the server far more there than in the loop's plain window. */
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
@@ -25,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -179,6 +185,34 @@ long compare_windows(World &w, int steps) {
     return wrong;
 }
 
+/* The calling thread's processor time, in ns. */
+double thread_cpu_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+/* The processor time the private server has spent, in ns (0 when unknown). */
+double server_cpu_ns() {
+    if (bench::gXvfb <= 0) return 0;
+    const std::string path = "/proc/" + std::to_string(bench::gXvfb) + "/stat";
+    FILE *f = std::fopen(path.c_str(), "r");
+    if (!f) return 0;
+    char text[1024] = {0};
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = '\0';
+    /* the fields after the command's closing parenthesis; times are the
+     * 12th and 13th of them */
+    const char *p = std::strrchr(text, ')');
+    if (!p) return 0;
+    unsigned long user = 0, system = 0;
+    if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
+                    &system) != 2)
+        return 0;
+    return static_cast<double>(user + system) * 1e9 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 /* Points a second of both sides and the time of the plot over the loop's. */
 void point_rates(benchmark::State &state, int steps, double plot_ns, double xlib_ns) {
     const double points = static_cast<double>(state.iterations()) * steps * kCurves;
@@ -201,7 +235,8 @@ void BM_PlotStepsOverXlibLoop(benchmark::State &state) {
         return;
     }
     Display *plot_display = rux_XDisplay();
-    double plot_ns = 0, xlib_ns = 0;
+    double plot_ns = 0, xlib_ns = 0, plot_cpu_ns = 0, xlib_cpu_ns = 0;
+    double plot_server_ns = 0, xlib_server_ns = 0;
     long round_trips = 0, flushes = 0, requests = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -210,6 +245,8 @@ void BM_PlotStepsOverXlibLoop(benchmark::State &state) {
         const unsigned long first_request = NextRequest(plot_display);
         unsigned long replies = LastKnownRequestProcessed(plot_display);
         const long flushed = gFlushes;
+        const double s0 = server_cpu_ns();
+        const double c0 = thread_cpu_ns();
         const auto t0 = bench::Clock::now();
         for (int i = 0; i < steps; ++i) {
             step_plot(w, i);
@@ -217,18 +254,31 @@ void BM_PlotStepsOverXlibLoop(benchmark::State &state) {
             round_trips += now != replies;
             replies = now;
         }
-        requests += static_cast<long>(NextRequest(plot_display) - first_request);
         flushes += gFlushes - flushed;
         rux_XSync0();
+        /* the points still held went out with the sync: they count too */
+        requests += static_cast<long>(NextRequest(plot_display) - first_request);
+        const double c1 = thread_cpu_ns();
+        const double s1 = server_cpu_ns();
         const auto t1 = bench::Clock::now();
         for (int i = 0; i < steps; ++i) step_xlib(w, i);
         XSync(w.xlib, False);
+        const double c2 = thread_cpu_ns();
+        const double s2 = server_cpu_ns();
         const auto t2 = bench::Clock::now();
         plot_ns += bench::ns_between(t0, t1);
         xlib_ns += bench::ns_between(t1, t2);
+        plot_cpu_ns += c1 - c0;
+        xlib_cpu_ns += c2 - c1;
+        plot_server_ns += s1 - s0;
+        xlib_server_ns += s2 - s1;
     }
     point_rates(state, steps, plot_ns, xlib_ns);
     const double all_steps = static_cast<double>(state.iterations()) * steps;
+    state.counters["plot_cpu_ns_per_step"] = plot_cpu_ns / all_steps;
+    state.counters["xlib_cpu_ns_per_step"] = xlib_cpu_ns / all_steps;
+    state.counters["plot_server_ns_per_step"] = plot_server_ns / all_steps;
+    state.counters["xlib_server_ns_per_step"] = xlib_server_ns / all_steps;
     state.counters["requests_per_step"] = static_cast<double>(requests) / all_steps;
     state.counters["round_trips_per_step"] = static_cast<double>(round_trips) / all_steps;
     state.counters["xlib_seq_syncs_per_step"] = 1.0 / 65536 * requests / all_steps;

@@ -6,6 +6,7 @@
 
 #include "plot_xy_internal.h"
 #include "rux_plot.h"
+#include "windows/windows_internal.h"
 
 namespace rux::plot {
 
@@ -301,6 +302,7 @@ int ctrl_plot_xy(int mode, unitptr u) {
     d->is_subwindow = d->winfo->subwindow;
     const bool open = d->window_open != 0;
     if (apply(r, u, h, open) && open) redraw(u, h, r == INIT || r == W_CLEAR ? r : W_REDRAW);
+    rux::win::send_held_points(); /* a control shows its whole result */
     rux_end_draw(d->winfo);
     if (rux_XFlush) rux_XFlush();
     return 0;

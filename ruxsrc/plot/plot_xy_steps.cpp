@@ -5,6 +5,7 @@
 
 #include "plot_xy_internal.h"
 #include "rux_plot.h"
+#include "windows/windows_internal.h"
 
 namespace rux::plot {
 
@@ -30,6 +31,20 @@ void join(float x0, float y0, float x1, float y1, int window, const scaling_info
         rux_continue_line(x0, y0, x1, y1, window, s);
     else
         draw_line(x0, y0, x1, y1, window, s);
+}
+
+/* A plot symbol at a data point; single pixels are held to go out with
+ * the others of their colour. */
+void mark(float x, float y, float size, int symbol, const scaling_info *s) {
+    if (symbol > 1) {
+        rux_mark(x, y, size, symbol, 0, s);
+        return;
+    }
+    if (std::isnan(x) || std::isnan(y) || std::isnan(size)) return;
+    if (dat_to_pix2f(x, y, &x, &y, s) != 1) return;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(size)) return;
+    if (!rux::win::hold_point(x, y)) rux_pnt2(x, y);
+    rux_move2(x, y);
 }
 
 /* Where the previous point of each curve was drawn. */
@@ -70,7 +85,7 @@ void draw_one(plot_xy_data *d, const plot_entry &e, int c, int g, int count, flo
                              s);
             }
         } else if (e.symbol != -1) {
-            rux_mark(x, y, size, sym, 0, s);
+            mark(x, y, size, sym, s);
         }
     }
     t.x[c] = x;
@@ -373,9 +388,12 @@ int exec_plot_xy(unitptr u) {
         rux_use_frontbuffer(id, 1);
     plot_xy_finish_graphics(d);
     d->pending = 0;
+    /* held points go out, and with them the step, once they have waited
+     * long enough */
+    const bool show = rux::win::send_held_points_when_due();
     rux_release_graphics();
     ++d->step_counter;
-    if (rux_XFlush) rux_XFlush();
+    if (show && rux_XFlush) rux_XFlush();
     return 0;
 }
 

@@ -68,12 +68,16 @@ void store_int(float *at, int value) {
 /* Stores value as element k of a variable of that type. */
 void store_element(float *data, int type, int k, float value) {
     if (data == nullptr) return;
-    const float truncated = std::trunc(value);
+    /* toward zero, saturated at the int range as the executor converts; NaN gives 0 */
+    const double truncated = std::trunc(static_cast<double>(value));
+    const int32_t whole = truncated >= 2147483647.0    ? INT32_MAX
+                          : truncated <= -2147483648.0 ? INT32_MIN
+                          : truncated != truncated     ? 0
+                                                       : static_cast<int32_t>(truncated);
     if ((type & VAR_BYTES) != 0) {
-        reinterpret_cast<unsigned char *>(data)[k] =
-            static_cast<unsigned char>(static_cast<int64_t>(truncated) & 0xff);
+        reinterpret_cast<unsigned char *>(data)[k] = static_cast<unsigned char>(whole & 0xff);
     } else if ((type & (VK_INT | VK_CONST_INT)) != 0) {
-        store_int(data + k, static_cast<int>(truncated));
+        store_int(data + k, whole);
     } else {
         data[k] = value;
     }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <csetjmp>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -87,13 +88,36 @@ inline float *var_adr(intptr_t v) { return v >= 0 ? gppfAutoVar[v] : *gpppfStati
 inline int var_dim(intptr_t v) { return v >= 0 ? gpiAutoDim[v] : *gppiStaticDim[v]; }
 inline int var_type(intptr_t v) { return v >= 0 ? gpiAutoType[v] : gpiStaticType[v]; }
 
+/* Arena blocks hold addresses: they keep the pointer alignment. */
+inline int aux_rounded(int bytes) { return (bytes + 15) & ~15; }
+
 /* Takes a block of the arena when it is small and fits, else from the heap;
- * give_back returns it (the arena in reverse order of taking). */
-void *aux_take(int bytes);
-void aux_give_back(void *block, int bytes);
-/* Byte sizes of a function's variable-table block and local block. */
-int var_block_bytes(const function_t *f);
-int local_block_bytes(const function_t *f);
+ * give_back returns it (the arena in reverse order of taking). Inline: every
+ * call of a script function takes and gives back two blocks. */
+inline void *aux_take(int bytes) {
+    if (bytes <= 0) return nullptr;
+    const int size = aux_rounded(bytes);
+    if (bytes < PROG_AUX_BLOCK && giCurrentAuxBgn + size <= PROG_AUX_BYTES) [[likely]] {
+        void *block = gaAuxBytes + giCurrentAuxBgn;
+        giCurrentAuxBgn += size;
+        return block;
+    }
+    return malloc(static_cast<size_t>(bytes));
+}
+inline void aux_give_back(void *block, int bytes) {
+    if (block == nullptr) return;
+    auto *p = static_cast<unsigned char *>(block);
+    if (p >= gaAuxBytes && p < gaAuxBytes + PROG_AUX_BYTES) [[likely]]
+        giCurrentAuxBgn -= aux_rounded(bytes);
+    else
+        free(block);
+}
+/* Byte sizes of a function's variable-table block (four tables of n
+ * entries: addresses, saved dimensions, saved types, shifts) and local block. */
+inline int var_block_bytes(const function_t *f) {
+    return f->n_vars * static_cast<int>(sizeof(float *) + 3 * sizeof(int));
+}
+inline int local_block_bytes(const function_t *f) { return f->storage_used; }
 
 /* The stack top at the statements of the function that ctx runs: the top
  * its call found, the arguments (callback forms when callback) included. */

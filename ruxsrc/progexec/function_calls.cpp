@@ -15,9 +15,25 @@ using namespace progexec;
 
 namespace {
 
+/* The tables of a call hold a few entries: GCC copies them with plain
+ * loops, without the set-up of vector code (clang has no such switch). */
+#if defined(__clang__) || !defined(__GNUC__)
+#define SHORT_LOOPS
+#else
+#define SHORT_LOOPS [[gnu::optimize("no-tree-vectorize")]]
+#endif
+
 std::vector<std::unique_ptr<prog_context_t>> gHeapContexts;
 
-prog_context_t *take_context(prog_instruction *call) {
+void pop_context();
+
+/* n ints from src to dst: the tables of a call are short, and a loop costs
+ * less than a library call for them. */
+inline void copy_ints(int *dst, const int *src, int n) {
+    for (int i = 0; i < n; ++i) dst[i] = src[i];
+}
+
+[[gnu::always_inline]] inline prog_context_t *take_context(prog_instruction *call) {
     prog_context_t *ctx;
     if (giCurrentContext < PROG_STATIC_CONTEXTS) {
         ctx = &gaContextStack[giCurrentContext];
@@ -237,9 +253,79 @@ float *progexec::context_statement_top(const prog_context_t *ctx, bool callback)
     return first + argument_slots(f, callback);
 }
 
-int CallFunction(float *top, int mode, int depth, prog_instruction *call) {
+namespace {
+
+/* Whether every parameter of f is a float or int scalar: such a call binds
+ * each parameter to its slot and nothing else. */
+bool scalar_parameters(const function_t *f) {
+    if (f->signature == nullptr || f->n_struct_params != 0 || f->n_array_params != 0 ||
+        f->n_vars <= 0)
+        return false;
+    for (const char *t = f->signature; *t != '\0'; ++t)
+        if (*t != '.' && *t != ';') return false;
+    return true;
+}
+
+/* The call of a function of scalar parameters only, outside a callback
+ * run: what the general path below does for it, with nothing to look up
+ * in the caller's tables and no byte copies. */
+SHORT_LOOPS int call_with_scalars(float *top, prog_instruction *call, function_t *f) {
     prog_context_t *ctx = take_context(call);
+    ctx->function = f;
+    const int n = f->n_vars;
+    float *first = top - (f->n_params - 1);
+    ctx->arg_base = returns_value(f) ? first : first - 1;
+    auto *vars = static_cast<float **>(aux_take(var_block_bytes(f)));
+    auto *saved = reinterpret_cast<int *>(vars + n);
+    int *shifts = saved + 2 * n;
+    int *dims = f->dims, *types = f->types;
+    for (int v = 0; v < n; ++v) {
+        saved[v] = dims[v];
+        saved[n + v] = types[v];
+    }
+    ctx->vars = vars;
+    ctx->saved_dim_type = saved;
+    ctx->shifts = shifts;
+    gpiAutoDim = dims;
+    gpiAutoType = types;
+    int v = 0;
+    for (const char *t = f->signature; *t != '\0' && v < n; ++t, ++v) {
+        float *slot = first + v;
+        if (*t == ';') set_word_int(slot, trunc_int(*slot));
+        vars[v] = slot;
+        dims[v] = 1;
+        shifts[v] = 0;
+    }
+    const int local_bytes = local_block_bytes(f);
+    if (local_bytes > 0) {
+        ctx->locals = static_cast<float *>(aux_take(local_bytes));
+        memcpy(ctx->locals, f->storage, static_cast<size_t>(local_bytes));
+    }
+    for (v = f->n_auto_params; v < n; ++v) {
+        shifts[v] = 0;
+        if ((types[v] & VAR_RESIZABLE) != 0) {
+            vars[v] = nullptr;
+            dims[v] = 0;
+            types[v] &= ~(VAR_NOSAVE | VAR_EXTERN | VAR_OWNS_DATA);
+        } else {
+            vars[v] = ctx->locals + f->offsets[v - f->n_auto_params];
+        }
+    }
+    gppfAutoVar = vars;
+    gpiCurrentIndexShift = shifts;
+    ctx->prev = gpCurrentContext;
+    gpCurrentContext = ctx;
+    gpCurrentFunction = f;
+    return f->entry - 1;
+}
+
+} // namespace
+
+int CallFunction(float *top, int mode, int depth, prog_instruction *call) {
     function_t *f = gpProgData->functions[call->b.i];
+    if (!(mode == -1 && depth == 0) && scalar_parameters(f)) [[likely]]
+        return call_with_scalars(top, call, f);
+    prog_context_t *ctx = take_context(call);
     ctx->function = f;
     if (f->n_struct_params > 4)
         ctx->refs =
@@ -265,10 +351,8 @@ int CallFunction(float *top, int mode, int depth, prog_instruction *call) {
         auto *vars = static_cast<float **>(aux_take(var_block_bytes(f)));
         auto *saved = reinterpret_cast<int *>(vars + n);
         int *shifts = saved + 2 * n;
-        if (n > 0) { /* a function of struct parameters only has no tables */
-            memcpy(saved, f->dims, static_cast<size_t>(n) * sizeof(int));
-            memcpy(saved + n, f->types, static_cast<size_t>(n) * sizeof(int));
-        }
+        copy_ints(saved, f->dims, n); /* a function of struct parameters only has no tables */
+        copy_ints(saved + n, f->types, n);
         CallerView caller{gppfAutoVar, gpiAutoDim, gpiAutoType, gpiCurrentIndexShift,
                           gpCurrentFunction != nullptr ? gpCurrentFunction->n_vars : 0};
         if (gpCurrentFunction == f) { /* the caller's values are the saved ones */
@@ -332,11 +416,14 @@ prog_instruction *ReturnFromFunction(float **top) {
     else if (ctx->function->kind == PROG_FUN_INT)
         **top = static_cast<float>(trunc_int(value));
     prog_instruction *call = ctx->call;
-    pop_current_context();
+    pop_context();
     return call;
 }
 
-void pop_current_context(void) {
+namespace {
+
+/* The pop of the current context; the return of every call runs it. */
+SHORT_LOOPS void pop_context() {
     prog_context_t *ctx = gpCurrentContext;
     if (ctx == nullptr) return;
     function_t *f = ctx->function;
@@ -348,8 +435,8 @@ void pop_current_context(void) {
         const int n = f->n_vars;
         free_all_auto_pointers(f, ctx->vars);
         if (ctx->n_byte_copies > 0) write_back_byte_copies(ctx);
-        memcpy(f->dims, ctx->saved_dim_type, static_cast<size_t>(n) * sizeof(int));
-        memcpy(f->types, ctx->saved_dim_type + n, static_cast<size_t>(n) * sizeof(int));
+        copy_ints(f->dims, ctx->saved_dim_type, n);
+        copy_ints(f->types, ctx->saved_dim_type + n, n);
         aux_give_back(ctx->locals, local_block_bytes(f));
         aux_give_back(ctx->vars, var_block_bytes(f));
     }
@@ -371,6 +458,10 @@ void pop_current_context(void) {
     }
     --giCurrentContext;
 }
+
+} // namespace
+
+void pop_current_context(void) { pop_context(); }
 
 void ClearContextStack(void) {
     while (gpCurrentContext != nullptr) pop_current_context();

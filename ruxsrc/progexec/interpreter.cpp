@@ -144,9 +144,12 @@ void set_thrown(prog_data *prog) {
  * next kind through a table of label addresses, one predicted jump per kind
  * instead of one shared one. Every other kind, every package call and every
  * kind while a trace is on goes through the loop head, which traces and
- * switches. Hot code calls nothing, so the label table chosen for the trace
- * switches and the variable tables held in locals stay current; the loop
- * head reloads them after every slow path. */
+ * switches. Hot code calls nothing that switches a trace or the static
+ * tables, so the label table and the tables held in locals stay current;
+ * the calls and returns of script functions reload the automatic table
+ * they switch, and the loop head reloads all after every slow path. An
+ * element access whose index needs a check, and any run-time error, takes
+ * the checked path. */
 #define HOT_LABEL(kind)  hot_##kind:
 #define HOT(kind, label) hot[kind] = &&hot_##label;
 /* Statics first: they are the variables of a program's top level, where
@@ -160,6 +163,17 @@ void set_thrown(prog_data *prog) {
         if (next_kind >= uint32_t{OP_KIND_COUNT}) [[unlikely]]  \
             goto head;                                          \
         goto *table[next_kind];                                 \
+    } while (false)
+
+/* A comparison followed by a jz, as one step: the truth value is left in
+ * its slot as the comparison left it, the jz pops it and jumps when it is
+ * false. Used on the hot side only, so never while tracing. */
+#define COMPARE_JZ                                               \
+    do {                                                         \
+        const bool holds = tos != 0;                             \
+        tos = *--sp;                                             \
+        ip = holds ? ip + 2 : base + ip[1].b.i;                  \
+        NEXT;                                                    \
     } while (false)
 
 /* The counting jumps of a for loop: step the variable, compare with the
@@ -177,6 +191,22 @@ void set_thrown(prog_data *prog) {
         }                                                   \
         NEXT;
 
+/* The same for an int variable: the step stops at the end of the int range. */
+#define COUNT_JUMP_INT(kind, bound, step, cmp)                   \
+    case kind:                                                   \
+        tos = *sp;                                               \
+        HOT_LABEL(kind) {                                        \
+            const float limit = tos;                             \
+            --sp;                                                \
+            float *v = VAR(ip->a.i);                             \
+            const int32_t n = word_int(v);                       \
+            const int32_t stepped = n == (bound) ? n : n step 1; \
+            set_word_int(v, stepped);                            \
+            tos = *sp;                                           \
+            ip = static_cast<float>(stepped) cmp limit ? base + ip->b.i + 1 : ip + 1; \
+        }                                                        \
+        NEXT;
+
 #define ELEM(kind, E, S, O)                                   \
     case kind: {                                              \
         float *top = sp; /* sp itself stays in a register */  \
@@ -186,6 +216,27 @@ void set_thrown(prog_data *prog) {
     }                                                         \
         ++ip;                                                 \
         continue;
+
+/* Whether the index value x is a whole index from 0 to bound once
+ * truncated (i), the range whose elements need no further check. */
+inline bool plain_index(float x, intptr_t bound, int &i) {
+    if (!(x >= 0.0f && x < 2147483648.0f)) return false;
+    i = static_cast<int>(x);
+    return i <= bound;
+}
+
+/* The threaded form of an element kind, reached only through the hot table. */
+#define HOT_ELEM(kind, E, S, O) HOT_LABEL(kind) ELEM_STEP(E, S, O)
+#define ELEM_STEP(E, S, O)                                    \
+    {                                                         \
+        float *top = sp;                                      \
+        const bool ok = elem_op<Elem::E, S, EOp::O>(ip, top); \
+        sp = top;                                             \
+        if (!ok) goto exception;                              \
+        tos = *sp;                                            \
+    }                                                         \
+    ++ip;                                                     \
+    NEXT;
 
 #define ELEM_FAMILY(E, load, store, inc, dec, ldinc, lddec, incld, decld, stinc, stdec, add, sub, \
                     mul, div, S)                                                                  \
@@ -253,11 +304,22 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
         HOT(OP_JILE, OP_JILE)
         HOT(OP_JDGT, OP_JDGT)
         HOT(OP_JDGE, OP_JDGE)
+        HOT(OP_JILT_INT, OP_JILT_INT)
+        HOT(OP_JILE_INT, OP_JILE_INT)
+        HOT(OP_JDGT_INT, OP_JDGT_INT)
+        HOT(OP_JDGE_INT, OP_JDGE_INT)
         HOT(OP_CONST_FLOAT, OP_CONST_INT)
         HOT(OP_CONST_INT, OP_CONST_INT)
         HOT(OP_LOAD, OP_LOADA)
         HOT(OP_LOADS, OP_LOADA)
         HOT(OP_LOADA, OP_LOADA)
+        HOT(OP_CALL, OP_CALL)
+        HOT(OP_LOADI, OP_LOADI)
+        HOT(OP_STORI, OP_STORI)
+        HOT(OP_LOADI_INT, OP_LOADI_INT)
+        HOT(OP_STORI_INT, OP_STORI_INT)
+        HOT(OP_RET, OP_RET)
+        HOT(OP_END, OP_RET)
         hot_filled = true;
     }
     void *const *table;
@@ -285,6 +347,25 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
             case OP_RET:
                 if (gpCurrentContext == nullptr) goto end;
                 goto function_return;
+                /* Reached only through the hot table: the return of a call
+                 * made by this run goes straight on after the call. */
+                HOT_LABEL(OP_RET)
+                if (gpCurrentContext == nullptr) goto end;
+                pfStack = sp;
+                {
+                    float *top = sp;
+                    call = ReturnFromFunction(&top);
+                    sp = top;
+                }
+                if (call == nullptr) goto end;
+                if (sp < gpfVarStack) goto underflow;
+                if ((start == 0 && gpCurrentContext == nullptr) || (mode == -1 && depth == 0))
+                    goto end;
+                --depth;
+                ip = call + 1;
+                autos = gppfAutoVar;
+                tos = *sp;
+                NEXT;
             case OP_NOP:
             case OP_CASE:
             case OP_KIND_139:
@@ -334,24 +415,10 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 COUNT_JUMP(OP_JILE, +, <=)
                 COUNT_JUMP(OP_JDGT, -, >)
                 COUNT_JUMP(OP_JDGE, -, >=)
-            case OP_JILT_INT:
-            case OP_JILE_INT:
-            case OP_JDGT_INT:
-            case OP_JDGE_INT: {
-                const float limit = *sp--;
-                float *v = var_adr(ip->a.i);
-                const bool up = ip->kind == OP_JILT_INT || ip->kind == OP_JILE_INT;
-                const int32_t n = word_int(v);
-                const int32_t stepped = n == (up ? INT32_MAX : INT32_MIN) ? n : up ? n + 1 : n - 1;
-                set_word_int(v, stepped);
-                const float x = static_cast<float>(stepped);
-                const bool jump = ip->kind == OP_JILT_INT   ? x < limit
-                                  : ip->kind == OP_JILE_INT ? x <= limit
-                                  : ip->kind == OP_JDGT_INT ? x > limit
-                                                            : x >= limit;
-                ip = jump ? base + ip->b.i + 1 : ip + 1;
-                continue;
-            }
+                COUNT_JUMP_INT(OP_JILT_INT, INT32_MAX, +, <)
+                COUNT_JUMP_INT(OP_JILE_INT, INT32_MAX, +, <=)
+                COUNT_JUMP_INT(OP_JDGT_INT, INT32_MIN, -, >)
+                COUNT_JUMP_INT(OP_JDGE_INT, INT32_MIN, -, >=)
             case OP_JNE:
                 tos = *sp;
                 HOT_LABEL(OP_JNE)
@@ -393,6 +460,19 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 if (giException != 0) goto exception;
                 continue;
             }
+                /* Reached only through the hot table: the callee's first
+                 * instruction follows at once, with its variable table. */
+                HOT_LABEL(OP_CALL) {
+                    if (stack_overflows(sp)) goto overflow;
+                    ++depth;
+                    pfStack = sp;
+                    const int header = CallFunction(sp, mode, depth, ip);
+                    ip = base + header + 1;
+                    if (giException != 0) goto exception;
+                    autos = gppfAutoVar;
+                    tos = *sp;
+                }
+                NEXT;
             case OP_SRC_FUNC0:
             case OP_SRC_FUNC1: {
                 /* a source function applied to each element: every call
@@ -453,6 +533,14 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                     if (ip[1].kind == OP_LMUL) [[likely]] {
                         ++ip;
                         value *= *VAR(ip->b.i);
+                    } else if (ip[1].kind == OP_LOAD_INT && ip[2].kind == OP_MUL) {
+                        /* "loads a; load int n; mul", a product with an int
+                         * counter: the slot of n is left as the push left it */
+                        const float n = static_cast<float>(word_int(VAR(ip[1].b.i)));
+                        sp[1] = value;
+                        sp[2] = n;
+                        ip += 2;
+                        value *= n;
                     }
                     if (ip[1].kind == OP_LADD) [[likely]] {
                         ++ip;
@@ -497,6 +585,21 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                     const float x = *v += 1.0f;
                     tos = *sp;
                     ip = x < limit ? base + ip->b.i + 1 : ip + 1;
+                    NEXT;
+                }
+                if ((ip[1].kind == OP_LOADS || ip[1].kind == OP_CONST_FLOAT) &&
+                    ip[2].kind == OP_JILT_INT) {
+                    /* the same with an int counter */
+                    const float limit =
+                        __builtin_expect(ip[1].kind == OP_LOADS, 1) ? *VAR(ip[1].b.i) : ip[1].b.f;
+                    *sp-- = limit;
+                    ip += 2;
+                    float *v = VAR(ip->a.i);
+                    const int32_t n = word_int(v);
+                    const int32_t stepped = n == INT32_MAX ? n : n + 1;
+                    set_word_int(v, stepped);
+                    tos = *sp;
+                    ip = static_cast<float>(stepped) < limit ? base + ip->b.i + 1 : ip + 1;
                     NEXT;
                 }
                 tos = *--sp;
@@ -748,44 +851,74 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
             /* ---- comparisons and logic ---- */
             case OP_LT:
                 tos = *sp;
-                HOT_LABEL(OP_LT)
                 tos = sp[-1] < tos;
                 *--sp = tos;
                 ++ip;
                 NEXT;
+                HOT_LABEL(OP_LT)
+                tos = sp[-1] < tos;
+                *--sp = tos;
+                if (ip[1].kind == OP_JZ) COMPARE_JZ;
+                ++ip;
+                NEXT;
             case OP_GT:
                 tos = *sp;
-                HOT_LABEL(OP_GT)
                 tos = sp[-1] > tos;
                 *--sp = tos;
                 ++ip;
                 NEXT;
+                HOT_LABEL(OP_GT)
+                tos = sp[-1] > tos;
+                *--sp = tos;
+                if (ip[1].kind == OP_JZ) COMPARE_JZ;
+                ++ip;
+                NEXT;
             case OP_LE:
                 tos = *sp;
-                HOT_LABEL(OP_LE)
                 tos = sp[-1] <= tos;
                 *--sp = tos;
                 ++ip;
                 NEXT;
+                HOT_LABEL(OP_LE)
+                tos = sp[-1] <= tos;
+                *--sp = tos;
+                if (ip[1].kind == OP_JZ) COMPARE_JZ;
+                ++ip;
+                NEXT;
             case OP_GE:
                 tos = *sp;
-                HOT_LABEL(OP_GE)
                 tos = sp[-1] >= tos;
                 *--sp = tos;
                 ++ip;
                 NEXT;
+                HOT_LABEL(OP_GE)
+                tos = sp[-1] >= tos;
+                *--sp = tos;
+                if (ip[1].kind == OP_JZ) COMPARE_JZ;
+                ++ip;
+                NEXT;
             case OP_EQ:
                 tos = *sp;
-                HOT_LABEL(OP_EQ)
                 tos = sp[-1] == tos;
                 *--sp = tos;
                 ++ip;
                 NEXT;
+                HOT_LABEL(OP_EQ)
+                tos = sp[-1] == tos;
+                *--sp = tos;
+                if (ip[1].kind == OP_JZ) COMPARE_JZ;
+                ++ip;
+                NEXT;
             case OP_NE:
                 tos = *sp;
+                tos = sp[-1] != tos;
+                *--sp = tos;
+                ++ip;
+                NEXT;
                 HOT_LABEL(OP_NE)
                 tos = sp[-1] != tos;
                 *--sp = tos;
+                if (ip[1].kind == OP_JZ) COMPARE_JZ;
                 ++ip;
                 NEXT;
             case OP_NOT:
@@ -867,6 +1000,31 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                             OP_LDDECI1_BYTE, OP_INCLDI1_BYTE, OP_DECLDI1_BYTE, OP_STINCI1_BYTE,
                             OP_STDECI1_BYTE, OP_ADDEI1_BYTE, OP_SUBEI1_BYTE, OP_MULEI1_BYTE,
                             OP_DIVEI1_BYTE, true)
+
+                /* The element loads and stores of loops over arrays: an
+                 * index from 0 to the bound of the record goes straight to
+                 * the element, any other through the checks of elem_op. */
+                HOT_LABEL(OP_LOADI) {
+                    int i;
+                    if (plain_index(tos, ip->a.i, i)) [[likely]] {
+                        *sp = tos = VAR(ip->b.i)[i];
+                        ++ip;
+                        NEXT;
+                    }
+                }
+                ELEM_STEP(Float, false, Load)
+                HOT_LABEL(OP_STORI) {
+                    int i;
+                    if (plain_index(sp[-1], ip->a.i, i)) [[likely]] {
+                        VAR(ip->b.i)[i] = tos;
+                        *--sp = tos;
+                        ++ip;
+                        NEXT;
+                    }
+                }
+                ELEM_STEP(Float, false, Store)
+                HOT_ELEM(OP_LOADI_INT, Int, false, Load)
+                HOT_ELEM(OP_STORI_INT, Int, false, Store)
 
             default:
                 if (ip->kind >= OP_PACKAGE_CALL) {

@@ -37,42 +37,6 @@ void (*gpfnPrintInstruction)(prog_instruction *) = [](prog_instruction *at) {
 void (*gpfnPrintDebugInfo)(int, prog_instruction *, float *) = print_debug_info;
 void (*gpfnBreakConsole)(prog_instruction *, float *) = rux_prog_brk_point;
 
-namespace progexec {
-
-namespace {
-/* Blocks hold addresses: arena blocks keep the pointer alignment. */
-int rounded(int bytes) { return (bytes + 15) & ~15; }
-} // namespace
-
-void *aux_take(int bytes) {
-    if (bytes <= 0) return nullptr;
-    const int size = rounded(bytes);
-    if (bytes < PROG_AUX_BLOCK && giCurrentAuxBgn + size <= PROG_AUX_BYTES) {
-        void *block = gaAuxBytes + giCurrentAuxBgn;
-        giCurrentAuxBgn += size;
-        return block;
-    }
-    return malloc(static_cast<size_t>(bytes));
-}
-
-void aux_give_back(void *block, int bytes) {
-    if (block == nullptr) return;
-    auto *p = static_cast<unsigned char *>(block);
-    if (p >= gaAuxBytes && p < gaAuxBytes + PROG_AUX_BYTES)
-        giCurrentAuxBgn -= rounded(bytes);
-    else
-        free(block);
-}
-
-/* Four tables of n entries: addresses, saved dimensions, saved types, shifts. */
-int var_block_bytes(const function_t *f) {
-    return f->n_vars * static_cast<int>(sizeof(float *) + 3 * sizeof(int));
-}
-
-int local_block_bytes(const function_t *f) { return f->storage_used; }
-
-} // namespace progexec
-
 int prog_set_debug_mode(int mode) {
     const int previous = giDebugMode;
     giDebugMode = mode;

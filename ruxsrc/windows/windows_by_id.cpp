@@ -428,6 +428,7 @@ int close_window_1(const char *routine, int id, bool remove) {
     }
     if (!w->replaced && w->subwindow != -1) {
         const Window xw = w->window;
+        drop_held_points_of(xw);
         if (gsOGLContext && w->rgb_3d && glXGetCurrentDrawable() == xw)
             glXMakeCurrent(pDisplay, None, nullptr);
         XDestroyWindow(pDisplay, xw);
@@ -477,6 +478,7 @@ void clear_backbuffer(Rux_Wdw_t *w) {
 }
 
 void copy_area(const Rux_Wdw_t *w, Drawable from, Drawable to) {
+    send_held_points();
     XCopyArea(pDisplay, from, to, w->gc, 0, 0, static_cast<unsigned>(w->window_width),
               static_cast<unsigned>(w->window_height), 0, 0);
 }

@@ -155,6 +155,26 @@ bool offscreen_mode();
 /* Gives a font selected with rux_font to the current graphics context. */
 void apply_pending_font();
 
+/* ---- held points (drawing/held_points.cpp) ---- */
+/* Whether points may be held (on unless turned off); off, every point is
+ * drawn at once. */
+extern bool gHoldPoints;
+/* Holds a point of the current colour at a world position to be sent with
+ * others of its colour; false when it must be drawn at once instead. */
+bool hold_point(float x, float y);
+/* Whether points are held. */
+bool points_held();
+/* Sends the held points (not flushed). */
+void send_held_points();
+/* At the end of a step: sends the held points when the oldest has waited
+ * its longest or the steps come slowly; false while they stay held (true
+ * when none are held). */
+bool send_held_points_when_due();
+/* Forgets the held points of a window about to be destroyed. */
+void drop_held_points_of(unsigned long window);
+/* Records whether a window context draws clipped. */
+void note_clipping(GC gc, bool clipped);
+
 } // namespace rux::win
 
 #endif

@@ -274,6 +274,7 @@ void find_border_and_titlebar_width(Window w0) {
 bool wait_for_window_event(Window w, int type, int timeout_ms, XEvent *event) {
     XEvent ev;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    send_held_points();
     XFlush(pDisplay);
     for (;;) {
         if (XCheckTypedWindowEvent(pDisplay, w, type, &ev)) {
@@ -407,14 +408,17 @@ int rux_XCMap_depth(void) { return gRux_XCMapInfo.depth; }
 unsigned long rux_XCMap_colormap(void) { return gColormap; }
 
 void rux_XFlush0(void) {
+    send_held_points();
     if (pDisplay) XFlush(pDisplay);
 }
 
 void rux_XSync0(void) {
+    send_held_points();
     if (pDisplay) XSync(pDisplay, False);
 }
 
 void rux_XSync(void) {
+    send_held_points();
     if (pDisplay) XSync(pDisplay, True);
 }
 

@@ -86,6 +86,16 @@ TEST_F(Declarations, InitialisersFillTheirVariables) {
     EXPECT_EQ(value("x"), 3.5f);
 }
 
+TEST_F(Declarations, IntInitialisersBeyondTheIntRangeSaturate) {
+    ASSERT_TRUE(compile("int big[3] = {1e30, -1e30, 7}; byte w[] = {1e30, 2}; x = 1;"))
+        << error_text();
+    EXPECT_EQ(element("big", 0), static_cast<float>(INT32_MAX));
+    EXPECT_EQ(element("big", 1), static_cast<float>(INT32_MIN));
+    EXPECT_EQ(element("big", 2), 7);
+    EXPECT_EQ(element("w", 0), -1); /* the low 8 bits of the saturated value */
+    EXPECT_EQ(element("w", 1), 2);
+}
+
 TEST_F(Declarations, PointerInitialisers) {
     ASSERT_TRUE(compile("INP float *p = {}; OUT float *o = {}; char *s = \"hey\"; x = 1;"))
         << error_text();

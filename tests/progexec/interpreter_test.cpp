@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <csetjmp>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -662,5 +664,62 @@ TEST_F(InterpreterScripts, IntIncrementsWrapAtTheEndsOfTheirRange) {
         ASSERT_TRUE(run(c.source)) << c.source << "\n" << error_text();
         EXPECT_EQ(prog->status, 0) << c.source;
         EXPECT_EQ(value("j"), c.j) << c.source;
+    }
+}
+
+TEST_F(InterpreterScripts, ThreadedRunsGiveTheResultsOfTheListedRun) {
+    /* While the listing is on every record goes through the loop head one
+     * by one; without it loops, calls, element accesses and compare-and-jump
+     * pairs run threaded and fused. Both runs give the same bits in every
+     * variable, leave the stack as deep and take the same catches. */
+    const char *sources[] = {
+        "int n; s = 0; x = 0.75; y = 0.125; for (n = 0; n < 50; n++) s += x*n + y;",
+        "s = 0; x = 0.3; for (n = 0; n < 50; n++) s += x*n + 0.1;",
+        "int n; s = 0; for (n = 40; n > -3; n--) s += n; for (n = 0; n <= 7; n++) s = s*1.5 + n;",
+        "int fib(int k) { if (k < 2) return k; return fib(k-1) + fib(k-2); } s = fib(12);",
+        "float fib(float k) { if (k < 2) return k; return fib(k-1) + fib(k-2); } s = fib(11.5);",
+        "float f(float a, float b) { return a*b + 1; } int n; s = 0; x = 0.3;"
+        "for (n = 0; n < 40; n++) s += f(n, x);",
+        "int g(int a, float b) { int c; c = a*3; return c + b; } s = 0;"
+        "for (n = 0; n < 30; n++) s = s + g(n + 0.7, n * 0.25);",
+        "float A[40]; int B[40]; int i, k; x = 1.25; for (k = 0; k < 3; k++) "
+        "for (i = 0; i < 40; i++) { A[i] = A[i]*x + i*0.1; B[i] = B[i] + A[i]; } "
+        "s = A[39] + B[39] + A[0];",
+        "s = 0; for (n = 0; n < 30; n++) { if (n < 10) s += 1; if (n > 20) s += 2; "
+        "if (n <= 5) s += 4; if (n >= 25) s += 8; if (n == 13) s += 16; if (n != 14) s += 32; }",
+        "float a[5]; float h(float v) { a[v] = v; return a[v] * 2; } s = 0; "
+        "for (n = 0; n < 9; n++) { s = s + h(n); catch (\"badop:index\") { s = s + 100; } }",
+        "int i; s = 0; for (i = 2147483640; i < 2147483647; i++) s += 1; t = i;",
+        "float A[10]; s = 0; for (n = 0; n < 20; n++) { A[n*0.5 - 0.25] = n + 0.5; "
+        "s = s + A[n*0.5 - 0.4] * A[n/2.1]; }",
+        "float A[4]; s = 0; for (n = -2; n < 7; n++) { A[n] = n; s = s + A[n]; "
+        "catch (\"badop:index\") { s = s + 100; } }",
+    };
+    const char *names[] = {"s", "t", "x", "y", "n"};
+    for (const char *source : sources) {
+        float results[2][5];
+        long depth[2];
+        for (const int listed : {1, 0}) {
+            ASSERT_TRUE(compile(source)) << source << "\n" << error_text();
+            iPrtInst = listed;
+            testing::internal::CaptureStdout();
+            ExecuteInstructions(PROG_LABEL_EXEC, prog);
+            const std::string listing = testing::internal::GetCapturedStdout();
+            iPrtInst = 0;
+            EXPECT_EQ(listing.empty(), listed == 0) << source;
+            EXPECT_EQ(prog->status, 0) << source;
+            for (int k = 0; k < 5; ++k)
+                results[listed][k] = var(names[k]) != VAR_NOT_FOUND ? value(names[k]) : -1.0f;
+            depth[listed] = pfStack - afVarStack;
+        }
+        for (int k = 0; k < 5; ++k) {
+            uint32_t a, b;
+            memcpy(&a, &results[0][k], sizeof a);
+            memcpy(&b, &results[1][k], sizeof b);
+            EXPECT_EQ(a, b) << source << ": " << names[k] << " " << results[0][k] << " listed "
+                            << results[1][k];
+        }
+        EXPECT_EQ(depth[0], depth[1]) << source;
+        EXPECT_EQ(giCurrentContext, 0) << source;
     }
 }

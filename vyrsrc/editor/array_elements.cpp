@@ -1,4 +1,4 @@
-/* The editor's array_of elements: each element rebuilt by the operand icon's creation form, "$#" in its dialog standing for the element's index, loaded with the operand's data, and ctrl codes forwarded to the elements.
+/* The editor's array_of elements: each element rebuilt by the operand icon's creation form, "$#" in its dialog standing for the element's index, loaded with the operand's data, their init methods run, and ctrl codes forwarded to the elements.
  *
  * Elements are made on the main thread inside ctrl calls. The operand's
  * data pass through an unnamed temporary file, closed on every path, and no
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "array_elements.h"
 #include "circuit_files.h"
@@ -52,6 +53,17 @@ bool same_kind(const array_of_t *r, unitptr operand) {
     return true;
 }
 
+/* A copy of a named icon's unit carries the icon's name, so that its
+ * init method is found like the original's. */
+void name_like_icon(unitptr made, unitptr icon) {
+    const VyrIcon_ *r = VyrIconRecord(icon);
+    if (!made || !r || !r->name) return;
+    char name[VYR_NAME_MAX];
+    VyrMakeName3(name, "|", "", icon);
+    name[RUX_NAME_LEN] = '\0';
+    rux_name_unit(name, made);
+}
+
 /* Makes the elements of the array anew from the operand icon. */
 void make_elements(unitptr u, array_of_t *r, unitptr operand) {
     unitptr icon = getIconFromOrig(operand, guIconRoot);
@@ -71,6 +83,7 @@ void make_elements(unitptr u, array_of_t *r, unitptr operand) {
         rux_set_array_index(i, r);
         unitptr element =
             i == own || !icon ? mk_void_copy_of(operand, u) : CopyOrigFromIcon(icon, substitute, u);
+        if (element) VyrExecInitMethodsForOrig(element);
         if (unitptr old = r->apUnits[i]) remove_unit(old);
         r->apUnits[i] = nullptr;
         if (!element) {
@@ -96,6 +109,7 @@ unitptr copy_container(unitptr icon, int substitute, unitptr host) {
     unitptr original = VyrUnitOfIcon(icon);
     unitptr made = mk_void_copy_of(original, host);
     if (!made) return nullptr;
+    name_like_icon(made, icon);
     made->exec = rux_exec_container;
     if (made->host != host) rux_change_host0(made, host);
     copy_input_values(original, made);
@@ -230,7 +244,23 @@ unitptr CopyOrigFromIcon(unitptr icon, int substitute, unitptr host) {
     }
     if (made && made->host != host) rux_change_host0(made, host);
     if (made) copy_input_values(original, made);
+    name_like_icon(made, icon);
     return made;
+}
+
+/* A new array_of unit in the place of an old one stands for the element
+ * the operand now lives as, when that element exists in both; its
+ * elements are then made anew for that slot. */
+void VyrSwapParametersForArrayOf(unitptr a, unitptr b) {
+    array_of_t *ra = record_of(a), *rb = record_of(b);
+    if (!ra || !rb || ra == rb) return;
+    if (ra->iSelected < 0 || ra->iSelected >= rb->iNelements || rb->iSelected < 0 ||
+        rb->iSelected >= ra->iNelements)
+        return;
+    std::swap(ra->iSelected, rb->iSelected);
+    rux_set_array_index(ra->iSelected, ra);
+    rux_set_array_index(rb->iSelected, rb);
+    ra->pMapped = rb->pMapped = nullptr;
 }
 
 int ctrl_vyr_array_of(int mode, unitptr u) {

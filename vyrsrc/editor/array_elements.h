@@ -15,6 +15,9 @@ unitptr CopyOrigFromIcon(unitptr icon, int substitute, unitptr host);
 /* The joins a wire owns inside its container repeated inside made, the
  * container's copy: 1, or 0 when an end has no counterpart there. */
 int CopyConnectionsOfWire(unitptr wire, unitptr made);
+/* When a is an array_of unit replaced by b: the two exchange the element
+ * the operand stands for. */
+void VyrSwapParametersForArrayOf(unitptr a, unitptr b);
 /* 1 when a text output of the dialog contains text. */
 int VyrDialogWindowHasStr(const char *text, unitptr dialog);
 }

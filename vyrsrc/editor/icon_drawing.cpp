@@ -348,7 +348,10 @@ void VyrDrawFields1(unitptr icon, field **fields, int is_output, int count, floa
     if (count <= 0) return;
     const bool top = top_icon(icon);
     float box[4], step;
-    vyr::field_mark(VyrIconX(icon), VyrIconY(icon), count, 0, is_output != 0, box, &step);
+    /* the icon shown as a window's enclosing box has its marks along that
+     * window's border */
+    if (!getFieldGeom(icon, fields[0], &box[0], &box[1], &box[2], &box[3], &step))
+        vyr::field_mark(VyrIconX(icon), VyrIconY(icon), count, 0, is_output != 0, box, &step);
     box[0] -= offx, box[2] -= offx, box[1] -= offy, box[3] -= offy;
     float h = 0.8f * step;
     if (h < 2.0f) h = 2.0f;

@@ -355,6 +355,16 @@ void VyrExecInitMethods0(unitptr icon) {
         if (isIconUnit(s)) VyrExecInitMethods0(s);
 }
 
+void VyrExecInitMethodsForOrig(unitptr unit) {
+    if (!unit || !VyrAutoStartEnabled()) return;
+    if (!isContainer(unit)) {
+        ExecInitMethods(unit);
+        return;
+    }
+    for (unitptr s = unit->first; s; s = s->succ)
+        if (s->name[0]) ExecInitMethods(s);
+}
+
 unitptr getUltimateOperandOfVirtualIcon(unitptr icon) {
     unitptr unit = VyrUnitOfIcon(icon);
     if (!unit) return nullptr;

@@ -120,6 +120,8 @@ int vyr_enforce_container_type(unitptr unit);
 unitptr VyrMakeContainer(unitptr host);
 void ExecInitMethods(unitptr unit);
 void VyrExecInitMethods0(unitptr icon);
+/* The init methods of a unit made without an icon (an array element). */
+void VyrExecInitMethodsForOrig(unitptr unit);
 unitptr getUltimateOperandOfVirtualIcon(unitptr icon);
 void VyrMapWindowsOf(unitptr icon);
 void VyrUnmapWindowsOf(unitptr icon);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "array_elements.h"
 #include "circuit_files.h"
 #include "dialog_fields.h"
 #include "editor.h"
@@ -393,6 +394,7 @@ int ReplaceByNewOrig(unitptr *slot, unitptr new_unit, unitptr icon) {
         if (new_unit->host != old_unit->host) rux_change_host0(new_unit, old_unit->host);
         queue_unit(new_unit, at);
         VyrCopyParametersForVirtualMethods(old_unit, new_unit);
+        VyrSwapParametersForArrayOf(old_unit, new_unit);
     }
     *slot = new_unit;
     if (old_unit && old_unit != new_unit) remove_unit(old_unit);

@@ -140,7 +140,7 @@ void wait_for_x_input() {
         rux_get_graphics();
         const bool input = waited_for_event_queued(display);
         if (VyrTerminationPending()) VyrEndOnPendingTermination();
-        XFlush(display);
+        rux_XFlush0(); /* what the library still holds goes out too */
         rux_release_graphics();
         if (input) return;
         pollfd p[2] = {{ConnectionNumber(display), POLLIN, 0}, {VyrTerminationWakeFd(), POLLIN, 0}};
@@ -382,7 +382,7 @@ void VyrServeIdleTasksUntilInput(void) {
         if (due > 0) {
             const long wait = std::min(due, kLongestIdleWaitUs);
             if (display) {
-                XFlush(display);
+                rux_XFlush0();
                 pollfd p{ConnectionNumber(display), POLLIN, 0};
                 poll(&p, 1, static_cast<int>((wait + 999) / 1000));
             } else {

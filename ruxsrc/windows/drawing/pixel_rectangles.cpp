@@ -172,6 +172,7 @@ void store(void *data, int size, size_t i, unsigned long v) {
  * code when it failed. */
 XImage *fetch(Display *display, Drawable d, int x, int y, int w, int h, int *error) {
     g_read_error = 0;
+    send_held_points();
     XSync(display, False);
     int (*previous)(Display *, XErrorEvent *) = XSetErrorHandler(rect_read_errh);
     XImage *image = XGetImage(display, d, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),

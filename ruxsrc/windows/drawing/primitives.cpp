@@ -18,7 +18,11 @@
 
 namespace rux::win {
 
-bool can_draw() { return pDisplay && gpRuxWdw && gGC && gCurrentDrawable; }
+/* Whatever is drawn goes after the points held so far. */
+bool can_draw() {
+    if (points_held()) send_held_points();
+    return pDisplay && gpRuxWdw && gGC && gCurrentDrawable;
+}
 
 short to_xcoord(int v) { return static_cast<short>(std::clamp(v, SHRT_MIN, SHRT_MAX)); }
 
@@ -302,12 +306,14 @@ void rux_clip_rectangle(float x1, float y1, float x2, float y2) {
                  static_cast<unsigned short>(std::clamp(width, 0, USHRT_MAX)),
                  static_cast<unsigned short>(std::clamp(height, 0, USHRT_MAX))};
     XSetClipRectangles(pDisplay, gGC, 0, 0, &r, 1, Unsorted);
+    note_clipping(gGC, true);
 }
 
 void rux_no_clipping(void) {
     if (!pDisplay || !gGC) return;
     XRectangle r{0, 0, 32000, 32000};
     XSetClipRectangles(pDisplay, gGC, 0, 0, &r, 1, Unsorted);
+    note_clipping(gGC, false);
 }
 
 void rux_draw_root_rect_frame(int x1, int y1, int x2, int y2) {

@@ -40,6 +40,7 @@ Bool is_waited_for(Display *, XEvent *ev, XPointer) {
 
 /* Blocks until a waited-for event is queued and takes it: one round. */
 void take_waited_for(XEvent *ev, WaitKind kind) {
+    send_held_points();
     const int64_t start = monotonic_us();
     XIfEvent(pDisplay, ev, is_waited_for, nullptr);
     report_round(kind, monotonic_us() - start);

@@ -38,6 +38,7 @@ int64_t monotonic_us() {
 int64_t pause_for_input(int ms) {
     const int64_t start = monotonic_us();
     if (pDisplay) {
+        send_held_points();
         XFlush(pDisplay);
         pollfd pfd{ConnectionNumber(pDisplay), POLLIN, 0};
         poll(&pfd, 1, ms);

@@ -40,6 +40,7 @@ int rux_wait_for_widget_event(int id) {
             continue;
         }
         const int64_t start = monotonic_us();
+        send_held_points();
         XWindowEvent(pDisplay, xw, kWidgetEvents, &ev);
         report_round(WaitKind::Widget, monotonic_us() - start);
         blocked = true;

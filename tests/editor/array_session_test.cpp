@@ -1,0 +1,87 @@
+/* array_of icons in the running editor: the elements' init methods at load and the element each index stands for after the user modifies the array icon. */
+#include "vyr_user.h" /* GoogleTest before Xlib */
+
+#include <string>
+#include <vector>
+
+#include "vyr_process.h"
+
+namespace {
+
+using namespace vyrtest;
+
+/* Scripted units keep their variable tables where the leak checker does
+ * not look. */
+const std::string kLeakEnv =
+    "LSAN_OPTIONS=suppressions=" + std::string(RUX_TEST_DATA) + "/../editor/demonstrations.lsan";
+
+std::string circuit(const char *name) {
+    return ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/" + name);
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+/* An array of three containers, each holding a named "_init" container
+ * (kept from the steps by a no_op) that prints "init" and a counter that
+ * prints its count; the index runs 0, 1, 2. Loading makes the two element
+ * copies: the operand's init method and each copy's run once, and each
+ * element then counts on its own. */
+TEST(ArraySession, EachElementRunsItsInitMethodOnce) {
+    ruxtest::TempDir dir;
+    dir.write("c.RUX", circuit("array_init_methods.RUX"));
+    const VyrRun run = run_vyr({"-hide", "-x", "3", "-i", "c.RUX"}, dir.path(), user_display(), {kLeakEnv});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(lines_of(run.out), (std::vector<std::string>{"init", "init", "init", "count 1", "count 1", "count 1"}))
+        << run.out << run.err;
+}
+
+/* An array of three scripted units printing "el $#": the copies made for
+ * the array print their index, the operand (element 0) the token itself.
+ * After two steps the operand lives as element 1; the user then modifies
+ * the array icon and confirms both dialogs unchanged. The next four steps
+ * (indices 2, 0, 1, 2) still reach each index's own element. */
+TEST(ArraySession, ModifyingTheArrayIconKeepsTheElementIndex) {
+    ruxtest::TempDir dir;
+    dir.write("c.RUX", circuit("array_index_token.RUX"));
+    VyrChild vyr(dir.path(), {"-i", "c.RUX"}, user_display(), {kLeakEnv});
+    ASSERT_TRUE(wait_windows(4, kEditorWindows)) << vyr.err();
+    const Shown menu = window_of("^VYR$");
+    /* Clicks queue in order behind the editor's work; the output, read at
+     * the end, tells which steps ran. */
+    auto step = [&] {
+        click_at(menu, 36, 114); /* Step */
+        sleep_ms(500);
+    };
+    step();
+    step();
+
+    const Shown circuit_window = window_of("^VYR #0");
+    /* the modify box at the top of the array icon (lower left corner at 250,250) */
+    xdotool(at_world(circuit_window, 281, 319) + " sleep 0.3 mousedown 1 sleep 0.15 mouseup 1 sleep 0.3");
+    const Shown create = window_of("^Create_Unit");
+    ASSERT_GT(create.w, 0) << vyr.err();
+    click_at(create, 116, 133); /* Ok */
+    const Shown parameters = window_of("^Parameters");
+    ASSERT_GT(parameters.w, 0) << vyr.err();
+    click_at(parameters, 116, 25); /* Ok */
+    ASSERT_TRUE(wait_windows(0, "^(Parameters|Create_Unit)", 10));
+
+    for (int n = 0; n < 4; ++n) step();
+    sleep_ms(1500);
+    vyr.signal(SIGTERM);
+    ASSERT_GE(vyr.wait_end(30), 0);
+    EXPECT_EQ(lines_of(vyr.out()),
+              (std::vector<std::string>{"el $#", "el 1", "el 2", "el 0", "el 1", "el 2"}))
+        << vyr.out() << vyr.err();
+}
+
+} // namespace
