@@ -4,8 +4,10 @@
  * can hold (every value takes at least two characters) before anything is
  * allocated for it, so a damaged count cannot make the reader allocate or
  * read without bound. */
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "markerkit_internal.h"
 
@@ -115,6 +117,19 @@ int load_base(FILE *f, MarkerBase *b, int fixed_count) {
         return -1;
     }
     b->mode = mode;
+    if (fixed_count >= 0) {
+        /* An object of a fixed number of points takes them all or none:
+         * a short group leaves its points and their count as they were. */
+        std::vector<float> pos(static_cast<size_t>(2 * num));
+        skip_comments(f, '#');
+        n = read_values(f, "%g", 2 * num, pos.data());
+        if (n != 2 * num) {
+            wrong_count(n, 2 * num);
+            return -1;
+        }
+        std::copy(pos.begin(), pos.end(), b->pos);
+        return 0;
+    }
     if (num > b->capacity) {
         if (!regrow(b->pos, 2 * (num + 1))) return -1;
         b->capacity = num;

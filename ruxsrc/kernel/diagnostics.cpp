@@ -209,6 +209,20 @@ void deliver_diagnostic(const char *text) {
     }
 }
 
+void warning_text(const char *text) {
+    if (trace_level() < 0 || text == nullptr) return;
+    std::string note;
+    {
+        Lock lock(&sErrorMutex);
+        end_if_uninitialised();
+        giLastDiagnosticKind = 1;
+        count_kind(1);
+        if (!show_repeat(1, text, &note)) return;
+    }
+    if (!note.empty()) deliver_diagnostic(note.c_str());
+    deliver_diagnostic(text);
+}
+
 void end_if_uninitialised() {
     if (rux::errors_found() >= 0) return;
     fprintf(stderr, "Error in line #%d of file %s: \n", ERROR_LINE, ERROR_FILE ? ERROR_FILE : "");

@@ -16,6 +16,10 @@ namespace rux {
 /* Hands a finished diagnostic text to the installed printer or standard error. */
 void deliver_diagnostic(const char *text);
 
+/* A warning of a finished text of any length: counted and delivered as
+ * rux_warning does, but neither expanded nor cut to the buffer's size. */
+void warning_text(const char *text);
+
 /* Ends the process with a report when the library is used before its
  * initialisation (the error count is still negative). */
 void end_if_uninitialised();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <jpeglib.h>
 
@@ -129,6 +130,32 @@ void jpeg_ready() {
     gbJpegMade = true;
 }
 
+/* Pixels of an image read from a file: beyond any picture a unit works
+ * on, and a bound on what a damaged header can make the reader allocate. */
+constexpr long long kMaxImagePixels = 1LL << 28;
+
+/* Whether the size in a JPEG header can be the image of the file: within
+ * the pixel limit and, for Huffman coding, whose every 8x8 block of the
+ * first component takes at least one bit, no more blocks than the file
+ * has bits. Checked before decompression allocates for the image. */
+bool jpeg_size_possible(FILE *fp, const jpeg_decompress_struct &cinfo) {
+    const long long w = cinfo.image_width, h = cinfo.image_height;
+    if (w * h > kMaxImagePixels) {
+        rux_warning("jpeg image of %lld x %lld pixels: over the limit of %lld pixels\n", w, h,
+                    kMaxImagePixels);
+        return false;
+    }
+    struct stat st {};
+    if (cinfo.arith_code || ::fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    const long long blocks = ((w + 7) / 8) * ((h + 7) / 8);
+    if (blocks > 8LL * st.st_size) {
+        rux_warning("jpeg image of %lld x %lld pixels: more than its %lld bytes can hold\n", w, h,
+                    static_cast<long long>(st.st_size));
+        return false;
+    }
+    return true;
+}
+
 /* JPEG header and start of decompression; false on a library error. */
 bool bgn_read_JPEG_file(FILE *fp, int colorspace, int *w, int *h, int *bpp) {
     jpeg_ready();
@@ -138,6 +165,10 @@ bool bgn_read_JPEG_file(FILE *fp, int colorspace, int *w, int *h, int *bpp) {
     }
     jpeg_stdio_src(&gsJpeg.cinfo, fp);
     jpeg_read_header(&gsJpeg.cinfo, TRUE);
+    if (!jpeg_size_possible(fp, gsJpeg.cinfo)) {
+        jpeg_abort_decompress(&gsJpeg.cinfo);
+        return false;
+    }
     gsJpeg.cinfo.out_color_space = colorspace == 0   ? JCS_GRAYSCALE
                                    : colorspace == 1 ? JCS_RGB
                                                      : JCS_YCbCr;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/diagnostics_internal.h"
 #include "psom_internal.h"
 
 using namespace rux::psom;
@@ -380,8 +381,7 @@ int tCtrlPsom2(unitptr u, const char *ctrl) {
                 break;
             case kUnknown:
                 rux_fprintf(stderr, "#tCtrl got '%s'\n", ctrl);
-                rux_fprintf(stderr, "%s", option_summary());
-                rux_warning("tCtrlPsom2(%s): unknown option '%s'\n", u->name, token.c_str());
+                rux::warning_text(option_summary());
                 ok = false;
                 break;
         }

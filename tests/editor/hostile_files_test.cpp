@@ -115,6 +115,21 @@ TEST(HostileFiles, AMissingConfigurationSectionIsAnErrorAtItsLine) {
     EXPECT_EQ(r.err.find("could find no matching widget"), std::string::npos) << r.err;
 }
 
+TEST(HostileFiles, ANamedUnitThatNamesItsOwnContainerIsRefusedNamingBoth) {
+    TempDir dir;
+    dir.write("c.RUX",
+              ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/named_own_container.RUX"));
+    const auto start = std::chrono::steady_clock::now();
+    const VyrRun r = run_on(dir, "c.RUX");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "no recursion";
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("referenced unit \"outer\" contains the referring unit \"use_named_unit#"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("(reference refused)!"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("unable to load circuit \"c.RUX\""), std::string::npos) << r.err;
+}
+
 /* A long-running circuit whose folder section names a shared object and
  * which holds one icon of that folder. */
 std::string circuit_naming(const std::string &object) {

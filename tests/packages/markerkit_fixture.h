@@ -28,6 +28,8 @@ void po_check_grabbables_for(int *, void **);
 void ms_FREE_marker_set(void *);
 void ms_FREE_disc(void *);
 void po_FREE_polynomial(void *);
+void po_SAVE_polynomial(FILE *, void *);
+void po_LOAD_polynomial(FILE *, void *);
 int ms_set_mode(int *, void **, void *);
 int mr_set_mode(int *, void **, void *);
 int ms_set_markers(int *, void **, void *);

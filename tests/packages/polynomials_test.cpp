@@ -219,3 +219,44 @@ TEST_F(Polynomials, CreateInsertsAtTheNearestSegmentAndDeleteKeepsTwo) {
 }
 
 } // namespace
+
+namespace {
+
+/* What the polynomial saves of itself. */
+std::string saved_polynomial(Polynomial *p) {
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *f = open_memstream(&text, &size);
+    po_SAVE_polynomial(f, p);
+    std::fclose(f);
+    std::string out(text, size);
+    std::free(text);
+    return out;
+}
+
+void load_polynomial(Polynomial *p, std::string text) {
+    FILE *f = fmemopen(text.data(), text.size(), "r");
+    po_LOAD_polynomial(f, p);
+    std::fclose(f);
+}
+
+TEST_F(Polynomials, ADamagedPointGroupLeavesTheCurveAsItWas) {
+    Polynomial *p = polynomial(3, "%-1:2P%0:1P%2:5P");
+    ASSERT_NE(p, nullptr);
+    const std::string before = saved_polynomial(p);
+    std::string damaged = before;
+    const size_t points = damaged.rfind("## symbol positions:");
+    ASSERT_NE(points, std::string::npos) << damaged;
+    /* a stray byte in the first point's y: two values read of six */
+    const size_t third = damaged.find('2', damaged.find('\n', points) + 1);
+    ASSERT_NE(third, std::string::npos);
+    damaged[third + 1] = '\xcb';
+    load_polynomial(p, damaged);
+    EXPECT_EQ(p->base.num, 3) << "the count of a polynomial is its order";
+    EXPECT_EQ(saved_polynomial(p), before);
+    EXPECT_NEAR(eval(p, 1), 2, 1e-4) << "still x^2 + 1";
+    EXPECT_NE(diag().find("load_marker_base: wrong nr (2 instead of 6)"), std::string::npos)
+        << diag();
+}
+
+} // namespace

@@ -160,6 +160,43 @@ TEST_F(ImageFiles, JpegReadsBackWithItsSize) {
         << errtext();
 }
 
+/* The file at path with the size in its frame header replaced. */
+void claim_size(const std::string &path, int w, int h) {
+    std::string bytes = ruxtest::read_file(path);
+    const size_t sof = bytes.find("\xff\xc0");
+    ASSERT_NE(sof, std::string::npos);
+    bytes[sof + 5] = static_cast<char>(h >> 8), bytes[sof + 6] = static_cast<char>(h & 255);
+    bytes[sof + 7] = static_cast<char>(w >> 8), bytes[sof + 8] = static_cast<char>(w & 255);
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+TEST_F(ImageFiles, AJpegHeaderClaimingMoreThanItsDataHoldsIsRefusedBeforeAllocating) {
+    /* a plain image of one colour is as small as such an image gets */
+    write_jpeg(dir / "wide.jpg", 2048, 1024, 90, 90, 90);
+    ASSERT_EQ(read_new(dir / "wide.jpg", 0).size(), 2048u * 1024u) << diag();
+    const struct {
+        int w, h;
+        const char *report;
+    } cases[] = {
+        {65000, 32768, "jpeg image of 65000 x 32768 pixels: over the limit of 268435456 pixels"},
+        {16384, 16384, "jpeg image of 16384 x 16384 pixels: more than its "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.report);
+        write_jpeg(dir / "claims.jpg", 16, 16, 90, 90, 90);
+        claim_size(dir / "claims.jpg", c.w, c.h);
+        clear_diag();
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(read_new(dir / "claims.jpg", 1).empty());
+        ASSERT_TRUE(run("int w[1], h[1]; peek_image(\"$D/claims.jpg\", w, h);")) << error_text();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errtext(), sub("peek_image(): jpeg read error on file $D/claims.jpg\n"));
+        EXPECT_NE(diag().find(c.report), std::string::npos) << diag();
+    }
+}
+
 TEST_F(ImageFiles, PlanesAreWrittenAsPgmOrPpm) {
     ASSERT_TRUE(
         run("float f; byte r[] = {1, 2, 3, 4, 5, 6}, g[] = {7, 8, 9, 10, 11, 12},"

@@ -71,7 +71,8 @@ TEST_F(PsomControl, UnknownOptionPrintsTheSummaryAndStops) {
     std::ifstream golden(RUX_TEST_DATA "/psom_option_summary.txt");
     std::stringstream want;
     want << golden.rdbuf();
-    EXPECT_EQ(out(), "#tCtrl got '-iMode 4 -bogus -iMode 5'\n" + want.str());
+    EXPECT_EQ(out(), "#tCtrl got '-iMode 4 -bogus -iMode 5'\n");
+    EXPECT_EQ(diag(), want.str()) << "the summary whole, as the one warning";
     EXPECT_NE(state(u).find("iMode=4"), std::string::npos);
     EXPECT_EQ(WARNINGS_FOUND, 1);
 }

@@ -158,8 +158,10 @@ FILE *OpenFile(const char *name, char **found, const char *mode);
 int VyrCloseFile(FILE *stream, const char *mode);
 /* Closes the write streams of a data file and its circuit file together:
  * both are replaced, data first, only when both are complete; else
- * neither. 0 on success. */
-int VyrClosePair(FILE *data, FILE *circuit);
+ * neither (a circuit that cannot replace its file puts the old data back).
+ * 0 on success; on failure *circuit_failed (may be null) tells whether it
+ * was the circuit file's write or replacement that failed. */
+int VyrClosePair(FILE *data, FILE *circuit, int *circuit_failed);
 /* The line that follows the end-of-file marker of a data file and of its
  * circuit file written as a pair (readers stop before it); a new one for
  * each pair. */

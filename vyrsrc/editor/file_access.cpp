@@ -171,6 +171,27 @@ bool commit(OpenStream &s, bool synced = false) {
     return ok;
 }
 
+/* A second name for the file target, in the form of the temporary files
+ * beside it (so that one left by a killed process is removed later); empty
+ * when target is no regular file or the link cannot be made. */
+std::string keep_old(const std::string &target) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    const size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string name = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
+        const int fd = mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) return {};
+        ::close(fd);
+        ::unlink(name.c_str());
+        if (::link(target.c_str(), name.c_str()) == 0) return name;
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
 /* Starts program with the arguments; its standard input or output (the
  * end not given as a descriptor) becomes the returned pipe end. */
 pid_t spawn(const char *program, std::vector<std::string> args, int in_fd, int out_fd) {
@@ -517,21 +538,39 @@ int VyrPairStampOf(const char *path, char *buffer, size_t size) {
     return 1;
 }
 
-int VyrClosePair(FILE *data, FILE *circuit) {
+int VyrClosePair(FILE *data, FILE *circuit, int *circuit_failed) {
+    int ignored = 0;
+    if (!circuit_failed) circuit_failed = &ignored;
+    *circuit_failed = 0;
     OpenStream d, c;
     const int data_status = finish_stream(data, d);
     const int circuit_status = finish_stream(circuit, c);
     if (data_status != 0 || circuit_status != 0) {
         if (data_status == 0) drop_temp(d);
         if (circuit_status == 0) drop_temp(c);
+        *circuit_failed = data_status == 0;
         return data_status != 0 ? data_status : circuit_status;
     }
-    /* both complete: the data first, then the circuit that names them */
+    /* both complete: the data first, then the circuit that names them; the
+     * old data stay reachable under a second name until the circuit is in
+     * place, so that a circuit that cannot replace its file gets them back */
+    const std::string kept = d.temp.empty() || c.temp.empty() ? std::string() : keep_old(d.target);
+    const bool had_data = ::access(d.target.c_str(), F_OK) == 0;
     if (!d.temp.empty() && !commit(d, true)) {
+        if (!kept.empty()) ::unlink(kept.c_str());
         drop_temp(c);
         return -1;
     }
-    return c.temp.empty() || commit(c, true) ? 0 : -1;
+    if (c.temp.empty() || commit(c, true)) {
+        if (!kept.empty()) ::unlink(kept.c_str());
+        return 0;
+    }
+    if (!kept.empty())
+        ::rename(kept.c_str(), d.target.c_str());
+    else if (!had_data)
+        ::unlink(d.target.c_str());
+    *circuit_failed = 1;
+    return -1;
 }
 
 } // extern "C"

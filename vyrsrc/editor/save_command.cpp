@@ -189,8 +189,9 @@ int VyrCmdSave(const char *name, unitptr dialog) {
         }
         /* both files are replaced, data first, only when both are complete */
         if (dp) {
-            saved = VyrClosePair(dp, fp) == 0;
-            if (!saved) alert_write_failed(data_path.c_str());
+            int circuit_failed = 0;
+            saved = VyrClosePair(dp, fp, &circuit_failed) == 0;
+            if (!saved) alert_write_failed(circuit_failed ? circuit_path.c_str() : data_path.c_str());
         } else {
             saved = close_written(fp, mode.c_str(), circuit_path);
         }

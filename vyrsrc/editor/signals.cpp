@@ -302,7 +302,7 @@ int VyrWriteRecoveryFiles(void) {
     std::fprintf(fp, "\n%s\n%s\n", VYR_END_OF_FILE, stamp);
     SaveData(dp, guRootIcon);
     std::fprintf(dp, "\n%s\n%s\n", VYR_END_OF_FILE, stamp);
-    if (VyrClosePair(dp, fp) != 0) {
+    if (VyrClosePair(dp, fp, nullptr) != 0) {
         cannot_open();
         return 0;
     }
