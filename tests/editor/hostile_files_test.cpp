@@ -115,6 +115,50 @@ TEST(HostileFiles, AMissingConfigurationSectionIsAnErrorAtItsLine) {
     EXPECT_EQ(r.err.find("could find no matching widget"), std::string::npos) << r.err;
 }
 
+TEST(HostileFiles, AnEmptyConfigurationSectionKeepsTheRestOfTheCircuit) {
+    /* a file may hold a configuration section, only its closing line, for a
+     * unit whose configuration dialog has no fields: the units, wires and
+     * notes after it load too */
+    const std::string examples = std::string(RUX_SOURCE_DIR) + "/man/examples/";
+    const std::string tcl = ruxtest::read_file(examples + "tcl/rux_tcl_prog.RUX");
+    const std::string fixture =
+        ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/empty_configuration.RUX");
+    const std::string for_op_output = ruxtest::read_file(examples + "stdr/for_op.expected");
+    const struct {
+        const char *name;
+        std::string circuit, output;
+        const char *warning;
+    } cases[] = {
+        {"for_op", fixture, for_op_output, nullptr},
+        {"tcl",
+         replaced(tcl, "@2    =  0\n------\nENDOF tcl }",
+                  "@2    =  0\n------\n\n#\n# CONFIGURE WITH:\n#\n------\nENDOF tcl }"),
+         ruxtest::read_file(examples + "tcl/rux_tcl_prog.expected"), nullptr},
+        /* an entry for a field the dialog does not have is named and passed */
+        {"stray entry",
+         replaced(fixture, "# CONFIGURE WITH:\n#\n------", "# CONFIGURE WITH:\n#\n@0 = 1\n------"),
+         for_op_output, "variable \"@0\": could find no matching widget!"},
+    };
+    TempDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.circuit.find("# CONFIGURE WITH:\n#\n------\nENDOF") != std::string::npos ||
+                    c.circuit.find("# CONFIGURE WITH:\n#\n@0 = 1\n------\nENDOF") !=
+                        std::string::npos);
+        dir.write("c.RUX", c.circuit);
+        const VyrRun r = run_vyr(
+            {"-hide", "-x", "1", "-i", "c.RUX"}, dir.path(), display(),
+            {"RUX_LD_LIBRARY_PATH=" RUX_BUILD_DIR "/folders",
+             "LSAN_OPTIONS=suppressions=" RUX_SOURCE_DIR "/tests/editor/demonstrations.lsan"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.output) << r.err;
+        EXPECT_EQ(r.err.find("no successor to iterate"), std::string::npos) << r.err;
+        if (c.warning) {
+            EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+        }
+    }
+}
+
 TEST(HostileFiles, ANamedUnitThatNamesItsOwnContainerIsRefusedNamingBoth) {
     TempDir dir;
     dir.write("c.RUX",

@@ -299,6 +299,29 @@ static void read_dialog(FILE *file, unitptr dialog, const char *what) {
     if (giTraceLoading) std::fprintf(stderr, " done.\n");
 }
 
+/* A unit whose configuration dialog is the bare one keeps no values, yet a
+ * file may hold a section for it, empty or with stray entries: it is read
+ * up to its closing line, so that the rest of the block is not taken for
+ * its end. A line that is no entry ends it unread. */
+static void skip_fieldless_section(FILE *file) {
+    const int c = skip_white_space(file);
+    if (c != '@' && c != '-') return;
+    std::string line;
+    for (long at = std::ftell(file); vyr::read_line(file, line); at = std::ftell(file)) {
+        const char *p = line.c_str();
+        while (*p == ' ' || *p == '\t') ++p;
+        if (std::strncmp(p, "-----", 5) == 0) return;
+        if (*p == '@') {
+            const size_t n = std::strcspn(p, " \t=:\n");
+            rux_warning("variable \"%.*s\": could find no matching widget!\n",
+                        static_cast<int>(std::min<size_t>(n, 200)), p);
+        } else if (*p != '"' && *p != '\n' && *p != '\0') {
+            if (at >= 0) std::fseek(file, at, SEEK_SET);
+            return;
+        }
+    }
+}
+
 unitptr MkContainerFromIOStr(const char *text) {
     std::vector<std::string> in, out;
     if (!parse_interface(text, in, out)) {
@@ -328,7 +351,10 @@ unitptr fScanfDialogWindows(FILE *file, int config, unitptr icon) {
         }
     }
     skip_comments(file, '#');
-    if (config && r->config_dialog) read_dialog(file, r->config_dialog, "config");
+    if (config && r->config_dialog)
+        read_dialog(file, r->config_dialog, "config");
+    else if (config)
+        skip_fieldless_section(file);
     if (defaulted && guCurrentDefWdw == guDefaultDefWdw) guCurrentDefWdw = nullptr;
     return result;
 }
