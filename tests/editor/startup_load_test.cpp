@@ -1,4 +1,4 @@
-/* The start-up circuit of the vyr program: a saved circuit run hidden for a number of steps, found compressed, built with a dialog variable given on the command line, a circuit that cannot be read ending the run with status 1, and the break question on the terminal of a hidden run. */
+/* The start-up circuit of the vyr program: a saved circuit run hidden for a number of steps, found compressed, built with a dialog variable given on the command line, a circuit that cannot be read or whose script does not translate ending the run with status 1, and the break question on the terminal of a hidden run. */
 #include "xvfb_server.h" /* GoogleTest before Xlib */
 
 #include <poll.h>
@@ -65,6 +65,26 @@ TEST(VyrStartupCircuit, ACircuitThatCannotBeReadEndsBatchCodeAndTestRunsWithStat
     EXPECT_FALSE(std::filesystem::exists(dir / "out.c"));
     EXPECT_NE(ruxtest::read_file(dir / "results").find("- Fatal Circuit Load - nosuch.RUX"),
               std::string::npos);
+}
+
+/* A scripted unit whose program has a syntax error: the batch run shows
+ * the translation error, runs no steps and ends with status 1. */
+TEST(VyrStartupCircuit, AScriptThatDoesNotTranslateEndsTheBatchRunWithStatus1) {
+    TempDir dir;
+    dir.write("c.RUX", ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/untranslated_script.RUX"));
+    const std::vector<std::string> env = {"LSAN_OPTIONS=suppressions=" RUX_DEMO_DIR
+                                          "/../../tests/editor/demonstrations.lsan"};
+    const VyrRun r = run_vyr({"-hide", "-x", "2", "-i", "c.RUX"}, dir.path(), display(), env);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(" unable to translate program of prog_unit:\nfloat x;\nEXEC:\n"
+                         "  x = (2 + ;<<<<< syntax error!\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("unable to load circuit \"c.RUX\"\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ERROR: 1 error(s) found.\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("steps completed"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("unable to execute"), std::string::npos) << "no step ran: " << r.err;
+    EXPECT_EQ(r.out.find("x is"), std::string::npos) << r.out;
 }
 
 /* A circuit whose top level has one dialog variable (3 when saved) and a

@@ -52,6 +52,7 @@ unitptr _fun1_prog_unit(int, int, RuxIconDef_ *, unitptr host) {
         SRCLINE("   $ = #($1,$4,$7,$10,\"%s\",pcProgText,@);\n}\n", code);
     }
     if (rux_prog_errors()) {
+        VyrNoteUntranslatedScript();
         char token[32];
         std::snprintf(token, sizeof token, "%c%d", kErrorMark, prog_error_position());
         rux_set_initial_token(token, 1);

@@ -160,6 +160,10 @@ void VyrEnableInstallDialog(void) { giDialogEnabled = 1; }
 void VyrDisableInstallDialog(void) { giDialogEnabled = 0; }
 void vyr_request_retry(void) { giVyrRequestRetry = 1; }
 
+static int g_untranslated_scripts = 0;
+void VyrNoteUntranslatedScript(void) { ++g_untranslated_scripts; }
+int VyrUntranslatedScripts(void) { return g_untranslated_scripts; }
+
 static unitptr g_query_icon = nullptr;
 static VyrFolderRow_ *g_query_folder = nullptr;
 

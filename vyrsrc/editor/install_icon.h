@@ -42,6 +42,8 @@ int VyrCircuitIsModifyable(unitptr icon);
 void VyrEnableInstallDialog(void);
 void VyrDisableInstallDialog(void);
 void vyr_request_retry(void);
+void VyrNoteUntranslatedScript(void); /* a form's script did not translate         */
+int VyrUntranslatedScripts(void);     /* how many did so far in this run           */
 void VyrEnableQueryFunction(unitptr icon);
 void VyrDisableQueryFunction(void);
 

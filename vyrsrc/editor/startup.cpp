@@ -21,6 +21,7 @@
 #include "folders.h"
 #include "icons.h"
 #include "install_home.h"
+#include "install_icon.h"
 #include "main_loop.h"
 #include "options.h"
 #include "signals.h"
@@ -627,9 +628,13 @@ void vyr_main(int argc, char **argv) {
             /* a batch run reads the whole file before its errors end it */
             const bool batch_only = s.batch && !VyrTestMode() && !giEmbedMode;
             if (batch_only) set_rux_errorhandler(nullptr, count_only);
+            const int untranslated = VyrUntranslatedScripts();
             const int loaded = VyrCmdLoad(block.data(), o.r ? 16 : 1);
             if (batch_only) set_rux_errorhandler(nullptr, nullptr);
-            if ((loaded < 0 || ERRORS_FOUND > 0) && (s.batch || VyrTestMode())) {
+            /* a script that did not translate would run as a unit that does
+             * nothing: the batch run would report steps it never did */
+            const bool broken_script = batch_only && VyrUntranslatedScripts() > untranslated;
+            if ((loaded < 0 || ERRORS_FOUND > 0 || broken_script) && (s.batch || VyrTestMode())) {
                 rux_fprintf(stderr, "%s: unable to load circuit \"%s\"\n", argv[0],
                             o.r ? "VYRRECOVER" : o.i.c_str());
                 end_failed_run();
