@@ -1,9 +1,9 @@
 /* Saves into a separate data file that fail: a circuit file that cannot be replaced after its data file was, a directory the user may not write, write-protected files and a full disk; in each the old circuit and data stay as they were and still make a pair. */
+#include "file_fixtures.h"
 #include "load_save_fixture.h"
 
 #include <fcntl.h>
 #include <sys/fsuid.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,22 +92,6 @@ TEST_F(SaveFaults, ACircuitFileThatCannotBeReplacedKeepsTheOldDataBesideIt) {
     }
 }
 
-/* A small file system of its own, which a test can fill. */
-class SmallDisk {
-public:
-    explicit SmallDisk(const std::string &dir) : dir_(dir) {
-        mounted_ = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string dir_;
-    bool mounted_ = false;
-};
-
 TEST_F(SaveFaults, AWriteThatIsRefusedLeavesTheOldPairAsItWas) {
     ASSERT_EQ(load(fixture("loops.RUX")), 1);
     enum Fault { kReadOnlyDirectory, kProtectedCircuit, kProtectedData, kFullDisk };
@@ -127,7 +111,7 @@ TEST_F(SaveFaults, AWriteThatIsRefusedLeavesTheOldPairAsItWas) {
         SCOPED_TRACE(row.what);
         const std::string dir = dir_ / ("d" + std::to_string(row.fault));
         ASSERT_TRUE(std::filesystem::create_directory(dir));
-        SmallDisk disk(row.fault == kFullDisk ? dir : std::string("/nonexistent"));
+        ruxtest::SmallDisk disk(row.fault == kFullDisk ? dir : std::string("/nonexistent"));
         if (row.fault == kFullDisk && !disk.mounted()) {
             std::printf("skipped: mounting a tmpfs is not permitted here\n");
             continue;

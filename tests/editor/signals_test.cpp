@@ -1,7 +1,6 @@
 /* Signals sent to the running vyr program: termination with recovery files and the recovery start, crash signals, and the interrupt of a Run. */
 #include "xvfb_server.h" /* GoogleTest before Xlib */
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -16,6 +15,7 @@
 
 namespace {
 
+using ruxtest::SmallDisk;
 using ruxtest::TempDir;
 using vyrtest::VyrChild;
 
@@ -298,22 +298,6 @@ TEST(VyrRecoveryPair, AKillDuringTheWriteLeavesAMatchingPair) {
     terminate_run(dir.path());
     EXPECT_EQ(names_beginning(dir.path(), "VYRRECOVER").size(), 2u);
 }
-
-/* A small file system of its own, which a test can fill. */
-class SmallDisk {
-public:
-    explicit SmallDisk(const std::string &dir) : dir_(dir) {
-        mounted_ = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string dir_;
-    bool mounted_ = false;
-};
 
 TEST(VyrRecoveryPair, AFullDiskKeepsTheOldPairAndEndsWith255) {
     ASSERT_FALSE(display().empty());

@@ -3,6 +3,8 @@
 #ifndef RUX_TEST_FILE_FIXTURES_H
 #define RUX_TEST_FILE_FIXTURES_H
 
+#include <sys/mount.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,23 @@
 #include <string>
 
 namespace ruxtest {
+
+/* A small file system of its own, which a test can fill (mounting needs root;
+ * mounted() tells whether it worked). */
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::string &dir) : dir_(dir) {
+        mounted_ = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string dir_;
+    bool mounted_ = false;
+};
 
 class TempDir {
 public:
