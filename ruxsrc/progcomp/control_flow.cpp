@@ -3,12 +3,12 @@
  * Jumps are written as placeholders and filled in once their targets are
  * known; break and cont records inside a construct become jumps when the
  * construct is complete, so the innermost one takes them. */
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "progcomp/comp_internal.h"
+#include "progexec/exec_internal.h"
 
 namespace {
 
@@ -248,11 +248,7 @@ int CompCaseLabel(prog_instruction **pc, int *value, int text) {
             return CompError("const value expected!");
         }
         if (start->kind != OP_CONST_INT) return CompError("const int value expected!");
-        /* saturated at the ends of the int range, as int values are converted */
-        const float label = start->b.f;
-        *value = label >= 2147483647.0f    ? INT32_MAX
-                 : label <= -2147483648.0f ? INT32_MIN
-                                           : static_cast<int>(label);
+        *value = progexec::trunc_int(start->b.f); /* saturated, as int values are converted */
         *pc = start; /* the constant record is removed */
     }
     if (!accept_token(":")) return CompError("':' expected!");

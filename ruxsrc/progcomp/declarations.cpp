@@ -13,6 +13,7 @@
 
 #include "progcomp/class_internal.h"
 #include "progcomp/comp_internal.h"
+#include "progexec/exec_internal.h"
 
 namespace {
 
@@ -68,12 +69,7 @@ void store_int(float *at, int value) {
 /* Stores value as element k of a variable of that type. */
 void store_element(float *data, int type, int k, float value) {
     if (data == nullptr) return;
-    /* toward zero, saturated at the int range as the executor converts; NaN gives 0 */
-    const double truncated = std::trunc(static_cast<double>(value));
-    const int32_t whole = truncated >= 2147483647.0    ? INT32_MAX
-                          : truncated <= -2147483648.0 ? INT32_MIN
-                          : truncated != truncated     ? 0
-                                                       : static_cast<int32_t>(truncated);
+    const int32_t whole = progexec::trunc_int(value); /* as the executor converts */
     if ((type & VAR_BYTES) != 0) {
         reinterpret_cast<unsigned char *>(data)[k] = static_cast<unsigned char>(whole & 0xff);
     } else if ((type & (VK_INT | VK_CONST_INT)) != 0) {
