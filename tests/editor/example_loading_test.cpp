@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -20,6 +21,8 @@
 #include "manual_pages.h"
 #include "plugin_folder.h"
 #include "stream_capture.h"
+#include "units/rpc_fixture.h"
+#include "vyrrpc_unit.h"
 
 namespace {
 
@@ -32,7 +35,7 @@ const fs::path kExampleSources = fs::path(RUX_SOURCE_DIR) / "man/examples";
  * nothing. A new example takes its kind off this list. */
 const std::set<std::string> kWithoutExample = {
     "OGL_op", "Surf", "Text", "cast", "draw_area", "draw_ellipse", "draw_mesh", "draw_pix",
-    "input_window", "iso_surface", "mouse_xy", "rux_rpc", "trf3d_to_2d",
+    "input_window", "iso_surface", "mouse_xy", "trf3d_to_2d",
     "window_to_eps",
 };
 
@@ -52,6 +55,62 @@ std::string read(const fs::path &path) { return ruxtest::read_file(path.string()
 std::string without_serials(const std::string &text) {
     static const std::regex serial("((BeginOfUnit|EndOfUnit): ?[A-Za-z_0-9]+)#[0-9]+");
     return std::regex_replace(text, serial, "$1#");
+}
+
+/* Kinds whose example makes its unit on a unit server. */
+const std::set<std::string> kRemoteExamples = {"rux_rpc"};
+
+/* The test unit server on 127.0.0.1 under a program number of this run,
+ * made the editor's default unit server while it lives: the remote
+ * examples' units are made there. Not up without a port mapper. */
+class ExampleUnitServer {
+public:
+    ExampleUnitServer() {
+        if (!ruxtest::ensure_rpcbind()) return;
+        program_ = ruxtest::own_program_number();
+        old_program_ = rpc_portnum(static_cast<long>(program_));
+        old_host_ = VyrRpcServerHost();
+        VyrSetRpcServerHost("127.0.0.1");
+        rux_set_pulse_daemon(nullptr);
+        const std::string log = dir_.path() + "/server.log";
+        server_ = std::make_unique<ruxtest::FixtureServer>(
+            RUX_UNIT_SERVER, std::vector<std::string>{std::to_string(program_), log}, log);
+        up_ = server_->ready();
+    }
+    ~ExampleUnitServer() {
+        if (!program_) return;
+        server_.reset();
+        pmap_unset(program_, 1);
+        rpc_portnum(old_program_);
+        VyrSetRpcServerHost(old_host_.c_str());
+    }
+    ExampleUnitServer(const ExampleUnitServer &) = delete;
+    ExampleUnitServer &operator=(const ExampleUnitServer &) = delete;
+    bool up() const { return up_; }
+
+private:
+    ruxtest::TempDir dir_;
+    std::unique_ptr<ruxtest::FixtureServer> server_;
+    unsigned long program_ = 0;
+    long old_program_ = 0;
+    std::string old_host_;
+    bool up_ = false;
+};
+
+/* What Step prints of an example: its expected batch output without the
+ * lines the remote units print while the example loads (the contact with
+ * the unit server and each unit made there). */
+std::string printed_by_step(const std::string &expected) {
+    std::string kept;
+    size_t from = 0;
+    while (from < expected.size()) {
+        size_t end = expected.find('\n', from);
+        end = end == std::string::npos ? expected.size() : end + 1;
+        const std::string line = expected.substr(from, end - from);
+        if (line.rfind("contacted server ", 0) != 0 && line.rfind("Server created ", 0) != 0) kept += line;
+        from = end;
+    }
+    return kept;
 }
 
 class UnitKindHelp : public vyrtest::LoadSaveTest {
@@ -207,9 +266,14 @@ TEST_F(UnitKindHelp, EveryExampleLoadsIntoAFreeBufferShowsItsNoteAndPrintsItsOut
         ~Back() { fs::current_path(to); }
     } back;
     fs::current_path(scratch.path());
+    const ExampleUnitServer server;
     std::set<std::string> missing;
     for (const Kind &k : kinds()) {
         SCOPED_TRACE(k.folder + "/" + k.name);
+        if (kRemoteExamples.count(k.name) && !server.up()) {
+            std::printf("no port mapper on 127.0.0.1: the example of %s is not run\n", k.name.c_str());
+            continue;
+        }
         unitptr icon = icon_of(k);
         const fs::path source = kExampleSources / k.folder / (k.name + ".RUX");
         const bool has_example = fs::exists(source);
@@ -227,7 +291,7 @@ TEST_F(UnitKindHelp, EveryExampleLoadsIntoAFreeBufferShowsItsNoteAndPrintsItsOut
         EXPECT_NE(giCurrentCircuit, before) << "a free buffer takes the example";
         EXPECT_EQ(fs::path(gasCircuit[giCurrentCircuit].example_dir), k.packages / "man/examples");
         EXPECT_NE(notes_shown(), "") << "the example's note says what to look at";
-        EXPECT_EQ(step_output(), read(kExampleSources / k.folder / (k.name + ".expected")));
+        EXPECT_EQ(step_output(), printed_by_step(read(kExampleSources / k.folder / (k.name + ".expected"))));
         /* the buffers are cleared for the next kind */
         for (int n = VYR_CIRCUITS - 1; n >= 0; --n) {
             VyrSetCurrentCircuit(n);
@@ -247,9 +311,14 @@ TEST_F(UnitKindHelp, TheExamplesAreTheEditorsOwnSaves) {
     /* VYR_RESAVE_EXAMPLES=1 writes the editor's save back over the source */
     const bool resave = std::getenv("VYR_RESAVE_EXAMPLES") != nullptr;
     int count = 0;
+    const ExampleUnitServer server;
     for (const auto &entry : fs::recursive_directory_iterator(kExampleSources)) {
         if (entry.path().extension() != ".RUX") continue;
         SCOPED_TRACE(entry.path().string());
+        if (kRemoteExamples.count(entry.path().stem().string()) && !server.up()) {
+            std::printf("no port mapper on 127.0.0.1: %s is not loaded\n", entry.path().c_str());
+            continue;
+        }
         ++count;
         for (int n = VYR_CIRCUITS - 1; n >= 0; --n) {
             VyrSetCurrentCircuit(n);
