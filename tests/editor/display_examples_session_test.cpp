@@ -70,6 +70,9 @@ TEST_F(DisplayExamples, StepDrawsEachExampleIntoTheWindowItOpens) {
         {"draw_pix", "pixels", grey, 0, 12 * 400, "a 4 by 4 ramp from 0 to 240 at (1,1)\n"},
         {"window_to_eps", "figure", [](unsigned long p) { return exactly(p, 0xff0000); }, 0, 3000,
          "a red square in the window figure, then its picture into figure.eps\n"},
+        /* drawn into the back buffer, the text shows only once it is copied */
+        {"use_buffer", "buffered", [](unsigned long p) { return exactly(p, 0xff0000); }, 0, 30,
+         "text at (2,2) in the back buffer\nback buffer copied to the window\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.example);
