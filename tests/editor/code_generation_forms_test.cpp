@@ -327,14 +327,16 @@ TEST_F(GeneratedForms, TheRemoteUnitBuildsAndPrintsWhatTheEditorPrints) {
     EXPECT_EQ(made, 4) << asked;
 }
 
-/* A cast between two types that a script package registers when a unit
- * imports it: from the base type to the type derived from it. */
+/* Casts between types that a script package registers when a unit
+ * imports it: from the base type to the types derived from it, whether
+ * the derived type names its base with the package or without. */
 TEST_F(GeneratedForms, TheCastOfARegisteredTypeBuildsAndPrintsWhatTheEditorPrints) {
     const std::string packages = RUX_CAST_PACKAGE_DIR;
     setenv("RUX_LD_LIBRARY_PATH", packages.c_str(), 1);
     check({{"cast_unit", 2,
             {{"prog_unit", program({"#import casttypes", "EXEC:", "  printf(\"types\\n\");"})},
-             {"cast_unit", "@0 = \"casttypes.shape\"\n@1 = \"casttypes.circle\"\n"}},
+             {"cast_unit", "@0 = \"casttypes.shape\"\n@1 = \"casttypes.circle\"\n"},
+             {"cast_unit", "@0 = \"casttypes.shape\"\n@1 = \"casttypes.square\"\n"}},
             {}, "types\ntypes\n"}},
           "RUX_LD_LIBRARY_PATH='" + packages + "'");
     unsetenv("RUX_LD_LIBRARY_PATH");

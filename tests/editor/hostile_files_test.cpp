@@ -124,6 +124,11 @@ TEST(HostileFiles, AnEmptyConfigurationSectionKeepsTheRestOfTheCircuit) {
     const std::string fixture =
         ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/empty_configuration.RUX");
     const std::string for_op_output = ruxtest::read_file(examples + "stdr/for_op.expected");
+    const std::string fieldless_dialog =
+        replaced(fixture, "noadapt steps=0 }\n",
+                 "noadapt steps=0 }\n#\n#  USE DIALOG:\n#\n\" a circuit without fields %h\"\n"
+                 "#\n#  USE VARIABLES:\n#\n------\n");
+    ASSERT_NE(fieldless_dialog, fixture);
     const struct {
         const char *name;
         std::string circuit, output;
@@ -138,6 +143,9 @@ TEST(HostileFiles, AnEmptyConfigurationSectionKeepsTheRestOfTheCircuit) {
         {"stray entry",
          replaced(fixture, "# CONFIGURE WITH:\n#\n------", "# CONFIGURE WITH:\n#\n@0 = 1\n------"),
          for_op_output, "variable \"@0\": could find no matching widget!"},
+        /* the circuit's own dialog without fields: its variables block is
+         * only the closing line */
+        {"fieldless circuit dialog", fieldless_dialog, for_op_output, nullptr},
     };
     TempDir dir;
     for (const auto &c : cases) {

@@ -80,6 +80,11 @@ TEST(VyrStartupCircuit, AScriptThatDoesNotTranslateEndsTheBatchRunWithStatus1) {
                          "  x = (2 + ;<<<<< syntax error!\n"),
               std::string::npos)
         << r.err;
+    /* the warning cites no place of the editor's own sources */
+    EXPECT_NE(r.err.find("Warning in line #0 of file \"---\" (in \"prog_unit\"):\n unable to translate"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find(".cpp"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("unable to load circuit \"c.RUX\"\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("ERROR: 1 error(s) found.\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("steps completed"), std::string::npos) << r.err;
