@@ -167,6 +167,36 @@ TEST(HostileFiles, AnEmptyConfigurationSectionKeepsTheRestOfTheCircuit) {
     }
 }
 
+/* The data file beside the circuit holds another circuit's sections: no
+ * unit takes one, so nothing was loaded, and the run says so and fails
+ * instead of running a fresh circuit under the name of the loaded one. */
+TEST(HostileFiles, ADataFileWhoseSectionsMatchNoUnitFailsTheRun) {
+    TempDir dir;
+    dir.write("c.RUX",
+              ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/empty_configuration.RUX"));
+    dir.write("c.rux", "\n\n!BeginOfUnit: stranger#[1] {\nwhatever it holds\n"
+                       "\n#EndOfUnit:stranger#[1]}DoNotEdit!#\n"
+                       "\n\n!BeginOfUnit: other#[2] {\n\n#EndOfUnit:other#[2]}DoNotEdit!#\n");
+    const VyrRun r = run_vyr(
+        {"-hide", "-x", "1", "-i", "c"}, dir.path(), display(),
+        {"LSAN_OPTIONS=suppressions=" RUX_SOURCE_DIR "/tests/editor/demonstrations.lsan"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("load: no data section matches a unit of the circuit (first section "
+                         "\"stranger#[1]\")"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("unable to load circuit"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("turn"), std::string::npos) << r.out;
+
+    /* the same circuit with no data file beside it runs */
+    std::filesystem::remove(dir / "c.rux");
+    const VyrRun fresh = run_vyr(
+        {"-hide", "-x", "1", "-i", "c"}, dir.path(), display(),
+        {"LSAN_OPTIONS=suppressions=" RUX_SOURCE_DIR "/tests/editor/demonstrations.lsan"});
+    EXPECT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_NE(fresh.out.find("turn 3"), std::string::npos) << fresh.out << fresh.err;
+}
+
 TEST(HostileFiles, ANamedUnitThatNamesItsOwnContainerIsRefusedNamingBoth) {
     TempDir dir;
     dir.write("c.RUX",
