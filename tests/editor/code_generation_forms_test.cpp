@@ -73,20 +73,6 @@ std::string display() { return ruxtest::XvfbServer::of_process(24).display(); }
 
 std::string read(const std::string &path) { return ruxtest::read_file(path); }
 
-/* What a run printed without the remote units' connection reports, which
- * number the server's clients and units. */
-std::string printed(const std::string &text) {
-    std::string out;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        end = end == std::string::npos ? text.size() : end + 1;
-        const std::string line = text.substr(at, end - at);
-        at = end;
-        if (line.rfind("contacted server ", 0) != 0 && line.rfind("Server created unit ", 0) != 0) out += line;
-    }
-    return out;
-}
-
 /* Whether a server holds the program number at the port mapper here. */
 bool registered_here(unsigned long program) {
     sockaddr_in addr{};
@@ -286,7 +272,7 @@ void GeneratedForms::check(const std::vector<Circuit> &list, const std::string &
         const bool erred = said.find("Error") != std::string::npos;
         EXPECT_EQ(read(n + ".wantrc"), erred ? "1\n" : "0\n") << said;
         EXPECT_EQ(read(n + ".gotrc"), "0\n") << read(n + ".goterr") << read(n + ".c");
-        const std::string got = printed(read(n + ".got")), want = printed(read(n + ".want"));
+        const std::string got = read(n + ".got"), want = read(n + ".want");
         EXPECT_EQ(got, want) << read(n + ".goterr");
         if (c->prints) {
             EXPECT_EQ(want, c->prints) << said;
@@ -315,6 +301,13 @@ TEST_F(GeneratedForms, TheRemoteUnitBuildsAndPrintsWhatTheEditorPrints) {
             {{"vyrrpc", "@0 = \"first argument, longer than the server keeps\"\n@1 = \"b\"\n", "@0 = 4.5\n@1 = 7\n"},
              {"prog_unit", printer("remote")}},
             {{0, 0, 1, 0}}, "remote 5.5\nremote 5.5\n"}});
+    /* the client's connection reports go with the diagnostics, never
+     * into what the circuit prints */
+    for (const char *run : {"vyrrpc.wanterr", "vyrrpc.goterr"}) {
+        const std::string said = read(dir_ / run);
+        EXPECT_NE(said.find("contacted server "), std::string::npos) << run << ": " << said;
+        EXPECT_NE(said.find("Server created unit "), std::string::npos) << run << ": " << said;
+    }
     VyrClearIconBox(shown(), 1); /* the editor's remote unit goes before its server */
     server.stop();
     /* the same cut arguments reached the server from the editor here, the
