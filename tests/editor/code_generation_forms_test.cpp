@@ -24,8 +24,6 @@ namespace {
 using ruxtest::TempDir;
 
 const std::string kBuild = RUX_BUILD_DIR;
-const std::string kLeakEnv =
-    "LSAN_OPTIONS=suppressions=" + std::string(RUX_TEST_DATA) + "/../editor/demonstrations.lsan";
 
 /* One unit of a circuit: its form and its creation values ("@k = v"
  * lines), placed into the icon of index host (-1: the circuit). */
@@ -255,7 +253,7 @@ void GeneratedForms::check(const std::vector<Circuit> &list, const std::string &
     /* generation, the build and both runs of every circuit, in parallel */
     const std::string script =
         "cd '" + dir_.path() + "' && export VYRHOME='" + kBuild + "' DISPLAY='" + display() + "' HOME='" +
-        dir_.path() + "' " + kLeakEnv + " " + env + "; for c in" + names +
+        dir_.path() + "' " + env + "; for c in" + names +
         "; do ( n=${c%:*}; s=${c#*:}; "
         "'" VYR_PROGRAM "' -gensrc $n -i $n.RUX >$n.gen 2>&1 && "
         "make -f $n.mak 'CFLAGS+=-Werror=incompatible-pointer-types -Werror=int-conversion' >$n.build 2>&1; "
@@ -348,13 +346,13 @@ TEST(GensrcHome, AVyrHomeWithBlanksAndDollarsBuilds) {
     for (const char *part : {"o.linux", "vyrsrc", "include", "folders"})
         std::filesystem::create_directory_symlink(kBuild + "/" + part, home + "/" + part);
     std::filesystem::copy_file(std::string(RUX_TEST_DATA) + "/codegen/loop.RUX", dir / "loop.RUX");
-    const std::vector<std::string> env = {"VYRHOME=" + home, kLeakEnv};
+    const std::vector<std::string> env = {"VYRHOME=" + home};
     const vyrtest::VyrRun gen = vyrtest::run_vyr({"-gensrc", "loop", "-i", "loop.RUX"}, dir.path(), display(), env);
     ASSERT_EQ(gen.status, 0) << gen.err;
     const std::string built = ruxtest::run_command("cd '" + dir.path() + "' && make -f loop.mak 2>&1");
     ASSERT_TRUE(std::filesystem::exists(dir / "loop")) << built << read(dir / "loop.mak");
     const std::string printed =
-        ruxtest::run_command("cd '" + dir.path() + "' && " + kLeakEnv + " ./loop -n 2 2>/dev/null");
+        ruxtest::run_command("cd '" + dir.path() + "' && ./loop -n 2 2>/dev/null");
     EXPECT_EQ(printed, "turn 0\nturn 1\nturn 2\nturn 0\nturn 1\nturn 2\n");
 }
 

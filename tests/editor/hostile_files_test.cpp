@@ -156,8 +156,7 @@ TEST(HostileFiles, AnEmptyConfigurationSectionKeepsTheRestOfTheCircuit) {
         dir.write("c.RUX", c.circuit);
         const VyrRun r = run_vyr(
             {"-hide", "-x", "1", "-i", "c.RUX"}, dir.path(), display(),
-            {"RUX_LD_LIBRARY_PATH=" RUX_BUILD_DIR "/folders",
-             "LSAN_OPTIONS=suppressions=" RUX_SOURCE_DIR "/tests/editor/demonstrations.lsan"});
+            {"RUX_LD_LIBRARY_PATH=" RUX_BUILD_DIR "/folders"});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, c.output) << r.err;
         EXPECT_EQ(r.err.find("no successor to iterate"), std::string::npos) << r.err;
@@ -178,8 +177,7 @@ TEST(HostileFiles, ADataFileWhoseSectionsMatchNoUnitFailsTheRun) {
                        "\n#EndOfUnit:stranger#[1]}DoNotEdit!#\n"
                        "\n\n!BeginOfUnit: other#[2] {\n\n#EndOfUnit:other#[2]}DoNotEdit!#\n");
     const VyrRun r = run_vyr(
-        {"-hide", "-x", "1", "-i", "c"}, dir.path(), display(),
-        {"LSAN_OPTIONS=suppressions=" RUX_SOURCE_DIR "/tests/editor/demonstrations.lsan"});
+        {"-hide", "-x", "1", "-i", "c"}, dir.path(), display());
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("load: no data section matches a unit of the circuit (first section "
                          "\"stranger#[1]\")"),
@@ -191,8 +189,7 @@ TEST(HostileFiles, ADataFileWhoseSectionsMatchNoUnitFailsTheRun) {
     /* the same circuit with no data file beside it runs */
     std::filesystem::remove(dir / "c.rux");
     const VyrRun fresh = run_vyr(
-        {"-hide", "-x", "1", "-i", "c"}, dir.path(), display(),
-        {"LSAN_OPTIONS=suppressions=" RUX_SOURCE_DIR "/tests/editor/demonstrations.lsan"});
+        {"-hide", "-x", "1", "-i", "c"}, dir.path(), display());
     EXPECT_EQ(fresh.status, 0) << fresh.err;
     EXPECT_NE(fresh.out.find("turn 3"), std::string::npos) << fresh.out << fresh.err;
 }
