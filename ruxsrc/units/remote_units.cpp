@@ -120,7 +120,7 @@ void drop_reference(CLIENT *client, bool open_reference) {
         if (it->untaken > it->users) it->untaken = it->users;
         if (it->users > 0) return;
         rux_message(0, "\nClosing connection to port #%ld of host\"%s\"\n", (long)it->program,
-                  it->host.c_str());
+                    it->host.c_str());
         auth_destroy(it->client->cl_auth);
         clnt_destroy(it->client);
         gpRpcHostList.erase(it);
