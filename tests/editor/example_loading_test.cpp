@@ -95,22 +95,6 @@ private:
     bool up_ = false;
 };
 
-/* What Step prints of an example: its expected batch output without the
- * lines the remote units print while the example loads (the contact with
- * the unit server and each unit made there). */
-std::string printed_by_step(const std::string &expected) {
-    std::string kept;
-    size_t from = 0;
-    while (from < expected.size()) {
-        size_t end = expected.find('\n', from);
-        end = end == std::string::npos ? expected.size() : end + 1;
-        const std::string line = expected.substr(from, end - from);
-        if (line.rfind("contacted server ", 0) != 0 && line.rfind("Server created ", 0) != 0) kept += line;
-        from = end;
-    }
-    return kept;
-}
-
 class UnitKindHelp : public vyrtest::LoadSaveTest {
 protected:
     void SetUp() override {
@@ -289,7 +273,7 @@ TEST_F(UnitKindHelp, EveryExampleLoadsIntoAFreeBufferShowsItsNoteAndPrintsItsOut
         EXPECT_NE(giCurrentCircuit, before) << "a free buffer takes the example";
         EXPECT_EQ(fs::path(gasCircuit[giCurrentCircuit].example_dir), k.packages / "man/examples");
         EXPECT_NE(notes_shown(), "") << "the example's note says what to look at";
-        EXPECT_EQ(step_output(), printed_by_step(read(kExampleSources / k.folder / (k.name + ".expected"))));
+        EXPECT_EQ(step_output(), read(kExampleSources / k.folder / (k.name + ".expected")));
         /* the buffers are cleared for the next kind */
         for (int n = VYR_CIRCUITS - 1; n >= 0; --n) {
             VyrSetCurrentCircuit(n);
