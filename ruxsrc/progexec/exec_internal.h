@@ -94,7 +94,7 @@ inline int aux_rounded(int bytes) { return (bytes + 15) & ~15; }
 /* Takes a block of the arena when it is small and fits, else from the heap;
  * give_back returns it (the arena in reverse order of taking). Inline: every
  * call of a script function takes and gives back two blocks. */
-inline void *aux_take(int bytes) {
+[[gnu::always_inline]] inline void *aux_take(int bytes) {
     if (bytes <= 0) return nullptr;
     const int size = aux_rounded(bytes);
     if (bytes < PROG_AUX_BLOCK && giCurrentAuxBgn + size <= PROG_AUX_BYTES) [[likely]] {
@@ -104,7 +104,7 @@ inline void *aux_take(int bytes) {
     }
     return malloc(static_cast<size_t>(bytes));
 }
-inline void aux_give_back(void *block, int bytes) {
+[[gnu::always_inline]] inline void aux_give_back(void *block, int bytes) {
     if (block == nullptr) return;
     auto *p = static_cast<unsigned char *>(block);
     if (p >= gaAuxBytes && p < gaAuxBytes + PROG_AUX_BYTES) [[likely]]

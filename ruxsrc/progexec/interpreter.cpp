@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "progexec/scalar_calls.h"
 #include "progexec/scalar_kinds.h"
 #include "progexec/vector_internal.h"
 
@@ -349,12 +350,12 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 goto function_return;
                 /* Reached only through the hot table: the return of a call
                  * made by this run goes straight on after the call. */
-                HOT_LABEL(OP_RET)
-                if (gpCurrentContext == nullptr) goto end;
-                pfStack = sp;
-                {
+                HOT_LABEL(OP_RET) {
+                    prog_context_t *const ctx = gpCurrentContext;
+                    if (ctx == nullptr) goto end;
+                    pfStack = sp;
                     float *top = sp;
-                    call = ReturnFromFunction(&top);
+                    call = plain_return(ctx) ? leave_plain_call(&top) : ReturnFromFunction(&top);
                     sp = top;
                 }
                 if (call == nullptr) goto end;
@@ -463,6 +464,17 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 /* Reached only through the hot table: the callee's first
                  * instruction follows at once, with its variable table. */
                 HOT_LABEL(OP_CALL) {
+                    function_t *const f = gpProgData->functions[ip->b.i];
+                    if (giCurrentContext < PROG_STATIC_CONTEXTS && scalar_parameters(f) &&
+                        !stack_overflows(sp)) [[likely]] {
+                        ++depth;
+                        pfStack = sp;
+                        prog_context_t *const ctx = &gaContextStack[giCurrentContext++];
+                        ip = base + enter_scalar_call(ctx, sp, ip, f) + 1;
+                        autos = gppfAutoVar;
+                        tos = *sp;
+                        NEXT;
+                    }
                     if (stack_overflows(sp)) goto overflow;
                     ++depth;
                     pfStack = sp;
