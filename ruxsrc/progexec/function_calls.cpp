@@ -266,8 +266,12 @@ int call_with_scalars(float *top, prog_instruction *call, function_t *f) {
 
 int CallFunction(float *top, int mode, int depth, prog_instruction *call) {
     function_t *f = gpProgData->functions[call->b.i];
-    if (!(mode == -1 && depth == 0) && scalar_parameters(f)) [[likely]]
-        return call_with_scalars(top, call, f);
+    if (!(mode == -1 && depth == 0)) [[likely]] {
+        const CallPlan *plans = call_plans_of(gpProgData);
+        if (plans != nullptr && plans[call->b.i].plain && giCurrentContext < PROG_STATIC_CONTEXTS)
+            return enter_plain_call(giCurrentContext++, top, call, f, plans[call->b.i].int_params);
+        if (scalar_parameters(f)) return call_with_scalars(top, call, f);
+    }
     prog_context_t *ctx = take_context(call);
     ctx->function = f;
     if (f->n_struct_params > 4)
@@ -379,10 +383,13 @@ SHORT_LOOPS void pop_context() {
         const int n = f->n_vars;
         free_all_auto_pointers(f, ctx->vars);
         if (ctx->n_byte_copies > 0) write_back_byte_copies(ctx);
-        copy_ints(f->dims, ctx->saved_dim_type, n);
-        copy_ints(f->types, ctx->saved_dim_type + n, n);
+        const bool plain = plain_context(ctx); /* saved nothing, took no table block */
+        if (!plain) {
+            copy_ints(f->dims, ctx->saved_dim_type, n);
+            copy_ints(f->types, ctx->saved_dim_type + n, n);
+        }
         aux_give_back(ctx->locals, local_block_bytes(f));
-        aux_give_back(ctx->vars, var_block_bytes(f));
+        if (!plain) aux_give_back(ctx->vars, var_block_bytes(f));
     }
 
     prog_context_t *prev = ctx->prev;

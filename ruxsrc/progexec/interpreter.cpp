@@ -260,6 +260,11 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
     prog_instruction *const base = gpInstructionBase;
     float *sp = pfStack;
     int depth = 0; /* calls made by this run that have not returned */
+    const CallPlan *const plans = call_plans_of(prog);
+    /* the stack alert as one bound: the base of this run stays while it runs */
+    const float *const alert = gpfVarStack + PROG_STACK_ALERT < afVarStack + PROG_STACK_ALERT
+                                   ? gpfVarStack + PROG_STACK_ALERT + 1
+                                   : afVarStack + PROG_STACK_ALERT;
     prog_instruction *call;
     /* label addresses of the hot kinds, the loop head for every other kind;
      * all loop heads while tracing */
@@ -353,9 +358,13 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 HOT_LABEL(OP_RET) {
                     prog_context_t *const ctx = gpCurrentContext;
                     if (ctx == nullptr) goto end;
-                    pfStack = sp;
                     float *top = sp;
-                    call = plain_return(ctx) ? leave_plain_call(&top) : ReturnFromFunction(&top);
+                    if (plain_return(ctx)) [[likely]] {
+                        call = leave_plain_call(&top);
+                    } else {
+                        pfStack = sp;
+                        call = ReturnFromFunction(&top);
+                    }
                     sp = top;
                 }
                 if (call == nullptr) goto end;
@@ -465,8 +474,17 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                  * instruction follows at once, with its variable table. */
                 HOT_LABEL(OP_CALL) {
                     function_t *const f = gpProgData->functions[ip->b.i];
+                    if (plans != nullptr && gpProgData == prog && plans[ip->b.i].plain &&
+                        giCurrentContext < PROG_STATIC_CONTEXTS && sp < alert) [[likely]] {
+                        ++depth;
+                        const uint32_t ints = plans[ip->b.i].int_params;
+                        ip = base + enter_plain_call(giCurrentContext++, sp, ip, f, ints) + 1;
+                        autos = gppfAutoVar;
+                        tos = *sp;
+                        NEXT;
+                    }
                     if (giCurrentContext < PROG_STATIC_CONTEXTS && scalar_parameters(f) &&
-                        !stack_overflows(sp)) [[likely]] {
+                        !stack_overflows(sp)) {
                         ++depth;
                         pfStack = sp;
                         prog_context_t *const ctx = &gaContextStack[giCurrentContext++];
@@ -557,14 +575,49 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                     if (ip[1].kind == OP_LADD) [[likely]] {
                         ++ip;
                         value += *VAR(ip->b.i);
+                    } else if ((ip[1].kind == OP_CONST_INT || ip[1].kind == OP_CONST_FLOAT) &&
+                               ip[2].kind == OP_ADD) {
+                        /* "... const c; add", a sum ending in a constant */
+                        const float c = ip[1].b.f;
+                        sp[2] = c;
+                        ip += 2;
+                        value += c;
                     }
                     *++sp = tos = value;
                 }
                 ++ip;
                 NEXT;
             case OP_LOAD_INT:
-                HOT_LABEL(OP_LOAD_INT)
                 *++sp = tos = static_cast<float>(word_int(VAR(ip->b.i)));
+                ++ip;
+                NEXT;
+                /* Reached only through the hot table, so never while tracing:
+                 * an int variable against a constant, "load int k; const c;
+                 * lt; jz" (a test such as k < 2) and "load int k; const c;
+                 * neg; add" (k - c) as one step each, the slots above the
+                 * top left as the records would leave them. ip[3] is read
+                 * only after a kind that never ends a program. */
+                HOT_LABEL(OP_LOAD_INT) {
+                    const float x = static_cast<float>(word_int(VAR(ip->b.i)));
+                    if (ip[1].kind == OP_CONST_INT || ip[1].kind == OP_CONST_FLOAT) {
+                        const float c = ip[1].b.f;
+                        if (ip[2].kind == OP_LT && ip[3].kind == OP_JZ) {
+                            const bool holds = x < c;
+                            sp[1] = holds;
+                            sp[2] = c;
+                            ip = holds ? ip + 4 : base + ip[3].b.i;
+                            NEXT;
+                        }
+                        if (ip[2].kind == OP_NEG && ip[3].kind == OP_ADD) {
+                            const float minus = -c;
+                            sp[2] = minus;
+                            *++sp = tos = x + minus;
+                            ip += 4;
+                            NEXT;
+                        }
+                    }
+                    *++sp = tos = x;
+                }
                 ++ip;
                 NEXT;
             case OP_STOR:

@@ -11,6 +11,7 @@
 #ifndef RUX_PROGEXEC_SCALAR_CALLS_H
 #define RUX_PROGEXEC_SCALAR_CALLS_H
 
+#include "progexec/call_plans.h"
 #include "progexec/exec_internal.h"
 
 namespace progexec {
@@ -92,10 +93,58 @@ namespace progexec {
     return f->entry - 1;
 }
 
+/* Enters f, a plain function (see CallPlan), as enter_scalar_call does,
+ * in the static context of level (its level already counted), saving
+ * nothing: its tables stay as they are through the call, its variable
+ * table is the level's own and its index shifts are the shared zeros. */
+[[gnu::always_inline]] inline int enter_plain_call(int level, float *top, prog_instruction *call,
+                                                   function_t *f, uint32_t int_params) {
+    prog_context_t *const ctx = &gaContextStack[level];
+    prog_context_t *const prev = gpCurrentContext;
+    const int n = f->n_vars, np = f->n_params, local_bytes = f->storage_used;
+    float *const first = top - (np - 1);
+    const bool value = f->kind == PROG_FUN_FLOAT || f->kind == PROG_FUN_INT;
+
+    float **const vars = gaPlainCallVars[level];
+    for (int v = 0; v < np; ++v) vars[v] = first + v;
+    for (uint32_t ints = int_params; ints != 0; ints &= ints - 1) {
+        float *const slot = first + __builtin_ctz(ints);
+        set_word_int(slot, trunc_int(*slot));
+    }
+    float *locals = nullptr;
+    if (local_bytes > 0) [[unlikely]] {
+        locals = static_cast<float *>(aux_take(local_bytes));
+        memcpy(locals, f->storage, static_cast<size_t>(local_bytes));
+        const int *const offsets = f->offsets;
+        for (int v = np; v < n; ++v) vars[v] = locals + offsets[v - np];
+    }
+    int *const shifts = const_cast<int *>(gaPlainCallShifts);
+
+    ctx->function = f;
+    ctx->vars = vars;
+    ctx->saved_dim_type = nullptr;
+    ctx->shifts = shifts;
+    ctx->locals = locals;
+    ctx->n_byte_copies = 0; /* the byte-copy tables are read only behind a count */
+    ctx->refs = nullptr;
+    ctx->prev = prev;
+    ctx->call = call;
+    ctx->arg_base = value ? first : first - 1;
+
+    gpiAutoDim = f->dims;
+    gpiAutoType = f->types;
+    gppfAutoVar = vars;
+    gpiCurrentIndexShift = shifts;
+    gpCurrentContext = ctx;
+    gpCurrentFunction = f;
+    return f->entry - 1;
+}
+
 /* Whether the return from ctx is plain: no struct references to give
  * back, no byte copies to write back, variable tables to restore. */
 inline bool plain_return(const prog_context_t *ctx) {
-    return ctx->refs == nullptr && ctx->n_byte_copies == 0 && ctx->vars != nullptr;
+    return plain_context(ctx) ||
+           (ctx->refs == nullptr && ctx->n_byte_copies == 0 && ctx->vars != nullptr);
 }
 
 /* Returns from the current context, a plain one: the value at *top goes
@@ -113,22 +162,27 @@ inline bool plain_return(const prog_context_t *ctx) {
     else if (f->kind == PROG_FUN_INT)
         *base = static_cast<float>(trunc_int(value));
 
-    const int n = f->n_vars;
     float **const vars = ctx->vars;
-    int *const dims = f->dims, *const types = f->types;
-    for (int v = f->n_auto_params; v < n; ++v) {
-        if ((types[v] & VAR_OWNS_DATA) != 0 && vars[v] != nullptr) [[unlikely]] {
-            free(vars[v]);
-            vars[v] = nullptr;
+    /* a plain call saved nothing (nothing of its tables changed) and took
+     * no block for its variable table */
+    if (const int *const saved = ctx->saved_dim_type; saved != nullptr) {
+        const int n = f->n_vars;
+        int *const dims = f->dims, *const types = f->types;
+        for (int v = f->n_auto_params; v < n; ++v) {
+            if ((types[v] & VAR_OWNS_DATA) != 0 && vars[v] != nullptr) [[unlikely]] {
+                free(vars[v]);
+                vars[v] = nullptr;
+            }
         }
+        for (int v = 0; v < n; ++v) {
+            dims[v] = saved[v];
+            types[v] = saved[n + v];
+        }
+        aux_give_back(ctx->locals, local_block_bytes(f));
+        aux_give_back(vars, var_block_bytes(f));
+    } else {
+        aux_give_back(ctx->locals, local_block_bytes(f));
     }
-    const int *const saved = ctx->saved_dim_type;
-    for (int v = 0; v < n; ++v) {
-        dims[v] = saved[v];
-        types[v] = saved[n + v];
-    }
-    aux_give_back(ctx->locals, local_block_bytes(f));
-    aux_give_back(vars, var_block_bytes(f));
 
     prog_context_t *const prev = ctx->prev;
     prog_instruction *const call = ctx->call;
