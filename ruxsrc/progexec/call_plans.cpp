@@ -62,7 +62,7 @@ int instruction_count(const prog_data *prog) {
 }
 
 CallPlan plan_of(const function_t *f, const prog_instruction *list, int count) {
-    CallPlan plan{0, false};
+    CallPlan plan{0, false, false};
     if (f == nullptr || f->signature == nullptr) return plan;
     if (f->kind != PROG_FUN_FLOAT && f->kind != PROG_FUN_INT && f->kind != PROG_FUN_VOID)
         return plan;
@@ -83,6 +83,7 @@ CallPlan plan_of(const function_t *f, const prog_instruction *list, int count) {
     if (f->entry <= 0 || f->end <= f->entry || f->end > count) return plan;
     for (int i = f->entry; i < f->end; ++i)
         if (!plain_kind(list[i].kind)) return plan;
+    plan.value = f->kind != PROG_FUN_VOID;
     plan.plain = true;
     return plan;
 }

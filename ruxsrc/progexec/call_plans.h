@@ -20,6 +20,7 @@ constexpr int kPlainCallParams = 16;
 struct CallPlan {
     uint32_t int_params; /* bit v: parameter v is an int, converted in its slot */
     bool plain;
+    bool value; /* the function returns a float or an int */
 };
 
 /* The index shifts of a plain call's variables: zeros that nothing writes. */

@@ -269,7 +269,7 @@ int CallFunction(float *top, int mode, int depth, prog_instruction *call) {
     if (!(mode == -1 && depth == 0)) [[likely]] {
         const CallPlan *plans = call_plans_of(gpProgData);
         if (plans != nullptr && plans[call->b.i].plain && giCurrentContext < PROG_STATIC_CONTEXTS)
-            return enter_plain_call(giCurrentContext++, top, call, f, plans[call->b.i].int_params);
+            return enter_plain_call(giCurrentContext++, top, call, f, plans[call->b.i]);
         if (scalar_parameters(f)) return call_with_scalars(top, call, f);
     }
     prog_context_t *ctx = take_context(call);

@@ -474,11 +474,12 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                  * instruction follows at once, with its variable table. */
                 HOT_LABEL(OP_CALL) {
                     function_t *const f = gpProgData->functions[ip->b.i];
-                    if (plans != nullptr && gpProgData == prog && plans[ip->b.i].plain &&
-                        giCurrentContext < PROG_STATIC_CONTEXTS && sp < alert) [[likely]] {
+                    const int level = giCurrentContext;
+                    if (plans != nullptr && plans[ip->b.i].plain && gpProgData == prog &&
+                        level < PROG_STATIC_CONTEXTS && sp < alert) [[likely]] {
                         ++depth;
-                        const uint32_t ints = plans[ip->b.i].int_params;
-                        ip = base + enter_plain_call(giCurrentContext++, sp, ip, f, ints) + 1;
+                        giCurrentContext = level + 1;
+                        ip = base + enter_plain_call(level, sp, ip, f, plans[ip->b.i]) + 1;
                         autos = gppfAutoVar;
                         tos = *sp;
                         NEXT;

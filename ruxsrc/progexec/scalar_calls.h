@@ -98,12 +98,13 @@ namespace progexec {
  * nothing: its tables stay as they are through the call, its variable
  * table is the level's own and its index shifts are the shared zeros. */
 [[gnu::always_inline]] inline int enter_plain_call(int level, float *top, prog_instruction *call,
-                                                   function_t *f, uint32_t int_params) {
+                                                   function_t *f, CallPlan plan) {
     prog_context_t *const ctx = &gaContextStack[level];
     prog_context_t *const prev = gpCurrentContext;
     const int n = f->n_vars, np = f->n_params, local_bytes = f->storage_used;
     float *const first = top - (np - 1);
-    const bool value = f->kind == PROG_FUN_FLOAT || f->kind == PROG_FUN_INT;
+    const uint32_t int_params = plan.int_params;
+    const bool value = plan.value;
 
     float **const vars = gaPlainCallVars[level];
     for (int v = 0; v < np; ++v) vars[v] = first + v;
@@ -129,7 +130,7 @@ namespace progexec {
     ctx->refs = nullptr;
     ctx->prev = prev;
     ctx->call = call;
-    ctx->arg_base = value ? first : first - 1;
+    ctx->arg_base = first - (value ? 0 : 1);
 
     gpiAutoDim = f->dims;
     gpiAutoType = f->types;
