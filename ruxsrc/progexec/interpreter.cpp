@@ -545,8 +545,34 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
             /* ---- constants, loads, stores, moves ---- */
             case OP_CONST_FLOAT:
             case OP_CONST_INT:
-                HOT_LABEL(OP_CONST_INT)
                 *++sp = tos = ip->b.f;
+                ++ip;
+                NEXT;
+                /* Reached only through the hot table, so never while tracing:
+                 * the top against a constant, "const c; lt; jz" (a test such
+                 * as k < 2) and "const c; neg; add" (k - c), as one step each,
+                 * the slots above the top left as the records would leave
+                 * them. ip[2] is read only after a kind that never ends a
+                 * program. */
+                HOT_LABEL(OP_CONST_INT) {
+                    const float c = ip->b.f;
+                    if (ip[1].kind == OP_LT && ip[2].kind == OP_JZ) {
+                        const bool holds = tos < c;
+                        sp[1] = c;
+                        *sp = holds;
+                        tos = *--sp;
+                        ip = holds ? ip + 3 : base + ip[2].b.i;
+                        NEXT;
+                    }
+                    if (ip[1].kind == OP_NEG && ip[2].kind == OP_ADD) {
+                        const float minus = -c;
+                        sp[1] = minus;
+                        *sp = tos = tos + minus;
+                        ip += 3;
+                        NEXT;
+                    }
+                    *++sp = tos = c;
+                }
                 ++ip;
                 NEXT;
             case OP_LOAD:
@@ -589,36 +615,8 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 ++ip;
                 NEXT;
             case OP_LOAD_INT:
+                HOT_LABEL(OP_LOAD_INT)
                 *++sp = tos = static_cast<float>(word_int(VAR(ip->b.i)));
-                ++ip;
-                NEXT;
-                /* Reached only through the hot table, so never while tracing:
-                 * an int variable against a constant, "load int k; const c;
-                 * lt; jz" (a test such as k < 2) and "load int k; const c;
-                 * neg; add" (k - c) as one step each, the slots above the
-                 * top left as the records would leave them. ip[3] is read
-                 * only after a kind that never ends a program. */
-                HOT_LABEL(OP_LOAD_INT) {
-                    const float x = static_cast<float>(word_int(VAR(ip->b.i)));
-                    if (ip[1].kind == OP_CONST_INT || ip[1].kind == OP_CONST_FLOAT) {
-                        const float c = ip[1].b.f;
-                        if (ip[2].kind == OP_LT && ip[3].kind == OP_JZ) {
-                            const bool holds = x < c;
-                            sp[1] = holds;
-                            sp[2] = c;
-                            ip = holds ? ip + 4 : base + ip[3].b.i;
-                            NEXT;
-                        }
-                        if (ip[2].kind == OP_NEG && ip[3].kind == OP_ADD) {
-                            const float minus = -c;
-                            sp[2] = minus;
-                            *++sp = tos = x + minus;
-                            ip += 4;
-                            NEXT;
-                        }
-                    }
-                    *++sp = tos = x;
-                }
                 ++ip;
                 NEXT;
             case OP_STOR:
@@ -638,7 +636,8 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 /* Reached only through the hot table, so never while tracing.
                  * ip[2] is read only after a push, which never ends a program. */
                 HOT_LABEL(OP_POP)
-                if ((ip[1].kind == OP_LOADS || ip[1].kind == OP_CONST_FLOAT) &&
+                if ((ip[1].kind == OP_LOADS || ip[1].kind == OP_CONST_FLOAT ||
+                     ip[1].kind == OP_CONST_INT) &&
                     ip[2].kind == OP_JILT) {
                     /* The tail of a counting loop, "pop; loads limit; jilt
                      * counter", as one step: the same stores, the limit left
@@ -653,7 +652,8 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                     ip = x < limit ? base + ip->b.i + 1 : ip + 1;
                     NEXT;
                 }
-                if ((ip[1].kind == OP_LOADS || ip[1].kind == OP_CONST_FLOAT) &&
+                if ((ip[1].kind == OP_LOADS || ip[1].kind == OP_CONST_FLOAT ||
+                     ip[1].kind == OP_CONST_INT) &&
                     ip[2].kind == OP_JILT_INT) {
                     /* the same with an int counter */
                     const float limit =
