@@ -310,12 +310,12 @@ join : {
     goto push_top;
 }
 
-#define RUX_JOIN(label, expr)                                \
-    label:                                                   \
-    top = (expr);                                            \
-    base[sp - 1] = top;                                      \
-    ++ip;                                                    \
-    if (ip->kind == RUX_INS_END && sp == 1) return top;      \
+#define RUX_JOIN(label, expr)                           \
+    label:                                              \
+    top = (expr);                                       \
+    base[sp - 1] = top;                                 \
+    ++ip;                                               \
+    if (ip->kind == RUX_INS_END && sp == 1) return top; \
     RUX_NEXT();
 
     RUX_JOIN(join_or, truth_of(either(is_true(base[sp - 1]), is_true(top))))

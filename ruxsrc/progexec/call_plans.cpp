@@ -1,6 +1,7 @@
 /* Call plans of compiled programs: which source functions take the plain call, found from their records once. */
 #include "progexec/call_plans.h"
 
+#include <bitset>
 #include <unordered_map>
 #include <vector>
 
@@ -21,38 +22,36 @@ const CallPlan *gLastPlans = nullptr;
 /* Kinds that the interpreter runs itself and that change no variable's
  * dimension or type word: loads, stores, arithmetic, comparisons, jumps,
  * catches, element accesses, built-in math and calls of other functions. */
+constexpr prog_kind kPlainKinds[] = {
+    OP_END,         OP_RET,          OP_NOP,         OP_CASE,        OP_COMMENT,   OP_BACKSTO,
+    OP_BACKSTO_INT, OP_BACKSTO_BYTE, OP_JMP,         OP_JZ,          OP_JNZ,       OP_LJZ,
+    OP_LJNZ,        OP_JILT,         OP_JILE,        OP_JDGT,        OP_JDGE,      OP_JILT_INT,
+    OP_JILE_INT,    OP_JDGT_INT,     OP_JDGE_INT,    OP_JNE,         OP_JEQ,       OP_CATCH,
+    OP_THROW,       OP_CALL,         OP_CONST_FLOAT, OP_CONST_INT,   OP_LOAD,      OP_LOADS,
+    OP_LOADA,       OP_LOAD_INT,     OP_STOR,        OP_STOR_INT,    OP_POP,       OP_DUP,
+    OP_MOVEA,       OP_MOVES,        OP_MOVEI,       OP_INC,         OP_DEC,       OP_INC_INT,
+    OP_DEC_INT,     OP_ADD,          OP_SUB,         OP_MUL,         OP_DIV,       OP_DIV1,
+    OP_DIV1_INT,    OP_MOD,          OP_POW,         OP_NEG,         OP_RECIP,     OP_LADD,
+    OP_LSUB,        OP_LMUL,         OP_LMUL_NEG,    OP_LDIV1,       OP_LDIV1_NEG, OP_LMOD,
+    OP_LMOD_NEG,    OP_LPOW,         OP_ADDE,        OP_SUBE,        OP_MULE,      OP_DIVE,
+    OP_ADDE_INT,    OP_SUBE_INT,     OP_MULE_INT,    OP_DIVE_INT,    OP_LT,        OP_GT,
+    OP_LE,          OP_GE,           OP_EQ,          OP_NE,          OP_NOT,       OP_AND,
+    OP_OR,          OP_ABS,          OP_SQRT,        OP_STEP,        OP_NONEG,     OP_ERF,
+    OP_ERFC,        OP_SGN,          OP_EXP,         OP_LOG,         OP_LOG10,     OP_RINT,
+    OP_FLOOR,       OP_CEIL,         OP_ISNAN,       OP_SIN,         OP_COS,       OP_TAN,
+    OP_ASIN,        OP_ACOS,         OP_ATAN,        OP_SINH,        OP_COSH,      OP_TANH,
+    OP_ASINH,       OP_ACOSH,        OP_ATANH,       OP_FERMI,       OP_LOADI,     OP_STORI,
+    OP_LOADI_INT,   OP_STORI_INT,    OP_LOADI_BYTE,  OP_STORI_BYTE,  OP_LOADI1,    OP_STORI1,
+    OP_LOADI1_INT,  OP_STORI1_INT,   OP_LOADI1_BYTE, OP_STORI1_BYTE,
+};
+
 bool plain_kind(int kind) {
-    switch (kind) {
-        case OP_END: case OP_RET: case OP_NOP: case OP_CASE: case OP_COMMENT:
-        case OP_BACKSTO: case OP_BACKSTO_INT: case OP_BACKSTO_BYTE:
-        case OP_JMP: case OP_JZ: case OP_JNZ: case OP_LJZ: case OP_LJNZ:
-        case OP_JILT: case OP_JILE: case OP_JDGT: case OP_JDGE:
-        case OP_JILT_INT: case OP_JILE_INT: case OP_JDGT_INT: case OP_JDGE_INT:
-        case OP_JNE: case OP_JEQ: case OP_CATCH: case OP_THROW: case OP_CALL:
-        case OP_CONST_FLOAT: case OP_CONST_INT: case OP_LOAD: case OP_LOADS: case OP_LOADA:
-        case OP_LOAD_INT: case OP_STOR: case OP_STOR_INT: case OP_POP: case OP_DUP:
-        case OP_MOVEA: case OP_MOVES: case OP_MOVEI:
-        case OP_INC: case OP_DEC: case OP_INC_INT: case OP_DEC_INT:
-        case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_DIV1: case OP_DIV1_INT:
-        case OP_MOD: case OP_POW: case OP_NEG: case OP_RECIP:
-        case OP_LADD: case OP_LSUB: case OP_LMUL: case OP_LMUL_NEG: case OP_LDIV1:
-        case OP_LDIV1_NEG: case OP_LMOD: case OP_LMOD_NEG: case OP_LPOW:
-        case OP_ADDE: case OP_SUBE: case OP_MULE: case OP_DIVE:
-        case OP_ADDE_INT: case OP_SUBE_INT: case OP_MULE_INT: case OP_DIVE_INT:
-        case OP_LT: case OP_GT: case OP_LE: case OP_GE: case OP_EQ: case OP_NE:
-        case OP_NOT: case OP_AND: case OP_OR:
-        case OP_ABS: case OP_SQRT: case OP_STEP: case OP_NONEG: case OP_ERF: case OP_ERFC:
-        case OP_SGN: case OP_EXP: case OP_LOG: case OP_LOG10: case OP_RINT: case OP_FLOOR:
-        case OP_CEIL: case OP_ISNAN: case OP_SIN: case OP_COS: case OP_TAN: case OP_ASIN:
-        case OP_ACOS: case OP_ATAN: case OP_SINH: case OP_COSH: case OP_TANH: case OP_ASINH:
-        case OP_ACOSH: case OP_ATANH: case OP_FERMI:
-        case OP_LOADI: case OP_STORI: case OP_LOADI_INT: case OP_STORI_INT:
-        case OP_LOADI_BYTE: case OP_STORI_BYTE: case OP_LOADI1: case OP_STORI1:
-        case OP_LOADI1_INT: case OP_STORI1_INT: case OP_LOADI1_BYTE: case OP_STORI1_BYTE:
-            return true;
-        default:
-            return false;
-    }
+    static const std::bitset<OP_KIND_COUNT> plain = [] {
+        std::bitset<OP_KIND_COUNT> set;
+        for (const prog_kind k : kPlainKinds) set.set(static_cast<size_t>(k));
+        return set;
+    }();
+    return kind >= 0 && kind < OP_KIND_COUNT && plain.test(static_cast<size_t>(kind));
 }
 
 int instruction_count(const prog_data *prog) {
@@ -67,8 +66,8 @@ CallPlan plan_of(const function_t *f, const prog_instruction *list, int count) {
     if (f->kind != PROG_FUN_FLOAT && f->kind != PROG_FUN_INT && f->kind != PROG_FUN_VOID)
         return plan;
     const int n = f->n_vars, np = f->n_params;
-    if (n <= 0 || n > kPlainCallVars || np > kPlainCallParams || np != f->n_auto_params ||
-        np > n || (f->n_struct_params | f->n_array_params | f->n_text_params) != 0)
+    if (n <= 0 || n > kPlainCallVars || np > kPlainCallParams || np != f->n_auto_params || np > n ||
+        (f->n_struct_params | f->n_array_params | f->n_text_params) != 0)
         return plan;
     if (f->dims == nullptr || f->types == nullptr) return plan;
     int v = 0;

@@ -78,13 +78,15 @@ inline void *slot_pointer(const float *slot) {
 /* Truncation toward zero, saturated at the int range; NaN gives 0. The
  * float form gives the same for every float without widening it. */
 inline int32_t trunc_int(float x) {
-    if (x >= -2147483648.0f && x < 2147483648.0f) [[likely]] return static_cast<int32_t>(x);
+    if (x >= -2147483648.0f && x < 2147483648.0f) [[likely]]
+        return static_cast<int32_t>(x);
     if (x > 0) return INT32_MAX;
     if (x < 0) return INT32_MIN;
     return 0;
 }
 inline int32_t trunc_int(double x) {
-    if (x > -2147483649.0 && x < 2147483648.0) [[likely]] return static_cast<int32_t>(x);
+    if (x > -2147483649.0 && x < 2147483648.0) [[likely]]
+        return static_cast<int32_t>(x);
     if (x >= 2147483647.0) return INT32_MAX;
     if (x <= -2147483648.0) return INT32_MIN;
     if (x != x) return 0;
