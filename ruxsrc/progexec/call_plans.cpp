@@ -78,6 +78,8 @@ CallPlan plan_of(const function_t *f, const prog_instruction *list, int count) {
     if (v != np) return plan;
     for (v = np; v < n; ++v)
         if ((f->types[v] & (VAR_RESIZABLE | VAR_OWNS_DATA)) != 0) return plan;
+    /* locals live in the local block: a plain call binds them only when it takes one */
+    if (n > np && f->storage_used <= 0) return plan;
     if (f->storage_used > 0 && (f->storage == nullptr || f->offsets == nullptr)) return plan;
     if (f->entry <= 0 || f->end <= f->entry || f->end > count) return plan;
     for (int i = f->entry; i < f->end; ++i)
