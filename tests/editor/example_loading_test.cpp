@@ -31,7 +31,7 @@ const fs::path kExampleSources = fs::path(RUX_SOURCE_DIR) / "man/examples";
 /* Kinds that have no example circuit yet: their example button does
  * nothing. A new example takes its kind off this list. */
 const std::set<std::string> kWithoutExample = {
-    "OGL_op", "Surf", "Text", "awid", "cast",
+    "awid", "cast",
     "rux_rpc", "use_buffer", "var_info",
     "var_units", "while_idle",
 };
