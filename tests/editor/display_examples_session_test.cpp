@@ -70,6 +70,10 @@ TEST_F(DisplayExamples, StepDrawsEachExampleIntoTheWindowItOpens) {
         {"draw_pix", "pixels", grey, 0, 12 * 400, "a 4 by 4 ramp from 0 to 240 at (1,1)\n"},
         {"window_to_eps", "figure", [](unsigned long p) { return exactly(p, 0xff0000); }, 0, 3000,
          "a red square in the window figure, then its picture into figure.eps\n"},
+        {"draw_str", "text", [](unsigned long p) { return exactly(p, 0xff0000); }, 0, 20, "text at (2,2)\n"},
+        {"draw_sym", "symbols", [](unsigned long p) { return exactly(p, 0xff0000); }, 0, 30,
+         "symbols at (1,1) (2,3) (3,1)\n"},
+        {"plot_xy", "parabola", [](unsigned long p) { return exactly(p, 0xff0000); }, 0, 30, "point 0 0\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.example);
@@ -100,6 +104,28 @@ TEST_F(DisplayExamples, StepDrawsEachExampleIntoTheWindowItOpens) {
         vyr.signal(SIGTERM);
         EXPECT_GE(vyr.wait_end(30), 0);
         EXPECT_EQ(vyr.out().substr(0, std::string(c.printed).size()), c.printed) << vyr.err();
+    }
+}
+
+/* Every display example shows its window when it is loaded, before Step. */
+TEST_F(DisplayExamples, EachDisplayExampleShowsItsWindowWhenLoaded) {
+    const struct Case {
+        const char *example, *window;
+    } cases[] = {
+        {"clear_window", "cleared"}, {"draw_str", "text"},       {"draw_sym", "symbols"},
+        {"input_window", "panel"},   {"iso_contour", "contour"}, {"output_window", "square"},
+        {"plot3d_unit", "cube"},     {"plot_series", "series"},  {"plot_vec", "ramp"},
+        {"plot_xy", "parabola"},     {"xyplot", "line"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.example);
+        ruxtest::TempDir dir;
+        const std::string source = std::string(RUX_SOURCE_DIR) + "/man/examples/screen/" + c.example + ".RUX";
+        vyrtest::VyrChild vyr(dir.path(), {"-i", source}, display(), {"LSAN_OPTIONS=detect_leaks=0"});
+        ASSERT_NE(wait_window("^VYR$"), 0u) << "the command menu\n" << vyr.err();
+        EXPECT_NE(wait_window(std::string("^RUX:") + c.window + "$", 10), 0u) << "the example's window is shown";
+        vyr.signal(SIGTERM);
+        EXPECT_GE(vyr.wait_end(30), 0);
     }
 }
 

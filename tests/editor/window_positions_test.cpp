@@ -21,9 +21,13 @@ protected:
     std::pair<std::string, std::string> saved_twice(const std::string &example, const std::string &stored,
                                                     const std::string &as) {
         std::string text = ruxtest::read_file(std::string(RUX_SOURCE_DIR) + "/man/examples/screen/" + example);
-        const std::string line = status_line(text);
-        EXPECT_NE(line, "") << example;
-        text.replace(text.find(line), line.size(), stored);
+        /* the example's one position line, "Status: ..." or "NoPosInfo" */
+        const std::string begin = "##_____BGN_OF_POSINFO_____\n\n";
+        const size_t at = text.find(begin);
+        EXPECT_NE(at, std::string::npos) << example;
+        if (at == std::string::npos) return {};
+        const size_t from = at + begin.size();
+        text.replace(from, text.find('\n', from) - from, stored);
         const std::string first = dir_.write(as + ".RUX", text);
         EXPECT_EQ(load(first), 1);
         EXPECT_EQ(save(dir_ / (as + "1.RUX"), 2), 1);
