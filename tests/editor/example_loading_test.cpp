@@ -34,7 +34,7 @@ const fs::path kExampleSources = fs::path(RUX_SOURCE_DIR) / "man/examples";
 /* Kinds that have no example circuit yet: their example button does
  * nothing. A new example takes its kind off this list. */
 const std::set<std::string> kWithoutExample = {
-    "OGL_op", "Surf", "Text", "cast",
+    "cast",
 };
 
 /* One unit kind: its folder, the name its page and example go by, its
