@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "form_values.h"
-#include "icon_info.h"
-#include "icons.h"
+#include "icon_forms/form_values.h"
+#include "icon_forms/icon_info.h"
+#include "icons/icons.h"
 #include "render_units.h"
 #include "scene_units.h"
 

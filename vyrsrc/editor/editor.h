@@ -9,8 +9,8 @@
 #include <pthread.h>
 #include <cstdio>
 
-#include "define_windows.h"
-#include "dialog_variables.h"
+#include "dialog_variables/define_windows.h"
+#include "dialog_variables/dialog_variables.h"
 #include "rux_all.h"
 
 extern "C" {
@@ -89,7 +89,7 @@ void VyrUpdatePinInfoModeInPrefs(int mode);
 void VyrSetLabelColors(const char *cmd, const char *folder);
 const char *VyrCmdLabelColor(void);
 const char *VyrFolderLabelColor(void);
-const char *VyrContainerLabelColor(void);
+int VyrContainerLabelColor(void); /* the colour index of container labels */
 void VyrReadPrefs(void);
 
 /* status file and clean-up */
@@ -214,7 +214,7 @@ void VyrInitFunctions(void);
 void VyrMakeCircuitBuffer(int n);
 void VyrSelectCircuitBuffer(int n);
 void VyrInitializeCompiledFolders(void);
-void VyrSetIconColors(const char *name);
+void VyrSetIconColors(const char *name); /* the container label colour by name */
 void VyrInitializeWindowPlacement(void);
 void VyrRemoveHiddenIcons(void);
 void VyrRegisterFunctionKeys(void);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app_windows.h"
+#include "circuit_windows/app_windows.h"
 #include "circuit_fixture.h"
 #include "windows/dialogs/dialog_control.h"
 

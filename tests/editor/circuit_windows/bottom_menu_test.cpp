@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "icon_moves.h"
+#include "pointer/icon_moves.h"
 
 namespace {
 

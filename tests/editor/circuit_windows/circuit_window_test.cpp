@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "editor.h"
-#include "icons.h"
+#include "icons/icons.h"
 #include "vyr_user.h"
 
 namespace {

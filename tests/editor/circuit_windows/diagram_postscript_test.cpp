@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "diagram_postscript.h"
+#include "circuit_windows/diagram_postscript.h"
 #include "unit_fixture.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "editor.h"
-#include "icons.h"
-#include "popups.h"
+#include "icons/icons.h"
+#include "circuit_windows/popups.h"
 #include "unit_fixture.h"
-#include "wires.h"
+#include "wires/wires.h"
 
 namespace {
 

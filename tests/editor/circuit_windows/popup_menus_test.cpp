@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor.h"
-#include "popups.h"
+#include "circuit_windows/popups.h"
 #include "unit_fixture.h"
 
 namespace {

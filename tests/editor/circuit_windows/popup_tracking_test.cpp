@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "editor.h"
-#include "icons.h"
-#include "popups.h"
+#include "icons/icons.h"
+#include "circuit_windows/popups.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "editor.h"
-#include "icon_forms.h"
-#include "icons.h"
-#include "screen_formats.h"
-#include "stdr_formats.h"
-#include "window_placement.h"
+#include "icon_forms/icon_forms.h"
+#include "icons/icons.h"
+#include "icon_forms/screen_formats.h"
+#include "icon_forms/stdr_formats.h"
+#include "circuit_windows/window_placement.h"
 
 namespace {
 

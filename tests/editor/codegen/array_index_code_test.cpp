@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "code_generation.h"
+#include "codegen/code_generation.h"
 
 namespace {
 

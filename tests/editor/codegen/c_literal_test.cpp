@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "c_literal.h"
+#include "codegen/c_literal.h"
 
 namespace {
 

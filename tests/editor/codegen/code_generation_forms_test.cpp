@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "icon_operations.h"
-#include "icons.h"
-#include "install_icon.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
 #include "units/rpc_fixture.h"
 #include "vyr_process.h"
-#include "wires.h"
+#include "wires/wires.h"
 
 namespace {
 

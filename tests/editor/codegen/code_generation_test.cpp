@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "code_generation.h"
+#include "codegen/code_generation.h"
 #include "editor.h"
-#include "icons.h"
-#include "install_icon.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
 #include "vyr_process.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "load_save_fixture.h"
-#include "screen_formats.h"
+#include "icon_forms/screen_formats.h"
 #include "windows/widgets/widgets_internal.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "circuit_file_fixture.h"
-#include "find_command.h"
+#include "commands/find_command.h"
 
 namespace {
 

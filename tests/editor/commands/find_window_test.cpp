@@ -10,11 +10,11 @@
 #include <fstream>
 #include <string>
 
-#include "find_command.h"
-#include "folders.h"
-#include "icons.h"
-#include "install_icon.h"
-#include "main_loop.h"
+#include "commands/find_command.h"
+#include "folders/folders.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
 #include "windows/text/text_internal.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "folder_fixture.h"
 
-#include "diagram_postscript.h"
-#include "icons.h"
+#include "circuit_windows/diagram_postscript.h"
+#include "icons/icons.h"
 
 #include <cstring>
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "icons.h"
+#include "icons/icons.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "array_elements.h"
-#include "dialog_variables.h"
-#include "icon_forms.h"
-#include "wires.h"
+#include "containers/array_elements.h"
+#include "dialog_variables/dialog_variables.h"
+#include "icon_forms/icon_forms.h"
+#include "wires/wires.h"
 
 namespace {
 

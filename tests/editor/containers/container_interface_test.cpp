@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "container_interface.h"
-#include "icon_operations.h"
+#include "containers/container_interface.h"
+#include "icons/icon_operations.h"
 #include "stream_capture.h"
-#include "stdr_formats.h"
+#include "icon_forms/stdr_formats.h"
 
 namespace {
 

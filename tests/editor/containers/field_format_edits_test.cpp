@@ -3,7 +3,7 @@
 #include <string>
 
 #include "circuit_fixture.h"
-#include "icon_operations.h"
+#include "icons/icon_operations.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "circuit_fixture.h"
-#include "field_pin_edits.h"
+#include "containers/field_pin_edits.h"
 
 namespace {
 

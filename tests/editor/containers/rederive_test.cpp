@@ -1,6 +1,6 @@
 /* Re-derivation of wires without a display: a wire to a method unit whose method is defined only later waits in the queue and is made in the final pass; unfinished pins. */
 #include "circuit_fixture.h"
-#include "icon_operations.h"
+#include "icons/icon_operations.h"
 
 namespace {
 

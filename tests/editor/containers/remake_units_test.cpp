@@ -6,13 +6,13 @@
 #include <string>
 #include <thread>
 
-#include "circuit_files.h"
-#include "code_generation.h"
-#include "dialog_fields.h"
-#include "dialog_variables.h"
-#include "icon_operations.h"
-#include "remake_units.h"
-#include "wires.h"
+#include "circuit_files/circuit_files.h"
+#include "codegen/code_generation.h"
+#include "dialog_variables/dialog_fields.h"
+#include "dialog_variables/dialog_variables.h"
+#include "icons/icon_operations.h"
+#include "containers/remake_units.h"
+#include "wires/wires.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "main_loop.h"
+#include "program/main_loop.h"
 #include "stream_capture.h"
 #include "vyr_user.h"
 

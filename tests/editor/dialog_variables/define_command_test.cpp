@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app_windows.h"
-#include "define_windows.h"
-#include "dialog_variables.h"
-#include "icons.h"
+#include "circuit_windows/app_windows.h"
+#include "dialog_variables/define_windows.h"
+#include "dialog_variables/dialog_variables.h"
+#include "icons/icons.h"
 #include "vyr_user.h"
 #include "windows/dialogs/dialog_control.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "dialog_variables.h"
-#include "icons.h"
-#include "main_loop.h"
+#include "dialog_variables/dialog_variables.h"
+#include "icons/icons.h"
+#include "program/main_loop.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "icon_moves.h"
-#include "icon_operations.h"
+#include "pointer/icon_moves.h"
+#include "icons/icon_operations.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "directory_folder_fixture.h"
-#include "icon_operations.h"
+#include "icons/icon_operations.h"
 
 namespace {
 

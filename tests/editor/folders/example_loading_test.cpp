@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "file_fixtures.h"
-#include "folders.h"
-#include "main_loop.h"
-#include "manual_pages.h"
+#include "folders/folders.h"
+#include "program/main_loop.h"
+#include "folders/manual_pages.h"
 #include "plugin_folder.h"
 #include "stream_capture.h"
 

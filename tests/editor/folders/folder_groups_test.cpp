@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "dialog_fields.h"
+#include "dialog_variables/dialog_fields.h"
 #include "folder_fixture.h"
-#include "main_loop.h"
+#include "program/main_loop.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "editor.h"
-#include "folders.h"
-#include "icon_forms.h"
-#include "icons.h"
+#include "folders/folders.h"
+#include "icon_forms/icon_forms.h"
+#include "icons/icons.h"
 #include "unit_fixture.h"
 
 namespace {

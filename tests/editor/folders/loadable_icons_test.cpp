@@ -5,7 +5,7 @@
 #include <string>
 
 #include "directory_folder_fixture.h"
-#include "icon_operations.h"
+#include "icons/icon_operations.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "file_fixtures.h"
-#include "manual_pages.h"
+#include "folders/manual_pages.h"
 
 namespace {
 

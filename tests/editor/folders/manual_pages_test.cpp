@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "file_fixtures.h"
-#include "annotation_commands.h"
-#include "folders.h"
-#include "main_loop.h"
-#include "manual_pages.h"
+#include "notes/annotation_commands.h"
+#include "folders/folders.h"
+#include "program/main_loop.h"
+#include "folders/manual_pages.h"
 #include "stream_capture.h"
 
 namespace {

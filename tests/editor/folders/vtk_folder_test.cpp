@@ -10,7 +10,7 @@
 
 #include "file_fixtures.h"
 #include "folder_fixture.h"
-#include "icon_info.h"
+#include "icon_forms/icon_info.h"
 #include "plugin_folder.h"
 #include "vyr_icondefs.h"
 #include "vyr_process.h"

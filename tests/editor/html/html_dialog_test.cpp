@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "dialog_fields.h"
-#include "html_doc.h"
-#include "icon_operations.h"
-#include "icons.h"
-#include "main_loop.h"
+#include "dialog_variables/dialog_fields.h"
+#include "html/html_doc.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
+#include "program/main_loop.h"
 
 namespace {
 

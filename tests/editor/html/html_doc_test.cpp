@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
-#include "dialog_fields.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
 #include "file_fixtures.h"
-#include "html_doc.h"
-#include "icon_info.h"
-#include "main_loop.h"
+#include "html/html_doc.h"
+#include "icon_forms/icon_info.h"
+#include "program/main_loop.h"
 #include "stream_capture.h"
 #include "unit_fixture.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "folders.h"
-#include "icon_forms.h"
+#include "folders/folders.h"
+#include "icon_forms/icon_forms.h"
 #include "plugin_folder.h"
 #include "windows/dialogs/dialog_control.h"
 #include "windows/widgets/widgets_internal.h"

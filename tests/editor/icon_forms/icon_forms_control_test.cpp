@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "control_formats.h"
-#include "icon_forms.h"
-#include "icon_info.h"
-#include "stdr_formats.h"
+#include "icon_forms/control_formats.h"
+#include "icon_forms/icon_forms.h"
+#include "icon_forms/icon_info.h"
+#include "icon_forms/stdr_formats.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "icon_forms.h"
-#include "misc_formats.h"
+#include "icon_forms/icon_forms.h"
+#include "icon_forms/misc_formats.h"
 
 namespace {
 

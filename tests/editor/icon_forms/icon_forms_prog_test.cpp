@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "dialog_fields.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "form_values.h"
-#include "icon_forms.h"
-#include "icon_info.h"
-#include "install_icon.h"
-#include "screen_formats.h"
+#include "icon_forms/form_values.h"
+#include "icon_forms/icon_forms.h"
+#include "icon_forms/icon_info.h"
+#include "icon_install/install_icon.h"
+#include "icon_forms/screen_formats.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "dialog_fields.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "form_values.h"
-#include "icon_forms.h"
-#include "icon_info.h"
-#include "screen_formats.h"
+#include "icon_forms/form_values.h"
+#include "icon_forms/icon_forms.h"
+#include "icon_forms/icon_info.h"
+#include "icon_forms/screen_formats.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "editor.h"
-#include "folders.h"
-#include "form_values.h"
-#include "icon_forms.h"
-#include "icon_info.h"
-#include "icons.h"
-#include "install_icon.h"
-#include "stdr_formats.h"
+#include "folders/folders.h"
+#include "icon_forms/form_values.h"
+#include "icon_forms/icon_forms.h"
+#include "icon_forms/icon_info.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
+#include "icon_forms/stdr_formats.h"
 
 namespace {
 

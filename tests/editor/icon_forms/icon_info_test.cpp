@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "editor.h"
-#include "icon_info.h"
-#include "icons.h"
+#include "icon_forms/icon_info.h"
+#include "icons/icons.h"
 #include "unit_fixture.h"
 
 namespace {

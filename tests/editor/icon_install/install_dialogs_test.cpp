@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "folders.h"
-#include "icon_forms.h"
-#include "form_values.h"
-#include "icons.h"
-#include "install_icon.h"
-#include "stdr_formats.h"
+#include "folders/folders.h"
+#include "icon_forms/icon_forms.h"
+#include "icon_forms/form_values.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
+#include "icon_forms/stdr_formats.h"
 
 namespace {
 

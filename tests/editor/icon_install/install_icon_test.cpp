@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "editor.h"
-#include "icons.h"
-#include "install_icon.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
 #include "unit_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor.h"
-#include "icons.h"
+#include "icons/icons.h"
 #include "unit_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "icon_commands.h"
-#include "icons.h"
-#include "wires.h"
+#include "icons/icon_commands.h"
+#include "icons/icons.h"
+#include "wires/wires.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "circuit_files.h"
-#include "dialog_fields.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "icon_commands.h"
-#include "icons.h"
-#include "install_icon.h"
-#include "wires.h"
+#include "icons/icon_commands.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
+#include "wires/wires.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <set>
 #include <string>
 
-#include "diagram_postscript.h"
+#include "circuit_windows/diagram_postscript.h"
 #include "editor.h"
-#include "icons.h"
-#include "operator_scopes.h"
+#include "icons/icons.h"
+#include "wires/operator_scopes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "icon_geometry.h"
+#include "icons/icon_geometry.h"
 #include "unit_fixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "editor.h"
-#include "icon_ids.h"
-#include "icons.h"
+#include "icons/icon_ids.h"
+#include "icons/icons.h"
 #include "unit_fixture.h"
 #include "vyr_icondefs.h"
 

@@ -8,9 +8,9 @@
 #include <chrono>
 #include <thread>
 
-#include "icon_operations.h"
-#include "install_icon.h"
-#include "wires.h"
+#include "icons/icon_operations.h"
+#include "icon_install/install_icon.h"
+#include "wires/wires.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "icon_operations.h"
-#include "icons.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "icons.h"
+#include "icons/icons.h"
 #include "unit_fixture.h"
 
 namespace {

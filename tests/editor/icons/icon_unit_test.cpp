@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "editor.h"
-#include "icons.h"
+#include "icons/icons.h"
 #include "unit_fixture.h"
 
 namespace {

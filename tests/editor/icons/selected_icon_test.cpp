@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "icon_commands.h"
-#include "icons.h"
+#include "icons/icon_commands.h"
+#include "icons/icons.h"
 #include "unit_fixture.h"
 
 namespace {

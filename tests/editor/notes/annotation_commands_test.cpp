@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "annotation_commands.h"
-#include "main_loop.h"
+#include "notes/annotation_commands.h"
+#include "program/main_loop.h"
 
 namespace {
 

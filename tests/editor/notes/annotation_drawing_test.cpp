@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "annotation_drawing.h"
-#include "diagram_postscript.h"
+#include "notes/annotation_drawing.h"
+#include "circuit_windows/diagram_postscript.h"
 #include "editor.h"
-#include "icons.h"
+#include "icons/icons.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "annotation_editing.h"
-#include "circuit_files.h"
+#include "notes/annotation_editing.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "icons.h"
-#include "main_loop.h"
+#include "icons/icons.h"
+#include "program/main_loop.h"
 #include "windows/text/text_internal.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "annotation_commands.h"
-#include "circuit_files.h"
+#include "notes/annotation_commands.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "icons.h"
+#include "icons/icons.h"
 
 namespace {
 

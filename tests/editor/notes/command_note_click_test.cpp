@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "circuit_files.h"
-#include "main_loop.h"
+#include "circuit_files/circuit_files.h"
+#include "program/main_loop.h"
 
 namespace {
 

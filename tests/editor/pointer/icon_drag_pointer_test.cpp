@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "icon_moves.h"
-#include "wire_editor.h"
+#include "pointer/icon_moves.h"
+#include "wires/wire_editor.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "icon_moves.h"
-#include "icon_operations.h"
+#include "pointer/icon_moves.h"
+#include "icons/icon_operations.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
  * nothing drawn when nothing changes. */
 #include "icon_window_fixture.h" /* GoogleTest before Xlib */
 
-#include "icon_moves.h"
+#include "pointer/icon_moves.h"
 
 namespace {
 

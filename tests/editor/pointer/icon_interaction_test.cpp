@@ -16,18 +16,18 @@
 #include <vector>
 
 #include "circuit_file_fixture.h"
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "folders.h"
-#include "icon_forms.h"
-#include "icon_interaction.h"
-#include "icon_moves.h"
-#include "icons.h"
-#include "install_icon.h"
-#include "main_loop.h"
+#include "folders/folders.h"
+#include "icon_forms/icon_forms.h"
+#include "pointer/icon_interaction.h"
+#include "pointer/icon_moves.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
 #include "stream_capture.h"
 #include "windows/dialogs/dialog_control.h"
-#include "wires.h"
+#include "wires/wires.h"
 
 namespace {
 

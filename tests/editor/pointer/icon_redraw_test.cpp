@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "icon_geometry.h"
+#include "icons/icon_geometry.h"
 
-#include "icon_moves.h"
-#include "popups.h"
+#include "pointer/icon_moves.h"
+#include "circuit_windows/popups.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "editor.h"
-#include "icons.h"
-#include "main_loop.h"
+#include "icons/icons.h"
+#include "program/main_loop.h"
 #include "unit_fixture.h"
-#include "wires.h"
+#include "wires/wires.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "circuit_files.h"
-#include "dialog_fields.h"
-#include "icons.h"
-#include "install_icon.h"
-#include "main_loop.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
 
 namespace {
 

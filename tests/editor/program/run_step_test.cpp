@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "circuit_fixture.h"
-#include "main_loop.h"
+#include "program/main_loop.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "dialog_fields.h"
-#include "icons.h"
+#include "dialog_variables/dialog_fields.h"
+#include "icons/icons.h"
 #include "units/rpc_fixture.h"
 
 namespace {

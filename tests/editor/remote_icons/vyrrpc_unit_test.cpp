@@ -5,10 +5,10 @@
 #include <string>
 
 #include "file_fixtures.h"
-#include "icon_forms.h"
-#include "misc_formats.h"
+#include "icon_forms/icon_forms.h"
+#include "icon_forms/misc_formats.h"
 #include "units/rpc_fixture.h"
-#include "vyrrpc_unit.h"
+#include "remote_icons/vyrrpc_unit.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "circuit_fixture.h"
-#include "operator_scopes.h"
+#include "wires/operator_scopes.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <thread>
 
-#include "dialog_fields.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "icons.h"
-#include "operator_scopes.h"
-#include "wires.h"
+#include "icons/icons.h"
+#include "wires/operator_scopes.h"
+#include "wires/wires.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "editor.h"
-#include "icons.h"
-#include "wire_editor.h"
-#include "wires.h"
+#include "icons/icons.h"
+#include "wires/wire_editor.h"
+#include "wires/wires.h"
 
 namespace {
 

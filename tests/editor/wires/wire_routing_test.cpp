@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "circuit_fixture.h"
-#include "wire_routing.h"
+#include "wires/wire_routing.h"
 #include "wire_routing_reference.h"
 
 namespace {

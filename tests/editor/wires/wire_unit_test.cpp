@@ -4,7 +4,7 @@
 #include <string>
 
 #include "circuit_fixture.h"
-#include "install_icon.h"
+#include "icon_install/install_icon.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "app_windows.h"
-#include "circuit_files.h"
-#include "dialog_fields.h"
-#include "window_placement.h"
+#include "circuit_windows/app_windows.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
+#include "circuit_windows/window_placement.h"
 
 extern "C" {
 VyrCircuitBuffer_ gasCircuit[VYR_CIRCUITS];

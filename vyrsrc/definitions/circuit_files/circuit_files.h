@@ -1,3 +1,8 @@
+/* The room circuit_files/ owns circuits as files: the circuit buffers, the
+ * writer, the block and header readers with their shared state, dummy icons,
+ * reading unit data, file access with compression and safe replacement, the
+ * names derived from a circuit name and the opening of directories.
+ */
 /* Circuit files: the writer, the reader, dummy icons, the note unit and
  * the circuit buffers, as the rest of the editor calls them. */
 #ifndef VYR_CIRCUIT_FILES_H
@@ -6,7 +11,7 @@
 #include <cstdio>
 
 #include "editor.h"
-#include "icons.h"
+#include "icons/icons.h"
 
 extern "C" {
 

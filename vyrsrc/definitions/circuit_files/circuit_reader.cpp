@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "circuit_files.h"
-#include "reader_state.h"
-#include "wires.h"
+#include "circuit_files/circuit_files.h"
+#include "circuit_files/reader_state.h"
+#include "wires/wires.h"
 
 extern "C" {
 int giNewFormat = 1;

@@ -10,12 +10,12 @@
 #include <cstring>
 #include <string>
 
-#include "circuit_files.h"
-#include "folders.h"
-#include "dialog_fields.h"
-#include "directory_folders.h"
-#include "icon_commands.h"
-#include "icon_forms.h"
+#include "circuit_files/circuit_files.h"
+#include "folders/folders.h"
+#include "dialog_variables/dialog_fields.h"
+#include "folders/directory_folders.h"
+#include "icons/icon_commands.h"
+#include "icon_forms/icon_forms.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
-#include "reader_state.h"
+#include "circuit_files/circuit_files.h"
+#include "circuit_files/reader_state.h"
 
 namespace {
 

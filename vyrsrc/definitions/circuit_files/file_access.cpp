@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "text_format.h"
+#include "program/text_format.h"
 
 namespace {
 

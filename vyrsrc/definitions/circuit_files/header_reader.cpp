@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "app_windows.h"
-#include "circuit_files.h"
-#include "directory_folders.h"
-#include "folders.h"
-#include "main_loop.h"
-#include "reader_state.h"
+#include "circuit_windows/app_windows.h"
+#include "circuit_files/circuit_files.h"
+#include "folders/directory_folders.h"
+#include "folders/folders.h"
+#include "program/main_loop.h"
+#include "circuit_files/reader_state.h"
 
 namespace {
 

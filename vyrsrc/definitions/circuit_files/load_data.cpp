@@ -1,7 +1,7 @@
 /* Reading the unit data of a loaded circuit: each icon's unit section in queue order, containers with their members, and the data of icons loaded in another minor version skipped. */
 #include <cstdio>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 
 namespace {
 

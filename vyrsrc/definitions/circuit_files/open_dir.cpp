@@ -8,7 +8,7 @@
 #include <string>
 
 #include "editor.h"
-#include "html_doc.h"
+#include "html/html_doc.h"
 
 namespace {
 

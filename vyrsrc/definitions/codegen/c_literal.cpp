@@ -6,7 +6,7 @@
  * sees them as placeholders; control characters and bytes above 126 become
  * three-digit octal escapes (which no following digit can extend); and a
  * "?" that follows a "?" is written "\?" so no trigraph can form. */
-#include "c_literal.h"
+#include "codegen/c_literal.h"
 
 #include <cstdio>
 #include <cstdlib>

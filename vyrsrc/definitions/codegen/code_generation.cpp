@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "c_literal.h"
-#include "circuit_files.h"
-#include "code_generation.h"
-#include "dialog_fields.h"
-#include "dialog_variables.h"
+#include "codegen/c_literal.h"
+#include "circuit_files/circuit_files.h"
+#include "codegen/code_generation.h"
+#include "dialog_variables/dialog_fields.h"
+#include "dialog_variables/dialog_variables.h"
 #include "editor.h"
-#include "folders.h"
-#include "icon_operations.h"
-#include "icons.h"
-#include "remake_units.h"
-#include "wires.h"
+#include "folders/folders.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
+#include "containers/remake_units.h"
+#include "wires/wires.h"
 
 extern "C" {
 int giMakeObjectOnly = 0;

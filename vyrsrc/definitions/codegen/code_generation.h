@@ -1,3 +1,8 @@
+/* The room codegen/ owns the generation of C programs from circuits: the
+ * source, header and makefile written from the templates of vyrsrc/, the
+ * expansion of the icons' code templates, the code of remake units and array
+ * elements, and texts made safe for C source.
+ */
 /* Code generation: the C source, header and makefile of a circuit, and the expansion of the icons' code templates. */
 #ifndef VYR_CODE_GENERATION_H
 #define VYR_CODE_GENERATION_H

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "code_generation.h"
+#include "codegen/code_generation.h"
 #include "editor.h"
 
 namespace {

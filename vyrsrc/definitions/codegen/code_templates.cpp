@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "c_literal.h"
-#include "code_generation.h"
-#include "dialog_fields.h"
-#include "dialog_variables.h"
+#include "codegen/c_literal.h"
+#include "codegen/code_generation.h"
+#include "dialog_variables/dialog_fields.h"
+#include "dialog_variables/dialog_variables.h"
 #include "editor.h"
-#include "icons.h"
+#include "icons/icons.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
-#include "code_generation.h"
-#include "dialog_fields.h"
+#include "circuit_files/circuit_files.h"
+#include "codegen/code_generation.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "icons.h"
-#include "remake_units.h"
+#include "icons/icons.h"
+#include "containers/remake_units.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "app_windows.h"
-#include "define_windows.h"
-#include "dialog_fields.h"
-#include "dialog_variables.h"
+#include "circuit_windows/app_windows.h"
+#include "dialog_variables/define_windows.h"
+#include "dialog_variables/dialog_fields.h"
+#include "dialog_variables/dialog_variables.h"
 #include "editor.h"
-#include "icon_operations.h"
-#include "icons.h"
-#include "install_icon.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
 
 namespace {
 

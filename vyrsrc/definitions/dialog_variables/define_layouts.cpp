@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "define_windows.h"
-#include "dialog_fields.h"
-#include "dialog_variables.h"
+#include "dialog_variables/define_windows.h"
+#include "dialog_variables/dialog_fields.h"
+#include "dialog_variables/dialog_variables.h"
 #include "editor.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "dialog_fields.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
 
 using namespace vyr;

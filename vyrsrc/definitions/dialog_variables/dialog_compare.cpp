@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "directory_folders.h"
+#include "folders/directory_folders.h"
 #include "editor.h"
 
 namespace {

@@ -1,5 +1,5 @@
 /* Reading a dialog unit's format directive by directive, and the values and texts its output fields hold. */
-#include "dialog_fields.h"
+#include "dialog_variables/dialog_fields.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
  * owner, the root icon of the current circuit. Every routine that makes
  * another owner current puts the previous one back before it returns.
  * Results are written into growable buffers, so no text is ever cut. */
-#include "dialog_variables.h"
+#include "dialog_variables/dialog_variables.h"
 
 #include <cctype>
 #include <cmath>
@@ -13,9 +13,9 @@
 #include <cstring>
 #include <memory>
 
-#include "dialog_fields.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "icons.h"
+#include "icons/icons.h"
 
 extern "C" {
 

@@ -1,3 +1,10 @@
+/* The room dialog_variables/ owns the dialogs of containers as data: dialog
+ * variables in force and their substitution, rewriting their references, the
+ * Define and Undefine commands with their layouts, and the analysis,
+ * comparison and directive-by-directive reading of dialog formats. It is the
+ * lowest room, whose headers editor.h includes: they include no header of
+ * another room.
+ */
 /* Dialog variables of containers: which container's variables are in force, the "@" and "$" references in dialog texts, their substitution, and their rewriting when variables are renamed, renumbered or frozen. */
 #ifndef VYR_DIALOG_VARIABLES_H
 #define VYR_DIALOG_VARIABLES_H

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
-#include "dialog_fields.h"
-#include "dialog_variables.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
+#include "dialog_variables/dialog_variables.h"
 #include "editor.h"
-#include "icons.h"
+#include "icons/icons.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
-#include "dialog_fields.h"
-#include "dialog_variables.h"
-#include "directory_folders.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
+#include "dialog_variables/dialog_variables.h"
+#include "folders/directory_folders.h"
 #include "editor.h"
-#include "icon_commands.h"
-#include "icon_moves.h"
-#include "icon_operations.h"
-#include "icons.h"
+#include "icons/icon_commands.h"
+#include "pointer/icon_moves.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "directory_folders.h"
+#include "folders/directory_folders.h"
 #include "editor.h"
-#include "icon_operations.h"
-#include "icons.h"
-#include "reader_state.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
+#include "circuit_files/reader_state.h"
 
 namespace {
 

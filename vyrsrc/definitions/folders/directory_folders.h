@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "folders.h"
+#include "folders/folders.h"
 
 extern "C" {
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
-#include "define_windows.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/define_windows.h"
 #include "editor.h"
-#include "folders.h"
-#include "icons.h"
-#include "manual_pages.h"
-#include "operator_scopes.h"
+#include "folders/folders.h"
+#include "icons/icons.h"
+#include "folders/manual_pages.h"
+#include "wires/operator_scopes.h"
 
 namespace {
 

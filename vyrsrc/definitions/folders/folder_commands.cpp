@@ -13,12 +13,12 @@
 #include <set>
 #include <string>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "folders.h"
-#include "icons.h"
-#include "main_loop.h"
-#include "manual_pages.h"
+#include "folders/folders.h"
+#include "icons/icons.h"
+#include "program/main_loop.h"
+#include "folders/manual_pages.h"
 
 namespace {
 

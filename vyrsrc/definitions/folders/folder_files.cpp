@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "folders.h"
-#include "icons.h"
+#include "folders/folders.h"
+#include "icons/icons.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "dialog_fields.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "folders.h"
-#include "main_loop.h"
+#include "folders/folders.h"
+#include "program/main_loop.h"
 
 namespace {
 

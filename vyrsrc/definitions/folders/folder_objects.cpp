@@ -13,10 +13,10 @@
 #include <cstring>
 #include <string>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "folders.h"
-#include "icons.h"
+#include "folders/folders.h"
+#include "icons/icons.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "editor.h"
-#include "folders.h"
-#include "icons.h"
+#include "folders/folders.h"
+#include "icons/icons.h"
 
 extern "C" {
 

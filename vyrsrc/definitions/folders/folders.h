@@ -1,3 +1,9 @@
+/* The room folders/ owns where unit kinds come from: the folder table and
+ * the registration of icon definitions, folder files and lists, folder
+ * groups, folder shared objects and their version check, directory folders
+ * and the icons of their kinds, copying an icon into a folder, the folder
+ * commands, manual pages and examples.
+ */
 /* The folder table, its records, the registration of icon definitions and the lookups between icons, definitions and folders. */
 #ifndef VYR_FOLDERS_H
 #define VYR_FOLDERS_H

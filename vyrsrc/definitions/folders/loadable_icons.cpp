@@ -8,15 +8,15 @@
 #include <cstring>
 #include <string>
 
-#include "circuit_files.h"
-#include "dialog_fields.h"
-#include "dialog_variables.h"
-#include "directory_folders.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
+#include "dialog_variables/dialog_variables.h"
+#include "folders/directory_folders.h"
 #include "editor.h"
-#include "icon_operations.h"
-#include "icons.h"
-#include "install_icon.h"
-#include "wires.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
+#include "wires/wires.h"
 
 extern "C" {
 int giLoadableIconNotModified = 0, giLoadableIconIsByReference = 0;

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "manual_pages.h"
-#include "reader_state.h"
+#include "folders/manual_pages.h"
+#include "circuit_files/reader_state.h"
 
 namespace {
 

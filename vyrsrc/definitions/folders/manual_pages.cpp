@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "icons.h"
-#include "manual_pages.h"
-#include "window_placement.h"
+#include "icons/icons.h"
+#include "folders/manual_pages.h"
+#include "circuit_windows/window_placement.h"
 
 extern "C" {
 unitptr guCurrentManPage = nullptr;

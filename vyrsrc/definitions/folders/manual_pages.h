@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "folders.h"
+#include "folders/folders.h"
 #include "rux_all.h"
 
 extern "C" {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "editor.h"
-#include "manual_pages.h"
+#include "folders/manual_pages.h"
 
 extern char **environ;
 

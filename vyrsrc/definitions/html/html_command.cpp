@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
-#include "dialog_fields.h"
-#include "html_doc.h"
-#include "icon_ids.h"
-#include "icon_moves.h"
-#include "icons.h"
-#include "main_loop.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
+#include "html/html_doc.h"
+#include "icons/icon_ids.h"
+#include "pointer/icon_moves.h"
+#include "icons/icons.h"
+#include "program/main_loop.h"
 
 using vyr::html::file_base;
 using vyr::html::two_frames;

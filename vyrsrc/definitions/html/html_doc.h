@@ -1,3 +1,7 @@
+/* The room html/ owns the HTML documentation of a circuit: the Html command,
+ * the names the documentation gives icons, the picture and text pages of an
+ * icon, the frameset and index.
+ */
 /* The HTML documentation of a circuit: its names, pages, pictures, log and the housekeeping of obsolete files. */
 #ifndef VYR_HTML_DOC_H
 #define VYR_HTML_DOC_H

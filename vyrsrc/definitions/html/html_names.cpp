@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "html_doc.h"
-#include "icons.h"
+#include "html/html_doc.h"
+#include "icons/icons.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
-#include "html_doc.h"
-#include "icon_operations.h"
-#include "icons.h"
-#include "install_icon.h"
+#include "circuit_files/circuit_files.h"
+#include "html/html_doc.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
 
 namespace {
 

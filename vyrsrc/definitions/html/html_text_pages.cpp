@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
-#include "folders.h"
-#include "html_doc.h"
-#include "icons.h"
+#include "circuit_files/circuit_files.h"
+#include "folders/folders.h"
+#include "html/html_doc.h"
+#include "icons/icons.h"
 
 using vyr::html::Replacement;
 using vyr::html::two_frames;

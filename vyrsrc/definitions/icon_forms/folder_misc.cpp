@@ -1,9 +1,9 @@
 /* The compiled folder "misc": loops over index grids, counters, arrays of units, remake, remote procedure and small tools; its icon definitions, entries, folder record and version pair. */
-#include "folders.h"
-#include "icon_forms.h"
+#include "folders/folders.h"
+#include "icon_forms/icon_forms.h"
 
-#include "control_formats.h"
-#include "misc_formats.h"
+#include "icon_forms/control_formats.h"
+#include "icon_forms/misc_formats.h"
 
 namespace {
 const char gacThisFolder[] = "misc";

@@ -1,7 +1,7 @@
 /* The compiled folder "screen": dialog windows, plots and drawing; its icon definitions, entries, folder record and version pair. */
-#include "folders.h"
-#include "icon_forms.h"
-#include "screen_formats.h"
+#include "folders/folders.h"
+#include "icon_forms/icon_forms.h"
+#include "icon_forms/screen_formats.h"
 
 namespace {
 const char gacThisFolder[] = "screen";

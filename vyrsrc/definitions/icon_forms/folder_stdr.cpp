@@ -1,10 +1,10 @@
 /* The compiled folder "stdr": control flow, structure, variables and the scripted unit; its icon definitions, entries, folder record and version pair. */
-#include "folders.h"
-#include "icon_forms.h"
+#include "folders/folders.h"
+#include "icon_forms/icon_forms.h"
 
-#include "control_formats.h"
-#include "screen_formats.h"
-#include "stdr_formats.h"
+#include "icon_forms/control_formats.h"
+#include "icon_forms/screen_formats.h"
+#include "icon_forms/stdr_formats.h"
 
 namespace {
 const char gacThisFolder[] = "stdr";

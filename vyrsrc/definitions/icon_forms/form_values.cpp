@@ -3,7 +3,7 @@
  * Forms read the dialog their own definition describes, so the accessors
  * check no index; the current dialog and the template buffer are set by
  * whoever calls a form, on the main thread. */
-#include "form_values.h"
+#include "icon_forms/form_values.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dialog_fields.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
 
 extern "C" {

@@ -1,3 +1,8 @@
+/* The room icon_forms/ owns the compiled-in folders stdr, screen and misc:
+ * their icon definitions and folder records, the icon forms that build each
+ * kind's unit, their dialog formats, the dialog values forms read and the
+ * field descriptions they state.
+ */
 /* The icon forms of the compiled folders stdr, screen and misc, and the lists of their icons in folder order. */
 #ifndef VYR_ICON_FORMS_H
 #define VYR_ICON_FORMS_H

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "c_literal.h"
-#include "form_values.h"
-#include "icon_forms.h"
-#include "icon_info.h"
+#include "codegen/c_literal.h"
+#include "icon_forms/form_values.h"
+#include "icon_forms/icon_forms.h"
+#include "icon_forms/icon_info.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <string>
 
-#include "form_values.h"
-#include "icon_forms.h"
-#include "icon_info.h"
-#include "icons.h"
-#include "screen_forms.h"
+#include "icon_forms/form_values.h"
+#include "icon_forms/icon_forms.h"
+#include "icon_forms/icon_info.h"
+#include "icons/icons.h"
+#include "icon_forms/screen_forms.h"
 
 namespace {
 

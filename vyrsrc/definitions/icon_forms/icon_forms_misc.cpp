@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "array_elements.h"
-#include "form_values.h"
-#include "icon_forms.h"
-#include "icon_info.h"
-#include "remake_units.h"
-#include "screen_forms.h"
-#include "vyrrpc_unit.h"
+#include "containers/array_elements.h"
+#include "icon_forms/form_values.h"
+#include "icon_forms/icon_forms.h"
+#include "icon_forms/icon_info.h"
+#include "containers/remake_units.h"
+#include "icon_forms/screen_forms.h"
+#include "remote_icons/vyrrpc_unit.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "form_values.h"
-#include "icon_forms.h"
-#include "icons.h"
-#include "install_icon.h"
+#include "icon_forms/form_values.h"
+#include "icon_forms/icon_forms.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
 
 namespace {
 

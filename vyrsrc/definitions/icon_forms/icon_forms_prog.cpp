@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <string>
 
-#include "form_values.h"
-#include "icon_forms.h"
-#include "icon_info.h"
-#include "icons.h"
-#include "install_icon.h"
-#include "screen_forms.h"
+#include "icon_forms/form_values.h"
+#include "icon_forms/icon_forms.h"
+#include "icon_forms/icon_info.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
+#include "icon_forms/screen_forms.h"
 
 namespace {
 

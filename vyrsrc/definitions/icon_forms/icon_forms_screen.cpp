@@ -11,13 +11,13 @@
 #include <cstring>
 #include <string>
 
-#include "c_literal.h"
-#include "form_values.h"
-#include "icon_forms.h"
-#include "icon_info.h"
-#include "install_icon.h"
-#include "screen_forms.h"
-#include "window_placement.h"
+#include "codegen/c_literal.h"
+#include "icon_forms/form_values.h"
+#include "icon_forms/icon_forms.h"
+#include "icon_forms/icon_info.h"
+#include "icon_install/install_icon.h"
+#include "icon_forms/screen_forms.h"
+#include "circuit_windows/window_placement.h"
 
 namespace vyr {
 

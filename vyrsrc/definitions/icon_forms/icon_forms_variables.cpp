@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "form_values.h"
-#include "icon_forms.h"
-#include "icons.h"
+#include "icon_forms/form_values.h"
+#include "icon_forms/icon_forms.h"
+#include "icons/icons.h"
 
 namespace {
 

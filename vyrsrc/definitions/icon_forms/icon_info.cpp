@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "circuit_files.h"
-#include "icon_info.h"
-#include "icons.h"
+#include "circuit_files/circuit_files.h"
+#include "icon_forms/icon_info.h"
+#include "icons/icons.h"
 
 namespace {
 

@@ -12,20 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "array_elements.h"
-#include "circuit_files.h"
-#include "dialog_fields.h"
+#include "containers/array_elements.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "folders.h"
-#include "form_values.h"
-#include "icon_forms.h"
-#include "icon_ids.h"
-#include "wires.h"
-#include "icon_info.h"
-#include "icon_operations.h"
-#include "install_icon.h"
-#include "manual_pages.h"
-#include "reader_state.h"
+#include "folders/folders.h"
+#include "icon_forms/form_values.h"
+#include "icon_forms/icon_forms.h"
+#include "icons/icon_ids.h"
+#include "wires/wires.h"
+#include "icon_forms/icon_info.h"
+#include "icons/icon_operations.h"
+#include "icon_install/install_icon.h"
+#include "folders/manual_pages.h"
+#include "circuit_files/reader_state.h"
 
 extern "C" {
 

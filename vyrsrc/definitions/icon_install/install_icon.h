@@ -1,12 +1,16 @@
+/* The room icon_install/ owns the installation of icons: an icon's dialogs
+ * made from its definition, the creation values taken from the user or from
+ * a file, the icon form run and the unit installed, modified or replaced.
+ */
 /* Icon installation: building an icon's unit from its definition's dialogs and forms, modifying it, and replacing a whole icon. */
 #ifndef VYR_INSTALL_ICON_H
 #define VYR_INSTALL_ICON_H
 
 #include <cstdio>
 
-#include "dialog_variables.h"
-#include "container_interface.h"
-#include "icons.h"
+#include "dialog_variables/dialog_variables.h"
+#include "containers/container_interface.h"
+#include "icons/icons.h"
 
 extern "C" {
 

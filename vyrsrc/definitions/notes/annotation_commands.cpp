@@ -4,15 +4,15 @@
  * Only the commands of the table below run; every other first word is
  * passed over. Words are data: "PRINTF" writes its word as it is, and
  * "@LOAD" hands its words to the Load command with its own rules. */
-#include "annotation_commands.h"
+#include "notes/annotation_commands.h"
 
 #include <charconv>
 #include <cstring>
 
 #include "editor.h"
-#include "icons.h"
-#include "main_loop.h"
-#include "manual_pages.h"
+#include "icons/icons.h"
+#include "program/main_loop.h"
+#include "folders/manual_pages.h"
 
 namespace {
 

@@ -1,3 +1,8 @@
+/* The room notes/ owns the notes of a circuit: the annotation unit and its
+ * record, drawing notes on the screen and into PostScript, the Edit_Note
+ * dialog, the mouse on notes, command notes and notes in the HTML
+ * documentation.
+ */
 /* Command notes: the commands parsed from a clicked command note's comment
  * and their run by the main loop after the event. */
 #ifndef VYR_ANNOTATION_COMMANDS_H
@@ -6,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 
 /* A word of a command holds at most this many characters, further ones are
  * cut off; a command's word list grows with the command. */

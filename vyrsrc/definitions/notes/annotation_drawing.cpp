@@ -3,16 +3,16 @@
  *
  * Positions are circuit coordinates (y upwards); the screen gets them
  * scaled by the circuit window's scales, the stream unscaled. */
-#include "annotation_drawing.h"
+#include "notes/annotation_drawing.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "diagram_postscript.h"
-#include "dialog_variables.h"
+#include "circuit_windows/diagram_postscript.h"
+#include "dialog_variables/dialog_variables.h"
 #include "editor.h"
-#include "icons.h"
+#include "icons/icons.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #ifndef VYR_ANNOTATION_DRAWING_H
 #define VYR_ANNOTATION_DRAWING_H
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 
 extern "C" {
 

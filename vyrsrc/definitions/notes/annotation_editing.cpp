@@ -1,7 +1,7 @@
 /* The "Edit_Note" dialog of a note and Add Note: the note follows the
  * dialog while it is open; Ok keeps the entries, Cancel brings the old
  * values back, and a note left blank on Cancel is removed. */
-#include "annotation_editing.h"
+#include "notes/annotation_editing.h"
 
 #include <cctype>
 #include <cstdio>
@@ -9,12 +9,12 @@
 #include <cstring>
 #include <string>
 
-#include "annotation_drawing.h"
-#include "dialog_fields.h"
+#include "notes/annotation_drawing.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "icons.h"
-#include "main_loop.h"
-#include "popups.h"
+#include "icons/icons.h"
+#include "program/main_loop.h"
+#include "circuit_windows/popups.h"
 
 using vyr::set_text_of_field;
 using vyr::text_of_field;

@@ -2,7 +2,7 @@
 #ifndef VYR_ANNOTATION_EDITING_H
 #define VYR_ANNOTATION_EDITING_H
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 
 extern "C" {
 

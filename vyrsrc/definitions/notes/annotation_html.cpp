@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "circuit_files.h"
-#include "html_doc.h"
-#include "icons.h"
+#include "circuit_files/circuit_files.h"
+#include "html/html_doc.h"
+#include "icons/icons.h"
 
 namespace {
 

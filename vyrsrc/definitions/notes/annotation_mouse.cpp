@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "annotation_commands.h"
-#include "annotation_drawing.h"
-#include "annotation_editing.h"
-#include "dialog_variables.h"
+#include "notes/annotation_commands.h"
+#include "notes/annotation_drawing.h"
+#include "notes/annotation_editing.h"
+#include "dialog_variables/dialog_variables.h"
 #include "editor.h"
-#include "icons.h"
+#include "icons/icons.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <cstring>
 #include <string>
 
-#include "annotation_drawing.h"
-#include "circuit_files.h"
-#include "dialog_variables.h"
-#include "icon_operations.h"
-#include "reader_state.h"
+#include "notes/annotation_drawing.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_variables.h"
+#include "icons/icon_operations.h"
+#include "circuit_files/reader_state.h"
 
 namespace {
 
@@ -632,6 +632,20 @@ void VyrPrintAnnotations(FILE *stream, const char *indent, unitptr unit, unitptr
         }
     }
     if (any) std::fprintf(stream, "\n%s */\n", in);
+}
+
+/* Notes: each text with a reference of the kinds is frozen into values. */
+int ReplaceVarsByValuesForAnnotation(const char *kinds, unitptr unit) {
+    VyrNoteRecord_ *r = VyrNoteRecordOf(unit);
+    if (!r || !kinds) return 0;
+    for (int i = 0; i < r->n; ++i) {
+        if (!r->text[i] || !std::strpbrk(r->text[i], kinds)) continue;
+        if (char *fresh = VyrSubstituteVariables(kinds, r->text[i], guCurrentDefWdw)) {
+            std::free(r->text[i]);
+            r->text[i] = fresh;
+        }
+    }
+    return 1;
 }
 
 } // extern "C"

@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <string>
 
-#include "circuit_files.h"
-#include "dialog_fields.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "icon_operations.h"
-#include "icons.h"
-#include "install_icon.h"
-#include "wires.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
+#include "wires/wires.h"
 
 namespace {
 

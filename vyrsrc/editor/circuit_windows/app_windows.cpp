@@ -1,14 +1,15 @@
 /* The registry of application windows: names of dialog windows that
  * icons' units open at run time, each with the widget that ends the
  * dialog's wait for the user. */
-#include "app_windows.h"
+#include "circuit_windows/app_windows.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "editor.h"
-#include "icons.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
 
 extern "C" {
 VyrAppWindow_ *gpFirstAppWindow = nullptr;
@@ -156,6 +157,12 @@ int VyrUpdateArrayOfRegisteredWindows(int n) {
 }
 
 int *VyrArrayOfRegisteredWindows(void) { return gpiRegisteredWindows; }
+
+/* Window units find their hosts' windows, and the icon is drawn anew. */
+void VyrFindWindowHosts(unitptr icon) {
+    if (unitptr root = VyrUnitOfIcon(guRootIcon)) ctrl_unit(-38, root);
+    if (unitptr u = VyrUnitOfIcon(icon)) ctrl_unit(W_REDRAW, u);
+}
 
 unitptr VyrSelectedAppIcon(int window) {
     for (VyrAppWindow_ *r = gpFirstAppWindow; r; r = r->next)

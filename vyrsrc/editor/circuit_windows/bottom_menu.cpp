@@ -10,15 +10,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "folders.h"
-#include "icon_interaction.h"
-#include "icon_moves.h"
-#include "icons.h"
-#include "install_icon.h"
-#include "main_loop.h"
-#include "manual_pages.h"
+#include "folders/folders.h"
+#include "pointer/icon_interaction.h"
+#include "pointer/icon_moves.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
+#include "folders/manual_pages.h"
 
 extern "C" {
 

@@ -1,5 +1,5 @@
 /* Titles of the editor windows: the circuit window's title with its path of containers, and the description of a field shown while the pointer rests on it; and the expose handler of the editor windows. */
-#include "window_placement.h"
+#include "circuit_windows/window_placement.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
-#include "icons.h"
-#include "main_loop.h"
+#include "circuit_files/circuit_files.h"
+#include "icons/icons.h"
+#include "program/main_loop.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <initializer_list>
 
 #include "editor.h"
-#include "icons.h"
-#include "main_loop.h"
-#include "window_placement.h"
+#include "icons/icons.h"
+#include "program/main_loop.h"
+#include "circuit_windows/window_placement.h"
 
 extern "C" {
 

@@ -2,7 +2,7 @@
  * with their exact texts, grey levels by colour index and the dimension
  * pass. The prologue with the one-letter procedures is the window
  * layer's; only figure text is written here. */
-#include "diagram_postscript.h"
+#include "circuit_windows/diagram_postscript.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "editor.h"
-#include "icons.h"
-#include "popups.h"
+#include "icons/icons.h"
+#include "circuit_windows/popups.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "editor.h"
-#include "icons.h"
-#include "popups.h"
+#include "icons/icons.h"
+#include "circuit_windows/popups.h"
 
 extern "C" {
 

@@ -5,7 +5,7 @@
  * current in the first free entry of the circuit's row. An entry is free
  * when its window no longer belongs to any unit, so closed windows leave
  * room that the next placement reuses. */
-#include "window_placement.h"
+#include "circuit_windows/window_placement.h"
 
 #include <cctype>
 #include <cstdio>
@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "icons.h"
-#include "install_icon.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
 
 extern "C" {
 

@@ -1,3 +1,8 @@
+/* The room circuit_windows/ owns the windows the editor shows besides the
+ * dialogs: the circuit window's grid and title, the placement of windows
+ * that units own, the application windows of icons, the popup menus and
+ * field displays, the bottom menu strip and the diagram PostScript stream.
+ */
 /* Window placement of units that own windows, the circuit window's title and the field description shown in it. */
 #ifndef VYR_WINDOW_PLACEMENT_H
 #define VYR_WINDOW_PLACEMENT_H

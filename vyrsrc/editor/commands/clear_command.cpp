@@ -1,6 +1,6 @@
 /* The Clear command: removing the selected or all units of the displayed circuit, with or without its circuit dialog. */
-#include "circuit_files.h"
-#include "dialog_fields.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "dialog_fields.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "text_format.h"
+#include "program/text_format.h"
 
 using namespace vyr;
 

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <vector>
 
-#include "circuit_files.h"
-#include "dialog_fields.h"
-#include "icons.h"
-#include "install_icon.h"
-#include "main_loop.h"
-#include "manual_pages.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
+#include "folders/manual_pages.h"
 
 namespace {
 

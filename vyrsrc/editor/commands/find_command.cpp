@@ -4,20 +4,20 @@
  *
  * Matching and the tree walks come first; the search state and the window
  * loop follow. */
-#include "find_command.h"
+#include "commands/find_command.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "dialog_fields.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "folders.h"
-#include "icons.h"
-#include "icon_operations.h"
-#include "install_icon.h"
-#include "main_loop.h"
-#include "manual_pages.h"
+#include "folders/folders.h"
+#include "icons/icons.h"
+#include "icons/icon_operations.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
+#include "folders/manual_pages.h"
 
 extern "C" {
 /* The search window's format. */

@@ -1,3 +1,8 @@
+/* The room commands/ owns the commands of the command menu: the menu unit
+ * and its command pass, Load, Save, Clear, Find and the remake of all units.
+ * They sit at the top of the rooms: a command may use every room below it,
+ * and no room includes a header of this one.
+ */
 /* The Find command: matching texts by the search window's modes and the
  * walk through an icon tree in depth-first order. */
 #ifndef VYR_FIND_COMMAND_H

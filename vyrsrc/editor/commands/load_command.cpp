@@ -14,14 +14,14 @@
 #include <cstring>
 #include <string>
 
-#include "annotation_commands.h"
-#include "circuit_files.h"
-#include "dialog_fields.h"
-#include "folders.h"
-#include "install_icon.h"
-#include "main_loop.h"
-#include "reader_state.h"
-#include "wires.h"
+#include "notes/annotation_commands.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
+#include "folders/folders.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
+#include "circuit_files/reader_state.h"
+#include "wires/wires.h"
 
 extern "C" {
 char *gpcInfoHTMLFile = nullptr;

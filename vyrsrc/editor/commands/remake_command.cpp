@@ -1,8 +1,8 @@
 /* The remake of all units: the root circuit rebuilt from its dialogs, as test mode and a bare -x do it twice. */
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "icon_operations.h"
-#include "icons.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "circuit_files.h"
-#include "dialog_fields.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
 
 namespace {
 

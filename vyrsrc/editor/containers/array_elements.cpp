@@ -11,14 +11,14 @@
 #include <string>
 #include <utility>
 
-#include "array_elements.h"
-#include "circuit_files.h"
-#include "dialog_variables.h"
-#include "form_values.h"
-#include "icons.h"
-#include "icon_operations.h"
-#include "install_icon.h"
-#include "wires.h"
+#include "containers/array_elements.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_variables.h"
+#include "icon_forms/form_values.h"
+#include "icons/icons.h"
+#include "icons/icon_operations.h"
+#include "icon_install/install_icon.h"
+#include "wires/wires.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "container_interface.h"
-#include "define_windows.h"
-#include "dialog_fields.h"
-#include "field_pin_edits.h"
-#include "icon_operations.h"
-#include "icons.h"
-#include "stdr_formats.h"
+#include "containers/container_interface.h"
+#include "dialog_variables/define_windows.h"
+#include "dialog_variables/dialog_fields.h"
+#include "containers/field_pin_edits.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
+#include "icon_forms/stdr_formats.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "icon_operations.h"
-#include "wires.h"
+#include "icons/icon_operations.h"
+#include "wires/wires.h"
 
 namespace {
 

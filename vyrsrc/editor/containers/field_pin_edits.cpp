@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 
-#include "field_pin_edits.h"
-#include "icons.h"
+#include "containers/field_pin_edits.h"
+#include "icons/icons.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #ifndef VYR_FIELD_PIN_EDITS_H
 #define VYR_FIELD_PIN_EDITS_H
 
-#include "wires.h"
+#include "wires/wires.h"
 
 extern "C" {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor.h"
-#include "wires.h"
+#include "wires/wires.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
  * in an alert. */
 #include <string>
 
-#include "circuit_files.h"
-#include "define_windows.h"
-#include "dialog_variables.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/define_windows.h"
+#include "dialog_variables/dialog_variables.h"
 #include "editor.h"
-#include "icon_operations.h"
-#include "icons.h"
-#include "install_icon.h"
-#include "remake_units.h"
-#include "wires.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
+#include "containers/remake_units.h"
+#include "wires/wires.h"
 
 namespace {
 

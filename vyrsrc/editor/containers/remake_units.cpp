@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
-#include "dialog_fields.h"
-#include "dialog_variables.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
+#include "dialog_variables/dialog_variables.h"
 #include "editor.h"
-#include "icon_operations.h"
-#include "icons.h"
-#include "define_windows.h"
-#include "remake_units.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
+#include "dialog_variables/define_windows.h"
+#include "containers/remake_units.h"
 
 namespace {
 

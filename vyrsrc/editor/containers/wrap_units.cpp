@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
-#include "container_interface.h"
-#include "field_pin_edits.h"
-#include "icon_operations.h"
-#include "install_icon.h"
-#include "main_loop.h"
-#include "operator_scopes.h"
-#include "wrap_units.h"
+#include "circuit_files/circuit_files.h"
+#include "containers/container_interface.h"
+#include "containers/field_pin_edits.h"
+#include "icons/icon_operations.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
+#include "wires/operator_scopes.h"
+#include "containers/wrap_units.h"
 
 namespace {
 

@@ -1,3 +1,9 @@
+/* The room containers/ owns the editing of containers and their interfaces:
+ * wrap, unwrap and swap with their undo, the container interface editor,
+ * fields and pins inserted, removed and retyped with their wires and
+ * formats, the exchange of pin values, the elements of array_of, the remake
+ * units of the editor and the re-derivation of icons.
+ */
 /* Wrap, unwrap and swap of selected icons in the circuit window, and the one undo record they share: the wires that cross the border of the selection. */
 #ifndef VYR_WRAP_UNITS_H
 #define VYR_WRAP_UNITS_H

@@ -8,8 +8,8 @@
 #include <initializer_list>
 
 #include "editor.h"
-#include "icon_geometry.h"
-#include "icons.h"
+#include "icons/icon_geometry.h"
+#include "icons/icons.h"
 
 namespace {
 

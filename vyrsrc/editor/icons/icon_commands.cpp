@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "define_windows.h"
-#include "dialog_fields.h"
+#include "dialog_variables/define_windows.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "form_values.h"
-#include "icon_commands.h"
-#include "icon_operations.h"
-#include "icons.h"
-#include "text_format.h"
-#include "install_icon.h"
-#include "main_loop.h"
+#include "icon_forms/form_values.h"
+#include "icons/icon_commands.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
+#include "program/text_format.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
 
 extern "C" {
 

@@ -2,7 +2,7 @@
 #ifndef VYR_ICON_COMMANDS_H
 #define VYR_ICON_COMMANDS_H
 
-#include "icons.h"
+#include "icons/icons.h"
 
 extern "C" {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "circuit_files.h"
-#include "icon_operations.h"
-#include "main_loop.h"
+#include "circuit_files/circuit_files.h"
+#include "icons/icon_operations.h"
+#include "program/main_loop.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "circuit_files.h"
-#include "icon_operations.h"
-#include "install_icon.h"
-#include "main_loop.h"
+#include "circuit_files/circuit_files.h"
+#include "icons/icon_operations.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
 
 unitptr guStrictCopyOrig = nullptr;
 

@@ -7,12 +7,12 @@
 #include <initializer_list>
 #include <string>
 
-#include "circuit_files.h"
-#include "diagram_postscript.h"
+#include "circuit_files/circuit_files.h"
+#include "circuit_windows/diagram_postscript.h"
 #include "editor.h"
-#include "icon_geometry.h"
-#include "icons.h"
-#include "operator_scopes.h"
+#include "icons/icon_geometry.h"
+#include "icons/icons.h"
+#include "wires/operator_scopes.h"
 
 extern "C" {
 int giDisplayIconTypes = 0;
@@ -24,6 +24,13 @@ int giScopeColor = 1;
 int (*gpVyrIsDummyIcon)(unitptr icon) = nullptr;
 int (*gpVyrIsRemoteIcon)(unitptr icon) = nullptr;
 } // extern "C"
+
+namespace {
+/* The colour index of the labels of containers and thread boxes: black (11)
+ * until start-up sets it, and for a name the colour table does not know. */
+constexpr int kUnknownLabelColour = 11;
+int g_container_label_colour = kUnknownLabelColour;
+} // namespace
 
 namespace {
 
@@ -181,6 +188,13 @@ bool inside_thread_box(unitptr unit) {
 } // namespace
 
 extern "C" {
+
+void VyrSetIconColors(const char *name) {
+    const int id = rux_colorname_to_id(name ? name : "");
+    g_container_label_colour = id > 999 ? kUnknownLabelColour : id;
+}
+
+int VyrContainerLabelColor(void) { return g_container_label_colour; }
 
 /* ---------------- scaled primitives ---------------- */
 
@@ -622,7 +636,7 @@ int exec_icon_unit(unitptr icon) {
     VyrDrawBox(X, Y, X + 80, Y + std::trunc(80 - s), 16, 17);
     VyrDrawFields(icon, 0, 0, 1.0f, 1.0f);
     if (r->def || dummy_icon(icon) || r->unit) {
-        const int colour = VyrIsContainerOrThreadBox(r->unit) ? rux_colorname_to_id(VyrContainerLabelColor()) : 0;
+        const int colour = VyrIsContainerOrThreadBox(r->unit) ? VyrContainerLabelColor() : 0;
         const char *text = r->label;
         if (isVirtualIcon(icon)) {
             const VyrIcon_ *operand = VyrIconRecord(getUltimateOperandOfVirtualIcon(icon));

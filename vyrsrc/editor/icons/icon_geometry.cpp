@@ -1,5 +1,5 @@
 /* Pure geometry of icons and wires; see icon_geometry.h. */
-#include "icon_geometry.h"
+#include "icons/icon_geometry.h"
 
 #include <algorithm>
 #include <cmath>

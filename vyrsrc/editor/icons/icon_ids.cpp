@@ -4,14 +4,14 @@
  * circuit buffer: 100 zero bytes (ids 1 to 800) at first use, doubled with
  * a zeroed new half whenever every bit is set. A freed id is handed out
  * again, lowest first; the sets never shrink. */
-#include "icon_ids.h"
+#include "icons/icon_ids.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "editor.h"
-#include "icons.h"
+#include "icons/icons.h"
 #include "vyr_icondefs.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "circuit_files.h"
-#include "dialog_fields.h"
-#include "icon_operations.h"
-#include "install_icon.h"
-#include "main_loop.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
+#include "icons/icon_operations.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
 
 namespace {
 

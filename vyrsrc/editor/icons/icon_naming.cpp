@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "dialog_fields.h"
-#include "icon_operations.h"
-#include "main_loop.h"
+#include "dialog_variables/dialog_fields.h"
+#include "icons/icon_operations.h"
+#include "program/main_loop.h"
 
 namespace {
 

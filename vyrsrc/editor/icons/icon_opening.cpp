@@ -1,11 +1,11 @@
 /* Opening a container icon in the circuit window, closing it again (one level up), and showing the icon of a unit that reported an error. */
 #include <unistd.h>
 
-#include "circuit_files.h"
-#include "icon_operations.h"
-#include "install_icon.h"
-#include "main_loop.h"
-#include "operator_scopes.h"
+#include "circuit_files/circuit_files.h"
+#include "icons/icon_operations.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
+#include "wires/operator_scopes.h"
 
 namespace {
 

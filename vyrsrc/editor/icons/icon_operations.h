@@ -2,10 +2,10 @@
 #ifndef VYR_ICON_OPERATIONS_H
 #define VYR_ICON_OPERATIONS_H
 
-#include "icons.h"
-#include "container_interface.h"
-#include "field_pin_edits.h"
-#include "wires.h"
+#include "icons/icons.h"
+#include "containers/container_interface.h"
+#include "containers/field_pin_edits.h"
+#include "wires/wires.h"
 
 extern "C" {
 
@@ -94,7 +94,6 @@ int ModifyFieldForWire(unitptr wire, int index, int is_output, unitptr unit);
 
 /* routines of other parts these use */
 int isFullConnection(unitptr wire);
-int isFullConnection1(unitptr wire);
 void VyrFindWindowHosts(unitptr icon);
 int VyrExecInitMethods(unitptr icon);
 int VyrRemoveIconWithWires(unitptr icon);

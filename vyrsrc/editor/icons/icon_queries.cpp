@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "icons.h"
-#include "manual_pages.h"
-#include "wires.h"
+#include "icons/icons.h"
+#include "folders/manual_pages.h"
+#include "wires/wires.h"
 
 extern "C" {
 
@@ -353,6 +353,24 @@ void VyrExecInitMethods0(unitptr icon) {
     }
     for (unitptr s = icon->first; s; s = s->succ)
         if (isIconUnit(s)) VyrExecInitMethods0(s);
+}
+
+int VyrExecInitMethods(unitptr icon) {
+    if (!VyrAutoStartEnabled()) return 0;
+    VyrSetBusyCursor();
+    VyrExecInitMethods0(icon);
+    VyrSetNormalCursor();
+    return 1;
+}
+
+/* The first icon at or below icon that represents unit. */
+unitptr getIconFromOrig(unitptr unit, unitptr icon) {
+    if (!unit || !icon) return nullptr;
+    if (VyrUnitOfIcon(icon) == unit) return icon;
+    for (unitptr u = icon->first; u; u = u->succ)
+        if (isIconUnit(u))
+            if (unitptr found = getIconFromOrig(unit, u)) return found;
+    return nullptr;
 }
 
 void VyrExecInitMethodsForOrig(unitptr unit) {

@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app_windows.h"
-#include "circuit_files.h"
-#include "directory_folders.h"
+#include "circuit_windows/app_windows.h"
+#include "circuit_files/circuit_files.h"
+#include "folders/directory_folders.h"
 #include "editor.h"
-#include "form_values.h"
-#include "icon_info.h"
-#include "icon_ids.h"
-#include "install_icon.h"
-#include "icons.h"
+#include "icon_forms/form_values.h"
+#include "icon_forms/icon_info.h"
+#include "icons/icon_ids.h"
+#include "icon_install/install_icon.h"
+#include "icons/icons.h"
 
 extern "C" {
 

@@ -1,3 +1,9 @@
+/* The room icons/ owns the icon unit and what is asked of and done to icons:
+ * its record and control codes, drawing, ids, geometry, hit tests, queue
+ * order, queries and the selection, naming, opening, modification, contents
+ * and copies, the command menus of icons and the operations on the selected
+ * icon, and the names of units made from icons.
+ */
 /* The icon unit and its record, the icon definitions folders export, and
  * the queries, selection and names the editor asks of icons. */
 #ifndef VYR_ICONS_H

@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "editor.h"
-#include "icons.h"
-#include "wires.h"
+#include "icons/icons.h"
+#include "wires/wires.h"
 
 extern "C" {
 

@@ -3,17 +3,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "circuit_files.h"
-#include "dialog_fields.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "form_values.h"
-#include "icon_commands.h"
-#include "icon_operations.h"
-#include "icons.h"
-#include "text_format.h"
-#include "main_loop.h"
-#include "operator_scopes.h"
-#include "wires.h"
+#include "icon_forms/form_values.h"
+#include "icons/icon_commands.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
+#include "program/text_format.h"
+#include "program/main_loop.h"
+#include "wires/operator_scopes.h"
+#include "wires/wires.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "icons.h"
+#include "icons/icons.h"
 
 namespace {
 

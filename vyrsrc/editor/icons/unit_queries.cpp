@@ -2,8 +2,8 @@
  * two fields given as field records, and the editor's recursive removal
  * of a unit with everything inside it. */
 #include "editor.h"
-#include "icons.h"
-#include "wires.h"
+#include "icons/icons.h"
+#include "wires/wires.h"
 
 extern "C" {
 

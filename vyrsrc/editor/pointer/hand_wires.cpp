@@ -4,13 +4,13 @@
  * Drawing a wire that already joins the two fields removes it; a pair of
  * fields that cannot be joined makes nothing and says nothing. */
 #include "editor.h"
-#include "icon_interaction.h"
-#include "icons.h"
-#include "install_icon.h"
-#include "main_loop.h"
-#include "window_placement.h"
-#include "wire_editor.h"
-#include "wires.h"
+#include "pointer/icon_interaction.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
+#include "circuit_windows/window_placement.h"
+#include "wires/wire_editor.h"
+#include "wires/wires.h"
 
 namespace {
 

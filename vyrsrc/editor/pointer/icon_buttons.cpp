@@ -6,20 +6,20 @@
  * window the press happened in allow it. */
 #include <cstdlib>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "folders.h"
-#include "icon_commands.h"
-#include "icon_interaction.h"
-#include "icon_moves.h"
-#include "icon_operations.h"
-#include "icons.h"
-#include "install_icon.h"
-#include "main_loop.h"
-#include "manual_pages.h"
-#include "operator_scopes.h"
-#include "popups.h"
-#include "wires.h"
+#include "folders/folders.h"
+#include "icons/icon_commands.h"
+#include "pointer/icon_interaction.h"
+#include "pointer/icon_moves.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
+#include "folders/manual_pages.h"
+#include "wires/operator_scopes.h"
+#include "circuit_windows/popups.h"
+#include "wires/wires.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <cmath>
 #include <vector>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "icon_moves.h"
-#include "icon_operations.h"
-#include "icons.h"
-#include "main_loop.h"
-#include "wire_editor.h"
-#include "wires.h"
+#include "pointer/icon_moves.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
+#include "program/main_loop.h"
+#include "wires/wire_editor.h"
+#include "wires/wires.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "folders.h"
-#include "icon_interaction.h"
-#include "icon_moves.h"
-#include "icon_operations.h"
-#include "icons.h"
-#include "main_loop.h"
-#include "operator_scopes.h"
-#include "wires.h"
+#include "folders/folders.h"
+#include "pointer/icon_interaction.h"
+#include "pointer/icon_moves.h"
+#include "icons/icon_operations.h"
+#include "icons/icons.h"
+#include "program/main_loop.h"
+#include "wires/operator_scopes.h"
+#include "wires/wires.h"
 
 namespace {
 

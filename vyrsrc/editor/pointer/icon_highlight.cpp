@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "editor.h"
-#include "icon_moves.h"
-#include "icons.h"
+#include "pointer/icon_moves.h"
+#include "icons/icons.h"
 
 namespace {
 

@@ -14,18 +14,18 @@
 #include <cmath>
 #include <cstring>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "folders.h"
-#include "icon_info.h"
-#include "icon_interaction.h"
-#include "icon_moves.h"
-#include "icons.h"
-#include "install_icon.h"
-#include "main_loop.h"
-#include "operator_scopes.h"
-#include "popups.h"
-#include "wires.h"
+#include "folders/folders.h"
+#include "icon_forms/icon_info.h"
+#include "pointer/icon_interaction.h"
+#include "pointer/icon_moves.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
+#include "wires/operator_scopes.h"
+#include "circuit_windows/popups.h"
+#include "wires/wires.h"
 
 extern "C" {
 

@@ -8,7 +8,7 @@
 #define VYR_ICON_INTERACTION_H
 
 #include "editor.h"
-#include "icons.h"
+#include "icons/icons.h"
 
 extern "C" {
 

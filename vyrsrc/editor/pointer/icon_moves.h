@@ -1,8 +1,13 @@
+/* The room pointer/ owns what the pointer does to icons and wires in the
+ * circuit window: the adapt of icons, dragging, drops and moves, the
+ * highlight under the pointer, redrawing what a move touched, the buttons of
+ * an icon and wires drawn by hand.
+ */
 /* Dragging, moving, highlighting and redrawing icons, and the bottom menu of the circuit window. */
 #ifndef VYR_ICON_MOVES_H
 #define VYR_ICON_MOVES_H
 
-#include "icons.h"
+#include "icons/icons.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -10,14 +10,14 @@
 #include <cmath>
 #include <vector>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "icon_geometry.h"
-#include "icon_moves.h"
-#include "icons.h"
-#include "operator_scopes.h"
-#include "popups.h"
-#include "wires.h"
+#include "icons/icon_geometry.h"
+#include "pointer/icon_moves.h"
+#include "icons/icons.h"
+#include "wires/operator_scopes.h"
+#include "circuit_windows/popups.h"
+#include "wires/wires.h"
 
 extern "C" {
 

@@ -14,10 +14,10 @@
 #include <cstring>
 #include <string>
 
-#include "dialog_fields.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "icons.h"
-#include "main_loop.h"
+#include "icons/icons.h"
+#include "program/main_loop.h"
 
 namespace {
 

@@ -20,14 +20,14 @@
 #include <cstring>
 #include <string>
 
-#include "circuit_files.h"
-#include "define_windows.h"
-#include "dialog_fields.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/define_windows.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "icon_operations.h"
-#include "main_loop.h"
-#include "wire_editor.h"
-#include "wires.h"
+#include "icons/icon_operations.h"
+#include "program/main_loop.h"
+#include "wires/wire_editor.h"
+#include "wires/wires.h"
 
 namespace {
 

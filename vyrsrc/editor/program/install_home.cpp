@@ -3,7 +3,7 @@
  * The program finds it from its own place, so that an installation moved
  * to another prefix (or installed with cmake --install --prefix) still
  * finds its templates, headers and folder objects. */
-#include "install_home.h"
+#include "program/install_home.h"
 
 #include <filesystem>
 #include <system_error>

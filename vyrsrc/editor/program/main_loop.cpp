@@ -15,15 +15,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "circuit_files.h"
-#include "dialog_fields.h"
-#include "folders.h"
-#include "icons.h"
-#include "install_icon.h"
-#include "main_loop.h"
-#include "signals.h"
-#include "wires.h"
-#include "manual_pages.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
+#include "folders/folders.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
+#include "program/signals.h"
+#include "wires/wires.h"
+#include "folders/manual_pages.h"
 
 extern "C" {
 

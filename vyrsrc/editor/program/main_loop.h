@@ -1,13 +1,22 @@
+/* The room program/ owns the editor as a running program: start-up from the
+ * init file and the command line, the options, the main loop and its
+ * function keys, Run and Step with their break, the signals and recovery
+ * files, the input FIFO, shutdown, the status file, test mode, the
+ * preferences and the editor's own dialog formats, error reporting and the
+ * message and query dialogs. Its rooms below are dialog_variables,
+ * circuit_files, icon_install and wires; every other room may call it
+ * through this header.
+ */
 /* The main loop, its window-level commands, the command pass of the menu, and Run and Step with their break. */
 #ifndef VYR_MAIN_LOOP_H
 #define VYR_MAIN_LOOP_H
 
 #include <csetjmp>
 
-#include "app_windows.h"
+#include "circuit_windows/app_windows.h"
 #include "editor.h"
-#include "operator_scopes.h"
-#include "wire_editor.h"
+#include "wires/operator_scopes.h"
+#include "wires/wire_editor.h"
 
 extern "C" {
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "dialog_fields.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
 
 namespace {

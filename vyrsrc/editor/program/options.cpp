@@ -3,7 +3,7 @@
  * Every option is one ascanf pattern, scanned first in the init-file words
  * and then on the command line, so that the command line wins. Text values
  * are read into a buffer as long as the longest word, so no value is cut. */
-#include "options.h"
+#include "program/options.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "rux_all.h"
-#include "text_format.h"
+#include "program/text_format.h"
 
 namespace vyr {
 

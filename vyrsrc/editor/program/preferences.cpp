@@ -1,9 +1,9 @@
 /* The preferences dialog as the store of the preference values: reading them into the editor's globals and writing back what a circuit sets. */
 #include <cstdio>
 
-#include "dialog_fields.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "main_loop.h"
+#include "program/main_loop.h"
 
 using namespace vyr;
 

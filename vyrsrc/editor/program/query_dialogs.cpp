@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_fields.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
 
 using namespace vyr;

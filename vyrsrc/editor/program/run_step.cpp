@@ -15,12 +15,12 @@
 #include <string>
 #include <utility>
 
-#include "circuit_files.h"
-#include "dialog_fields.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "icons.h"
-#include "main_loop.h"
-#include "signals.h"
+#include "icons/icons.h"
+#include "program/main_loop.h"
+#include "program/signals.h"
 
 extern "C" {
 

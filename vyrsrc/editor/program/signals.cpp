@@ -28,12 +28,12 @@
 #include <string>
 #include <thread>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "install_icon.h"
-#include "main_loop.h"
-#include "reader_state.h"
-#include "signals.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
+#include "circuit_files/reader_state.h"
+#include "program/signals.h"
 
 extern "C" {
 

@@ -14,18 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "circuit_files.h"
-#include "code_generation.h"
-#include "dialog_fields.h"
+#include "circuit_files/circuit_files.h"
+#include "codegen/code_generation.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "folders.h"
-#include "icons.h"
-#include "install_home.h"
-#include "install_icon.h"
-#include "main_loop.h"
-#include "options.h"
-#include "signals.h"
-#include "manual_pages.h"
+#include "folders/folders.h"
+#include "icons/icons.h"
+#include "program/install_home.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
+#include "program/options.h"
+#include "program/signals.h"
+#include "folders/manual_pages.h"
 
 using namespace vyr;
 
@@ -92,7 +92,7 @@ struct StartUp {
 
 StartUp g_start;
 
-std::string g_cmd_label_color, g_folder_label_color, g_container_label_color;
+std::string g_cmd_label_color, g_folder_label_color;
 
 int is_blank(const std::string &s) { return s.find_first_not_of(" \t\n") == std::string::npos; }
 
@@ -136,7 +136,6 @@ void apply_colors(const Options &o) {
         if (!name.empty()) rux_set_widget_color(index, name.c_str());
     }
     VyrSetLabelColors(o.cmd_label_color.c_str(), o.folder_label_color.c_str());
-    g_container_label_color = o.container_label_color;
 }
 
 void check_font() {
@@ -428,9 +427,6 @@ const char *VyrCmdLabelColor(void) {
 const char *VyrFolderLabelColor(void) {
     return g_folder_label_color.empty() ? "normal" : g_folder_label_color.c_str();
 }
-const char *VyrContainerLabelColor(void) {
-    return g_container_label_color.empty() ? "normal" : g_container_label_color.c_str();
-}
 
 unitptr VyrControlDialog(void) { return g_start.control; }
 unitptr VyrSaveDialog(void) { return g_start.save; }
@@ -576,7 +572,7 @@ void vyr_main(int argc, char **argv) {
         rows[VYR_MENU_ROW].window = rux_find_window_from_u(guMenue);
         VyrRegisterManpages(gacVyrHome);
         VyrRegisterExamples(gacVyrHome);
-        VyrSetIconColors(VyrContainerLabelColor());
+        VyrSetIconColors(o.container_label_color.c_str());
     } else {
         rows[VYR_MENU_ROW].window = -1;
     }

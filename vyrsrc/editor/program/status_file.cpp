@@ -1,7 +1,7 @@
 /* The status file ".vyr_exitstatus": the saved values of the preferences and of the load, save, code and print dialogs. */
 #include <cstdio>
 
-#include "dialog_fields.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
 
 using namespace vyr;

@@ -1,7 +1,7 @@
 /* Operator scopes: computed from the operand counts of operator icons,
  * drawn as dashed rectangles, and dragged by a side to give the operator a
  * new operand count and offset. */
-#include "operator_scopes.h"
+#include "wires/operator_scopes.h"
 
 #include <time.h>
 
@@ -11,12 +11,12 @@
 #include <cstring>
 #include <vector>
 
-#include "diagram_postscript.h"
-#include "dialog_fields.h"
+#include "circuit_windows/diagram_postscript.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "icons.h"
-#include "install_icon.h"
-#include "main_loop.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
 
 extern "C" {
 int giVyrScopePickDist = 5;

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "editor.h"
-#include "icons.h"
-#include "wire_editor.h"
-#include "wires.h"
+#include "icons/icons.h"
+#include "wires/wire_editor.h"
+#include "wires/wires.h"
 
 extern "C" {
 

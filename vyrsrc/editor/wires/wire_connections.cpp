@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "editor.h"
-#include "icons.h"
-#include "wires.h"
+#include "icons/icons.h"
+#include "wires/wires.h"
 
 namespace {
 
@@ -235,5 +235,19 @@ unitptr VyrWireCanBeCopied(unitptr a, unitptr b, field *fa, field *fb, unitptr w
 }
 
 int isFullConnection(unitptr wire) { return full_connection_of(wire) ? 1 : 0; }
+
+/* A full connection that may also be one scalar-vector join of this wire. */
+int isFullConnection1(unitptr wire) {
+    if (isFullConnection(wire)) return 1;
+    VyrWire_ *r = VyrWireRecord(wire);
+    if (!r || !r->def) return 0;
+    field *s = nullptr, *d = nullptr;
+    getFieldsFromWireVarptr(&s, &d, r);
+    if (!s || !d || s->np != 1 || d->np < 1) return 0;
+    return r->def->n >= 1 && r->def->owner[0] == wire && r->def->src[0] == 0 &&
+                   getNumConnectionsOfWire(wire, r->def) == 1 && is_legal_sv(s, d->p[0])
+               ? 1
+               : 0;
+}
 
 } // extern "C"

@@ -7,7 +7,7 @@
  * box per pin. */
 #include "rux_x11.h" /* Xlib first: its macros must not meet the C++ headers */
 
-#include "wire_editor.h"
+#include "wires/wire_editor.h"
 
 #include <time.h>
 
@@ -16,10 +16,10 @@
 #include <cstdio>
 
 #include "editor.h"
-#include "icons.h"
-#include "install_icon.h"
-#include "main_loop.h"
-#include "wires.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
+#include "program/main_loop.h"
+#include "wires/wires.h"
 
 extern "C" {
 int giEditedWire = -1;

@@ -6,15 +6,15 @@
  * icons first and computes crossings and length only for candidates whose
  * icon penalty alone does not already exceed the best cost; icons and the
  * other wires' paths are collected once per search. */
-#include "wire_routing.h"
+#include "wires/wire_routing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "editor.h"
-#include "icons.h"
-#include "wires.h"
+#include "icons/icons.h"
+#include "wires/wires.h"
 
 extern "C" {
 int giMargin = 9;

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "editor.h"
-#include "icons.h"
-#include "wires.h"
+#include "icons/icons.h"
+#include "wires/wires.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "editor.h"
-#include "icons.h"
-#include "wire_routing.h"
-#include "wires.h"
+#include "icons/icons.h"
+#include "wires/wire_routing.h"
+#include "wires/wires.h"
 
 extern "C" {
 

@@ -1,3 +1,8 @@
+/* The room wires/ owns the wires between icons: the wire unit and its
+ * record, the rules of connections, the WIRE and CONNECTIONS lines of
+ * circuit files, the shape and routing of a wire, the wire window, the
+ * user's actions on wires and the scopes of operator icons.
+ */
 /* Wires of the circuit editor: the wire unit and its record, the
  * connection table shared by the wires into one destination field, the
  * shape of a wire and the rules by which pins are joined, and the
@@ -110,6 +115,7 @@ void ResizeBoundingRectangleForWire(float sx, float sy, float dx, float dy, cons
 int isLegalConnection(unitptr icon_a, unitptr icon_b, int flag_a, int flag_b);
 int AddConnectionFromTo(VyrWire_ *record, int source_pin, int destination_pin, unitptr wire);
 int isFullConnection(unitptr wire); /* each pin i of fully compatible fields joined to pin i by it */
+int isFullConnection1(unitptr wire); /* or the one scalar-vector join of the wire */
 unitptr IruxallCopyOfWire(unitptr wire, unitptr source_copy, unitptr destination_copy,
                           unitptr host);
 unitptr VyrWireCanBeCopied(unitptr source_icon, unitptr destination_icon, field *source_field,
