@@ -2,8 +2,9 @@
 # Fails when a room of the editor includes a header of a room above it.
 # The rooms of vyrsrc/editor and vyrsrc/definitions, lowest first, are
 # listed below; a room may include the headers of its own room and of the
-# rooms below it, and every room may include editor.h and vyr_icondefs.h,
-# which include nothing above the lowest room. Headers are included as
+# rooms below it, and every room may include the shared headers at the top
+# of vyrsrc/editor (editor.h, vyr_icondefs.h, text_format.h), which include
+# nothing above the lowest room. Headers are included as
 # "room/file.h". The crossings listed after the rooms still point up: each
 # goes when its call becomes a hook or its declaration moves down, and a
 # listed crossing that is gone fails the check too, so the list only
@@ -41,7 +42,6 @@ vyrsrc/definitions/circuit_files/circuit_writer.cpp folders/directory_folders.h
 vyrsrc/definitions/circuit_files/circuit_writer.cpp folders/folders.h
 vyrsrc/definitions/circuit_files/circuit_writer.cpp icon_forms/icon_forms.h
 vyrsrc/definitions/circuit_files/circuit_writer.cpp icons/icon_commands.h
-vyrsrc/definitions/circuit_files/file_access.cpp program/text_format.h
 vyrsrc/definitions/circuit_files/header_reader.cpp circuit_windows/app_windows.h
 vyrsrc/definitions/circuit_files/header_reader.cpp folders/directory_folders.h
 vyrsrc/definitions/circuit_files/header_reader.cpp folders/folders.h

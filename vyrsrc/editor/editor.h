@@ -144,6 +144,9 @@ unitptr InfoBox(const char *text);
 void VyrShowInfo(const char *text);
 int AlertBox(const char *text);
 unitptr ChooseBox(const char *text);
+/* A choice box run until answered and removed: 1 for Ok; a batch run
+ * prints the question to standard error and goes on (1). */
+int VyrAskChoice(const char *text);
 void VyrStorePointer(void);
 void VyrRestorePointer(void);
 

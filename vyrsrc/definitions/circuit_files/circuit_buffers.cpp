@@ -41,17 +41,7 @@ VyrCircuitBuffer_ &current() { return gasCircuit[giCurrentCircuit]; }
 bool has_subunits(unitptr u) { return u && u->first; }
 
 /* The choice box's answer: true for Ok. */
-bool ask_choice(const std::string &text) {
-    if (rux_batchmode()) {
-        rux_fprintf(stderr, "%s\n", text.c_str());
-        return true;
-    }
-    unitptr box = ChooseBox(text.c_str());
-    if (!box) return false;
-    const int answer = QueryLoop(box);
-    remove_unit(box);
-    return answer != 0;
-}
+bool ask_choice(const std::string &text) { return VyrAskChoice(text.c_str()) != 0; }
 
 const std::string &expanded_tilde() {
     static std::string home;

@@ -24,7 +24,7 @@
 
 #include "circuit_files/circuit_files.h"
 #include "editor.h"
-#include "program/text_format.h"
+#include "text_format.h"
 
 namespace {
 
@@ -72,16 +72,8 @@ void alert(const char *fmt, const std::string &name) { AlertBox(formatted(fmt, n
 bool may_overwrite(const std::string &name) {
     const std::string text =
         formatted("  Warning - overwrite existing file  %%n  %s? %%n       ", name);
-    if (rux_batchmode()) {
-        /* A batch run never waits: it was asked to write this file. */
-        rux_fprintf(stderr, "%s\n", text.c_str());
-        return true;
-    }
-    unitptr box = ChooseBox(text.c_str());
-    if (!box) return false;
-    const int answer = QueryLoop(box);
-    remove_unit(box);
-    return answer != 0;
+    /* A batch run never waits: it was asked to write this file. */
+    return VyrAskChoice(text.c_str()) != 0;
 }
 
 bool readable(const std::string &name) {

@@ -176,6 +176,21 @@ std::string host_definitions(unitptr host) {
     return text;
 }
 
+/* The activation window of a container: the old one unregistered, a new
+ * name registered with its variables translated. */
+void set_app_window(VyrIcon_ *r, const std::string &app, unitptr w, unitptr icon) {
+    std::free(r->app_window);
+    r->app_window = nullptr;
+    if (!blank(app)) {
+        char *translated = VyrTranslateStr(app.c_str(), 't', w, icon);
+        VyrRegisterAppWindow(translated ? translated : app.c_str(), icon);
+        std::free(translated);
+        r->app_window = rux_strdup(app.c_str());
+    } else {
+        VyrUnregisterAppIcon(icon);
+    }
+}
+
 } // namespace
 
 namespace vyr {
@@ -448,18 +463,7 @@ void restore_applied(unitptr icon, VyrIcon_ *r, const std::string &label, bool h
     std::free(r->commands);
     r->commands = had_commands ? rux_strdup(commands.c_str()) : nullptr;
     const std::string now = r->app_window ? static_cast<const char *>(r->app_window) : "";
-    if (now != app) {
-        std::free(r->app_window);
-        r->app_window = nullptr;
-        if (!blank(app)) {
-            char *translated = VyrTranslateStr(app.c_str(), 't', w, icon);
-            VyrRegisterAppWindow(translated ? translated : app.c_str(), icon);
-            std::free(translated);
-            r->app_window = rux_strdup(app.c_str());
-        } else {
-            VyrUnregisterAppIcon(icon);
-        }
-    }
+    if (now != app) set_app_window(r, app, w, icon);
 }
 
 } // namespace
@@ -612,17 +616,7 @@ int VyrDefineUnit(unitptr icon) {
             }
             RenameVariables(w, icon);
 
-            const std::string app = field_text(w, kAppField);
-            std::free(r->app_window);
-            r->app_window = nullptr;
-            if (!blank(app)) {
-                char *translated = VyrTranslateStr(app.c_str(), 't', w, icon);
-                VyrRegisterAppWindow(translated ? translated : app.c_str(), icon);
-                std::free(translated);
-                r->app_window = rux_strdup(app.c_str());
-            } else {
-                VyrUnregisterAppIcon(icon);
-            }
+            set_app_window(r, field_text(w, kAppField), w, icon);
 
             /* update */
             {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "editor.h"
+#include "text_format.h"
 #include "folders/folders.h"
 #include "icons/icons.h"
 
@@ -89,19 +90,6 @@ std::string names_note(VyrIconEntry_ *a, VyrIconEntry_ *b) {
     return buf;
 }
 
-std::string format_text(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string format_text(const char *format, ...) {
-    va_list args, again;
-    va_start(args, format);
-    va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string text(n > 0 ? static_cast<size_t>(n) + 1 : 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, again);
-    va_end(again);
-    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return text;
-}
 
 } // namespace
 
@@ -197,7 +185,7 @@ char *RemoveVerts(char *text) {
 }
 
 void AddReportOfNameConflict1(VyrIconEntry_ *entry, VyrIconEntry_ *existing) {
-    g_report += format_text(" newly loaded icon  \"%s\" in folder \"%s\" will be shadowed \n"
+    g_report += vyr::printf_text(" newly loaded icon  \"%s\" in folder \"%s\" will be shadowed \n"
                             "   by existing icon \"%s\" in folder \"%s\"! \n%s",
                             without_verts(entry->def->label).c_str(),
                             entry->folder ? entry->folder : "",
@@ -207,7 +195,7 @@ void AddReportOfNameConflict1(VyrIconEntry_ *entry, VyrIconEntry_ *existing) {
 }
 
 void AddReportOfNameConflict2(VyrIconEntry_ *entry, VyrIconEntry_ *existing) {
-    g_report += format_text(" newly loaded icon \"%s\" in folder \"%s\" will supersede \n"
+    g_report += vyr::printf_text(" newly loaded icon \"%s\" in folder \"%s\" will supersede \n"
                             "   existing icon \"%s\"! \n%s",
                             without_verts(entry->def->label).c_str(),
                             entry->folder ? entry->folder : "",

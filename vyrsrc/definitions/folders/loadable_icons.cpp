@@ -13,6 +13,7 @@
 #include "dialog_variables/dialog_variables.h"
 #include "folders/directory_folders.h"
 #include "editor.h"
+#include "text_format.h"
 #include "icons/icon_operations.h"
 #include "icons/icons.h"
 #include "icon_install/install_icon.h"
@@ -33,19 +34,6 @@ void report(int code, const std::string &text) {
     std::free(escaped);
 }
 
-std::string printed(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string printed(const char *format, ...) {
-    va_list args, again;
-    va_start(args, format);
-    va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string text(n > 0 ? static_cast<size_t>(n) + 1 : 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, again);
-    va_end(again);
-    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return text;
-}
 
 /* The folder of a kind: the named one, or the first that defines it. */
 const char *folder_of(const char *icon_name, const char *folder) {
@@ -81,7 +69,7 @@ unitptr read_kind(FILE *file, const char *icon_name, const std::string &path, un
     const int result = load_icon_unit(file, host);
     unitptr icon = guSelectedIcon;
     if (result != 0 || !icon) {
-        report(1, printed("cannot read definition for icon %s!\n(loadable folder, file %s.RUX or *.gz)\n",
+        report(1, vyr::printf_text("cannot read definition for icon %s!\n(loadable folder, file %s.RUX or *.gz)\n",
                           icon_name, path.c_str()));
         if (icon && icon->host == host) RemoveUnit(icon);
         guSelectedIcon = nullptr;
@@ -105,7 +93,7 @@ void VyrSetIconOrigin(const char *icon_name, const char *folder, const char *fol
                       const char *icon_version, unitptr icon) {
     VyrIcon_ *r = VyrIconRecord(icon);
     if (!r) return;
-    const std::string origin = printed("%s %s %s %s", icon_name ? icon_name : "-",
+    const std::string origin = vyr::printf_text("%s %s %s %s", icon_name ? icon_name : "-",
                                        folder && *folder ? folder : "-",
                                        folder_version && *folder_version ? folder_version : "0.0",
                                        icon_version && *icon_version ? icon_version : "0.0");
@@ -124,7 +112,7 @@ void VyrAddVersionCmd(unitptr icon) {
     if (!r || !r->origin || (r->commands && std::strstr(r->commands, "Version"))) return;
     int major = 0, minor = 0;
     if (std::sscanf(r->origin, "%*s %*s %*d.%*d %d.%d", &major, &minor) != 2) major = minor = 0;
-    const std::string list = printed("Version %d.%d,", major, minor) + (r->commands ? r->commands : "");
+    const std::string list = vyr::printf_text("Version %d.%d,", major, minor) + (r->commands ? r->commands : "");
     std::free(r->commands);
     r->commands = rux_strdup(list.c_str());
 }
@@ -133,7 +121,7 @@ void CorrectVersionInPopupCmd(int major, int minor, unitptr icon) {
     VyrIcon_ *r = VyrIconRecord(icon);
     const char *comma = r && r->commands ? std::strchr(r->commands, ',') : nullptr;
     if (!comma) return;
-    const std::string list = printed("Version %d.%d", major, minor) + comma;
+    const std::string list = vyr::printf_text("Version %d.%d", major, minor) + comma;
     std::free(r->commands);
     r->commands = rux_strdup(list.c_str());
 }
@@ -296,7 +284,7 @@ unitptr VyrLoadableIcon(int x, int y, const char *icon_name, const char *folder_
         if (FILE *init = OpenFile(data.c_str(), nullptr, "Rgz")) {
             if (unitptr unit = VyrUnitOfIcon(icon))
                 if (load_unit(init, unit) != 0)
-                    report(0, printed("cannot read init data for icon %s!\n(loadable folder, file %s.rux)\n",
+                    report(0, vyr::printf_text("cannot read init data for icon %s!\n(loadable folder, file %s.rux)\n",
                                       icon_name, icon_name));
             VyrCloseFile(init, "r");
             ctrl_unit(W_SETPOS, icon);
@@ -314,7 +302,7 @@ char *VyrQueryVersion(const char *class_name) {
     if (!class_name || giCurrentFolder < 0 || giCurrentFolder >= NUMICONFOLDERS) return nullptr;
     const char *path = VyrPathOfFolder(&gasFolders[giCurrentFolder]);
     if (!path) return nullptr;
-    const std::string dir = printed("%s/%s", path, "circuits");
+    const std::string dir = vyr::printf_text("%s/%s", path, "circuits");
     char *newest = nullptr;
     char *file = rux_find_file_version(dir.c_str(), class_name, kCircuitEndings, &newest);
     int major = 0, minor = 0;
@@ -322,7 +310,7 @@ char *VyrQueryVersion(const char *class_name) {
     std::free(newest);
     std::free(file);
     char *escaped = VyrEscapePercent(class_name);
-    const std::string format = printed(
+    const std::string format = vyr::printf_text(
         " Specify desired version for loadable icon \"%s\": %%n Current newest version is:      "
         "%%0:999:%d:5i.%%0:999:%d:5j %%n [omit last nr to get highest minor version] %%n%s",
         escaped ? escaped : class_name, major, minor, "%[%0:1:0:10d %l`Cancel%d%l`Ok%]%H ");
@@ -339,7 +327,7 @@ char *VyrQueryVersion(const char *class_name) {
     const int want_major = a ? static_cast<int>(*a) : major, want_minor = b ? static_cast<int>(*b) : -1;
     remove_unit(dialog);
     if (answer == 0) return nullptr;
-    const std::string wanted = want_minor < 0 ? printed("%d", want_major) : printed("%d.%d", want_major, want_minor);
+    const std::string wanted = want_minor < 0 ? vyr::printf_text("%d", want_major) : vyr::printf_text("%d.%d", want_major, want_minor);
     char *asked = rux_strdup(wanted.c_str());
     char *found = asked;
     char *exists = rux_find_file_version(dir.c_str(), class_name, kCircuitEndings, &found);

@@ -15,7 +15,6 @@
 namespace {
 
 using vyr::literal;
-using vyr::piece;
 
 bool filled(int i) { return !isBlankField(TVAL(i)); }
 
@@ -29,10 +28,10 @@ extern "C" {
 
 unitptr _fun1_draw_str(int, int, RuxIconDef_ *, unitptr host) {
     std::string options = TVAL(1) ? TVAL(1) : "";
-    options += piece(" %%%dC", IVAL(1));
+    options += vyr::printf_text(" %%%dC", IVAL(1));
     if (IVAL(11) == 0) options += " %a";
     if (IVAL(11) == -1) options += " %3D";
-    if (filled(3)) options += piece(" %s", TVAL(3));
+    if (filled(3)) options += vyr::printf_text(" %s", TVAL(3));
     const std::string name = vyr::window_name(0);
     unitptr unit = draw_str(name.c_str(), options.c_str(), host);
     if (unit) {
@@ -55,7 +54,7 @@ unitptr _fun1_draw_pix(int, int, RuxIconDef_ *, unitptr host) {
     std::string options;
     if (IVAL(4) == 1) options += " %C";
     if (IVAL(5) == 0) options += " %a";
-    if (filled(4)) options += piece(" %s", TVAL(4));
+    if (filled(4)) options += vyr::printf_text(" %s", TVAL(4));
     const char *window = TVAL(0) ? TVAL(0) : "";
     unitptr unit;
     if (IVAL(3) == 0) {
@@ -76,10 +75,10 @@ unitptr _fun1_draw_pix(int, int, RuxIconDef_ *, unitptr host) {
 unitptr _fun1_draw_sym(int, int, RuxIconDef_ *, unitptr host) {
     std::string options;
     if (IVAL(0) == 1) options += "%C ";
-    options += piece(" %%%d:%d:%dm", IVAL(1), IVAL(2), IVAL(3));
+    options += vyr::printf_text(" %%%d:%d:%dm", IVAL(1), IVAL(2), IVAL(3));
     if (IVAL(4) == 0) options += " %a";
     if (IVAL(4) == -1) options += " %a%3D";
-    if (filled(6)) options += piece(" %s", TVAL(6));
+    if (filled(6)) options += vyr::printf_text(" %s", TVAL(6));
     const std::string name = vyr::window_name(0);
     unitptr unit = draw_sym(name.c_str(), IVAL(6), options.c_str(), host);
     if (unit) {
@@ -108,7 +107,7 @@ unitptr _fun1_draw_sym(int, int, RuxIconDef_ *, unitptr host) {
 unitptr _fun1_draw_area(int, int, RuxIconDef_ *, unitptr host) {
     std::string options;
     if (IVAL(2) == 0) options += " %a";
-    if (filled(3)) options += piece(" %s", TVAL(3));
+    if (filled(3)) options += vyr::printf_text(" %s", TVAL(3));
     const std::string name = vyr::window_name(0);
     unitptr unit = draw_area(IVAL(0), name.c_str(), options.c_str(), host);
     if (unit) vyr::set_input(unit, 2, 0, static_cast<float>(IVAL(1)));
@@ -183,17 +182,17 @@ unitptr _fun1_use_buffer(int, int, RuxIconDef_ *, unitptr host) {
 
 unitptr _fun1_draw_ellipse(int, int, RuxIconDef_ *, unitptr host) {
     std::string options;
-    if (IVAL(0) != 0) options += piece("%%%dc ", IVAL(0));
+    if (IVAL(0) != 0) options += vyr::printf_text("%%%dc ", IVAL(0));
     if (IVAL(1) == 1) options += "%a ";
     const int mode = IVAL(2);
     if (mode >= 0 && mode <= 5)
-        options += piece("%%%dp ", mode);
+        options += vyr::printf_text("%%%dp ", mode);
     else if (mode == -1)
         options += "%i ";
     else
         rux_warning("draw_ellipse: requesting mode that is not yet implemented!\n");
     if (IVAL(3) == 1) options += "%g ";
-    if (filled(2)) options += piece(" %s", TVAL(2));
+    if (filled(2)) options += vyr::printf_text(" %s", TVAL(2));
     SRCLINE("$ = draw_ellipse(@0,\"%s\",@);\n", literal(options.c_str()).c_str());
     unitptr unit = draw_ellipse(TVAL(0) ? TVAL(0) : "", options.c_str(), host);
     if (!unit) return nullptr;
@@ -225,7 +224,7 @@ int _fun2_draw_ellipse(int, int, RuxIconDef_ *, unitptr unit) {
 }
 
 unitptr _fun1_iso_contour(int, int, RuxIconDef_ *, unitptr host) {
-    std::string options = piece("%%%dc %s\n", IVAL(4), TVAL(10) ? TVAL(10) : "");
+    std::string options = vyr::printf_text("%%%dc %s\n", IVAL(4), TVAL(10) ? TVAL(10) : "");
     std::string window = TVAL(1) ? TVAL(1) : "";
     SRCLINE("$ = iso_contour($0,$1,$2,$3,#5,#6,#7,#8,@1,\"%s\",@);\n", literal(options.c_str()).c_str());
     unitptr unit = iso_contour(IVAL(0), IVAL(1), IVAL(2), IVAL(3), FVAL(5), FVAL(6), FVAL(7),

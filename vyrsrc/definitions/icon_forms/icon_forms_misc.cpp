@@ -52,9 +52,9 @@ void record_grid(int d) {
     std::string limits, lows, highs;
     for (int k = 0; k < d; ++k) {
         const char *sep = k ? "," : "";
-        limits += vyr::piece("%sABS($%d)", sep, 3 * k + 1); /* the steps count as the form counts them */
-        lows += vyr::piece("%s#%d", sep, 3 * k + 2);
-        highs += vyr::piece("%s#%d", sep, 3 * k + 3);
+        limits += vyr::printf_text("%sABS($%d)", sep, 3 * k + 1); /* the steps count as the form counts them */
+        lows += vyr::printf_text("%s#%d", sep, 3 * k + 2);
+        highs += vyr::printf_text("%s#%d", sep, 3 * k + 3);
     }
     SRCLINE("{ float afMaxIndex[]={%s};\n", limits.c_str());
     if (d <= 4) {
@@ -76,9 +76,9 @@ void record_array(int d) {
     std::string counters, product, sizes;
     for (int i = 0; i < d; ++i) {
         const char *sep = i ? "," : "";
-        counters += vyr::piece("%siEl%d_$", sep, i);
-        product += vyr::piece("%s$%d", i ? "*" : "", i);
-        sizes += vyr::piece("%s$%d", sep, i);
+        counters += vyr::printf_text("%siEl%d_$", sep, i);
+        product += vyr::printf_text("%s$%d", i ? "*" : "", i);
+        sizes += vyr::printf_text("%s$%d", sep, i);
     }
     SRCLINE("   int %s;\n   #define Dim_$ %s\n   int aiDim_$[%d]%s{%s}; /* array index limits */\n",
             counters.c_str(), product.c_str(), d, d <= 3 ? "=" : " = ", sizes.c_str());

@@ -38,18 +38,6 @@ std::string literal(const char *text) {
     return s;
 }
 
-std::string piece(const char *format, ...) {
-    va_list args, again;
-    va_start(args, format);
-    va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string s(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(s.data(), s.size() + 1, format, again);
-    va_end(again);
-    return s;
-}
-
 int text_as_int(int i) {
     const char *text = TVAL(i);
     return text ? static_cast<int>(std::strtol(text, nullptr, 10)) : 0;
@@ -81,7 +69,6 @@ std::string window_name(int i) {
 namespace {
 
 using vyr::literal;
-using vyr::piece;
 
 /* input_window and output_window share their dialog and template. */
 unitptr make_dialog_unit(bool input, unitptr) {
@@ -133,7 +120,7 @@ int marker_rows(std::string &options, int first, int limit) {
         const int c = vyr::text_as_int(first + 3 * k), s = vyr::text_as_int(first + 3 * k + 1),
                   z = vyr::text_as_int(first + 3 * k + 2);
         if (c < 1 || c > 9 || s <= -limit || s >= limit) continue;
-        options += piece("%%%d:%d:%dm ", c, s, z);
+        options += vyr::printf_text("%%%d:%d:%dm ", c, s, z);
         ++p;
     }
     return p;
@@ -181,15 +168,15 @@ unitptr _fun1_plot_xy(int, int, RuxIconDef_ *, unitptr) {
                   z = vyr::text_as_int(11 + 3 * k);
         if (c <= 0 || isBlankField(colour) || c >= 10 || s <= -14 || s >= 14) continue;
         const int kind = IVAL(11 + 4 * k);
-        options += piece(kind >= 2 ? "%%v%%%d:%d:%d%c " : "%%%d:%d:%d%c ", c, s, z,
+        options += vyr::printf_text(kind >= 2 ? "%%v%%%d:%d:%d%c " : "%%%d:%d:%d%c ", c, s, z,
                          kind % 2 ? 'a' : 'm');
         ++p;
     }
-    if (IVAL(50) > 0) options += piece("%%%d%c", IVAL(49) * IVAL(50), IVAL(48) ? 'R' : 'r');
-    if (IVAL(49) > 1) options += piece("%%%dd", IVAL(49));
+    if (IVAL(50) > 0) options += vyr::printf_text("%%%d%c", IVAL(49) * IVAL(50), IVAL(48) ? 'R' : 'r');
+    if (IVAL(49) > 1) options += vyr::printf_text("%%%dd", IVAL(49));
     if (IVAL(51)) options += " %X";
     if (IVAL(52)) options += " %Y";
-    options += piece(" %s ", TVAL(41) ? TVAL(41) : "");
+    options += vyr::printf_text(" %s ", TVAL(41) ? TVAL(41) : "");
     /* the plot counts its curves in the whole option text, the special
      * options included; the recorded call asks the same, so that the
      * generated program makes the plot the editor made */
@@ -234,12 +221,12 @@ unitptr _fun1_xyplot(int, int, RuxIconDef_ *, unitptr) {
     for (int k = 0; k < 10; ++k) {
         const int c = IVAL(8 + 3 * k), s = IVAL(9 + 3 * k), z = IVAL(10 + 3 * k);
         if (c < 1 || c > 7 || s <= -12 || s >= 12 || z <= 0) continue;
-        options += piece("%%%d:%d:%dm ", c, s, z);
+        options += vyr::printf_text("%%%d:%d:%dm ", c, s, z);
         ++p;
     }
-    if (IVAL(40) > 0) options += piece("%%%d%c", IVAL(39) * IVAL(40), IVAL(38) ? 'R' : 'r');
-    if (IVAL(39) > 1) options += piece("%%%dd", IVAL(39));
-    options += piece(" %s ", TVAL(41) ? TVAL(41) : "");
+    if (IVAL(40) > 0) options += vyr::printf_text("%%%d%c", IVAL(39) * IVAL(40), IVAL(38) ? 'R' : 'r');
+    if (IVAL(39) > 1) options += vyr::printf_text("%%%dd", IVAL(39));
+    options += vyr::printf_text(" %s ", TVAL(41) ? TVAL(41) : "");
     if (p == 0) return nullptr;
     const std::string spec = vyr::window_spec(0, 2, 3, 0, 1);
     unitptr unit = xyplot(p, spec.c_str(), options.c_str(), FVAL(4), FVAL(5), FVAL(6), FVAL(7), ROOT);
@@ -359,13 +346,13 @@ int _fun2_plot3d(int, int, RuxIconDef_ *, unitptr unit) {
 
 unitptr _fun1_mouse_xy(int, int, RuxIconDef_ *, unitptr host) {
     std::string options;
-    if (IVAL(2)) options += piece("%%%d:%d:%dm ", IVAL(1), IVAL(3), IVAL(4));
-    if (IVAL(5) * IVAL(6) != 0) options += piece(" %%%d:%df", IVAL(5), IVAL(6));
-    if (IVAL(7) > 0) options += piece("%%%dB ", IVAL(7));
+    if (IVAL(2)) options += vyr::printf_text("%%%d:%d:%dm ", IVAL(1), IVAL(3), IVAL(4));
+    if (IVAL(5) * IVAL(6) != 0) options += vyr::printf_text(" %%%d:%df", IVAL(5), IVAL(6));
+    if (IVAL(7) > 0) options += vyr::printf_text("%%%dB ", IVAL(7));
     if (IVAL(8) == 0) options += " %a";
     if (IVAL(9) == 0) options += " %c";
     if (IVAL(10) == 1) options += " %u";
-    options += piece(" %s", TVAL(8) ? TVAL(8) : "");
+    options += vyr::printf_text(" %s", TVAL(8) ? TVAL(8) : "");
     SRCLINE("$ = #(@0,\"%s\",@);\n", literal(options.c_str()).c_str());
     unitptr unit = mouse_xy(TVAL(0), options.c_str(), host);
     if (unit) vyr::set_input(unit, 1, 0, static_cast<float>(IVAL(2)));

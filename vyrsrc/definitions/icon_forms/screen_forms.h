@@ -5,6 +5,7 @@
 #include <string>
 
 #include "rux_all.h"
+#include "text_format.h" /* vyr::printf_text for the option pieces */
 
 namespace vyr {
 
@@ -16,8 +17,6 @@ std::string window_spec(int title, int x, int y, int w, int h);
 std::string template_spec(const std::string &spec);
 /* The body of a C string literal that reads back as text. */
 std::string literal(const char *text);
-/* A printf-formatted piece, whole. */
-std::string piece(const char *format, ...) __attribute__((format(printf, 1, 2)));
 /* Text entry i read as a decimal integer (0 for blank). */
 int text_as_int(int i);
 /* Hands the new window's size hints to the window manager and clears them. */

@@ -8,7 +8,7 @@
 
 #include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "program/text_format.h"
+#include "text_format.h"
 
 using namespace vyr;
 

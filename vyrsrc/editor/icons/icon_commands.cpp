@@ -12,7 +12,7 @@
 #include "icons/icon_commands.h"
 #include "icons/icon_operations.h"
 #include "icons/icons.h"
-#include "program/text_format.h"
+#include "text_format.h"
 #include "icon_install/install_icon.h"
 #include "program/main_loop.h"
 

@@ -10,7 +10,7 @@
 #include "icons/icon_commands.h"
 #include "icons/icon_operations.h"
 #include "icons/icons.h"
-#include "program/text_format.h"
+#include "text_format.h"
 #include "program/main_loop.h"
 #include "wires/operator_scopes.h"
 #include "wires/wires.h"

@@ -110,21 +110,7 @@ bool wait_with_fifo() {
  * connection has, and takes nothing from the queue). */
 bool waited_for_event_queued(Display *display) {
     auto look = [](Display *, XEvent *ev, XPointer seen) -> Bool {
-        switch (ev->type) {
-            case KeyPress:
-            case KeyRelease:
-            case ButtonPress:
-            case ButtonRelease:
-            case EnterNotify:
-            case LeaveNotify:
-            case MotionNotify:
-            case Expose:
-            case GraphicsExpose:
-                *reinterpret_cast<bool *>(seen) = true;
-                break;
-            default:
-                break;
-        }
+        if (rux_is_waited_event(ev)) *reinterpret_cast<bool *>(seen) = true;
         return False;
     };
     bool seen = false;

@@ -61,6 +61,18 @@ int AlertBox(const char *text) {
 
 unitptr ChooseBox(const char *text) { return rux_choice_box(text); }
 
+int VyrAskChoice(const char *text) {
+    if (rux_batchmode()) {
+        rux_fprintf(stderr, "%s\n", text);
+        return 1;
+    }
+    unitptr box = ChooseBox(text);
+    if (!box) return 0;
+    const int answer = QueryLoop(box);
+    remove_unit(box);
+    return answer != 0 ? 1 : 0;
+}
+
 void VyrStorePointer(void) {
     if (rux_get_warping(2)) rux_store_pointer();
 }

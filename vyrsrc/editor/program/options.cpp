@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "rux_all.h"
-#include "program/text_format.h"
+#include "text_format.h"
 
 namespace vyr {
 
