@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "circuit_files.h"
+#include "circuit_files/circuit_files.h"
 #include "fuzz_quiet.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "circuit_files.h"
-#include "folders.h"
+#include "circuit_files/circuit_files.h"
+#include "folders/folders.h"
 #include "fuzz_quiet.h"
 
 namespace {

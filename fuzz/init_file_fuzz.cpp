@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz_quiet.h"
-#include "options.h"
+#include "program/options.h"
 
 namespace {
 int discard(FILE *, const char *, va_list) { return 0; }

@@ -30,6 +30,9 @@ RUX_API int rux_read_GL_rectangle(Display *display, Drawable drawable, int width
 RUX_API int rux_wait_for_event(XEvent *event);
 RUX_API int vyr_wait_for_event(XEvent *event);
 RUX_API int rux_wait_for_window_or_subwindow_event(int id, XEvent *event);
+/* 1 for an event of the kinds these waits take: keys, buttons, crossings,
+ * motion and exposures */
+RUX_API int rux_is_waited_event(const XEvent *event);
 /* 1 when the keys held down make an accelerator command */
 RUX_API int rux_accelerator_cmd(XEvent *event);
 /* pointer events: 1 with x, y (X's, or turned upwards by the rux_ form) and

@@ -1,5 +1,5 @@
 /* The exports of the folder "tcl": its version pair, folder record, icon list, the icon definition of tcl_prog and its icon forms. */
-#include "form_values.h"
+#include "icon_forms/form_values.h"
 #include "tcl_unit.h"
 #include "vyr_icondefs.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "form_values.h"
+#include "icon_forms/form_values.h"
 #include "vyr_icondefs.h"
 
 namespace {

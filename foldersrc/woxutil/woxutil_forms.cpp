@@ -1,5 +1,5 @@
 /* The exports of the folder "woxutil": its version pair, folder record, icon list, icon definitions and the icon forms that make and configure its units. */
-#include "form_values.h"
+#include "icon_forms/form_values.h"
 #include "vyr_icondefs.h"
 #include "woxutil.h"
 

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "circuit_files.h"
-#include "folders.h"
-#include "form_values.h"
-#include "icon_forms.h"
+#include "circuit_files/circuit_files.h"
+#include "folders/folders.h"
+#include "icon_forms/form_values.h"
+#include "icon_forms/icon_forms.h"
 #include "stream_capture.h"
 #include "unit_fixture.h"
-#include "wires.h"
+#include "wires/wires.h"
 
 namespace vyrtest {
 

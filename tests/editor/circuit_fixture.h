@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "editor.h"
-#include "icons.h"
+#include "icons/icons.h"
 #include "unit_fixture.h"
-#include "wires.h"
+#include "wires/wires.h"
 
 namespace vyrtest {
 

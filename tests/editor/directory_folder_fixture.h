@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "directory_folders.h"
+#include "folders/directory_folders.h"
 #include "file_fixtures.h"
 #include "folder_fixture.h"
 

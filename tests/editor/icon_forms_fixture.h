@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "editor.h"
-#include "form_values.h"
-#include "icons.h"
-#include "install_icon.h"
+#include "icon_forms/form_values.h"
+#include "icons/icons.h"
+#include "icon_install/install_icon.h"
 
 namespace vyrtest {
 

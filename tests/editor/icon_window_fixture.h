@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "editor.h"
-#include "icons.h"
-#include "wires.h"
+#include "icons/icons.h"
+#include "wires/wires.h"
 
 namespace vyrtest {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "circuit_file_fixture.h"
-#include "dialog_fields.h"
+#include "dialog_variables/dialog_fields.h"
 #include "file_fixtures.h"
 
 namespace vyrtest {

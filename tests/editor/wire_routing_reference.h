@@ -5,7 +5,7 @@
 #ifndef VYR_TEST_WIRE_ROUTING_REFERENCE_H
 #define VYR_TEST_WIRE_ROUTING_REFERENCE_H
 
-#include "wire_routing.h"
+#include "wires/wire_routing.h"
 
 namespace vyrtest {
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "c_literal.h"
-#include "form_values.h"
-#include "icon_info.h"
-#include "icons.h"
+#include "codegen/c_literal.h"
+#include "icon_forms/form_values.h"
+#include "icon_forms/icon_info.h"
+#include "icons/icons.h"
 #include "render_units.h"
 #include "scene_units.h"
 

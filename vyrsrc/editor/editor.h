@@ -9,8 +9,8 @@
 #include <pthread.h>
 #include <cstdio>
 
-#include "define_windows.h"
-#include "dialog_variables.h"
+#include "dialog_variables/define_windows.h"
+#include "dialog_variables/dialog_variables.h"
 #include "rux_all.h"
 
 extern "C" {
@@ -89,7 +89,7 @@ void VyrUpdatePinInfoModeInPrefs(int mode);
 void VyrSetLabelColors(const char *cmd, const char *folder);
 const char *VyrCmdLabelColor(void);
 const char *VyrFolderLabelColor(void);
-const char *VyrContainerLabelColor(void);
+int VyrContainerLabelColor(void); /* the colour index of container labels */
 void VyrReadPrefs(void);
 
 /* status file and clean-up */
@@ -144,6 +144,9 @@ unitptr InfoBox(const char *text);
 void VyrShowInfo(const char *text);
 int AlertBox(const char *text);
 unitptr ChooseBox(const char *text);
+/* A choice box run until answered and removed: 1 for Ok; a batch run
+ * prints the question to standard error and goes on (1). */
+int VyrAskChoice(const char *text);
 void VyrStorePointer(void);
 void VyrRestorePointer(void);
 
@@ -214,7 +217,7 @@ void VyrInitFunctions(void);
 void VyrMakeCircuitBuffer(int n);
 void VyrSelectCircuitBuffer(int n);
 void VyrInitializeCompiledFolders(void);
-void VyrSetIconColors(const char *name);
+void VyrSetIconColors(const char *name); /* the container label colour by name */
 void VyrInitializeWindowPlacement(void);
 void VyrRemoveHiddenIcons(void);
 void VyrRegisterFunctionKeys(void);

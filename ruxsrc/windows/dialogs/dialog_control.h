@@ -89,6 +89,19 @@ void wait_for_buttons_released();
  * for the next opening. */
 void close_keeping_origin(window_t *record, unitptr unit);
 
+/* A saved position record read: its origin, size and open state, each
+ * the dialog's own where the record leaves it out, and its positions
+ * (null when the file holds none, which may still give an origin and
+ * size in an older form). */
+struct SavedPlace {
+    posinfo *positions;
+    long x, y, width, height;
+    int open;
+};
+SavedPlace read_saved_place(FILE *fp, const window_t *record);
+/* The origin and size of a saved place taken by the dialog's record. */
+void take_saved_place(window_t *record, const SavedPlace &place);
+
 /* A saved position record applied to a dialog: origin and size taken,
  * the window opened or closed (keeping the origin read) to match the
  * open state read, the size raised to at least the laid-out one. */

@@ -161,17 +161,27 @@ bool read_text_into(FILE *fp, long n, const widget_t *w, pin *text) {
 
 namespace rux::dialogs {
 
+SavedPlace read_saved_place(FILE *fp, const window_t *r) {
+    SavedPlace s{nullptr, r->x, r->y, r->width, r->height, r->open};
+    s.positions = rux_read_posinfo(fp, &s.x, &s.y, &s.width, &s.height, &s.open);
+    return s;
+}
+
+void take_saved_place(window_t *r, const SavedPlace &s) {
+    r->x = static_cast<int>(s.x);
+    r->y = static_cast<int>(s.y);
+    r->width = static_cast<int>(s.width);
+    r->height = static_cast<int>(s.height);
+}
+
 void apply_saved_position(FILE *fp, window_t *r, unitptr unit) {
-    long x = r->x, y = r->y, w = r->width, h = r->height;
-    int open = r->open;
-    if (posinfo *p = rux_read_posinfo(fp, &x, &y, &w, &h, &open)) {
+    const SavedPlace s = read_saved_place(fp, r);
+    const int open = s.open;
+    if (s.positions) {
         std::free(r->positions);
-        r->positions = p;
+        r->positions = s.positions;
     }
-    r->x = static_cast<int>(x);
-    r->y = static_cast<int>(y);
-    r->width = static_cast<int>(w);
-    r->height = static_cast<int>(h);
+    take_saved_place(r, s);
     if ((open != 0) != (r->open != 0) && !r->is_subwindow) {
         const int ox = r->x, oy = r->y;
         ctrl_window_unit(open ? W_OPEN : W_CLOSE, unit);

@@ -172,16 +172,12 @@ int by_mode(int mode, window_t *r, unitptr u) {
             break;
         case kReadPositions:
             if (FILE *fp = rux_posinfo_file()) {
-                long x = r->x, y = r->y, w = r->width, h = r->height;
-                int open = r->open;
-                if (posinfo *p = rux_read_posinfo(fp, &x, &y, &w, &h, &open)) {
+                const SavedPlace s = read_saved_place(fp, r);
+                if (s.positions) {
                     std::free(r->positions);
-                    r->positions = p;
-                    r->x = static_cast<int>(x);
-                    r->y = static_cast<int>(y);
-                    r->width = static_cast<int>(w);
-                    r->height = static_cast<int>(h);
-                    if ((open != 0) != (r->open != 0)) ctrl_window_unit(open ? W_OPEN : W_CLOSE, u);
+                    r->positions = s.positions;
+                    take_saved_place(r, s);
+                    if ((s.open != 0) != (r->open != 0)) ctrl_window_unit(s.open ? W_OPEN : W_CLOSE, u);
                 }
             }
             break;

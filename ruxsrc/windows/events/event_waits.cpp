@@ -23,22 +23,7 @@ std::atomic<int> giEnteredWindow2{0};
 std::atomic<unsigned long> gModalWaitXWindow{0};
 
 /* The events the general and modal waits read. */
-Bool is_waited_for(Display *, XEvent *ev, XPointer) {
-    switch (ev->type) {
-        case KeyPress:
-        case KeyRelease:
-        case ButtonPress:
-        case ButtonRelease:
-        case EnterNotify:
-        case LeaveNotify:
-        case MotionNotify:
-        case Expose:
-        case GraphicsExpose:
-            return True;
-        default:
-            return False;
-    }
-}
+Bool is_waited_for(Display *, XEvent *ev, XPointer) { return rux_is_waited_event(ev) ? True : False; }
 
 /* Blocks until a waited-for event is queued and takes it: one round. */
 void take_waited_for(XEvent *ev, WaitKind kind) {
@@ -118,6 +103,24 @@ void record_window_entering(const XEvent &ev, int id) {
 using namespace rux::win;
 
 extern "C" {
+
+int rux_is_waited_event(const XEvent *event) {
+    if (!event) return 0;
+    switch (event->type) {
+        case KeyPress:
+        case KeyRelease:
+        case ButtonPress:
+        case ButtonRelease:
+        case EnterNotify:
+        case LeaveNotify:
+        case MotionNotify:
+        case Expose:
+        case GraphicsExpose:
+            return 1;
+        default:
+            return 0;
+    }
+}
 
 int rux_wait_for_event(XEvent *event) {
     if (!pDisplay) return RUX_NO_WINDOW;
