@@ -22,7 +22,7 @@
 #include "plugin_folder.h"
 #include "stream_capture.h"
 #include "units/rpc_fixture.h"
-#include "vyrrpc_unit.h"
+#include "remote_icons/vyrrpc_unit.h"
 
 namespace {
 
