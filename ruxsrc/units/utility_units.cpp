@@ -215,9 +215,9 @@ static int load_counter(FILE *fp, unitptr u) {
     }
     if (c != EOF) ungetc(c, fp);
     if (c != kCountTag[0]) return 0;
-    char word[sizeof kCountTag + 1] = "";
+    char word[16] = "";
     float value = 0.0f;
-    if (fscanf(fp, "%9s", word) != 1 || std::strcmp(word, kCountTag) != 0 || fscanf_f(fp, &value) != 1) {
+    if (fscanf(fp, "%15s", word) != 1 || std::strcmp(word, kCountTag) != 0 || fscanf_f(fp, &value) != 1) {
         rux_warning("%S: unreadable count in section \"%s\" [count kept]\n", "load_unit(counter)",
                     rux_actual_load_section());
         return 0;

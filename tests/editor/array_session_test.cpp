@@ -105,13 +105,15 @@ TEST(ArraySession, ModifyingTheArrayIconKeepsTheElementIndex) {
         << vyr.out() << vyr.err();
 }
 
-/* An array of three containers, each a counter feeding the container's
- * output and a scripted unit that prints its index and a saved static
- * that grows by ten; a scripted unit after the array prints the count it
- * gets, and the index comes from a scripted unit whose cursor is a saved
- * static too. The user steps four times (elements 0, 1, 2, 0), saves with
- * the data in the circuit file and later runs the saved file: the index
- * goes on at 1 and every element goes on from its own count and static. */
+/* An array of three containers, each an "_init" method that prints
+ * "init", a counter feeding the container's output and a scripted unit
+ * that prints its index and a saved static that grows by ten; a scripted
+ * unit after the array prints the count it gets, and the index comes from
+ * a scripted unit whose cursor is a saved static too. The user steps four
+ * times (elements 0, 1, 2, 0), saves with the data in the circuit file and
+ * later runs the saved file: each element's init method runs once again,
+ * the index goes on at 1 and every element goes on from its own count and
+ * static. */
 TEST(ArraySession, SaveAndReloadKeepEachElementsState) {
     ruxtest::TempDir dir;
     dir.write("c.RUX", circuit("array_element_state.RUX"));
@@ -138,14 +140,15 @@ TEST(ArraySession, SaveAndReloadKeepEachElementsState) {
         vyr.signal(SIGTERM);
         ASSERT_GE(vyr.wait_end(30), 0);
         ASSERT_EQ(lines_of(vyr.out()),
-                  (std::vector<std::string>{"el 0 10", "count 1", "el 1 10", "count 1", "el 2 10", "count 1",
-                                            "el 0 20", "count 2"}))
+                  (std::vector<std::string>{"init", "init", "init", "el 0 10", "count 1", "el 1 10",
+                                            "count 1", "el 2 10", "count 1", "el 0 20", "count 2"}))
             << vyr.out() << vyr.err();
     }
     const VyrRun run = run_vyr({"-hide", "-x", "3", "-i", "c.RUX"}, dir.path(), user_display(), {kLeakEnv});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(lines_of(run.out),
-              (std::vector<std::string>{"el 1 20", "count 2", "el 2 20", "count 2", "el 0 30", "count 3"}))
+              (std::vector<std::string>{"init", "init", "init", "el 1 20", "count 2", "el 2 20", "count 2",
+                                        "el 0 30", "count 3"}))
         << run.out << run.err;
 }
 
