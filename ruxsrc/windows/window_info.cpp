@@ -127,6 +127,12 @@ struct winfo *init_window(int type, const char *title, int open, int x, int y, i
             rux_register_window(info->window, open, w, h, title, unit);
             unit->flags |= UNIT_OWNS_WINDOW;
             if (type == RUX_RGB_WINDOW) rux_set_type_of_registered_window(RUX_RGB_WINDOW);
+            /* a window only registered (none opened, as in a batch run)
+             * carries the type it opens with, so that drawing into it
+             * passes the type check as it does once it is shown */
+            if (!open)
+                if (wdw_qentry *e = find_wdw_qentry(info->window))
+                    e->type = type == RUX_RGB_WINDOW || type == RUX_RGB3D_WINDOW ? type : RUX_CMAP_WINDOW;
         }
         info->subwindow = 0;
         info->window_unit = unit;

@@ -31,9 +31,9 @@ const fs::path kExampleSources = fs::path(RUX_SOURCE_DIR) / "man/examples";
 /* Kinds that have no example circuit yet: their example button does
  * nothing. A new example takes its kind off this list. */
 const std::set<std::string> kWithoutExample = {
-    "OGL_op", "Surf", "Text", "awid", "cast", "draw_area", "draw_ellipse", "draw_mesh", "draw_pix",
-    "input_window", "iso_surface", "mouse_xy", "rux_rpc", "trf3d_to_2d", "use_buffer", "var_info",
-    "var_units", "while_idle", "window_to_eps",
+    "OGL_op", "Surf", "Text", "awid", "cast",
+    "rux_rpc", "use_buffer", "var_info",
+    "var_units", "while_idle",
 };
 
 /* One unit kind: its folder, the name its page and example go by, its

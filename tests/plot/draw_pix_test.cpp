@@ -120,6 +120,25 @@ TEST_F(DrawPix, ARedrawShowsTheImageAgain) {
     EXPECT_EQ(lit_in(target_, 20, 100, 39, 119), 0);
 }
 
+/* A batch run opens no windows: a plot made then has its window only
+ * registered, and an image drawn into it is no error (the colour-map
+ * window it needs is what the plot opens when it is shown). */
+TEST_F(DrawPix, AnImageForAWindowNotOpenedInABatchRunIsNoError) {
+    rux_set_batchmode(1);
+    unitptr hidden = plot(1, "%7:5:5m", -5, 5, -5, 5, "unopened 10 10 200 150");
+    rux_set_batchmode(0);
+    ASSERT_NE(hidden, nullptr);
+    for (const char *kind : {"float", "byte"}) {
+        SCOPED_TRACE(kind);
+        unitptr u = made(kind[0] == 'f' ? draw_pix("unopened", 4, 4, "%a", ROOT)
+                                        : draw_pix8("unopened", 4, 4, "%a", ROOT));
+        ASSERT_NE(u, nullptr);
+        clear_diag();
+        EXPECT_EQ(exec_unit(u), 0);
+        EXPECT_EQ(diag(), "");
+    }
+}
+
 TEST_F(DrawPix, RefusedCreations) {
     clear_diag();
     EXPECT_EQ(draw_pix("target", 10, 10, "", nullptr), nullptr);
