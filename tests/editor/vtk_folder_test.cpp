@@ -154,23 +154,23 @@ TEST_F(VtkFolderForms, CreationFormsMakeTheirUnitsAndRegisterTheirMethodForms) {
         {"render",
          "@0 = \"scene\"\n@1 = 64\n@2 = 48\n@6 = 1\n",
          "rux_is_renderOS_unit",
-         "$ = #(@);\n",
+         "$ = renderOS($0,$1,@);\n",
          {"Update", "Reset_Camera", "Set:Backgnd", "Camera:Set:View", "Camera:Set:Orientation"}},
         {"polydata",
          "",
          "rux_is_polydata_unit",
-         "$ = #(@);\n",
+         "$ = polydata(@);\n",
          {"Update:Points", "Update:Colors", "Set:Data", "Set:Axes", "Set:CompLUT", "Set:CompsRGB",
           "Get:Bounds"}},
-        {"glyphs", "@0 = \"R\"\n@1 = \"P\"\n", "rux_is_glyphs_unit", "$ = #(@);\n",
+        {"glyphs", "@0 = \"R\"\n@1 = \"P\"\n", "rux_is_glyphs_unit", "$ = glyphs(@0,@1,@);\n",
          with({"Glyph:ByComp", "Glyph:ByConst", "Scale:ByComp", "Scale:ByConst", "Rot:ByComps",
                "Rot:ByConst", "Get:Picked"})},
-        {"surf", "@0 = \"R\"\n@1 = \"P\"\n", "rux_is_surf_unit", "$ = #(@);\n",
+        {"surf", "@0 = \"R\"\n@1 = \"P\"\n", "rux_is_surf_unit", "$ = surf(@0,@1,@);\n",
          with({"Add:Triangle", "Add:Polygon", "Add:Mesh", "Add:Meshes", "Get:Picked"})},
-        {"hull", "@0 = \"R\"\n@1 = \"P\"\n@2 = 4\n", "rux_is_hull_unit", "$ = #(@);\n", actor},
-        {"axes", "@0 = \"R\"\n@1 = \"P\"\n", "rux_is_axes_unit", "$ = #(@);\n", {}},
-        {"text", "@0 = \"R\"\n", "rux_is_text_unit", "$ = #(@);\n", {}},
-        {"vtk_prop_op", "@0 = \"R1,R2\"\n", nullptr, "", {}},
+        {"hull", "@0 = \"R\"\n@1 = \"P\"\n@2 = 4\n", "rux_is_hull_unit", "$ = hull(@0,@1,$0,@);\n", actor},
+        {"axes", "@0 = \"R\"\n@1 = \"P\"\n", "rux_is_axes_unit", "$ = axes(@0,@1,@);\n", {}},
+        {"text", "@0 = \"R\"\n", "rux_is_text_unit", "$ = text(@0,@);\n", {}},
+        {"vtk_prop_op", "@0 = \"R1,R2\"\n", nullptr, "$ = vtk_prop_op(@0,@);\n", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -212,6 +212,9 @@ TEST_F(VtkFolderForms, ARenderUnitInAWindowTakesItsPlacementFromTheEditor) {
     EXPECT_EQ(is_render(u), 1);
     EXPECT_EQ(gPlacement.rfind("RUX:my~scene ", 0), 0u) << gPlacement;
     EXPECT_EQ(gPlacement.substr(gPlacement.size() - 8), " 400 400") << gPlacement;
+    /* its line of generated code: the window's name as the editor placed
+     * it, a literal that the template expansion does not read as its own */
+    EXPECT_STREQ(template_, "$ = render(\"RUX:my~scene $x $y $w $h\",@5,@);\n");
 
     /* the pin descriptions of its methods, kept under the methods' paths */
     VyrInstallInfoForIcon(label_icon_);

@@ -103,5 +103,22 @@ else
   fail "the generated makefile did not build: $(tail -n 20 gensrc/make.log)"
 fi
 
+# Where the 3D folder is installed, a circuit of its units turned into C
+# the same way builds with the installed folder object and prints what the
+# circuit prints, its off-screen picture included (without the leak
+# checker, as the other 3D runs, for the software GL driver's records).
+if [ -f "$lib/vyr/vyr_vtk.so" ]; then
+  mkdir gensrc3d
+  if (cd gensrc3d && ASAN_OPTIONS=detect_leaks=0 "$bin/vyr" -gensrc scene -i "$source/man/examples/vtk/Render.RUX" >gensrc.log 2>&1 &&
+      make -f scene.mak >make.log 2>&1); then
+    (cd gensrc3d && ASAN_OPTIONS=detect_leaks=0 ./scene >scene.out 2>scene.err) ||
+      fail "the generated 3D program failed: $(cat gensrc3d/scene.err)"
+    diff -u "$source/man/examples/vtk/Render.expected" gensrc3d/scene.out >&2 ||
+      fail "the generated 3D program prints other than the circuit"
+  else
+    fail "the 3D circuit did not build: $(tail -n 20 gensrc3d/gensrc.log gensrc3d/make.log 2>/dev/null)"
+  fi
+fi
+
 [ "$failed" -eq 0 ] && echo "the installed system works without settings"
 exit "$failed"

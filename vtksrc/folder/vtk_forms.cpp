@@ -2,8 +2,10 @@
 #include "vtk_forms.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "c_literal.h"
 #include "form_values.h"
 #include "icon_info.h"
 #include "icons.h"
@@ -21,6 +23,7 @@
 #pragma weak SET_INFO_FOR_METHOD
 #pragma weak guDialogWindow
 #pragma weak vyr_iconform_for_method
+#pragma weak VyrCStringLiteral
 
 namespace {
 
@@ -118,9 +121,23 @@ void describe_render_pins() {
     INFO_FOR_INP(1, "set 1 to enable\n left down/up\n middle down/up\n right down/up");
 }
 
-/* The constructor applied to the host becomes the unit's variable. */
-void record_template() {
-    if (SRCLINE) SRCLINE("$ = #(@);\n");
+/* The unit's line of generated code: its variable is assigned what its
+ * constructor answers for the dialog's entries and the host ("@k" is text
+ * entry k as a literal, "$k" numeric entry k, "@" the host). */
+void record_template(const char *line) {
+    if (SRCLINE) SRCLINE("%s", line);
+}
+
+/* The window name of a placement text as the body of a C literal, for a
+ * template line: the generator writes the window's own position and size
+ * after it. */
+std::string placement_name_literal(const char *placement) {
+    std::string name = placement;
+    name = name.substr(0, name.find(' '));
+    char *body = VyrCStringLiteral ? VyrCStringLiteral(name.c_str()) : nullptr;
+    const std::string out = body ? body : "RUX:";
+    std::free(body);
+    return out;
 }
 
 /* A text entry of the dialog, "" when it has none. */
@@ -181,10 +198,10 @@ int _fun3_Set1String(int, int, RuxIconDef_ *, unitptr m) {
 void add_actor_iconforms(void) { register_forms(kActorForms); }
 
 unitptr _fun1_render(int, int, RuxIconDef_ *, unitptr host) {
-    record_template();
     const int width = IVAL(0), height = IVAL(1), x = IVAL(2), y = IVAL(3);
     unitptr u = nullptr;
     if (IVAL(4) == 1) {
+        record_template("$ = renderOS($0,$1,@);\n");
         u = renderOS(width, height, host);
     } else {
         char placement[RUX_PLACEMENT_MAX];
@@ -195,6 +212,8 @@ unitptr _fun1_render(int, int, RuxIconDef_ *, unitptr host) {
             std::snprintf(placement, sizeof placement, "RUX:%s %d %d %d %d", title, x, y, width,
                           height);
         const std::string options = text_entry(5);
+        if (SRCLINE)
+            SRCLINE("$ = render(\"%s $x $y $w $h\",@5,@);\n", placement_name_literal(placement).c_str());
         u = render(placement, options.c_str(), host);
     }
     register_forms(kRenderForms);
@@ -203,14 +222,14 @@ unitptr _fun1_render(int, int, RuxIconDef_ *, unitptr host) {
 }
 
 unitptr _fun1_polydata(int, int, RuxIconDef_ *, unitptr host) {
-    record_template();
+    record_template("$ = polydata(@);\n");
     unitptr u = polydata(host);
     register_forms(kPolyDataForms);
     return u;
 }
 
 unitptr _fun1_glyphs(int, int, RuxIconDef_ *, unitptr host) {
-    record_template();
+    record_template("$ = glyphs(@0,@1,@);\n");
     const std::string engine = text_entry(0), poly_data = text_entry(1);
     unitptr u = glyphs(engine.c_str(), poly_data.c_str(), host);
     add_actor_iconforms();
@@ -219,7 +238,7 @@ unitptr _fun1_glyphs(int, int, RuxIconDef_ *, unitptr host) {
 }
 
 unitptr _fun1_surf(int, int, RuxIconDef_ *, unitptr host) {
-    record_template();
+    record_template("$ = surf(@0,@1,@);\n");
     const std::string engine = text_entry(0), poly_data = text_entry(1);
     unitptr u = surf(engine.c_str(), poly_data.c_str(), host);
     add_actor_iconforms();
@@ -228,7 +247,7 @@ unitptr _fun1_surf(int, int, RuxIconDef_ *, unitptr host) {
 }
 
 unitptr _fun1_hull(int, int, RuxIconDef_ *, unitptr host) {
-    record_template();
+    record_template("$ = hull(@0,@1,$0,@);\n");
     const std::string engine = text_entry(0), poly_data = text_entry(1);
     unitptr u = hull(engine.c_str(), poly_data.c_str(), IVAL(0), host);
     add_actor_iconforms();
@@ -236,18 +255,18 @@ unitptr _fun1_hull(int, int, RuxIconDef_ *, unitptr host) {
 }
 
 unitptr _fun1_axes(int, int, RuxIconDef_ *, unitptr host) {
-    record_template();
+    record_template("$ = axes(@0,@1,@);\n");
     const std::string engine = text_entry(0), poly_data = text_entry(1);
     return axes(engine.c_str(), poly_data.c_str(), host);
 }
 
 unitptr _fun1_text(int, int, RuxIconDef_ *, unitptr host) {
-    record_template();
+    record_template("$ = text(@0,@);\n");
     return text(text_entry(0), host);
 }
 
-/* The operator records no template line. */
 unitptr _fun1_vtk_prop_op(int, int, RuxIconDef_ *, unitptr host) {
+    record_template("$ = vtk_prop_op(@0,@);\n");
     return vtk_prop_op(text_entry(0), host);
 }
 

@@ -489,8 +489,12 @@ struct Writer {
          * their own until its constructors have copied them */
         const std::string holder = "apcText_" + variable_of(icon);
         int texts = 0;
+        /* the editor makes each element with its index in the creation
+         * dialog; the configuration is the operand's */
+        vyr::keep_index_token(!array_index.empty());
         const std::string creation =
             vyr::with_array_index(ExpandSrcLine(icon, host.c_str(), 1), array_index, holder, texts, slot_text);
+        vyr::keep_index_token(false);
         const std::string config =
             vyr::with_array_index(ExpandSrcLine(icon, host.c_str(), 2), array_index, holder, texts, slot_text);
         if (texts) put(src, indent + "{  char *" + holder + "[" + std::to_string(texts) + "];\n");

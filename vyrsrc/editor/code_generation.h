@@ -53,6 +53,11 @@ unitptr template_dialog(unitptr icon, bool creation);
 /* Value entry n of a dialog as C text: a number, a parameter name or
  * arithmetic of those; blank for an empty entry. */
 std::string value_expression(int n, unitptr dialog, const char *blank, unitptr icon);
+/* While the creation statement of an array element is expanded (keep
+ * set), a value entry whose text is arithmetic of the index token "$#"
+ * keeps the token, which with_array_index then makes the element's index;
+ * elsewhere such an entry gives its number. */
+void keep_index_token(bool keep);
 /* Text entry slot of a dialog as C text: a parameter name or an escaped
  * literal. */
 std::string text_argument(int slot, unitptr dialog);

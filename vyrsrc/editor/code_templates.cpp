@@ -162,6 +162,17 @@ bool number_at(const std::string &t, size_t at, int &n, size_t &after) {
     return true;
 }
 
+bool g_keep_index_token = false; /* inside an array element's statements */
+
+/* Whether a value text is arithmetic of numbers, parameter names and the
+ * array index token, where the token may stand. */
+bool is_index_value(const std::string &text) {
+    if (!g_keep_index_token || text.find("$#") == std::string::npos) return false;
+    std::string plain = text;
+    for (size_t at = plain.find("$#"); at != std::string::npos; at = plain.find("$#", at)) plain.replace(at, 2, "(0)");
+    return is_safe_value(plain);
+}
+
 /* A "$n" or "#n" value: the dialog value when it may stand as C text,
  * otherwise the entry's number. */
 std::string value_text(int n, unitptr dialog, const char *blank, unitptr icon) {
@@ -176,7 +187,7 @@ std::string value_text(int n, unitptr dialog, const char *blank, unitptr icon) {
         std::snprintf(number, sizeof number, "%.9g", *cell);
         return number;
     }
-    if (is_safe_value(text)) return text;
+    if (is_safe_value(text) || is_index_value(text)) return text;
     std::snprintf(number, sizeof number, "%.9g", cell && std::isfinite(*cell) ? *cell : 0.0f);
     char name[4 * VYR_LABEL_LEN + 32];
     rux_warning("Code generation: entry %d of %s holds no number (its value %s is used)\n", n,
@@ -303,6 +314,8 @@ std::string text_argument(int slot, unitptr dialog) {
     const char *text = vyr::text_of_field(dialog, slot + 1);
     return multiline_literal(text ? text : "");
 }
+
+void keep_index_token(bool keep) { g_keep_index_token = keep; }
 
 std::string constructor_of(unitptr icon) { return constructor_name(icon); }
 
