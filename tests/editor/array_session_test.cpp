@@ -114,7 +114,7 @@ TEST(ArraySession, SaveAndReloadKeepEachElementsState) {
     ruxtest::TempDir dir;
     dir.write("c.RUX", circuit("array_element_state.RUX"));
     {
-        VyrChild vyr(dir.path(), {"-i", "c.RUX"}, user_display(), {kLeakEnv});
+        VyrChild vyr(dir.path(), {"-i", "c.RUX"}, user_display());
         ASSERT_TRUE(wait_windows(4, kEditorWindows)) << vyr.err();
         const Shown menu = window_of("^VYR$");
         for (int n = 0; n < 4; ++n) {
@@ -140,7 +140,7 @@ TEST(ArraySession, SaveAndReloadKeepEachElementsState) {
                                             "count 1", "el 2 10", "count 1", "el 0 20", "count 2"}))
             << vyr.out() << vyr.err();
     }
-    const VyrRun run = run_vyr({"-hide", "-x", "3", "-i", "c.RUX"}, dir.path(), user_display(), {kLeakEnv});
+    const VyrRun run = run_vyr({"-hide", "-x", "3", "-i", "c.RUX"}, dir.path(), user_display());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(lines_of(run.out),
               (std::vector<std::string>{"init", "init", "init", "el 1 20", "count 2", "el 2 20", "count 2",
