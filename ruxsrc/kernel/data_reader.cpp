@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "data_reader.h"
 #include "kernel_internal.h"
@@ -23,6 +24,18 @@ int skip_blanks(FILE *fp) {
     return c;
 }
 
+/* An end mark passed over as a comment is remembered as the last end mark
+ * met, so that the walk knows the section it ends is complete and does
+ * not look for it in the sections that follow. */
+void note_end_mark(const std::string &line) {
+    static const char kEnd[] = "#EndOfUnit:";
+    if (line.compare(0, sizeof kEnd - 1, kEnd) != 0) return;
+    const size_t from = sizeof kEnd - 1;
+    const size_t n = line.find_first_of("}:\n", from);
+    const size_t len = (n == std::string::npos ? line.size() : n) - from;
+    if (len <= kSectionNameMax) reading_state().endmark = line.substr(from, len);
+}
+
 /* Lines of comments: skips white space and lines whose first non-blank
  * character is c; each comment line goes to out and into buffer when
  * given. The first other character is pushed back. */
@@ -30,6 +43,7 @@ int skip_comment_lines(FILE *in, int c, FILE *out, char *buffer, int size) {
     int lines = 0;
     size_t stored = 0;
     if (buffer != nullptr && size > 0) buffer[0] = '\0';
+    std::string line;
     for (;;) {
         const int ch = skip_blanks(in);
         if (ch == EOF) return lines;
@@ -38,17 +52,20 @@ int skip_comment_lines(FILE *in, int c, FILE *out, char *buffer, int size) {
             return lines;
         }
         ++lines;
+        line.clear();
         for (int k = ch; k != EOF; k = getc_unlocked(in)) {
             if (out != nullptr) putc(k, out);
             if (buffer != nullptr && size > 0 && stored + 1 < static_cast<size_t>(size)) {
                 buffer[stored++] = static_cast<char>(k);
                 buffer[stored] = '\0';
             }
+            if (line.size() < kMarkPiece) line += static_cast<char>(k);
             if (k == '\n') {
                 ++reading_state().line;
                 break;
             }
         }
+        note_end_mark(line);
     }
 }
 
@@ -68,6 +85,7 @@ void reset_reading_state() {
     rs.dev = rs.ino = 0;
     rs.position = -1;
     rs.depth = 0;
+    rs.in_slot = false;
 }
 
 void forget_stream(FILE *fp) {

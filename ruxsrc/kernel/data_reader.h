@@ -37,6 +37,9 @@ struct ReadingState {
     unsigned long long dev = 0, ino = 0;
     long long position = -1;
     int depth = 0; /* loads under way on the stream (nested through slots) */
+    /* The pending section is the one whose load slot runs: a unit that the
+     * slot loads in turn reads the next section of the stream. */
+    bool in_slot = false;
 };
 ReadingState &reading_state();
 

@@ -87,6 +87,7 @@ Mark read_mark(FILE *fp) {
 void take_pending(const Mark &m) {
     ReadingState &rs = reading_state();
     rs.section = m.name;
+    rs.in_slot = false;
     rs.layout = m.layout;
     rs.line = 0;
 }
@@ -132,7 +133,7 @@ int load_walk(FILE *fp, unitptr u, bool own_only, bool skip) {
     if (u->flags & UNIT_USES_CONVERSION) rux_do_all_input_type_conversions(u);
 
     ReadingState &rs = reading_state();
-    if (rs.section.empty()) {
+    if (rs.section.empty() || rs.in_slot) {
         for (;;) {
             const Mark m = read_mark(fp);
             if (m.kind == MarkKind::kEof) return -1;
@@ -160,7 +161,9 @@ int load_walk(FILE *fp, unitptr u, bool own_only, bool skip) {
                 "load_unit", u->name, section.c_str());
             return 0;
         }
+        rs.in_slot = true;
         const int r = u->load != nullptr ? u->load(fp, u) : 0;
+        rs.in_slot = false;
         if (r == -1) return -1;
         const bool slot_read_end = rs.endmark == section;
         rs.section.clear();

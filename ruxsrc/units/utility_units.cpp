@@ -6,8 +6,10 @@
  * unwinding of a cancelled thread too. */
 #include <pthread.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -174,6 +176,8 @@ extern "C" {
 
 /* ---- counter ---- */
 
+const char kCountTag[] = "count[1]:";
+
 int exec_counter(unitptr u) {
     const int *modulus = first_block<int>(u);
     float *inc = scalar(u->inp, u->ninp, 0);
@@ -190,6 +194,38 @@ int ctrl_counter(int mode, unitptr u) {
     return 0;
 }
 
+/* The count is written after the default contents as "count[1]:" and its
+ * value, so that a saved circuit goes on counting where it stopped; a
+ * section without it (an older file) leaves the count as it is, and
+ * readers that know only the default contents pass over the line. */
+static int save_counter(FILE *fp, unitptr u) {
+    if (ivwrite(fp, FFMT, u) < 0) return -1;
+    if (const float *count = scalar(u->out, u->nout, 0)) {
+        fprintf(fp, "\n%s ", kCountTag);
+        fprintf(fp, FFMT, static_cast<double>(*count));
+        fprintf(fp, "\n");
+    }
+    return 0;
+}
+
+static int load_counter(FILE *fp, unitptr u) {
+    if (ivread(fp, FFMT, u) < 0) return -1;
+    int c;
+    while ((c = getc(fp)) != EOF && std::isspace(c)) {
+    }
+    if (c != EOF) ungetc(c, fp);
+    if (c != kCountTag[0]) return 0;
+    char word[16] = "";
+    float value = 0.0f;
+    if (fscanf(fp, "%15s", word) != 1 || std::strcmp(word, kCountTag) != 0 || fscanf_f(fp, &value) != 1) {
+        rux_warning("%S: unreadable count in section \"%s\" [count kept]\n", "load_unit(counter)",
+                    rux_actual_load_section());
+        return 0;
+    }
+    if (float *count = scalar(u->out, u->nout, 0)) *count = value;
+    return 0;
+}
+
 unitptr counter(int modulus, unitptr host) {
     if (refuse_host("counter", host)) return nullptr;
     unitptr u = primitive_unit(1, 1, 1, 1, host);
@@ -198,6 +234,8 @@ unitptr counter(int modulus, unitptr host) {
     *scalar(u->inp, u->ninp, 0) = 1.0f;
     u->exec = exec_counter;
     u->ctrl = ctrl_counter;
+    u->save = save_counter;
+    u->load = load_counter;
     u->flags |= UNIT_THREAD_SAFE;
     label(u, "counter");
     return u;

@@ -176,6 +176,48 @@ TEST_F(DataSections, LaterSiblingTakesASectionThatAnEarlierOneSkipped) {
               std::string::npos);
 }
 
+/* A kind whose data hold the section of a unit of its own (no subunit)
+ * and end with a comment line: that unit takes the section after the
+ * kind's data, not the kind's own, and the comment skip that passes over
+ * the kind's end mark leaves the next sibling's section in place. */
+TEST_F(DataSections, SlotLoadingAUnitOfItsOwnLeavesTheNextSectionInPlace) {
+    struct Tree {
+        unitptr net, holder, inner, last;
+    };
+    auto tree = [] {
+        Tree t;
+        t.net = container("net", ROOT);
+        t.holder = unit("holder", {"s1"}, {}, t.net);
+        t.inner = unit("inner", {"s1"}, {}, container("store", ROOT));
+        t.last = unit("layer_b", {"s1"}, {}, t.net);
+        v_put(t.holder, sizeof t.inner, &t.inner);
+        t.holder->save = [](FILE *fp, unitptr h) {
+            ivwrite(fp, FFMT, h);
+            const int r = save_unit(fp, *static_cast<unitptr *>(h->vq->data));
+            fprintf(fp, "\n# end of holder\n");
+            return r;
+        };
+        t.holder->load = [](FILE *fp, unitptr h) {
+            if (ivread(fp, FFMT, h) < 0) return -1;
+            const int r = load_unit(fp, *static_cast<unitptr *>(h->vq->data));
+            skip_comments(fp, '#');
+            return r;
+        };
+        return t;
+    };
+    const Tree saved_tree = tree();
+    scalar(saved_tree.holder, 0, 0) = 1.0f;
+    scalar(saved_tree.inner, 0, 0) = 2.0f;
+    scalar(saved_tree.last, 0, 0) = 3.0f;
+    const std::string bytes = saved(saved_tree.net);
+    const Tree fresh = tree();
+    EXPECT_EQ(load(bytes, fresh.net), 0);
+    EXPECT_EQ(scalar(fresh.holder, 0, 0), 1.0f);
+    EXPECT_EQ(scalar(fresh.inner, 0, 0), 2.0f);
+    EXPECT_EQ(scalar(fresh.last, 0, 0), 3.0f);
+    EXPECT_EQ(diag(), "") << bytes;
+}
+
 TEST_F(DataSections, UnknownSubunitSectionIsSkipped) {
     unitptr net = net_tree();
     scalar(net->last, 0, 0) = 5.0f;

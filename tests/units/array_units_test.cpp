@@ -347,6 +347,38 @@ TEST_F(ArrayUnits, SaveWritesEveryStoredElementAndLoadRestoresThem) {
     EXPECT_FALSE(has_errors()) << diag();
 }
 
+/* The array's section ends with a comment line before its end mark, and
+ * the live element's section follows it: saving and loading the whole
+ * host restores the live element too, next to the stored ones. */
+TEST_F(ArrayUnits, HostSectionKeepsTheLiveElementBehindTheArray) {
+    Array a = make_array({3});
+    attach(a);
+    for (int k : {0, 1, 2, 0, 0}) run_at(a, k);
+    std::string text;
+    {
+        FILE *fp = tmpfile();
+        ASSERT_EQ(save_unit(fp, a.host), 0) << diag();
+        text.resize(static_cast<size_t>(ftell(fp)));
+        rewind(fp);
+        text.resize(fread(text.data(), 1, text.size(), fp));
+        fclose(fp);
+    }
+    Array b = make_array({3});
+    attach(b);
+    run_at(b, 0);
+    FILE *fp = tmpfile();
+    fputs(text.c_str(), fp);
+    rewind(fp);
+    clear_diagnostics();
+    EXPECT_EQ(load_unit(fp, b.host), 0) << diag();
+    fclose(fp);
+    EXPECT_FALSE(has_diagnostic("EOF")) << diag();
+    EXPECT_EQ(run_at(b, 0), 4);
+    EXPECT_EQ(run_at(b, 1), 102);
+    EXPECT_EQ(run_at(b, 2), 202);
+    EXPECT_EQ(run_at(b, 0), 5);
+}
+
 TEST_F(ArrayUnits, LoadReportsBadCountsAndMissingElements) {
     Array a = make_array({4});
     attach(a);

@@ -1,4 +1,6 @@
 /* Utility units: counter wrap and reset, the one-shot operator, the sleep unit's flush, interleaving splitters and mergers, and host paths. */
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,62 @@ TEST_F(UtilityUnits, CounterResetsToZero) {
     EXPECT_EQ(out0(u), 2.0f); /* only RESET clears it */
     ctrl_unit(RESET, u);
     EXPECT_EQ(out0(u), 0.0f);
+}
+
+/* The count goes into the counter's data section after the increment:
+ * a fresh counter loading it goes on from there; a section without it (an
+ * older file) keeps the count; a reader of the default contents alone
+ * passes over it; an unreadable count is reported and changes nothing. */
+TEST_F(UtilityUnits, CounterKeepsItsCountAcrossSaveAndLoad) {
+    auto saved = [](unitptr u) {
+        FILE *fp = tmpfile();
+        EXPECT_EQ(save_unit(fp, u), 0);
+        std::string text(static_cast<size_t>(ftell(fp)), '\0');
+        rewind(fp);
+        text.resize(fread(text.data(), 1, text.size(), fp));
+        fclose(fp);
+        return text;
+    };
+    auto loaded = [](const std::string &text, unitptr u) {
+        FILE *fp = tmpfile();
+        fputs(text.c_str(), fp);
+        rewind(fp);
+        const int rc = load_unit(fp, u);
+        fclose(fp);
+        return rc;
+    };
+    unitptr u = counter(0, ROOT);
+    in0(u) = 2.0f;
+    exec_unit(u);
+    exec_unit(u);
+    const std::string text = saved(u);
+    const size_t tag = text.find("\ncount[1]:   4.00000000e+00\n");
+    ASSERT_NE(tag, std::string::npos) << text;
+
+    unitptr fresh = counter(0, ROOT);
+    EXPECT_EQ(loaded(text, fresh), 0);
+    EXPECT_EQ(out0(fresh), 4.0f);
+    EXPECT_EQ(in0(fresh), 2.0f);
+    exec_unit(fresh);
+    EXPECT_EQ(out0(fresh), 6.0f);
+
+    std::string older = text;
+    older.erase(tag, std::strlen("\ncount[1]:   4.00000000e+00\n"));
+    EXPECT_EQ(loaded(older, fresh), 0);
+    EXPECT_EQ(out0(fresh), 6.0f);
+
+    unitptr plain = counter(0, ROOT);
+    plain->load = rux_load0;
+    EXPECT_EQ(loaded(text, plain), 0);
+    EXPECT_EQ(in0(plain), 2.0f);
+    EXPECT_EQ(out0(plain), 0.0f);
+    EXPECT_EQ(diag(), "");
+
+    std::string bad = text;
+    bad.replace(bad.find("4.00000000e+00", tag), 14, "many");
+    EXPECT_EQ(loaded(bad, fresh), 0);
+    EXPECT_EQ(out0(fresh), 6.0f);
+    EXPECT_NE(diag().find("unreadable count"), std::string::npos) << diag();
 }
 
 TEST_F(UtilityUnits, OneShotRunsItsOperandsOnceUntilReset) {

@@ -1,4 +1,4 @@
-/* array_of icons in the running editor: the elements' init methods at load and the element each index stands for after the user modifies the array icon. */
+/* array_of icons in the running editor: the elements' init methods at load, the element each index stands for after the user modifies the array icon, and each element's state across a save and a reload. */
 #include "vyr_user.h" /* GoogleTest before Xlib */
 
 #include <string>
@@ -99,6 +99,53 @@ TEST(ArraySession, ModifyingTheArrayIconKeepsTheElementIndex) {
     EXPECT_EQ(lines_of(vyr.out()),
               (std::vector<std::string>{"el 0", "el 1", "el 2", "el 0", "el 1", "el 2"}))
         << vyr.out() << vyr.err();
+}
+
+/* An array of three containers, each an "_init" method that prints
+ * "init", a counter feeding the container's output and a scripted unit
+ * that prints its index and a saved static that grows by ten; a scripted
+ * unit after the array prints the count it gets, and the index comes from
+ * a scripted unit whose cursor is a saved static too. The user steps four
+ * times (elements 0, 1, 2, 0), saves with the data in the circuit file and
+ * later runs the saved file: each element's init method runs once again,
+ * the index goes on at 1 and every element goes on from its own count and
+ * static. */
+TEST(ArraySession, SaveAndReloadKeepEachElementsState) {
+    ruxtest::TempDir dir;
+    dir.write("c.RUX", circuit("array_element_state.RUX"));
+    {
+        VyrChild vyr(dir.path(), {"-i", "c.RUX"}, user_display());
+        ASSERT_TRUE(wait_windows(4, kEditorWindows)) << vyr.err();
+        const Shown menu = window_of("^VYR$");
+        for (int n = 0; n < 4; ++n) {
+            click_at(menu, 36, 114); /* Step */
+            sleep_ms(500);
+        }
+        click_at(menu, 36, 285); /* Save_As */
+        const Shown save = window_of("^In directory");
+        ASSERT_GT(save.w, 0) << vyr.err();
+        click_at(save, 400, 48); /* Gzip off */
+        click_at(save, 95, 72);  /* data: from "No file" to the circuit file */
+        click_at(save, 404, 115); /* quick save under the circuit's name */
+        std::string saved;
+        for (int i = 0; i < 100 && saved.find("##_____END_OF_RUXFILE_____") == std::string::npos; ++i) {
+            sleep_ms(100);
+            saved = ruxtest::read_file(dir / "c.RUX");
+        }
+        ASSERT_NE(saved.find("##_____BGN_OF_RUXDATA_____"), std::string::npos) << saved << vyr.err();
+        vyr.signal(SIGTERM);
+        ASSERT_GE(vyr.wait_end(30), 0);
+        ASSERT_EQ(lines_of(vyr.out()),
+                  (std::vector<std::string>{"init", "init", "init", "el 0 10", "count 1", "el 1 10",
+                                            "count 1", "el 2 10", "count 1", "el 0 20", "count 2"}))
+            << vyr.out() << vyr.err();
+    }
+    const VyrRun run = run_vyr({"-hide", "-x", "3", "-i", "c.RUX"}, dir.path(), user_display());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(lines_of(run.out),
+              (std::vector<std::string>{"init", "init", "init", "el 1 20", "count 2", "el 2 20", "count 2",
+                                        "el 0 30", "count 3"}))
+        << run.out << run.err;
 }
 
 } // namespace
