@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <malloc.h>
+
 #include "dynamic_arrays.h"
 #include "pin_sharing.h"
 #include "rux_kernel.h"
@@ -131,7 +133,18 @@ bool reshape(pin *p, int ndims, const int32_t *dims, const char *routine) {
     const size_t kept = a->data != nullptr && a->nbytes > 0 ? static_cast<size_t>(a->nbytes) : 0;
     void *data = nullptr;
     if (bytes > 0) {
-        data = realloc(a->data, bytes);
+        /* Growth within the block's room keeps the block; growth beyond it
+         * takes half as much again, so an array grown by one element per
+         * call is copied a logarithmic number of times, not at each call. */
+        const size_t room = a->data != nullptr ? malloc_usable_size(a->data) : 0;
+        if (bytes <= room && bytes >= kept) {
+            data = a->data;
+        } else {
+            const size_t ample = kept + kept / 2;
+            const size_t ask = bytes > kept && ample > bytes && ample <= INT32_MAX ? ample : bytes;
+            data = realloc(a->data, ask);
+            if (data == nullptr && ask != bytes) data = realloc(a->data, bytes);
+        }
         if (data == nullptr) {
             free(new_dims);
             return false;

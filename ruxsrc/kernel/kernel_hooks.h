@@ -16,6 +16,11 @@ namespace rux {
  * a unit's place in a queue changed. */
 extern void (*reorder_window_clients_hook)(unitptr u);
 
+/* The window registry drops a unit that is being freed from the windows
+ * it owns, embeds or is attached to, so that no window answers for a
+ * later unit at the same address. */
+extern void (*forget_unit_windows_hook)(unitptr u);
+
 /* The name registry forgets a unit that is being removed. */
 extern void (*unname_unit_hook)(unitptr u);
 

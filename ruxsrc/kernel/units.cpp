@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "kernel_hooks.h"
 #include "rux_kernel.h"
 #include "unit_blocks.h"
 #include "unit_debugger.h"
@@ -163,6 +164,8 @@ void zero_field(field *f) {
 
 namespace rux {
 
+void (*forget_unit_windows_hook)(unitptr u) = nullptr;
+
 field *field_of(unitptr u, int index, int direction) {
     if (u == nullptr || index < 0) return nullptr;
     if (direction == 0) return index < u->ninp ? u->inp[index] : nullptr;
@@ -198,6 +201,7 @@ void rm_u(unitptr u) {
     u->ninp = u->nout = 0;
     if (rux_current_unit() == u) rux_no_current_unit();
     rux::forget_debugger_unit(u);
+    if (rux::forget_unit_windows_hook != nullptr) rux::forget_unit_windows_hook(u);
     give_back_record(u);
 }
 

@@ -84,12 +84,17 @@ void update_methods_after_realloc() {
 }
 
 /* Doubles the per-variable arrays; old entries keep their negative indices. */
+/* The index arrays of the statics are held by a pointer to their end, as
+ * indices count down from -1; one slot more, never used, keeps that
+ * pointer inside its block, so the block is seen as held, not lost. */
+constexpr size_t kIndexEnd = 1;
+
 bool grow_static_index(static_var_t *s) {
     const int old_cap = s->capacity, new_cap = 2 * old_cap;
     const int shift = new_cap - old_cap;
     auto move = [&](auto *end, auto *&fresh) {
         using T = std::remove_pointer_t<std::remove_reference_t<decltype(fresh)>>;
-        T *block = static_cast<T *>(calloc(static_cast<size_t>(new_cap), sizeof(T)));
+        T *block = static_cast<T *>(calloc(static_cast<size_t>(new_cap) + kIndexEnd, sizeof(T)));
         if (block == nullptr) return false;
         memcpy(block + shift, end - old_cap, static_cast<size_t>(old_cap) * sizeof(T));
         fresh = block + new_cap;
@@ -213,11 +218,11 @@ static_var_t *init_static_var(int index_capacity, int storage_words) {
     const size_t cap = static_cast<size_t>(index_capacity);
     s->capacity = index_capacity;
     s->words_capacity = storage_words;
-    s->adr = static_cast<float **>(calloc(cap, sizeof(float *))) + cap;
-    s->adr_loc = static_cast<float ***>(calloc(cap, sizeof(float **))) + cap;
-    s->dim = static_cast<int *>(calloc(cap, sizeof(int))) + cap;
-    s->dim_loc = static_cast<int **>(calloc(cap, sizeof(int *))) + cap;
-    s->type = static_cast<int *>(calloc(cap, sizeof(int))) + cap;
+    s->adr = static_cast<float **>(calloc(cap + kIndexEnd, sizeof(float *))) + cap;
+    s->adr_loc = static_cast<float ***>(calloc(cap + kIndexEnd, sizeof(float **))) + cap;
+    s->dim = static_cast<int *>(calloc(cap + kIndexEnd, sizeof(int))) + cap;
+    s->dim_loc = static_cast<int **>(calloc(cap + kIndexEnd, sizeof(int *))) + cap;
+    s->type = static_cast<int *>(calloc(cap + kIndexEnd, sizeof(int))) + cap;
     s->storage = static_cast<float *>(
         calloc(static_cast<size_t>(storage_words > 0 ? storage_words : 1), sizeof(float)));
     s->names = new_symbol_t(index_capacity);

@@ -631,6 +631,16 @@ struct TableReader {
         c->member_kinds = array_of(kinds);
     }
 
+    /* The registered type of the parent: a parent named without its
+     * package is taken from this package when that has a type of the
+     * name, as the type of this class is registered qualified too. */
+    std::string base_type_name() const {
+        const std::string name = c->parent_name;
+        if (name.find('.') != std::string::npos || !*ns_prefix) return name;
+        const std::string own = std::string(ns_prefix) + name;
+        return rux_typedescr_of(own.c_str()) != nullptr ? own : name;
+    }
+
     void register_pin_data_type() {
         const char *qualified = QualifiedClassName(c, ns_prefix);
         RuxTypeCheckFn check = nullptr;
@@ -641,7 +651,7 @@ struct TableReader {
         if (!exists) {
             rux_typedef(qualified, c->compatible_fn, c->copy_fn, c->free_fn);
             if (c->describe_fn) rux_typedef_description(qualified, c->describe_fn);
-            if (c->parent_name) rux_typedef_basetype(qualified, c->parent_name);
+            if (c->parent_name) rux_typedef_basetype(qualified, base_type_name().c_str());
             c->pin_data_type = 1;
         } else if (check == c->compatible_fn && copy == c->copy_fn && free_fn == c->free_fn) {
             c->pin_data_type = 1;

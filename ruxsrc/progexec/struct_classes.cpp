@@ -133,12 +133,20 @@ void skip_words(FILE *stream, int n) {
 int read_values(FILE *stream, int want, int type, void **out) {
     const size_t size = elem_bytes(type);
     void *block = nullptr;
-    int got = 0;
+    int got = 0, room = 0;
+    /* the room doubles as values arrive: a count the file claims is not
+     * trusted for one allocation, and a long member is copied a few times
+     * only, not once per chunk */
     while (got < want) {
-        const int step = want - got < kReadChunk ? want - got : kReadChunk;
-        void *grown = realloc(block, static_cast<size_t>(got + step) * size);
-        if (grown == nullptr) break;
-        block = grown;
+        if (got == room) {
+            const int more = room < kReadChunk ? kReadChunk : room;
+            const int next = want - room < more ? want : room + more;
+            void *grown = realloc(block, static_cast<size_t>(next) * size);
+            if (grown == nullptr) break;
+            block = grown;
+            room = next;
+        }
+        const int step = room - got;
         void *at = static_cast<unsigned char *>(block) + static_cast<size_t>(got) * size;
         int read;
         if (is_byte_member(type))

@@ -119,8 +119,8 @@ void drop_reference(CLIENT *client, bool open_reference) {
         if (open_reference && it->untaken > 0) --it->untaken;
         if (it->untaken > it->users) it->untaken = it->users;
         if (it->users > 0) return;
-        rux_printf("\nClosing connection to port #%ld of host\"%s\"\n", (long)it->program,
-                   it->host.c_str());
+        rux_message(0, "\nClosing connection to port #%ld of host\"%s\"\n", (long)it->program,
+                    it->host.c_str());
         auth_destroy(it->client->cl_auth);
         clnt_destroy(it->client);
         gpRpcHostList.erase(it);
@@ -342,10 +342,10 @@ int do_rpcunit(unitptr u, int req, const char *com, int flag, const char *body, 
     r->com = writable(com);
     q.com = r->com.data();
     if (r->isVirtual || isOperator(u)) {
-        if (iDbx > 1) rux_printf("rpc %d----is operator/virtual unit\n", r->remoteId);
+        if (iDbx > 1) rux_message(0, "rpc %d----is operator/virtual unit\n", r->remoteId);
         if (glRuxQueueChanges != r->queueStamp) {
             r->queueStamp = glRuxQueueChanges;
-            if (iDbx > 1) rux_printf("rpc %d---- and needs oplist update\n", r->remoteId);
+            if (iDbx > 1) rux_message(0, "rpc %d---- and needs oplist update\n", r->remoteId);
             q.opFlag = 1;
             operand_ids(u, r, &r->opIds);
             q.opIds.opIds_len = static_cast<u_int>(r->opIds.size());
@@ -440,7 +440,7 @@ int remove_rpc_unit(unitptr u) {
     RemoteRecord *r = record_of(u);
     if (r != nullptr) {
         do_rpcunit(u, RUX_REQ_REMOVE, "removeCall", 0, nullptr, nullptr);
-        if (iDbx > 0) rux_printf("Server %s\n", acReturnComment);
+        if (iDbx > 0) rux_message(0, "Server %s\n", acReturnComment);
         if (entry_of(r->client) != nullptr) drop_reference(r->client, false);
         *static_cast<RemoteRecord **>(u->vq->data) = nullptr;
         delete r;
@@ -536,7 +536,7 @@ rux_rpc_client *rpc_clnt_init(const char *host) {
         auth_destroy(client->cl_auth);
         client->cl_auth = credentials;
     }
-    if (TRACE_ON) rux_printf("rpc_clnt_init() created server handle\n");
+    if (TRACE_ON) rux_message(0, "rpc_clnt_init() created server handle\n");
     SigpipeGuard guard;
     int *number = rruxinit_1(nullptr, client);
     if (number == nullptr) {
@@ -547,12 +547,12 @@ rux_rpc_client *rpc_clnt_init(const char *host) {
         return nullptr;
     }
     const int clientNumber = *number;
-    if (TRACE_ON) rux_printf("rpc_clnt_init() returned from server %d\n", clientNumber);
+    if (TRACE_ON) rux_message(0, "rpc_clnt_init() returned from server %d\n", clientNumber);
     assurePulsed();
     int three = 3;
     rruxctrl_1(&three, client);
     gpRpcHostList.insert(gpRpcHostList.begin(), HostEntry{client, host, program, 1, 1});
-    if (iDbx >= 1) rux_printf("contacted server %s (%d. client)\n", host, clientNumber);
+    if (iDbx >= 1) rux_message(0, "contacted server %s (%d. client)\n", host, clientNumber);
     return client;
 }
 
@@ -588,7 +588,7 @@ unitptr rpc_unit(rux_rpc_client *client, int type, int argc, char **argv, unitpt
     std::vector<std::vector<char>> texts;
     for (int k = 0; k < argc; ++k) {
         if (argv == nullptr || argv[k] == nullptr) {
-            if (TRACE_ON) rux_printf("WARNING: rpc_unit(..,av[%d]==NULL,..), salvaged.\n", k);
+            if (TRACE_ON) rux_message(0, "WARNING: rpc_unit(..,av[%d]==NULL,..), salvaged.\n", k);
             texts.push_back(writable(""));
         } else {
             texts.push_back(writable(argv[k]));
@@ -622,7 +622,7 @@ unitptr rpc_unit(rux_rpc_client *client, int type, int argc, char **argv, unitpt
     auto free_res = [res] {
         xdr_free(reinterpret_cast<xdrproc_t>(xdr_rpcCreateResStruc), reinterpret_cast<char *>(res));
     };
-    if (iDbx > 0) rux_printf("Server created %s\n", res->comment ? res->comment : "");
+    if (iDbx > 0) rux_message(0, "Server created %s\n", res->comment ? res->comment : "");
     if (TRACE_ON) {
         rux::print_rpcCreateReqStruc(&q, "rpc_unit");
         rux::print_rpcCreateResStruc(res, "rpc_unit");
@@ -681,8 +681,8 @@ unitptr rpc_unit(rux_rpc_client *client, int type, int argc, char **argv, unitpt
         --entry->untaken;
     else
         rpc_clnt_attach(client);
-    if (r->isVirtual) rux_printf("rpc %d: MADE RPC VIRTUAL!!\n", r->remoteId);
-    if (u->nops > 0) rux_printf("rpc %d: MADE OPERATOR!!\n", r->remoteId);
+    if (r->isVirtual) rux_message(0, "rpc %d: MADE RPC VIRTUAL!!\n", r->remoteId);
+    if (u->nops > 0) rux_message(0, "rpc %d: MADE OPERATOR!!\n", r->remoteId);
     ctrl_unit(kConnectedOrScalarIn, u);
     ctrl_unit(kConnectedOrScalarOut, u);
     return u;

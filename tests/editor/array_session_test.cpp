@@ -10,10 +10,6 @@ namespace {
 
 using namespace vyrtest;
 
-/* Scripted units keep their variable tables where the leak checker does
- * not look. */
-const std::string kLeakEnv =
-    "LSAN_OPTIONS=suppressions=" + std::string(RUX_TEST_DATA) + "/../editor/demonstrations.lsan";
 
 std::string circuit(const char *name) {
     return ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/" + name);
@@ -38,7 +34,7 @@ std::vector<std::string> lines_of(const std::string &text) {
 TEST(ArraySession, EachElementRunsItsInitMethodOnce) {
     ruxtest::TempDir dir;
     dir.write("c.RUX", circuit("array_init_methods.RUX"));
-    const VyrRun run = run_vyr({"-hide", "-x", "3", "-i", "c.RUX"}, dir.path(), user_display(), {kLeakEnv});
+    const VyrRun run = run_vyr({"-hide", "-x", "3", "-i", "c.RUX"}, dir.path(), user_display());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(lines_of(run.out), (std::vector<std::string>{"init", "init", "init", "count 1", "count 1", "count 1"}))
         << run.out << run.err;
@@ -60,7 +56,7 @@ TEST(ArraySession, EveryElementPrintsItsIndexFromTheStart) {
     for (const auto &c : cases) {
         ruxtest::TempDir dir;
         dir.write("c.RUX", circuit(c.fixture));
-        const VyrRun run = run_vyr({"-hide", "-x", c.steps, "-i", "c.RUX"}, dir.path(), user_display(), {kLeakEnv});
+        const VyrRun run = run_vyr({"-hide", "-x", c.steps, "-i", "c.RUX"}, dir.path(), user_display());
         ASSERT_EQ(run.status, 0) << c.fixture << run.err;
         EXPECT_EQ(lines_of(run.out), c.printed) << c.fixture << run.out << run.err;
     }
@@ -73,7 +69,7 @@ TEST(ArraySession, EveryElementPrintsItsIndexFromTheStart) {
 TEST(ArraySession, ModifyingTheArrayIconKeepsTheElementIndex) {
     ruxtest::TempDir dir;
     dir.write("c.RUX", circuit("array_index_token.RUX"));
-    VyrChild vyr(dir.path(), {"-i", "c.RUX"}, user_display(), {kLeakEnv});
+    VyrChild vyr(dir.path(), {"-i", "c.RUX"}, user_display());
     ASSERT_TRUE(wait_windows(4, kEditorWindows)) << vyr.err();
     const Shown menu = window_of("^VYR$");
     /* Clicks queue in order behind the editor's work; the output, read at

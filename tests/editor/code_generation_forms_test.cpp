@@ -24,8 +24,6 @@ namespace {
 using ruxtest::TempDir;
 
 const std::string kBuild = RUX_BUILD_DIR;
-const std::string kLeakEnv =
-    "LSAN_OPTIONS=suppressions=" + std::string(RUX_TEST_DATA) + "/../editor/demonstrations.lsan";
 
 /* One unit of a circuit: its form and its creation values ("@k = v"
  * lines), placed into the icon of index host (-1: the circuit). */
@@ -72,20 +70,6 @@ std::string printer(const char *label) {
 std::string display() { return ruxtest::XvfbServer::of_process(24).display(); }
 
 std::string read(const std::string &path) { return ruxtest::read_file(path); }
-
-/* What a run printed without the remote units' connection reports, which
- * number the server's clients and units. */
-std::string printed(const std::string &text) {
-    std::string out;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        end = end == std::string::npos ? text.size() : end + 1;
-        const std::string line = text.substr(at, end - at);
-        at = end;
-        if (line.rfind("contacted server ", 0) != 0 && line.rfind("Server created unit ", 0) != 0) out += line;
-    }
-    return out;
-}
 
 /* Whether a server holds the program number at the port mapper here. */
 bool registered_here(unsigned long program) {
@@ -269,7 +253,7 @@ void GeneratedForms::check(const std::vector<Circuit> &list, const std::string &
     /* generation, the build and both runs of every circuit, in parallel */
     const std::string script =
         "cd '" + dir_.path() + "' && export VYRHOME='" + kBuild + "' DISPLAY='" + display() + "' HOME='" +
-        dir_.path() + "' " + kLeakEnv + " " + env + "; for c in" + names +
+        dir_.path() + "' " + env + "; for c in" + names +
         "; do ( n=${c%:*}; s=${c#*:}; "
         "'" VYR_PROGRAM "' -gensrc $n -i $n.RUX >$n.gen 2>&1 && "
         "make -f $n.mak 'CFLAGS+=-Werror=incompatible-pointer-types -Werror=int-conversion' >$n.build 2>&1; "
@@ -286,7 +270,7 @@ void GeneratedForms::check(const std::vector<Circuit> &list, const std::string &
         const bool erred = said.find("Error") != std::string::npos;
         EXPECT_EQ(read(n + ".wantrc"), erred ? "1\n" : "0\n") << said;
         EXPECT_EQ(read(n + ".gotrc"), "0\n") << read(n + ".goterr") << read(n + ".c");
-        const std::string got = printed(read(n + ".got")), want = printed(read(n + ".want"));
+        const std::string got = read(n + ".got"), want = read(n + ".want");
         EXPECT_EQ(got, want) << read(n + ".goterr");
         if (c->prints) {
             EXPECT_EQ(want, c->prints) << said;
@@ -332,6 +316,13 @@ TEST_F(GeneratedForms, TheRemoteUnitBuildsAndPrintsWhatTheEditorPrints) {
             {{"vyrrpc", "@0 = \"first argument, longer than the server keeps\"\n@1 = \"b\"\n", "@0 = 4.5\n@1 = 7\n"},
              {"prog_unit", printer("remote")}},
             {{0, 0, 1, 0}}, "remote 5.5\nremote 5.5\n"}});
+    /* the client's connection reports go with the diagnostics, never
+     * into what the circuit prints */
+    for (const char *run : {"vyrrpc.wanterr", "vyrrpc.goterr"}) {
+        const std::string said = read(dir_ / run);
+        EXPECT_NE(said.find("contacted server "), std::string::npos) << run << ": " << said;
+        EXPECT_NE(said.find("Server created unit "), std::string::npos) << run << ": " << said;
+    }
     VyrClearIconBox(shown(), 1); /* the editor's remote unit goes before its server */
     server.stop();
     /* the same cut arguments reached the server from the editor here, the
@@ -344,14 +335,16 @@ TEST_F(GeneratedForms, TheRemoteUnitBuildsAndPrintsWhatTheEditorPrints) {
     EXPECT_EQ(made, 4) << asked;
 }
 
-/* A cast between two types that a script package registers when a unit
- * imports it: from the base type to the type derived from it. */
+/* Casts between types that a script package registers when a unit
+ * imports it: from the base type to the types derived from it, whether
+ * the derived type names its base with the package or without. */
 TEST_F(GeneratedForms, TheCastOfARegisteredTypeBuildsAndPrintsWhatTheEditorPrints) {
     const std::string packages = RUX_CAST_PACKAGE_DIR;
     setenv("RUX_LD_LIBRARY_PATH", packages.c_str(), 1);
     check({{"cast_unit", 2,
             {{"prog_unit", program({"#import casttypes", "EXEC:", "  printf(\"types\\n\");"})},
-             {"cast_unit", "@0 = \"casttypes.shape\"\n@1 = \"casttypes.circle\"\n"}},
+             {"cast_unit", "@0 = \"casttypes.shape\"\n@1 = \"casttypes.circle\"\n"},
+             {"cast_unit", "@0 = \"casttypes.shape\"\n@1 = \"casttypes.square\"\n"}},
             {}, "types\ntypes\n"}},
           "RUX_LD_LIBRARY_PATH='" + packages + "'");
     unsetenv("RUX_LD_LIBRARY_PATH");
@@ -370,13 +363,13 @@ TEST(GensrcHome, AVyrHomeWithBlanksAndDollarsBuilds) {
     for (const char *part : {"o.linux", "vyrsrc", "include", "folders"})
         std::filesystem::create_directory_symlink(kBuild + "/" + part, home + "/" + part);
     std::filesystem::copy_file(std::string(RUX_TEST_DATA) + "/codegen/loop.RUX", dir / "loop.RUX");
-    const std::vector<std::string> env = {"VYRHOME=" + home, kLeakEnv};
+    const std::vector<std::string> env = {"VYRHOME=" + home};
     const vyrtest::VyrRun gen = vyrtest::run_vyr({"-gensrc", "loop", "-i", "loop.RUX"}, dir.path(), display(), env);
     ASSERT_EQ(gen.status, 0) << gen.err;
     const std::string built = ruxtest::run_command("cd '" + dir.path() + "' && make -f loop.mak 2>&1");
     ASSERT_TRUE(std::filesystem::exists(dir / "loop")) << built << read(dir / "loop.mak");
     const std::string printed =
-        ruxtest::run_command("cd '" + dir.path() + "' && " + kLeakEnv + " ./loop -n 2 2>/dev/null");
+        ruxtest::run_command("cd '" + dir.path() + "' && ./loop -n 2 2>/dev/null");
     EXPECT_EQ(printed, "turn 0\nturn 1\nturn 2\nturn 0\nturn 1\nturn 2\n");
 }
 

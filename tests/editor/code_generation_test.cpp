@@ -234,19 +234,15 @@ TEST_F(ArrayCode, AVirtualElementIsMadeAsTheUnitItRefersTo) {
 
 std::string display() { return ruxtest::XvfbServer::of_process(24).display(); }
 
-/* The editor's own leak report at the end of a batch run, and that of a
- * generated program, is about the scripted units' variable tables. */
-const std::string kLeakEnv =
-    "LSAN_OPTIONS=suppressions=" + std::string(RUX_TEST_DATA) + "/../editor/demonstrations.lsan";
-const std::vector<std::string> kEnv = {"VYRHOME=" + kBuild, kLeakEnv};
+const std::vector<std::string> kEnv = {"VYRHOME=" + kBuild};
 
 /* What a command prints, its diagnostics after it. */
 std::string sh(const std::string &dir, const std::string &command) {
-    return ruxtest::run_command("cd '" + dir + "' && " + kLeakEnv + " " + command + " 2>&1");
+    return ruxtest::run_command("cd '" + dir + "' && " + command + " 2>&1");
 }
 /* What a program prints on its standard output. */
 std::string out(const std::string &dir, const std::string &command) {
-    return ruxtest::run_command("cd '" + dir + "' && " + kLeakEnv + " " + command + " 2>/dev/null");
+    return ruxtest::run_command("cd '" + dir + "' && " + command + " 2>/dev/null");
 }
 
 /* Generation by the editor's -gensrc with the Code dialog's choices in
@@ -439,7 +435,7 @@ TEST(Gensrc, AnArraysElementsAreMadeInItsBlockAndRunAsInTheEditor) {
 /* What a program prints on its standard output (with its diagnostics
  * when asked), then its exit status. */
 std::string out_and_status(const std::string &dir, const std::string &command, bool diagnostics = false) {
-    return ruxtest::run_command("cd '" + dir + "' && " + kLeakEnv + " " + command +
+    return ruxtest::run_command("cd '" + dir + "' && " + command +
                                 (diagnostics ? " 2>&1" : " 2>/dev/null") + "; echo \"status $?\"");
 }
 

@@ -124,6 +124,11 @@ TEST(HostileFiles, AnEmptyConfigurationSectionKeepsTheRestOfTheCircuit) {
     const std::string fixture =
         ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/empty_configuration.RUX");
     const std::string for_op_output = ruxtest::read_file(examples + "stdr/for_op.expected");
+    const std::string fieldless_dialog =
+        replaced(fixture, "noadapt steps=0 }\n",
+                 "noadapt steps=0 }\n#\n#  USE DIALOG:\n#\n\" a circuit without fields %h\"\n"
+                 "#\n#  USE VARIABLES:\n#\n------\n");
+    ASSERT_NE(fieldless_dialog, fixture);
     const struct {
         const char *name;
         std::string circuit, output;
@@ -138,6 +143,9 @@ TEST(HostileFiles, AnEmptyConfigurationSectionKeepsTheRestOfTheCircuit) {
         {"stray entry",
          replaced(fixture, "# CONFIGURE WITH:\n#\n------", "# CONFIGURE WITH:\n#\n@0 = 1\n------"),
          for_op_output, "variable \"@0\": could find no matching widget!"},
+        /* the circuit's own dialog without fields: its variables block is
+         * only the closing line */
+        {"fieldless circuit dialog", fieldless_dialog, for_op_output, nullptr},
     };
     TempDir dir;
     for (const auto &c : cases) {
@@ -148,8 +156,7 @@ TEST(HostileFiles, AnEmptyConfigurationSectionKeepsTheRestOfTheCircuit) {
         dir.write("c.RUX", c.circuit);
         const VyrRun r = run_vyr(
             {"-hide", "-x", "1", "-i", "c.RUX"}, dir.path(), display(),
-            {"RUX_LD_LIBRARY_PATH=" RUX_BUILD_DIR "/folders",
-             "LSAN_OPTIONS=suppressions=" RUX_SOURCE_DIR "/tests/editor/demonstrations.lsan"});
+            {"RUX_LD_LIBRARY_PATH=" RUX_BUILD_DIR "/folders"});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, c.output) << r.err;
         EXPECT_EQ(r.err.find("no successor to iterate"), std::string::npos) << r.err;
@@ -157,6 +164,34 @@ TEST(HostileFiles, AnEmptyConfigurationSectionKeepsTheRestOfTheCircuit) {
             EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
         }
     }
+}
+
+/* The data file beside the circuit holds another circuit's sections: no
+ * unit takes one, so nothing was loaded, and the run says so and fails
+ * instead of running a fresh circuit under the name of the loaded one. */
+TEST(HostileFiles, ADataFileWhoseSectionsMatchNoUnitFailsTheRun) {
+    TempDir dir;
+    dir.write("c.RUX",
+              ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/empty_configuration.RUX"));
+    dir.write("c.rux", "\n\n!BeginOfUnit: stranger#[1] {\nwhatever it holds\n"
+                       "\n#EndOfUnit:stranger#[1]}DoNotEdit!#\n"
+                       "\n\n!BeginOfUnit: other#[2] {\n\n#EndOfUnit:other#[2]}DoNotEdit!#\n");
+    const VyrRun r = run_vyr(
+        {"-hide", "-x", "1", "-i", "c"}, dir.path(), display());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("load: no data section matches a unit of the circuit (first section "
+                         "\"stranger#[1]\")"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("unable to load circuit"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("turn"), std::string::npos) << r.out;
+
+    /* the same circuit with no data file beside it runs */
+    std::filesystem::remove(dir / "c.rux");
+    const VyrRun fresh = run_vyr(
+        {"-hide", "-x", "1", "-i", "c"}, dir.path(), display());
+    EXPECT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_NE(fresh.out.find("turn 3"), std::string::npos) << fresh.out << fresh.err;
 }
 
 TEST(HostileFiles, ANamedUnitThatNamesItsOwnContainerIsRefusedNamingBoth) {

@@ -72,14 +72,17 @@ TEST(VyrStartupCircuit, ACircuitThatCannotBeReadEndsBatchCodeAndTestRunsWithStat
 TEST(VyrStartupCircuit, AScriptThatDoesNotTranslateEndsTheBatchRunWithStatus1) {
     TempDir dir;
     dir.write("c.RUX", ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/untranslated_script.RUX"));
-    const std::vector<std::string> env = {"LSAN_OPTIONS=suppressions=" RUX_DEMO_DIR
-                                          "/../../tests/editor/demonstrations.lsan"};
-    const VyrRun r = run_vyr({"-hide", "-x", "2", "-i", "c.RUX"}, dir.path(), display(), env);
+    const VyrRun r = run_vyr({"-hide", "-x", "2", "-i", "c.RUX"}, dir.path(), display());
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find(" unable to translate program of prog_unit:\nfloat x;\nEXEC:\n"
                          "  x = (2 + ;<<<<< syntax error!\n"),
               std::string::npos)
         << r.err;
+    /* the warning cites no place of the editor's own sources */
+    EXPECT_NE(r.err.find("Warning in line #0 of file \"---\" (in \"prog_unit\"):\n unable to translate"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find(".cpp"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("unable to load circuit \"c.RUX\"\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("ERROR: 1 error(s) found.\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("steps completed"), std::string::npos) << r.err;
@@ -112,9 +115,7 @@ std::string printed_variable() {
 TEST(VyrStartupCircuit, AScriptedUnitRunsTheCallFormsOfItsLanguage) {
     TempDir dir;
     dir.write("c.RUX", ruxtest::read_file(std::string(RUX_TEST_DATA) + "/circuits/call_forms.RUX"));
-    const std::vector<std::string> env = {"LSAN_OPTIONS=suppressions=" RUX_DEMO_DIR
-                                          "/../../tests/editor/demonstrations.lsan"};
-    const VyrRun r = run_vyr({"-hide", "-x", "1", "-i", "c.RUX"}, dir.path(), display(), env);
+    const VyrRun r = run_vyr({"-hide", "-x", "1", "-i", "c.RUX"}, dir.path(), display());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "5 6\n[bcd][ab][<one>two]\n1 0 0|5 0 7|9\n3.0 4.0\n") << r.err;
     EXPECT_NE(r.err.find("1 steps completed.\n"), std::string::npos) << r.err;
@@ -123,13 +124,10 @@ TEST(VyrStartupCircuit, AScriptedUnitRunsTheCallFormsOfItsLanguage) {
 TEST(VyrStartupCircuit, AValueOnTheCommandLineBuildsTheInnerUnitWithIt) {
     TempDir dir;
     dir.write("c.RUX", printed_variable());
-    /* the scripted unit's variable tables, which the leak checker misreads at exit */
-    const std::vector<std::string> env = {"LSAN_OPTIONS=suppressions=" RUX_DEMO_DIR
-                                          "/../../tests/editor/demonstrations.lsan"};
-    const VyrRun saved = run_vyr({"-hide", "-x", "1", "-i", "c.RUX"}, dir.path(), display(), env);
+    const VyrRun saved = run_vyr({"-hide", "-x", "1", "-i", "c.RUX"}, dir.path(), display());
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_NE(saved.out.find("count is 3\n"), std::string::npos) << saved.out << saved.err;
-    const VyrRun given = run_vyr({"-hide", "-x", "1", "-i", "c.RUX", "@0=7"}, dir.path(), display(), env);
+    const VyrRun given = run_vyr({"-hide", "-x", "1", "-i", "c.RUX", "@0=7"}, dir.path(), display());
     EXPECT_EQ(given.status, 0) << given.err;
     EXPECT_NE(given.out.find("count is 7\n"), std::string::npos) << given.out << given.err;
     EXPECT_EQ(given.out.find("count is 3"), std::string::npos) << given.out;

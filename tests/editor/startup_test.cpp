@@ -196,8 +196,6 @@ TEST(VyrBatch, ACutOrGarbledCircuitFileFailsTheRunAndRunsNoStep) {
     dir.write("pi.RUX", pi);
     dir.write("cut.RUX", pi.substr(0, pi.find("\nWIRE")));
     dir.write("garbage.RUX", "garbage\x01\x02 not a circuit\n");
-    /* the scripted unit's tables look lost to the leak checker at exit */
-    const std::vector<std::string> env = {"LSAN_OPTIONS=suppressions=" RUX_TEST_DATA "/../editor/demonstrations.lsan"};
     const struct {
         const char *file;
         int status;
@@ -211,7 +209,7 @@ TEST(VyrBatch, ACutOrGarbledCircuitFileFailsTheRunAndRunsNoStep) {
         {"garbage.RUX", 1, "unable to load circuit \"garbage.RUX\"\n", "- Errors:  3 [+  1 W]- garbage.RUX\n"},
     };
     for (const auto &c : cases) {
-        const VyrRun r = run_vyr({"-hide", "-x", "2", "-i", c.file}, dir.path(), display(), env);
+        const VyrRun r = run_vyr({"-hide", "-x", "2", "-i", c.file}, dir.path(), display());
         EXPECT_EQ(r.status, c.status) << c.file << "\n" << r.err;
         EXPECT_NE(r.err.find(c.said), std::string::npos) << c.file << "\n" << r.err;
         if (c.status == 0) {
@@ -223,13 +221,13 @@ TEST(VyrBatch, ACutOrGarbledCircuitFileFailsTheRunAndRunsNoStep) {
         EXPECT_NE(r.err.find("error(s) found."), std::string::npos) << c.file << "\n" << r.err;
 
         std::filesystem::remove(dir / "out");
-        const VyrRun t = run_vyr({"-hide", "-test", "out", "-i", c.file}, dir.path(), display(), env);
+        const VyrRun t = run_vyr({"-hide", "-test", "out", "-i", c.file}, dir.path(), display());
         EXPECT_EQ(t.status, 1) << c.file << "\n" << t.err;
         EXPECT_NE(t.err.find(c.said), std::string::npos) << c.file << "\n" << t.err;
         EXPECT_EQ(ruxtest::read_file(dir / "out"), c.summary) << c.file;
     }
     std::filesystem::remove(dir / "out");
-    const VyrRun t = run_vyr({"-hide", "-test", "out", "-i", "pi.RUX"}, dir.path(), display(), env);
+    const VyrRun t = run_vyr({"-hide", "-test", "out", "-i", "pi.RUX"}, dir.path(), display());
     EXPECT_EQ(t.status, 0) << t.err;
     EXPECT_EQ(ruxtest::read_file(dir / "out"), "- Ok ----------------- pi.RUX\n");
 }

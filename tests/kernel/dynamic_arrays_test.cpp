@@ -96,6 +96,42 @@ TEST_F(DynArrays, ReshapeReassignAndIllegalTypes) {
     remove_unit(u);
 }
 
+/* An array grown one element at a time moves its elements a few times
+ * only, keeps every value and starts each new element at zero, also after
+ * it shrank within its block and grows again. */
+TEST_F(DynArrays, GrowingByOneElementMovesTheElementsRarely) {
+    unitptr u = primitive_unit2(0, 1, "<F>", ROOT);
+    pin *floats = u->out[0]->p[0];
+    constexpr int kCount = 20000;
+    int moves = 0;
+    void *last = nullptr;
+    for (int n = 1; n <= kCount; ++n) {
+        auto *data = static_cast<float *>(rux_resize_dynarray_p(floats, n));
+        ASSERT_NE(data, nullptr) << n;
+        if (data != last) ++moves;
+        last = data;
+        ASSERT_EQ(data[n - 1], 0.0f) << n;
+        data[n - 1] = static_cast<float>(n);
+    }
+    EXPECT_LE(moves, 40);
+    const auto *data = static_cast<const float *>(array_of(floats)->data);
+    int wrong = 0;
+    for (int k = 0; k < kCount; ++k) wrong += data[k] != static_cast<float>(k + 1);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(array_of(floats)->nbytes, 4 * kCount);
+
+    auto *shrunk = static_cast<float *>(rux_resize_dynarray_p(floats, 10));
+    ASSERT_NE(shrunk, nullptr);
+    EXPECT_EQ(shrunk[9], 10.0f);
+    auto *regrown = static_cast<float *>(rux_resize_dynarray_p(floats, 12));
+    ASSERT_NE(regrown, nullptr);
+    EXPECT_EQ(regrown[9], 10.0f);
+    EXPECT_EQ(regrown[10], 0.0f);
+    EXPECT_EQ(regrown[11], 0.0f);
+    EXPECT_EQ(diag(), "");
+    remove_unit(u);
+}
+
 TEST_F(DynArrays, DescriptionsElideTheMiddle) {
     float floats[7] = {0, 1, 2, 3, 4, 5, 6.5f};
     int ints[3] = {1, -2, 3};

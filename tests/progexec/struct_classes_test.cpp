@@ -234,6 +234,24 @@ TEST_F(Structs, RestoringResizesArraysAndChecksCounts) {
         FreeStruct(s);
     }
 
+    /* a long member, read over many growth steps, keeps each value */
+    {
+        constexpr int kLong = 100000;
+        std::string text = "struct rec {\n   float v[" + std::to_string(kLong) + "] ";
+        for (int k = 0; k < kLong; ++k) text += " " + std::to_string(k % 1000);
+        text += "\n}";
+        clear_diag();
+        void *s = CreateStructInstance(d, 0);
+        restore_from(text, &s);
+        ASSERT_EQ(static_cast<struct_instance_t *>(s)->dims[0], kLong) << diag();
+        const auto *v = static_cast<const float *>(AdrOfStructMember(0, s));
+        int wrong = 0;
+        for (int k = 0; k < kLong; ++k) wrong += v[k] != static_cast<float>(k % 1000);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(diag(), "");
+        FreeStruct(s);
+    }
+
     clear_diag();
     void *unknown = nullptr;
     restore_from("struct nope {\n}", &unknown);

@@ -115,6 +115,7 @@ unitptr VyrCreateMenuUnit(int n, const char **labels) {
     if (row.y == 0) row.y = -1;
     char spec[RUX_DIALOG_NAME_LEN + 64];
     std::snprintf(spec, sizeof spec, "%s %d %d %d %d", row.title, row.x, row.y, 50, 1);
+    const vyr::KeepSourcePosition keep;
     guMenue = E_input_window(__LINE__, __FILE__, 0, spec, with_folders, ROOT);
     std::free(with_folders);
     if (guMenue && guMenue->ninp > 0 && guMenue->inp[0] && guMenue->inp[0]->np > 0)
@@ -135,6 +136,7 @@ unitptr ButtonColumn(const char **labels, unitptr host) {
     for (const char **l = labels + 1; *l; ++l) format += printf_text("%%%c%%l%s%%n", 'b', *l);
     format += "%]";
     std::printf("vyr1: made fmt=\"%s\"\n", format.c_str());
+    const vyr::KeepSourcePosition keep;
     return E_input_window(__LINE__, __FILE__, 0, ". 1 1 1 1", format.c_str(), host);
 }
 

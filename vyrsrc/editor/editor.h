@@ -261,4 +261,21 @@ char *window_placement(char *buffer, const char *title, int x, int y, int width,
 void VyrQuit(void);
 }
 
+namespace vyr {
+/* The editor's own dialogs are made through the wrappers that record a
+ * source position for messages; the editor's sources are not the user's,
+ * so the position in force before comes back when the scope ends. */
+struct KeepSourcePosition {
+    int line = ERROR_LINE;
+    const char *file = ERROR_FILE;
+    KeepSourcePosition() = default;
+    KeepSourcePosition(const KeepSourcePosition &) = delete;
+    KeepSourcePosition &operator=(const KeepSourcePosition &) = delete;
+    ~KeepSourcePosition() {
+        ERROR_LINE = line;
+        ERROR_FILE = file;
+    }
+};
+} // namespace vyr
+
 #endif

@@ -386,6 +386,7 @@ unitptr VyrSearch(SearchState *s) {
 
 void VyrSearchPattern(unitptr menu) {
     if (!guSearchWindow || is_not_unit(guSearchWindow)) {
+        const vyr::KeepSourcePosition keep;
         guSearchWindow = E_input_window(__LINE__, __FILE__, 0, "Find 115 -80 0 0", gpcSearch, ROOT);
         if (!guSearchWindow) return;
         ctrl_unit(W_CLOSE, guSearchWindow);

@@ -158,6 +158,7 @@ unitptr VyrHtmlDocDialog(void) {
     const int width = static_cast<int>(gfRuxCurrentFontDx * 65);
     char spec[128];
     std::snprintf(spec, sizeof spec, "Enter: %d %d %d %d ", 115, y, width, findWdwHeight(kDialogFormat));
+    const vyr::KeepSourcePosition keep;
     g_dialog = E_input_window(__LINE__, __FILE__, 0, spec, kDialogFormat, ROOT);
     if (g_dialog) {
         g_dialog_remove = g_dialog->remove;

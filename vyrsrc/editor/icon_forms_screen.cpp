@@ -89,6 +89,7 @@ unitptr make_dialog_unit(bool input, unitptr) {
     std::string spec;
     for (;;) {
         spec = vyr::window_spec(0, 2, 3, 0, 1);
+        const vyr::KeepSourcePosition keep;
         unit = input ? E_input_window(__LINE__, __FILE__, 0, spec.c_str(), TVAL(5), ROOT)
                      : E_output_window(__LINE__, __FILE__, 0, spec.c_str(), TVAL(5), ROOT);
         if (unit) vyr::hand_over_size_hints();

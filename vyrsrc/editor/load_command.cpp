@@ -435,7 +435,11 @@ int VyrCmdLoad(char **args, int mode) {
 
     unitptr single = single_unit_of(loading);
     const bool whole = single == nullptr;
-    load_data(stream, circuit, from_stdin ? nullptr : data, loading);
+    /* data that did not load leave the circuit as a fresh one: an editor
+     * keeps it, a run without a user does not run it */
+    if (!load_data(stream, circuit, from_stdin ? nullptr : data, loading) &&
+        (rux_batchmode() || VyrTestMode()))
+        read_ok = false;
     close_stream(stream);
 
     if (whole)

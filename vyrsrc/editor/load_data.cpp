@@ -1,5 +1,6 @@
 /* Reading the unit data of a loaded circuit: each icon's unit section in queue order, containers with their members, and the data of icons loaded in another minor version skipped. */
 #include <cstdio>
+#include <string>
 
 #include "circuit_files.h"
 
@@ -54,8 +55,26 @@ int VyrLoadDataIntoCircuit(FILE *stream, unitptr icon) {
     if (!stream || !icon) return 0;
     if (guSelectedIcon && guSelectedIcon->host == icon)
         return load_and_place(stream, guSelectedIcon) < 0 ? 0 : 1;
-    for (unitptr u = icon->first; u; u = u->succ)
-        if (isIconUnit(u) && load_and_place(stream, u) < 0) return 0;
+    /* A unit whose name differs from the section read is passed over and
+     * the section stays pending for the next one; reading is forward only,
+     * so when no unit takes the first section read, that section is still
+     * pending after every unit: the stream holds another circuit's data and
+     * nothing of it was loaded. */
+    std::string first;
+    bool asked = false, moved = false;
+    for (unitptr u = icon->first; u; u = u->succ) {
+        if (!isIconUnit(u) || !VyrUnitOfIcon(u)) continue;
+        if (load_and_place(stream, u) < 0) return 0;
+        const std::string pending = rux_actual_load_section();
+        if (!asked) first = pending;
+        moved = moved || pending != first;
+        asked = true;
+    }
+    if (asked && !moved && !first.empty()) {
+        rux_error("load: no data section matches a unit of the circuit (first section \"%s\")\n",
+                  first.c_str());
+        return 0;
+    }
     return 1;
 }
 

@@ -22,6 +22,7 @@ unitptr make_query(const char *title, const char *format, int y) {
     const int height = static_cast<int>(gfRuxCurrentFontDy + 4) * CountLinesInFmt(format);
     char spec[RUX_DIALOG_NAME_LEN + 64];
     std::snprintf(spec, sizeof spec, "%s: %d %d %d %d", title, circuit.x, y, LINE_DX, height);
+    const KeepSourcePosition keep;
     return E_input_window(__LINE__, __FILE__, 0, spec, format, ROOT);
 }
 

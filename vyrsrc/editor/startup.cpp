@@ -193,6 +193,7 @@ void define_substitutions(const Options &o) {
 }
 
 unitptr make_dialog(const char *spec, const char *format) {
+    const vyr::KeepSourcePosition keep;
     return E_input_window(__LINE__, __FILE__, 0, spec, format, ROOT);
 }
 

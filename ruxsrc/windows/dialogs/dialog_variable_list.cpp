@@ -272,7 +272,9 @@ void rux_fprintf_input_window_var(FILE *fp, unitptr unit) { write_list(fp, unit,
 
 int rux_fscanf_input_window(FILE *fp, const char *line, unitptr unit) {
     window_t *r = rux_window_record(unit);
-    if (fp == nullptr || r == nullptr || r->widgets == nullptr) return 0;
+    /* a dialog without widgets still has its list written, the closing
+     * line at least, and that is read to its end */
+    if (fp == nullptr || r == nullptr) return 0;
     int patchlevel = 0;
     std::string first;
     if (line) {

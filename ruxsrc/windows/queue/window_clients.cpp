@@ -225,7 +225,19 @@ unitptr rux_shared_host(unitptr unit, unitptr other) {
 } // extern "C"
 
 namespace {
+
+/* A freed unit owns, embeds and is attached to no window any more; the
+ * windows themselves stay registered for whoever closes them. */
+void forget_freed_unit(unitptr u) {
+    for (wdw_qentry *e = RUX_WDWQUEUE; e; e = e->next) {
+        if (e->main_client == u) e->main_client = nullptr;
+        if (e->embeddor == u) e->embeddor = nullptr;
+        e->clients = rux_unitlistel_remove(u, e->clients);
+    }
+}
+
 [[maybe_unused]] const bool gInstalled = [] {
+    rux::forget_unit_windows_hook = forget_freed_unit;
     rux::reorder_window_clients_hook = rux_reorder_window_clients;
     rux::cyclic_swap_wdw_queue_hook = rux_cyclic_swap_wdw_queue;
     return true;

@@ -1,4 +1,4 @@
-/* A script package for the code-generation tests: two pin data types, the second derived from the first, which units that import it register. */
+/* A script package for the code-generation tests: a pin data type and two types derived from it, named with and without the package, which units that import it register. */
 #include <stdlib.h>
 
 /* The constructors and destructors are only bound, never called. */
@@ -28,4 +28,16 @@ ENTRY(cc_circle)
 ENTRY(cc_FREE_circle)
 void *cc_COPY_circle(void *old, void *src) { return old ? old : src; }
 
-const char **CLASSES_casttypes[] = {shape_class, circle_class, 0};
+static const char *square_class[] = {
+    "EXTENDS shape", /* a base of the same package may go without its package */
+    "cq_:",
+    "square()",
+    "~square()",
+    "COPY_square()",
+    0,
+};
+ENTRY(cq_square)
+ENTRY(cq_FREE_square)
+void *cq_COPY_square(void *old, void *src) { return old ? old : src; }
+
+const char **CLASSES_casttypes[] = {shape_class, circle_class, square_class, 0};

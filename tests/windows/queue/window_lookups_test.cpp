@@ -102,8 +102,34 @@ TEST_F(WindowLookups, OffsetSearchCountsWindowsInCircuitOrder) {
     EXPECT_EQ(rux_find_window_from_offset(1, start), 202);
 }
 
+/* Unit records are reused: a freed unit leaves the windows it owned,
+ * embedded or was attached to, so none answers for the next unit made. */
+TEST_F(WindowLookups, AFreedUnitOwnsNoWindowAndItsSuccessorInheritsNone) {
+    unitptr owner = unit("owner"), host = unit("host"), keeper = unit("keeper");
+    rux_register_window(310, 0, 80, 60, "owned", owner);
+    rux_register_subwindow(311, 1, 1, 5, 6, 20, 10, "embedded", host);
+    rux_register_window(312, 0, 80, 60, "kept", keeper);
+    wdw_qentry *kept = find_wdw_qentry(312);
+    ASSERT_NE(kept, nullptr);
+    kept->clients = rux_unitlistel_insert(owner, kept->clients);
+    kept->clients = rux_unitlistel_insert(host, kept->clients);
+    ASSERT_EQ(clients(312).size(), 2u);
+    remove_unit(owner);
+    remove_unit(host);
+    EXPECT_EQ(rux_find_u_from_window(310), nullptr);
+    EXPECT_EQ(rux_embeddor_of(311), nullptr);
+    EXPECT_TRUE(clients(312).empty());
+    EXPECT_EQ(rux_find_u_from_window(312), keeper);
+    /* the next units may take the freed records */
+    for (int k = 0; k < 4; ++k) {
+        unitptr fresh = unit("fresh");
+        EXPECT_EQ(rux_find_window_from_u(fresh), -1);
+        EXPECT_EQ(rux_find_subwindow_unit_from_u(fresh), nullptr);
+        EXPECT_EQ(rux_find_embeddor_window_of(311), RUX_NO_WINDOW);
+    }
+}
+
 TEST_F(WindowLookups, UnitEmbeddorAndExistenceLookups) {
-    RUX_ALONE_IN_PROCESS(); /* no window of an earlier test whose unit is gone */
     unitptr host = unit("host"), client = unit("client"), child = unit("child");
     rux_register_window(300, 0, 80, 60, "main", host);
     rux_register_subwindow(301, 1, 1, 5, 6, 20, 10, "RUX:sub", host);
