@@ -123,8 +123,6 @@ extern "C" float *rux_create_stack_for(const rux_instruc *code) {
 
 namespace {
 
-bool is_comparison(int32_t kind) { return kind >= RUX_INS_EQ && kind <= RUX_INS_NE; }
-
 /* a op b for a comparison kind. */
 float compare(int32_t kind, float a, float b) {
     switch (kind) {
@@ -149,26 +147,6 @@ inline bool is_one(const float &operand) {
     uint32_t bits;
     std::memcpy(&bits, &operand, sizeof bits);
     return bits == 0x3F800000u;
-}
-
-/* An OR, AND, sum or product of two values (operand 1). */
-bool is_binary(const rux_instruc &ins) {
-    return ins.kind >= RUX_INS_OR && ins.kind <= RUX_INS_MUL && ins.kind != RUX_INS_NOT &&
-           ins.kind != RUX_INS_NEG && is_one(ins.operand);
-}
-
-/* a op b for a kind that is_binary accepts. */
-float binary(int32_t kind, float a, float b) {
-    switch (kind) {
-        case RUX_INS_OR:
-            return truth_of(either(is_true(a), is_true(b)));
-        case RUX_INS_AND:
-            return truth_of(both(is_true(a), is_true(b)));
-        case RUX_INS_ADD:
-            return a + b;
-        default:
-            return a * b;
-    }
 }
 
 /* Replaces the n values from first by the result of an n-ary kind; false
@@ -246,6 +224,17 @@ float interpret(const rux_instruc *code, float **variables, float *const base) {
         &&cmp, &&cmp,   &&cmp,    &&cmp,    &&cmp,    &&cmp,    &&n_ary,  &&bad,
         &&bad, &&bad,   &&bad,    &&bad,    &&push_c, &&push_v, &&end,    &&bad};
     // clang-format on
+    /* After "var; const": the step of the comparison that follows, by
+     * its kind (others and kinds from 24 on: the variable alone). */
+    static const void *const kVarConst[] = {
+        &&var_alone, &&var_alone, &&var_alone, &&var_alone, &&var_alone, &&var_alone,
+        &&var_alone, &&var_alone, &&var_eq,    &&var_le,    &&var_ge,    &&var_lt,
+        &&var_gt,    &&var_ne,    &&var_alone, &&var_alone, &&var_alone, &&var_alone,
+        &&var_alone, &&var_alone, &&var_alone, &&var_alone, &&var_alone, &&var_alone};
+    /* A new top value and the record after it, by its kind (0 and kinds
+     * from 7 on: pushed). */
+    static const void *const kJoin[] = {&&push_top, &&join_or,  &&join_and, &&push_top,
+                                        &&push_top, &&join_add, &&join_mul};
 #define RUX_NEXT()                                                            \
     do {                                                                      \
         const uint32_t k = static_cast<uint32_t>(ip->kind);                   \
@@ -276,26 +265,66 @@ push_c:
 
 push_v:
     if (!room(sp, 1)) goto stack_error;
-    top = variable(variables, ip->operand);
-    if (ip[1].kind == RUX_INS_CONST && is_comparison(ip[2].kind) && is_one(ip[2].operand) &&
-        room(sp, 2)) {
-        top = compare(ip[2].kind, top, ip[1].operand);
-        ip += 3;
-    } else if (ip[1].kind == RUX_INS_NOT) {
+    top = variables != nullptr ? variable(variables, ip->operand) : 0.0f;
+    /* "var; const; comparison" goes to the step of its comparison, "var;
+     * not" to its own; any other record after the variable to the join */
+    if (ip[1].kind == RUX_INS_CONST && room(sp, 2)) {
+        const uint32_t k = static_cast<uint32_t>(ip[2].kind);
+        goto *kVarConst[k < 24 ? k : 23u];
+    }
+    if (ip[1].kind == RUX_INS_NOT) {
         top = truth_of(is_eq(top, 0.0f));
         ip += 2;
-    } else {
-        ++ip;
+        goto join;
     }
-    /* A two-value operator that follows takes the new value at once, and
-     * an END after it ends the evaluation. */
-    if (sp >= 1 && is_binary(*ip)) {
-        top = binary(ip->kind, base[sp - 1], top);
-        base[sp - 1] = top;
-        ++ip;
-        if (ip->kind == RUX_INS_END && sp == 1) return top;
-        RUX_NEXT();
-    }
+    ++ip;
+    goto join;
+
+#define RUX_VAR_COMPARE(label, mask)            \
+    label:                                      \
+    if (!is_one(ip[2].operand)) goto var_alone; \
+    {                                           \
+        const float c = ip[1].operand;          \
+        top = truth_of(mask);                   \
+    }                                           \
+    ip += 3;                                    \
+    goto join;
+
+    RUX_VAR_COMPARE(var_eq, is_eq(top, c))
+    RUX_VAR_COMPARE(var_le, is_le(top, c))
+    RUX_VAR_COMPARE(var_ge, is_le(c, top))
+    RUX_VAR_COMPARE(var_lt, is_lt(top, c))
+    RUX_VAR_COMPARE(var_gt, is_lt(c, top))
+    RUX_VAR_COMPARE(var_ne, is_ne(top, c))
+#undef RUX_VAR_COMPARE
+
+var_alone:
+    ++ip;
+
+/* The new value is the top: a two-value OR, AND, sum or product that
+ * follows takes it at once (and an END after it ends the evaluation);
+ * any other record finds it pushed. */
+join : {
+    const uint32_t k = static_cast<uint32_t>(ip->kind);
+    if (sp >= 1 && is_one(ip->operand)) goto *kJoin[k < 7 ? k : 0u];
+    goto push_top;
+}
+
+#define RUX_JOIN(label, expr)                           \
+    label:                                              \
+    top = (expr);                                       \
+    base[sp - 1] = top;                                 \
+    ++ip;                                               \
+    if (ip->kind == RUX_INS_END && sp == 1) return top; \
+    RUX_NEXT();
+
+    RUX_JOIN(join_or, truth_of(either(is_true(base[sp - 1]), is_true(top))))
+    RUX_JOIN(join_and, truth_of(both(is_true(base[sp - 1]), is_true(top))))
+    RUX_JOIN(join_add, base[sp - 1] + top)
+    RUX_JOIN(join_mul, base[sp - 1] * top)
+#undef RUX_JOIN
+
+push_top:
     base[sp++] = top;
     RUX_NEXT();
 

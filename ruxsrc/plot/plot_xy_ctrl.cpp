@@ -292,6 +292,11 @@ int ctrl_plot_xy(int mode, unitptr u) {
         return 0;
     }
     if (d->window_open && !d->is_subwindow) {
+        /* a window only registered that W_OPEN has just shown is the
+         * plot's window: no second one is opened beside it */
+        if (d->params[6] < 0 && d->winfo->window >= 0 &&
+            rux_get_geometry(d->winfo->window, nullptr, nullptr, nullptr, nullptr) == 1)
+            d->params[6] = static_cast<float>(d->winfo->window);
         const int id =
             window_for_plot_xy(d, static_cast<int>(d->params[6]), h.geometry, h.title, u);
         if (id >= 0) d->params[6] = static_cast<float>(id);

@@ -150,11 +150,32 @@ int exec_window_to_eps(unitptr u) {
     if (!r) return -1;
     if (in_value(u, 2, 0) == 0) return 0;
     float width = in_value(u, 1, 0), height = in_value(u, 1, 1);
-    const int id = rux_find_window_from_str(r->name.c_str(), u);
+    int id = rux_find_window_from_str(r->name.c_str(), u);
     if (id < 0) {
         rux_warning("window_to_eps: cannot find window %s\n", r->name.c_str());
         return 0;
     }
+    /* A window only registered, as in a batch run, is opened for its
+     * picture and closed again after it; its unit may open it under a new
+     * id. A window that cannot be drawn into writes no file. */
+    unitptr client = main_client_of(id);
+    bool opened_here = false;
+    if (rux_get_geometry(id, nullptr, nullptr, nullptr, nullptr) != 1 && !rux_is_subwindow(id) &&
+        client) {
+        ctrl_unit(W_OPEN, client);
+        opened_here = true;
+        id = rux_find_window_from_str(r->name.c_str(), u);
+    }
+    const auto close_again = [&] {
+        if (opened_here) ctrl_unit(W_CLOSE, client);
+    };
+    if (id < 0 || rux_get_geometry(id, nullptr, nullptr, nullptr, nullptr) != 1) {
+        rux_error("window_to_eps: failed to locate X-window! (window %s is not shown)\n",
+                  r->name.c_str());
+        close_again();
+        return 0;
+    }
+    const bool sub = rux_is_subwindow(id) != 0;
     const char *path = static_cast<const char *>(get_adr(u->inp[0]->p[0]));
     /* a FIFO that lost its reader fails the writes instead of ending the process */
     rux::PipeSignalGuard guard;
@@ -162,19 +183,19 @@ int exec_window_to_eps(unitptr u) {
     if (!fp) {
         const std::string msg = "unable to write file \"" + std::string(path ? path : "") + "\"";
         error_msg(0, "window_to_eps", 0, msg.c_str());
+        close_again();
         return 0;
     }
     const int previous = rux_winget();
     rux_winset(id);
     int w = 0, h = 0;
     rux_getsize(&w, &h);
-    const bool sub = rux_is_subwindow(id) != 0;
-    unitptr client = main_client_of(id);
     bounding_box(&width, &height, w, h);
     if (!rux_connect_psfile_to_wdw(fp, id)) {
         error_msg(0, "window_to_eps", 0, "failed to locate X-window!");
         std::fclose(fp);
         if (previous >= 0) rux_winset(previous);
+        close_again();
         return 0;
     }
     open_eps_postscript(fp, 0, 0, width, height);
@@ -197,6 +218,7 @@ int exec_window_to_eps(unitptr u) {
     rux_winset(id);
     redraw_window(id, sub, client);
     if (previous >= 0) rux_winset(previous);
+    close_again();
     return 0;
 }
 

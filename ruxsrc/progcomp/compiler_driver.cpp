@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "progcomp/comp_internal.h"
+#include "progexec/call_plans.h"
 #include "progcomp/native_compile.h"
 
 prog_instruction gInstructionStack[kInstructionCapacity];
@@ -439,6 +440,7 @@ prog_data *CompileProgram(char *source, const char *code, int nx, int ny, int nz
     }
     giDebugMode = 0;
     set_static_var_pointers(prog);
+    register_call_plans(prog);
     return prog;
 }
 

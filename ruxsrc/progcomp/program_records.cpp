@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "progcomp/class_internal.h"
+#include "progexec/call_plans.h"
 
 function_t *gapFunction[PROG_MAX_FUNCTIONS];
 int giNumFunctions = 0;
@@ -209,6 +210,7 @@ void free_struct_classes(prog_data *prog) {
 
 void free_prog_data0(prog_data *prog) {
     if (prog == nullptr) return;
+    forget_call_plans(prog);
     set_static_var_pointers(prog);
     /* instances are released by their classes while the packages are open */
     free_all_class_vars(prog->statics);

@@ -75,8 +75,18 @@ inline void *slot_pointer(const float *slot) {
     return p;
 }
 
-/* Truncation toward zero, saturated at the int range; NaN gives 0. */
+/* Truncation toward zero, saturated at the int range; NaN gives 0. The
+ * float form gives the same for every float without widening it. */
+inline int32_t trunc_int(float x) {
+    if (x >= -2147483648.0f && x < 2147483648.0f) [[likely]]
+        return static_cast<int32_t>(x);
+    if (x > 0) return INT32_MAX;
+    if (x < 0) return INT32_MIN;
+    return 0;
+}
 inline int32_t trunc_int(double x) {
+    if (x > -2147483649.0 && x < 2147483648.0) [[likely]]
+        return static_cast<int32_t>(x);
     if (x >= 2147483647.0) return INT32_MAX;
     if (x <= -2147483648.0) return INT32_MIN;
     if (x != x) return 0;
@@ -94,7 +104,7 @@ inline int aux_rounded(int bytes) { return (bytes + 15) & ~15; }
 /* Takes a block of the arena when it is small and fits, else from the heap;
  * give_back returns it (the arena in reverse order of taking). Inline: every
  * call of a script function takes and gives back two blocks. */
-inline void *aux_take(int bytes) {
+[[gnu::always_inline]] inline void *aux_take(int bytes) {
     if (bytes <= 0) return nullptr;
     const int size = aux_rounded(bytes);
     if (bytes < PROG_AUX_BLOCK && giCurrentAuxBgn + size <= PROG_AUX_BYTES) [[likely]] {
@@ -104,7 +114,7 @@ inline void *aux_take(int bytes) {
     }
     return malloc(static_cast<size_t>(bytes));
 }
-inline void aux_give_back(void *block, int bytes) {
+[[gnu::always_inline]] inline void aux_give_back(void *block, int bytes) {
     if (block == nullptr) return;
     auto *p = static_cast<unsigned char *>(block);
     if (p >= gaAuxBytes && p < gaAuxBytes + PROG_AUX_BYTES) [[likely]]

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "progexec/exec_internal.h"
+#include "progexec/scalar_calls.h"
 
 using namespace progexec;
 
@@ -255,76 +255,23 @@ float *progexec::context_statement_top(const prog_context_t *ctx, bool callback)
 
 namespace {
 
-/* Whether every parameter of f is a float or int scalar: such a call binds
- * each parameter to its slot and nothing else. */
-bool scalar_parameters(const function_t *f) {
-    if (f->signature == nullptr || f->n_struct_params != 0 || f->n_array_params != 0 ||
-        f->n_vars <= 0)
-        return false;
-    for (const char *t = f->signature; *t != '\0'; ++t)
-        if (*t != '.' && *t != ';') return false;
-    return true;
-}
-
 /* The call of a function of scalar parameters only, outside a callback
  * run: what the general path below does for it, with nothing to look up
  * in the caller's tables and no byte copies. */
-SHORT_LOOPS int call_with_scalars(float *top, prog_instruction *call, function_t *f) {
-    prog_context_t *ctx = take_context(call);
-    ctx->function = f;
-    const int n = f->n_vars;
-    float *first = top - (f->n_params - 1);
-    ctx->arg_base = returns_value(f) ? first : first - 1;
-    auto *vars = static_cast<float **>(aux_take(var_block_bytes(f)));
-    auto *saved = reinterpret_cast<int *>(vars + n);
-    int *shifts = saved + 2 * n;
-    int *dims = f->dims, *types = f->types;
-    for (int v = 0; v < n; ++v) {
-        saved[v] = dims[v];
-        saved[n + v] = types[v];
-    }
-    ctx->vars = vars;
-    ctx->saved_dim_type = saved;
-    ctx->shifts = shifts;
-    gpiAutoDim = dims;
-    gpiAutoType = types;
-    int v = 0;
-    for (const char *t = f->signature; *t != '\0' && v < n; ++t, ++v) {
-        float *slot = first + v;
-        if (*t == ';') set_word_int(slot, trunc_int(*slot));
-        vars[v] = slot;
-        dims[v] = 1;
-        shifts[v] = 0;
-    }
-    const int local_bytes = local_block_bytes(f);
-    if (local_bytes > 0) {
-        ctx->locals = static_cast<float *>(aux_take(local_bytes));
-        memcpy(ctx->locals, f->storage, static_cast<size_t>(local_bytes));
-    }
-    for (v = f->n_auto_params; v < n; ++v) {
-        shifts[v] = 0;
-        if ((types[v] & VAR_RESIZABLE) != 0) {
-            vars[v] = nullptr;
-            dims[v] = 0;
-            types[v] &= ~(VAR_NOSAVE | VAR_EXTERN | VAR_OWNS_DATA);
-        } else {
-            vars[v] = ctx->locals + f->offsets[v - f->n_auto_params];
-        }
-    }
-    gppfAutoVar = vars;
-    gpiCurrentIndexShift = shifts;
-    ctx->prev = gpCurrentContext;
-    gpCurrentContext = ctx;
-    gpCurrentFunction = f;
-    return f->entry - 1;
+int call_with_scalars(float *top, prog_instruction *call, function_t *f) {
+    return enter_scalar_call(take_context(call), top, call, f);
 }
 
 } // namespace
 
 int CallFunction(float *top, int mode, int depth, prog_instruction *call) {
     function_t *f = gpProgData->functions[call->b.i];
-    if (!(mode == -1 && depth == 0) && scalar_parameters(f)) [[likely]]
-        return call_with_scalars(top, call, f);
+    if (!(mode == -1 && depth == 0)) [[likely]] {
+        const CallPlan *plans = call_plans_of(gpProgData);
+        if (plans != nullptr && plans[call->b.i].plain && giCurrentContext < PROG_STATIC_CONTEXTS)
+            return enter_plain_call(giCurrentContext++, top, call, f, plans[call->b.i]);
+        if (scalar_parameters(f)) return call_with_scalars(top, call, f);
+    }
     prog_context_t *ctx = take_context(call);
     ctx->function = f;
     if (f->n_struct_params > 4)
@@ -409,6 +356,7 @@ int CallFunction(float *top, int mode, int depth, prog_instruction *call) {
 prog_instruction *ReturnFromFunction(float **top) {
     prog_context_t *ctx = gpCurrentContext;
     if (ctx == nullptr) return nullptr;
+    if (plain_return(ctx)) return leave_plain_call(top);
     const float value = **top;
     *top = ctx->arg_base;
     if (ctx->function->kind == PROG_FUN_FLOAT)
@@ -435,10 +383,13 @@ SHORT_LOOPS void pop_context() {
         const int n = f->n_vars;
         free_all_auto_pointers(f, ctx->vars);
         if (ctx->n_byte_copies > 0) write_back_byte_copies(ctx);
-        copy_ints(f->dims, ctx->saved_dim_type, n);
-        copy_ints(f->types, ctx->saved_dim_type + n, n);
+        const bool plain = plain_context(ctx); /* saved nothing, took no table block */
+        if (!plain) {
+            copy_ints(f->dims, ctx->saved_dim_type, n);
+            copy_ints(f->types, ctx->saved_dim_type + n, n);
+        }
         aux_give_back(ctx->locals, local_block_bytes(f));
-        aux_give_back(ctx->vars, var_block_bytes(f));
+        if (!plain) aux_give_back(ctx->vars, var_block_bytes(f));
     }
 
     prog_context_t *prev = ctx->prev;

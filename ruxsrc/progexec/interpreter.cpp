@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "progexec/scalar_calls.h"
 #include "progexec/scalar_kinds.h"
 #include "progexec/vector_internal.h"
 
@@ -259,6 +260,11 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
     prog_instruction *const base = gpInstructionBase;
     float *sp = pfStack;
     int depth = 0; /* calls made by this run that have not returned */
+    const CallPlan *const plans = call_plans_of(prog);
+    /* the stack alert as one bound: the base of this run stays while it runs */
+    const float *const alert = gpfVarStack + PROG_STACK_ALERT < afVarStack + PROG_STACK_ALERT
+                                   ? gpfVarStack + PROG_STACK_ALERT + 1
+                                   : afVarStack + PROG_STACK_ALERT;
     prog_instruction *call;
     /* label addresses of the hot kinds, the loop head for every other kind;
      * all loop heads while tracing */
@@ -349,12 +355,16 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 goto function_return;
                 /* Reached only through the hot table: the return of a call
                  * made by this run goes straight on after the call. */
-                HOT_LABEL(OP_RET)
-                if (gpCurrentContext == nullptr) goto end;
-                pfStack = sp;
-                {
+                HOT_LABEL(OP_RET) {
+                    prog_context_t *const ctx = gpCurrentContext;
+                    if (ctx == nullptr) goto end;
                     float *top = sp;
-                    call = ReturnFromFunction(&top);
+                    if (plain_return(ctx)) [[likely]] {
+                        call = leave_plain_call(&top);
+                    } else {
+                        pfStack = sp;
+                        call = ReturnFromFunction(&top);
+                    }
                     sp = top;
                 }
                 if (call == nullptr) goto end;
@@ -463,6 +473,27 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 /* Reached only through the hot table: the callee's first
                  * instruction follows at once, with its variable table. */
                 HOT_LABEL(OP_CALL) {
+                    function_t *const f = gpProgData->functions[ip->b.i];
+                    const int level = giCurrentContext;
+                    if (plans != nullptr && plans[ip->b.i].plain && gpProgData == prog &&
+                        level < PROG_STATIC_CONTEXTS && sp < alert) [[likely]] {
+                        ++depth;
+                        giCurrentContext = level + 1;
+                        ip = base + enter_plain_call(level, sp, ip, f, plans[ip->b.i]) + 1;
+                        autos = gppfAutoVar;
+                        tos = *sp;
+                        NEXT;
+                    }
+                    if (giCurrentContext < PROG_STATIC_CONTEXTS && scalar_parameters(f) &&
+                        !stack_overflows(sp)) {
+                        ++depth;
+                        pfStack = sp;
+                        prog_context_t *const ctx = &gaContextStack[giCurrentContext++];
+                        ip = base + enter_scalar_call(ctx, sp, ip, f) + 1;
+                        autos = gppfAutoVar;
+                        tos = *sp;
+                        NEXT;
+                    }
                     if (stack_overflows(sp)) goto overflow;
                     ++depth;
                     pfStack = sp;
@@ -514,8 +545,34 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
             /* ---- constants, loads, stores, moves ---- */
             case OP_CONST_FLOAT:
             case OP_CONST_INT:
-                HOT_LABEL(OP_CONST_INT)
                 *++sp = tos = ip->b.f;
+                ++ip;
+                NEXT;
+                /* Reached only through the hot table, so never while tracing:
+                 * the top against a constant, "const c; lt; jz" (a test such
+                 * as k < 2) and "const c; neg; add" (k - c), as one step each,
+                 * the slots above the top left as the records would leave
+                 * them. ip[2] is read only after a kind that never ends a
+                 * program. */
+                HOT_LABEL(OP_CONST_INT) {
+                    const float c = ip->b.f;
+                    if (ip[1].kind == OP_LT && ip[2].kind == OP_JZ) {
+                        const bool holds = tos < c;
+                        sp[1] = c;
+                        *sp = holds;
+                        tos = *--sp;
+                        ip = holds ? ip + 3 : base + ip[2].b.i;
+                        NEXT;
+                    }
+                    if (ip[1].kind == OP_NEG && ip[2].kind == OP_ADD) {
+                        const float minus = -c;
+                        sp[1] = minus;
+                        *sp = tos = tos + minus;
+                        ip += 3;
+                        NEXT;
+                    }
+                    *++sp = tos = c;
+                }
                 ++ip;
                 NEXT;
             case OP_LOAD:
@@ -545,6 +602,13 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                     if (ip[1].kind == OP_LADD) [[likely]] {
                         ++ip;
                         value += *VAR(ip->b.i);
+                    } else if ((ip[1].kind == OP_CONST_INT || ip[1].kind == OP_CONST_FLOAT) &&
+                               ip[2].kind == OP_ADD) {
+                        /* "... const c; add", a sum ending in a constant */
+                        const float c = ip[1].b.f;
+                        sp[2] = c;
+                        ip += 2;
+                        value += c;
                     }
                     *++sp = tos = value;
                 }
@@ -572,7 +636,8 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                 /* Reached only through the hot table, so never while tracing.
                  * ip[2] is read only after a push, which never ends a program. */
                 HOT_LABEL(OP_POP)
-                if ((ip[1].kind == OP_LOADS || ip[1].kind == OP_CONST_FLOAT) &&
+                if ((ip[1].kind == OP_LOADS || ip[1].kind == OP_CONST_FLOAT ||
+                     ip[1].kind == OP_CONST_INT) &&
                     ip[2].kind == OP_JILT) {
                     /* The tail of a counting loop, "pop; loads limit; jilt
                      * counter", as one step: the same stores, the limit left
@@ -587,7 +652,8 @@ void run(prog_instruction *ip, int start, int mode, prog_data *prog, bool enter_
                     ip = x < limit ? base + ip->b.i + 1 : ip + 1;
                     NEXT;
                 }
-                if ((ip[1].kind == OP_LOADS || ip[1].kind == OP_CONST_FLOAT) &&
+                if ((ip[1].kind == OP_LOADS || ip[1].kind == OP_CONST_FLOAT ||
+                     ip[1].kind == OP_CONST_INT) &&
                     ip[2].kind == OP_JILT_INT) {
                     /* the same with an int counter */
                     const float limit =

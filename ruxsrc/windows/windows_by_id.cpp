@@ -292,7 +292,26 @@ int make_window(const NewWindow &nw) {
         if (children) XFree(children);
     }
     const bool top_level = !nw.place.subwindow && !nw.place.for_reparent;
-    if (top_level) find_border_and_titlebar_width(xw);
+    if (top_level && !offscreen) {
+        /* The first top-level window was placed with the frame assumed
+         * before any was measured; once measured, it moves to where the
+         * measured frame puts the position asked for, so that the position
+         * read back is the one asked for. */
+        const int bw = giRuxWdwBorderwidth, tb = giRuxWdwTitlebarwidth;
+        find_border_and_titlebar_width(xw);
+        if (bw != giRuxWdwBorderwidth || tb != giRuxWdwTitlebarwidth) {
+            Placement again = nw.place;
+            place_top_level(nw.place.x, nw.place.y, nw.place.width, nw.place.height, &again.x,
+                            &again.y, &again.width, &again.height, &again.X, &again.Y);
+            XSetWindowBorderWidth(pDisplay, xw, static_cast<unsigned>(giRuxWdwBorderwidth));
+            XMoveWindow(pDisplay, xw, again.X, again.Y);
+            XSync(pDisplay, False);
+            w->x = again.x;
+            w->y = again.y;
+        }
+    } else if (top_level) {
+        find_border_and_titlebar_width(xw);
+    }
     if (nw.title) {
         const std::string t = title_with_blanks(nw.title);
         XStoreName(pDisplay, xw, embedded ? "RUX-EMBEDDED:" : t.c_str());

@@ -1,4 +1,4 @@
-/* The examples of the drawing units opened in the running vyr as a user opens them: after Step their window shows the drawing in its colour, and window_to_eps leaves its picture file. */
+/* The examples of the drawing units opened in the running vyr as a user opens them: after Step their window shows the drawing in its colour, and window_to_eps leaves its picture file, in a batch run too. */
 #include "xvfb_server.h" /* GoogleTest before Xlib */
 
 #include <X11/Xutil.h>
@@ -70,6 +70,13 @@ TEST_F(DisplayExamples, StepDrawsEachExampleIntoTheWindowItOpens) {
         {"draw_pix", "pixels", grey, 0, 12 * 400, "a 4 by 4 ramp from 0 to 240 at (1,1)\n"},
         {"window_to_eps", "figure", [](unsigned long p) { return exactly(p, 0xff0000); }, 0, 3000,
          "a red square in the window figure, then its picture into figure.eps\n"},
+        /* drawn into the back buffer, the text shows only once it is copied */
+        {"use_buffer", "buffered", [](unsigned long p) { return exactly(p, 0xff0000); }, 0, 30,
+         "text at (2,2) in the back buffer\nback buffer copied to the window\n"},
+        {"draw_str", "text", [](unsigned long p) { return exactly(p, 0xff0000); }, 0, 20, "text at (2,2)\n"},
+        {"draw_sym", "symbols", [](unsigned long p) { return exactly(p, 0xff0000); }, 0, 30,
+         "symbols at (1,1) (2,3) (3,1)\n"},
+        {"plot_xy", "parabola", [](unsigned long p) { return exactly(p, 0xff0000); }, 0, 30, "point 0 0\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.example);
@@ -101,6 +108,67 @@ TEST_F(DisplayExamples, StepDrawsEachExampleIntoTheWindowItOpens) {
         EXPECT_GE(vyr.wait_end(30), 0);
         EXPECT_EQ(vyr.out().substr(0, std::string(c.printed).size()), c.printed) << vyr.err();
     }
+}
+
+/* Every display example shows its window when it is loaded, before Step. */
+TEST_F(DisplayExamples, EachDisplayExampleShowsItsWindowWhenLoaded) {
+    const struct Case {
+        const char *example, *window;
+    } cases[] = {
+        {"clear_window", "cleared"}, {"draw_str", "text"},       {"draw_sym", "symbols"},
+        {"input_window", "panel"},   {"iso_contour", "contour"}, {"output_window", "square"},
+        {"plot3d_unit", "cube"},     {"plot_series", "series"},  {"plot_vec", "ramp"},
+        {"plot_xy", "parabola"},     {"xyplot", "line"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.example);
+        ruxtest::TempDir dir;
+        const std::string source = std::string(RUX_SOURCE_DIR) + "/man/examples/screen/" + c.example + ".RUX";
+        vyrtest::VyrChild vyr(dir.path(), {"-i", source}, display(), {"LSAN_OPTIONS=detect_leaks=0"});
+        ASSERT_NE(wait_window("^VYR$"), 0u) << "the command menu\n" << vyr.err();
+        EXPECT_NE(wait_window(std::string("^RUX:") + c.window + "$", 10), 0u) << "the example's window is shown";
+        vyr.signal(SIGTERM);
+        EXPECT_GE(vyr.wait_end(30), 0);
+    }
+}
+
+/* A batch run shows no window: window_to_eps opens the plot's window for
+ * its picture and writes the same file as the session does, and the run
+ * says nothing about a missing window. */
+TEST_F(DisplayExamples, ABatchRunOfWindowToEpsWritesThePictureOfTheWindowItDoesNotShow) {
+    const std::string source = std::string(RUX_SOURCE_DIR) + "/man/examples/screen/window_to_eps.RUX";
+    ruxtest::TempDir batch;
+    vyrtest::VyrChild run(batch.path(), {"-hide", "-x", "1", "-i", source}, display(), {"LSAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(run.wait_end(60), 0) << run.err();
+    EXPECT_EQ(run.out(), ruxtest::read_file(std::string(RUX_SOURCE_DIR) + "/man/examples/screen/window_to_eps.expected"));
+    for (const char *said : {"nonexistent window", "failed to locate X-window", "ERROR"})
+        EXPECT_EQ(run.err().find(said), std::string::npos) << run.err();
+    const std::string eps = ruxtest::read_file(batch / "figure.eps");
+    EXPECT_EQ(eps.rfind("%!PS-Adobe-2.0 EPSF-1.2\n", 0), 0u) << eps.substr(0, 80);
+    ASSERT_NE(eps.find("showpage"), std::string::npos);
+    ASSERT_NE(eps.find("/Helvetica findfont"), std::string::npos);
+    EXPECT_NE(eps.find("\n(4) show\n"), std::string::npos) << "the plot's axes are in the picture";
+
+    /* the picture is the one the session writes after Step */
+    if (xdotool("version").empty()) GTEST_SKIP() << "xdotool is not installed";
+    ruxtest::TempDir session;
+    vyrtest::VyrChild vyr(session.path(), {"-i", source}, display(), {"LSAN_OPTIONS=detect_leaks=0"});
+    ASSERT_NE(wait_window("^RUX:figure$"), 0u) << vyr.err();
+    ASSERT_NE(wait_window("^VYR$"), 0u);
+    sleep_ms(500);
+    std::string shown;
+    for (int attempt = 0; attempt < 5 && shown.find("showpage") == std::string::npos; ++attempt) {
+        xdotool("mousemove 30 100 sleep 0.3 keydown alt+t sleep 0.4 keyup alt+t");
+        for (int i = 0; i < 20 && shown.find("showpage") == std::string::npos; ++i) {
+            sleep_ms(200);
+            shown = ruxtest::read_file(session / "figure.eps");
+        }
+    }
+    vyr.signal(SIGTERM);
+    EXPECT_GE(vyr.wait_end(30), 0);
+    const auto drawing = [](const std::string &text) { return text.substr(text.find("/Helvetica findfont")); };
+    ASSERT_NE(shown.find("/Helvetica findfont"), std::string::npos) << shown.substr(0, 80);
+    EXPECT_EQ(drawing(eps), drawing(shown));
 }
 
 /* The level surface is drawn in the window's foreground, as its axes are:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -20,6 +21,8 @@
 #include "manual_pages.h"
 #include "plugin_folder.h"
 #include "stream_capture.h"
+#include "units/rpc_fixture.h"
+#include "vyrrpc_unit.h"
 
 namespace {
 
@@ -31,9 +34,7 @@ const fs::path kExampleSources = fs::path(RUX_SOURCE_DIR) / "man/examples";
 /* Kinds that have no example circuit yet: their example button does
  * nothing. A new example takes its kind off this list. */
 const std::set<std::string> kWithoutExample = {
-    "OGL_op", "Surf", "Text", "awid", "cast",
-    "rux_rpc", "use_buffer", "var_info",
-    "var_units", "while_idle",
+    "cast",
 };
 
 /* One unit kind: its folder, the name its page and example go by, its
@@ -53,6 +54,46 @@ std::string without_serials(const std::string &text) {
     static const std::regex serial("((BeginOfUnit|EndOfUnit): ?[A-Za-z_0-9]+)#[0-9]+");
     return std::regex_replace(text, serial, "$1#");
 }
+
+/* Kinds whose example makes its unit on a unit server. */
+const std::set<std::string> kRemoteExamples = {"rux_rpc"};
+
+/* The test unit server on 127.0.0.1 under a program number of this run,
+ * made the editor's default unit server while it lives: the remote
+ * examples' units are made there. Not up without a port mapper. */
+class ExampleUnitServer {
+public:
+    ExampleUnitServer() {
+        if (!ruxtest::ensure_rpcbind()) return;
+        program_ = ruxtest::own_program_number();
+        old_program_ = rpc_portnum(static_cast<long>(program_));
+        old_host_ = VyrRpcServerHost();
+        VyrSetRpcServerHost("127.0.0.1");
+        rux_set_pulse_daemon(nullptr);
+        const std::string log = dir_.path() + "/server.log";
+        server_ = std::make_unique<ruxtest::FixtureServer>(
+            RUX_UNIT_SERVER, std::vector<std::string>{std::to_string(program_), log}, log);
+        up_ = server_->ready();
+    }
+    ~ExampleUnitServer() {
+        if (!program_) return;
+        server_.reset();
+        pmap_unset(program_, 1);
+        rpc_portnum(old_program_);
+        VyrSetRpcServerHost(old_host_.c_str());
+    }
+    ExampleUnitServer(const ExampleUnitServer &) = delete;
+    ExampleUnitServer &operator=(const ExampleUnitServer &) = delete;
+    bool up() const { return up_; }
+
+private:
+    ruxtest::TempDir dir_;
+    std::unique_ptr<ruxtest::FixtureServer> server_;
+    unsigned long program_ = 0;
+    long old_program_ = 0;
+    std::string old_host_;
+    bool up_ = false;
+};
 
 class UnitKindHelp : public vyrtest::LoadSaveTest {
 protected:
@@ -207,9 +248,14 @@ TEST_F(UnitKindHelp, EveryExampleLoadsIntoAFreeBufferShowsItsNoteAndPrintsItsOut
         ~Back() { fs::current_path(to); }
     } back;
     fs::current_path(scratch.path());
+    const ExampleUnitServer server;
     std::set<std::string> missing;
     for (const Kind &k : kinds()) {
         SCOPED_TRACE(k.folder + "/" + k.name);
+        if (kRemoteExamples.count(k.name) && !server.up()) {
+            std::printf("no port mapper on 127.0.0.1: the example of %s is not run\n", k.name.c_str());
+            continue;
+        }
         unitptr icon = icon_of(k);
         const fs::path source = kExampleSources / k.folder / (k.name + ".RUX");
         const bool has_example = fs::exists(source);
@@ -247,9 +293,14 @@ TEST_F(UnitKindHelp, TheExamplesAreTheEditorsOwnSaves) {
     /* VYR_RESAVE_EXAMPLES=1 writes the editor's save back over the source */
     const bool resave = std::getenv("VYR_RESAVE_EXAMPLES") != nullptr;
     int count = 0;
+    const ExampleUnitServer server;
     for (const auto &entry : fs::recursive_directory_iterator(kExampleSources)) {
         if (entry.path().extension() != ".RUX") continue;
         SCOPED_TRACE(entry.path().string());
+        if (kRemoteExamples.count(entry.path().stem().string()) && !server.up()) {
+            std::printf("no port mapper on 127.0.0.1: %s is not loaded\n", entry.path().c_str());
+            continue;
+        }
         ++count;
         for (int n = VYR_CIRCUITS - 1; n >= 0; --n) {
             VyrSetCurrentCircuit(n);

@@ -200,6 +200,22 @@ TEST(VyrSignals, TerminationReachesAnEditorWaitingInItsMenu) {
     EXPECT_TRUE(complete(ruxtest::read_file(dir / "VYRRECOVER.RUX")));
 }
 
+/* The while_idle example: its idle task prints a rising count once a
+ * second while the editor waits, and keeps the editor's wait busy. */
+TEST(VyrSignals, TerminationReachesAnEditorServingAnIdleTask) {
+    ASSERT_FALSE(display().empty());
+    TempDir dir;
+    dir.write("idle.RUX", ruxtest::read_file(std::string(RUX_SOURCE_DIR) + "/man/examples/stdr/while_idle.RUX"));
+    VyrChild vyr(dir.path(), {"-i", "idle.RUX"}, display());
+    ASSERT_TRUE(vyr.wait_catching(SIGQUIT));
+    vyrtest::sleep_ms(6000);
+    vyr.signal(SIGTERM);
+    EXPECT_EQ(vyr.wait_end(20), 255) << vyr.err();
+    EXPECT_TRUE(complete(ruxtest::read_file(dir / "VYRRECOVER.RUX")));
+    /* what the task printed before the end is flushed on the way out */
+    EXPECT_EQ(vyr.out().rfind("count 1\ncount 2\n", 0), 0u) << vyr.out();
+}
+
 } // namespace
 
 namespace {

@@ -697,6 +697,17 @@ TEST_F(InterpreterScripts, ThreadedRunsGiveTheResultsOfTheListedRun) {
         "s = s + A[n*0.5 - 0.4] * A[n/2.1]; }",
         "float A[4]; s = 0; for (n = -2; n < 7; n++) { A[n] = n; s = s + A[n]; "
         "catch (\"badop:index\") { s = s + 100; } }",
+        /* int variables against constants, sums ending in a constant, and
+         * plain calls with locals, int parameters and a thrown error */
+        "int k; s = 0; t = 0; for (k = -3; k < 9; k++) { if (k < 2) s += 1; if (k < 2.5) s += 2; "
+        "t = t + (k - 1) + (k - 0.5); }",
+        "x = 0.3; y = 1.7; s = 0; for (n = 0; n < 20; n++) s = s + x*y + 0.25;",
+        "float g(int a, float b, int c) { float t; int u[2]; t = t + a; u[1] = c; "
+        "return t * b + u[1]; } s = 0; for (n = 0; n < 25; n++) s = s + g(n * 0.7, n, -n * 0.3);",
+        "float A[3]; float h(float v) { return A[v] * v + 0.5; } s = 0; for (n = 0; n < 6; n++) "
+        "{ A[n] = n; s = s + h(n); catch (\"badop:index\") { s = s + 100; } }",
+        "void q() { float *p; resize p = 3; p[2] = 5; } float r(float a) { q(); return a + 1; } "
+        "s = 0; for (n = 0; n < 5; n++) s = s + r(n);",
     };
     const char *names[] = {"s", "t", "x", "y", "n"};
     for (const char *source : sources) {

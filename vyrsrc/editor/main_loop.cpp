@@ -376,6 +376,9 @@ extern "C" {
 void VyrServeIdleTasksUntilInput(void) {
     Display *display = rux_XDisplay();
     while (rux_has_idle_tasks(0) && !rux_peek_event()) {
+        /* a task may keep the wait busy for good: a termination signal
+         * is carried out here */
+        VyrEndOnPendingTermination();
         rux_process_expose_events();
         const long due = rux_idle_task_due_in(0);
         if (due < 0) return;

@@ -20,6 +20,12 @@ void read_positions(FILE *stream, struct winfo *w, unitptr unit) {
     w->y = static_cast<int32_t>(y);
     w->width = static_cast<int32_t>(width);
     w->height = static_cast<int32_t>(height);
+    /* A window not shown opens where its registration says: the position
+     * read is the one it is to open at. */
+    if (wdw_qentry *e = find_wdw_qentry(w->window); e && !w->open && !w->subwindow) {
+        e->x = w->x;
+        e->y = w->y;
+    }
     if ((open != 0) != (w->open != 0) && unit) ctrl_unit(open ? W_OPEN : W_CLOSE, unit);
 }
 
