@@ -211,6 +211,64 @@ TEST_F(SavedState, VariableListWarnsClipsAndTakesADashForEmpty) {
         EXPECT_NE(diag().find(message), std::string::npos) << message << diag();
 }
 
+/* A number entry's text is written without quotes, blanks and all; the
+ * reader takes the rest of its line, so that arithmetic, negative numbers
+ * and long texts come back whole, and the entry after it is still read as
+ * itself. */
+TEST_F(SavedState, VariableListReadsAnEntrysWholeTextBack) {
+    constexpr const char *format = "%20f%_rate %n %30t%_note %n %b%lOn%_flag %h";
+    std::string sum = "1"; /* longer than a word the reader once cut at 99 */
+    for (int k = 0; k < 75; ++k) sum += "+1";
+    const struct {
+        std::string rate, note;
+    } cases[] = {
+        {"2 * 3", "two words"}, {"@1 * 2", "a \"quoted\" word"}, {"$# + 1", "x"},
+        {"7", " lead and trail "}, {"-4.5", ""}, {sum, "after a long line"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rate.substr(0, 20));
+        unitptr u = make(format);
+        std::vector<widget_t *> w = in_order(u);
+        ASSERT_EQ(w.size(), 3u);
+        RuxPinStrCpy(text_pins(w[0], u, false).text, "");
+        RuxPinStrRealloc(text_pins(w[0], u, false).text, static_cast<int>(c.rate.size()));
+        RuxPinStrCpy(text_pins(w[0], u, false).text, c.rate.c_str());
+        RuxPinStrCpy(text_pins(w[1], u, false).text, c.note.c_str());
+        value_of(w[2], u) = 1;
+        rux_set_widgets(u);
+        const std::string list = listed(u);
+
+        unitptr fresh = make(format);
+        std::vector<widget_t *> f = in_order(fresh);
+        ASSERT_EQ(read_list(list, fresh), 0);
+        EXPECT_EQ(text_of(f[0], fresh), c.rate) << list;
+        EXPECT_EQ(text_of(f[1], fresh), c.note) << list;
+        EXPECT_EQ(value_of(f[2], fresh), 1.0f) << list;
+        EXPECT_EQ(listed(fresh), list);
+        EXPECT_EQ(diag().find("could find no matching widget"), std::string::npos) << diag();
+    }
+}
+
+/* Lines written by hand: blanks and a carriage return around a number
+ * entry's text are not part of it, an unquoted text entry takes its whole
+ * line, a button still takes only its first word, and a line longer than
+ * the read buffer is one entry: its tail is not read as another. */
+TEST_F(SavedState, VariableListTrimsHandWrittenLines) {
+    unitptr u = make("%20f%_rate %n %30t%_note %n %b%lOn%_flag %h");
+    std::vector<widget_t *> w = in_order(u);
+    ASSERT_EQ(read_list("rate =   2 * 3  \r\nnote = plain words here \nflag = 1 and more\n------\n", u), 0);
+    EXPECT_EQ(text_of(w[0], u), "2 * 3");
+    EXPECT_EQ(text_of(w[1], u), "plain words here");
+    EXPECT_EQ(value_of(w[2], u), 1.0f);
+
+    unitptr fresh = make("%20f%_rate %n %30t%_note %n %b%lOn%_flag %h");
+    std::vector<widget_t *> f = in_order(fresh);
+    const std::string head = "note = \"" + std::string(990, 'x'); /* the buffer's 998 characters */
+    ASSERT_EQ(read_list(head + "flag = 1 \"\n------\n", fresh), 0);
+    EXPECT_EQ(value_of(f[2], fresh), 0.0f) << "the line's tail was read as an entry";
+    EXPECT_EQ(text_of(f[1], fresh).substr(0, 3), "xxx");
+}
+
 } // namespace
 
 namespace {

@@ -1,7 +1,9 @@
 /* The variable list of a dialog: one "name = value" line per widget, written for the editor's dialogs and circuit files and read back by widget name or variable number, with patch levels and a closing dash line.
  *
  * The closing line has at least six dashes whatever the name column, so
- * a reader, which stops at five, never reads past the list. */
+ * a reader, which stops at five, never reads past the list. A number or
+ * text entry's value that is not quoted is the rest of its line, so that
+ * arithmetic such as "2 * 3" reads back whole. */
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -17,8 +19,8 @@ using namespace rux::dialogs;
 
 namespace {
 
-constexpr int kLineSize = 999; /* a line with its terminator   */
-constexpr int kTokenMax = 99;  /* a name or value token        */
+constexpr int kLineSize = 999; /* a piece of a line read at once */
+constexpr int kTokenMax = 99;  /* a name or a button's value    */
 constexpr int kMinDashes = 6;
 
 bool is_listed(int type) { return type && std::strchr("iIjJfFgGtTbBcCdDsSA", type); }
@@ -111,11 +113,16 @@ void write_list(FILE *fp, unitptr unit, bool variables) {
                  std::string(static_cast<size_t>(std::max(width, kMinDashes)), '-').c_str());
 }
 
+/* One whole line with its terminator, however long: a long entry read in
+ * pieces would leave its tail to be read as further entries. */
 bool read_line(FILE *fp, std::string &line) {
     char buffer[kLineSize];
-    if (std::fgets(buffer, sizeof buffer, fp) == nullptr) return false;
-    line = buffer;
-    return true;
+    line.clear();
+    while (std::fgets(buffer, sizeof buffer, fp) != nullptr) {
+        line += buffer;
+        if (!line.empty() && line.back() == '\n') return true;
+    }
+    return !line.empty();
 }
 
 const char *skip_blanks(const char *p) {
@@ -210,22 +217,27 @@ long read_entry(FILE *fp, std::string *pending, const std::vector<widget_t *> &t
         } else {
             rux_warning("variable \"%s\": value is string, but widget is number!\n", name.c_str());
         }
+    } else if (is_text_or_number(w->type)) {
+        /* the entry's text is the rest of the line, as the writer wrote it
+         * ("2 * 3", "$# + 1"); blanks around it are not part of it */
+        std::string token = p;
+        const size_t end = token.find_last_not_of(" \t\r\n");
+        token.erase(end == std::string::npos ? 0 : end + 1);
+        if (token == "-") token.clear();
+        textwinstate *ts = w->textstate;
+        if (ts && static_cast<int>(token.size()) >= ts->cols)
+            ts->cols = static_cast<int>(token.size()) + 1;
+        if (ts) {
+            std::string copy = token;
+            mktextwinstate(copy.data(), ts);
+        }
+        text_to_pin(w, token, unit, one);
     } else {
         const char *vstart = p;
         while (*p && !std::isspace(static_cast<unsigned char>(*p))) ++p;
         std::string token(vstart, static_cast<size_t>(p - vstart));
         if (token.size() > kTokenMax) token.resize(kTokenMax);
-        if (is_text_or_number(w->type)) {
-            if (token == "-") token.clear();
-            textwinstate *ts = w->textstate;
-            if (ts && static_cast<int>(token.size()) >= ts->cols)
-                ts->cols = static_cast<int>(token.size()) + 1;
-            if (ts) {
-                std::string copy = token;
-                mktextwinstate(copy.data(), ts);
-            }
-            text_to_pin(w, token, unit, one);
-        } else if (is_button(w->type) || is_slider(w->type)) {
+        if (is_button(w->type) || is_slider(w->type)) {
             char *end = nullptr;
             float v = std::strtof(token.c_str(), &end);
             if (token.empty() || *end != '\0') {
