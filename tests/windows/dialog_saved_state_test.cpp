@@ -219,14 +219,20 @@ TEST_F(SavedState, VariableListReadsAnEntrysWholeTextBack) {
     constexpr const char *format = "%20f%_rate %n %30t%_note %n %b%lOn%_flag %h";
     std::string sum = "1"; /* longer than a word the reader once cut at 99 */
     for (int k = 0; k < 75; ++k) sum += "+1";
+    /* longer than a text line record holds: the field's text is kept in
+     * several records, broken at a blank or, without one, mid-word */
+    std::string spaced = "1", packed = "1";
+    for (int k = 0; k < 400; ++k) spaced += " + 1";
+    for (int k = 0; k < 200; ++k) packed += "+1";
     const struct {
         std::string rate, note;
     } cases[] = {
         {"2 * 3", "two words"}, {"@1 * 2", "a \"quoted\" word"}, {"$# + 1", "x"},
         {"7", " lead and trail "}, {"-4.5", ""}, {sum, "after a long line"},
+        {spaced, "after several records"}, {packed, "after a word cut"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.rate.substr(0, 20));
+        SCOPED_TRACE(c.rate.substr(0, 20) + " (" + std::to_string(c.rate.size()) + " characters)");
         unitptr u = make(format);
         std::vector<widget_t *> w = in_order(u);
         ASSERT_EQ(w.size(), 3u);

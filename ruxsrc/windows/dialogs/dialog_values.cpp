@@ -77,10 +77,9 @@ std::string whole_text(const textwinstate *ts) {
     return size ? text_of(ts, size) : std::string();
 }
 
-std::string current_line(const widget_t *w) {
-    const textwinstate *ts = w->textstate;
-    return ts && ts->cl ? std::string(ts->cl->text, ts->cl->len) : std::string();
-}
+/* The text a number field's value is taken from: all of its one line,
+ * however many records hold it. */
+std::string current_line(const widget_t *w) { return number_field_line(w); }
 
 /* Lists take their pin's text only while their listing is at most two
  * lines: a directory listed by the user is kept. */

@@ -73,7 +73,7 @@ void write_list(FILE *fp, unitptr unit, bool variables) {
     for (const widget_t *w : format_order(r->widgets)) {
         if (!is_listed(w->type) && !is_text_widget(w->type)) continue;
         if (is_number(w->type)) {
-            std::string text = whole_text(w);
+            std::string text = number_field_line(w);
             const size_t start = text.find_first_not_of(" \t");
             if (start == std::string::npos) continue; /* a blank field is left out */
             padded(fp, name_of(w), width);

@@ -18,6 +18,12 @@ bool is_text_bearing(int type); /* numbers, t T m M A */
 bool is_read_only(int type);    /* m M A               */
 bool is_fold(int type);         /* z Z                 */
 
+/* A number field's text as the one line it is: its line records joined
+ * with what ends each, so that a record broken mid-word gets its next
+ * character back and one broken at a blank its blank; a text longer than
+ * a record is thus read, evaluated and written whole. */
+std::string number_field_line(const widget_t *w);
+
 /* A float as an int, the fraction dropped, held within [-limit, limit];
  * NaN gives 0. */
 int to_int(double v, int limit = 1000000000);

@@ -147,6 +147,17 @@ void show_number_value(widget_t *w) {
     set_mark_at_start(ts);
 }
 
+std::string number_field_line(const widget_t *w) {
+    std::string out;
+    const textwinstate *ts = w ? w->textstate : nullptr;
+    for (const textline *l = ts && ts->cl ? findfirstline(ts) : nullptr; l; l = l->next) {
+        out.append(l->text, static_cast<size_t>(l->len));
+        if (l->next == nullptr) break; /* the last line's newline is not text */
+        for (const char *e = l->text + l->len; *e; ++e) out += *e == '\n' || *e == '\r' ? ' ' : *e;
+    }
+    return out;
+}
+
 bool widen_default_range(widget_t *w, float v) {
     if (!is_number(w->type) || !std::isfinite(v)) return false;
     const bool default_range = w->min <= -kNumberLimit && w->max >= kNumberLimit;

@@ -201,8 +201,7 @@ int by_mode(int mode, window_t *r, unitptr u) {
  * loaded beyond the default range is kept, never changed. */
 bool converted_value(widget_t *w, float *value) {
     if (w->textstate == nullptr) return false;
-    std::string line;
-    if (const textline *l = w->textstate->cl) line.assign(l->text, static_cast<size_t>(l->len));
+    const std::string line = number_field_line(w);
     float v = 0;
     if (!input_filter()(line.c_str(), filter_letter(w->type), &v)) return false;
     const bool blank = may_be_blank(w->type) && v == RUX_BLANK_ENTRY;

@@ -142,4 +142,45 @@ TEST(EntryTextSession, ABatchRunEvaluatesAnIncrementWithBlanksWhole) {
     EXPECT_EQ(lines_of(run.out), (std::vector<std::string>{"count 6", "count 12", "count 18"})) << run.err;
 }
 
+/* A circuit file written by hand with an increment longer than a text
+ * line holds, with blanks and without: loaded into the editor and saved,
+ * the file keeps the increment whole on its one line (no line of its tail
+ * is read as another variable), and a batch run of it counts by its sum. */
+TEST(EntryTextSession, AnIncrementLongerThanALineIsSavedWhole) {
+    std::string spaced = "1", packed = "1";
+    for (int k = 0; k < 400; ++k) spaced += " + 1";
+    for (int k = 0; k < 200; ++k) packed += "+1";
+    const struct {
+        std::string increment;
+        std::vector<std::string> printed;
+    } cases[] = {
+        {spaced, {"count 401", "count 802", "count 1203"}},
+        {packed, {"count 201", "count 402", "count 603"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.increment.substr(0, 8) + " (" + std::to_string(c.increment.size()) + " characters)");
+        ruxtest::TempDir dir;
+        std::string text = counter_circuit();
+        const std::string one = "# CONFIGURE WITH:\n#\n@0    =  1\n";
+        const size_t at = text.find(one);
+        ASSERT_NE(at, std::string::npos);
+        const std::string line = "@0    =  " + c.increment + "\n";
+        text.replace(at, one.size(), "# CONFIGURE WITH:\n#\n" + line);
+        dir.write("c.RUX", text);
+        std::string saved;
+        {
+            VyrChild vyr(dir.path(), {"-i", "c.RUX"}, user_display(), {kLeakEnv});
+            ASSERT_TRUE(wait_windows(4, kEditorWindows)) << vyr.err();
+            saved = saved_at_termination(vyr, dir);
+            EXPECT_EQ(vyr.err().find("could find no matching widget"), std::string::npos) << vyr.err();
+        }
+        EXPECT_NE(saved.find("# CONFIGURE WITH:\n#\n" + line + "@1    =  0\n"), std::string::npos) << saved;
+        dir.write("saved.RUX", saved);
+        const VyrRun run = run_vyr({"-hide", "-x", "3", "-i", "saved.RUX"}, dir.path(), user_display(), {kLeakEnv});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(lines_of(run.out), c.printed) << run.err;
+        EXPECT_EQ(run.err.find("could find no matching widget"), std::string::npos) << run.err;
+    }
+}
+
 } // namespace
