@@ -57,6 +57,14 @@ void free_record(VyrIcon_ *r) {
     std::free(r);
 }
 
+/* Whether an icon stands before a new icon at (x, y) in its host's queue:
+ * one at the very same place too, since a new icon goes behind the icons
+ * it shares its place with (icons all placed at one point keep the order
+ * they were made or read in). */
+bool queued_before(unitptr icon, float x, float y) {
+    return isPriorIcon1(icon, x, y) || (isIconUnit(icon) && VyrIconX(icon) == x && VyrIconY(icon) == y);
+}
+
 } // namespace
 
 extern "C" {
@@ -97,14 +105,6 @@ int VyrTestDefaultCommands(const char *text) {
     int major = 0, minor = 0, used = 0;
     if (std::sscanf(text, "Version %d.%d%n", &major, &minor, &used) == 2 && used > 0) text += used;
     return std::strcmp(text, kDefaultCommands) == 0 ? 1 : 0;
-}
-
-/* Whether an icon stands before a new icon at (x, y) in its host's queue:
- * one at the very same place too, since a new icon goes behind the icons
- * it shares its place with (icons all placed at one point keep the order
- * they were made or read in). */
-static bool queued_before(unitptr icon, float x, float y) {
-    return isPriorIcon1(icon, x, y) || (isIconUnit(icon) && VyrIconX(icon) == x && VyrIconY(icon) == y);
 }
 
 unitptr DesignatedPrevIcon(float x, float y, unitptr host) {
