@@ -173,6 +173,19 @@ std::vector<XPoint> world_points(int n, const float *points) {
 
 GC g_root_gc = nullptr; /* exclusive-or with white over all windows */
 
+/* A polygon through n world points as a PostScript path, filled or outlined. */
+void ps_polygon(int n, const float *points, bool filled) {
+    rux_ps_newpath(fpPostscript);
+    rux_ps_move2(fpPostscript, points[0], points[1]);
+    for (int i = 1; i < n; ++i) rux_ps_draw2(fpPostscript, points[2 * i], points[2 * i + 1]);
+    if (filled) {
+        rux_ps_fillpath(fpPostscript);
+    } else {
+        rux_ps_closepath(fpPostscript);
+        rux_ps_stroke(fpPostscript);
+    }
+}
+
 } // namespace
 } // namespace rux::win
 
@@ -250,6 +263,10 @@ void rux_arc(float x, float y, float r, float start, float extent) {
 }
 
 void rux_filled_polygon(int n, const float *points) {
+    if (fpPostscript) {
+        if (n > 0 && points) ps_polygon(n, points, true);
+        return;
+    }
     if (!can_draw()) return;
     std::vector<XPoint> p = world_points(n, points);
     if (p.empty()) return;
@@ -258,6 +275,10 @@ void rux_filled_polygon(int n, const float *points) {
 }
 
 void rux_polygon_contour(int n, const float *points) {
+    if (fpPostscript) {
+        if (n > 0 && points) ps_polygon(n, points, false);
+        return;
+    }
     if (!can_draw()) return;
     const std::vector<XPoint> p = world_points(n, points);
     draw_closed(p.data(), static_cast<int>(p.size()));

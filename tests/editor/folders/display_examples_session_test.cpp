@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -148,6 +149,28 @@ TEST_F(DisplayExamples, ABatchRunOfWindowToEpsWritesThePictureOfTheWindowItDoesN
     ASSERT_NE(eps.find("showpage"), std::string::npos);
     ASSERT_NE(eps.find("/Helvetica findfont"), std::string::npos);
     EXPECT_NE(eps.find("\n(4) show\n"), std::string::npos) << "the plot's axes are in the picture";
+    /* the red square that draw_area drew into the window is in the picture:
+     * 2 by 2 of the 4 by 4 data units, a quarter of the frame */
+    if (std::system("command -v gs >/dev/null 2>&1") == 0) {
+        const std::string ppm = batch / "figure.ppm";
+        ASSERT_EQ(std::system(("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r72 -dEPSCrop -sOutputFile='" +
+                               ppm + "' '" + std::string(batch / "figure.eps") + "' >/dev/null 2>&1")
+                                  .c_str()),
+                  0);
+        std::string image = ruxtest::read_file(ppm);
+        /* Ghostscript writes a comment line after the magic number */
+        if (const size_t c = image.find("\n#"); c != std::string::npos)
+            image.erase(c + 1, image.find('\n', c + 1) - c);
+        int width = 0, height = 0, depth = 0, used = 0;
+        ASSERT_EQ(std::sscanf(image.c_str(), "P6 %d %d %d%n", &width, &height, &depth, &used), 3);
+        int red = 0;
+        for (size_t i = static_cast<size_t>(used) + 1; i + 2 < image.size(); i += 3)
+            if (static_cast<unsigned char>(image[i]) > 200 && static_cast<unsigned char>(image[i + 1]) < 60 &&
+                static_cast<unsigned char>(image[i + 2]) < 60)
+                ++red;
+        EXPECT_GT(red, width * height / 10) << width << "x" << height;
+        EXPECT_LT(red, width * height / 3) << width << "x" << height;
+    }
 
     /* the picture is the one the session writes after Step */
     if (xdotool("version").empty()) GTEST_SKIP() << "xdotool is not installed";
