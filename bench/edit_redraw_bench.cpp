@@ -21,12 +21,12 @@
 
 #include "bench_support.h"
 #include "editor.h"
-#include "icon_geometry.h"
-#include "icon_moves.h"
-#include "icons.h"
+#include "icons/icon_geometry.h"
+#include "pointer/icon_moves.h"
+#include "icons/icons.h"
 #include "private_xvfb.h"
 #include "rux_all.h"
-#include "wires.h"
+#include "wires/wires.h"
 
 namespace {
 

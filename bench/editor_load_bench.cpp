@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "circuit_files.h"
-#include "dialog_fields.h"
+#include "circuit_files/circuit_files.h"
+#include "dialog_variables/dialog_fields.h"
 #include "editor.h"
-#include "form_values.h"
-#include "icons.h"
+#include "icon_forms/form_values.h"
+#include "icons/icons.h"
 #include "private_xvfb.h"
 #include "rux_all.h"
-#include "wires.h"
+#include "wires/wires.h"
 
 namespace {
 

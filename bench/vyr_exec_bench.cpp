@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
-#include "main_loop.h"
+#include "program/main_loop.h"
 #include "rux_all.h"
 
 namespace {

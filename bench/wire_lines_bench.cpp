@@ -16,9 +16,9 @@
 
 #include "bench_support.h"
 #include "editor.h"
-#include "icons.h"
+#include "icons/icons.h"
 #include "rux_all.h"
-#include "wires.h"
+#include "wires/wires.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 
 #include "bench_support.h"
 #include "editor.h"
-#include "icons.h"
+#include "icons/icons.h"
 #include "rux_all.h"
-#include "wire_routing.h"
+#include "wires/wire_routing.h"
 #include "wire_routing_reference.h"
-#include "wires.h"
+#include "wires/wires.h"
 
 namespace {
 

@@ -202,8 +202,7 @@ ellipse_info *read_options(const char *options) {
                 r->point_mode = 0;
                 break;
             case 'I':
-                r->mode = 2;
-                r->limit = INT_MAX;
+                rux::plot::take_inverting_mode(r->mode, r->limit);
                 break;
             default:
                 break;

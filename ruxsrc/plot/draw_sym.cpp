@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "draw_units_internal.h"
 #include "draw_sym_internal.h"
 #include "rux_plot.h"
 #include "windows/window_queue.h"
@@ -346,8 +347,7 @@ SymRecord *read_options(const char *options) {
                     rux_warning("%S:\nillegal option: >>>%s\n", "draw_sym", p);
                 break;
             case 'I':
-                r->mode = 2;
-                r->limit = INT_MAX;
+                rux::plot::take_inverting_mode(r->mode, r->limit);
                 break;
             default:
                 break;

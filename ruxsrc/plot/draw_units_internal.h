@@ -2,6 +2,7 @@
 #ifndef RUX_DRAW_UNITS_INTERNAL_H
 #define RUX_DRAW_UNITS_INTERNAL_H
 
+#include <climits>
 #include <cstdio>
 
 #include "rux_plot.h"
@@ -17,6 +18,13 @@ inline int read_input_values(FILE *fp, unitptr u) {
 inline int write_input_values(FILE *fp, unitptr u) {
     const int r = ivwrite(fp, FFMT, u);
     return r < 0 ? r : 0;
+}
+
+/* Option "I" of the units that keep what they drew: they draw by
+ * inverting and keep every entry. */
+inline void take_inverting_mode(int &mode, int &limit) {
+    mode = 2;
+    limit = INT_MAX;
 }
 
 /* The window information of a 2D or 3D draw_str unit, or null. */

@@ -284,21 +284,30 @@ TEST_F(GeneratedForms, EveryFormBuildsAndPrintsWhatTheEditorPrints) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "MADE"));
 }
 
-/* An array of three counters whose count limit is "$#", picked in turn by
- * a scripted unit; the elements drive the operand's count, which a unit
- * prints, each wrapping it at its own limit: element 0 never, element 1
- * at once, element 2 after 1. The program makes each element with its own
- * index, as the editor does. */
+/* Arrays of three counters whose count limit is "$#", "$# + 1" or
+ * "2 * $#", picked in turn by a scripted unit; the elements drive the
+ * operand's count, which a unit prints, each wrapping it at its own limit.
+ * With "$#" (and "2 * $#"): element 0 never, element 1 at once, element 2
+ * after 1; with "$# + 1" element 0, the operand itself, wraps at 1 and the
+ * count runs 0, 1, 2. The program makes each element with its own index,
+ * as the editor does. (The circuits' icons all stand at one place, so the
+ * file's order alone tells which icon follows which.) */
 TEST_F(GeneratedForms, AnArrayOfCountersCountsWithEachElementsOwnLimit) {
     const std::string pick = program({"OUT float idx;", "float n;", "EXEC:", "  idx = n;", "  n = n + 1;",
                                       "  if (n > 2) n = 0;"});
-    check({{"array_of_counters", 6,
-            {{"prog_unit", pick},
-             {"array_of", "@0 = 3\n"},
-             {"counter", "@0 = $#\n", "@0 = 1\n"},
-             {"prog_unit", printer("count")}},
-            {{0, 0, 1, 0}, {2, 0, 3, 0}},
-            "count 1\ncount 0\ncount 1\ncount 2\ncount 0\ncount 1\n"}});
+    auto array = [&](const char *name, const char *limit, const char *prints) {
+        return Circuit{name,
+                       6,
+                       {{"prog_unit", pick},
+                        {"array_of", "@0 = 3\n"},
+                        {"counter", std::string("@0 = ") + limit + "\n", "@0 = 1\n"},
+                        {"prog_unit", printer("count")}},
+                       {{0, 0, 1, 0}, {2, 0, 3, 0}},
+                       prints};
+    };
+    check({array("array_of_counters", "$#", "count 1\ncount 0\ncount 1\ncount 2\ncount 0\ncount 1\n"),
+           array("array_of_counters_after", "$# + 1", "count 0\ncount 1\ncount 2\ncount 0\ncount 1\ncount 2\n"),
+           array("array_of_counters_twice", "2 * $#", "count 1\ncount 0\ncount 1\ncount 2\ncount 0\ncount 1\n")});
 }
 
 /* The remote-procedure unit against the fixture unit server, which takes

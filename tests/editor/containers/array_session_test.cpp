@@ -41,8 +41,10 @@ TEST(ArraySession, EachElementRunsItsInitMethodOnce) {
 }
 
 /* Arrays of three whose operand prints "el $#": a scripted unit, and a
- * container whose counter prints it after its count. Every element, the
- * operand itself (element 0) included, prints its own index from the
+ * container whose counter prints it after its count; and an array of
+ * counters whose limit is "$# + 1", driving one count that a scripted unit
+ * prints (each element wraps it at its own limit: 1, 2, 3). Every element,
+ * the operand itself (element 0) included, takes its own index from the
  * first run on, in a batch run without any user action. */
 TEST(ArraySession, EveryElementPrintsItsIndexFromTheStart) {
     const struct {
@@ -52,6 +54,7 @@ TEST(ArraySession, EveryElementPrintsItsIndexFromTheStart) {
     } cases[] = {
         {"array_index_token.RUX", "4", {"el 0", "el 1", "el 2", "el 0"}},
         {"array_index_container.RUX", "3", {"init", "init", "init", "el 0 1", "el 1 1", "el 2 1"}},
+        {"array_index_expression.RUX", "6", {"count 0", "count 1", "count 2", "count 0", "count 1", "count 2"}},
     };
     for (const auto &c : cases) {
         ruxtest::TempDir dir;

@@ -413,10 +413,27 @@ unitptr CreateNewOrig(unitptr host, unitptr icon) {
     unitptr for_template = make();
     VyrEnableArrayIndexSubstitution();
     if (for_template) remove_unit(for_template);
+    /* The values were computed when the index was not known yet, so an
+     * expression of "$#" ("$# + 1") holds no number: the unit is made from
+     * a copy of the dialog whose texts have the index in place of "$#" and
+     * whose values are computed anew, as every other element is. The
+     * icon's own dialog keeps the token. */
+    unitptr const own_dialog = dialog;
+    unitptr copy = dialog == r->creation_dialog ? copy_of_input_window(dialog, 0, 0, ROOT) : nullptr;
+    if (copy) {
+        r->creation_dialog = copy;
+        ReplaceVarsByValuesForWdw(0, "", copy);
+        dialog = copy;
+    }
     const int recording = giDontAddSrcLine;
     giDontAddSrcLine = 1;
     unitptr unit = make();
     giDontAddSrcLine = recording;
+    if (copy) {
+        r->creation_dialog = own_dialog;
+        VyrSetDialogWindow(own_dialog);
+        remove_unit(copy);
+    }
     return unit;
 }
 

@@ -57,6 +57,14 @@ void free_record(VyrIcon_ *r) {
     std::free(r);
 }
 
+/* Whether an icon stands before a new icon at (x, y) in its host's queue:
+ * one at the very same place too, since a new icon goes behind the icons
+ * it shares its place with (icons all placed at one point keep the order
+ * they were made or read in). */
+bool queued_before(unitptr icon, float x, float y) {
+    return isPriorIcon1(icon, x, y) || (isIconUnit(icon) && VyrIconX(icon) == x && VyrIconY(icon) == y);
+}
+
 } // namespace
 
 extern "C" {
@@ -106,10 +114,10 @@ unitptr DesignatedPrevIcon(float x, float y, unitptr host) {
      * all do (an icon read from a file after the others) */
     unitptr last = host->last;
     while (last && !isIconUnit(last)) last = last->pred;
-    if (last && isPriorIcon1(last, x, y)) return last;
+    if (last && queued_before(last, x, y)) return last;
     for (unitptr u = host->first; u; u = u->succ) {
         if (!isIconUnit(u)) continue;
-        if (!isPriorIcon1(u, x, y)) break;
+        if (!queued_before(u, x, y)) break;
         candidate = u;
     }
     return candidate;
