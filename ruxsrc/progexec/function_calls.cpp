@@ -33,7 +33,9 @@ inline void copy_ints(int *dst, const int *src, int n) {
     for (int i = 0; i < n; ++i) dst[i] = src[i];
 }
 
-[[gnu::always_inline]] inline prog_context_t *take_context(prog_instruction *call) {
+/* The record of the next context level, counted; its fields are left for
+ * the caller to set. */
+[[gnu::always_inline]] inline prog_context_t *next_context_record(prog_instruction *call) {
     prog_context_t *ctx;
     if (giCurrentContext < PROG_STATIC_CONTEXTS) {
         ctx = &gaContextStack[giCurrentContext];
@@ -44,6 +46,12 @@ inline void copy_ints(int *dst, const int *src, int n) {
         if (k >= gHeapContexts.size()) gHeapContexts.push_back(std::make_unique<prog_context_t>());
         ctx = gHeapContexts[k].get();
     }
+    ++giCurrentContext;
+    return ctx;
+}
+
+[[gnu::always_inline]] inline prog_context_t *take_context(prog_instruction *call) {
+    prog_context_t *const ctx = next_context_record(call);
     /* field by field: a call must not pay for clearing the whole record */
     ctx->function = nullptr;
     ctx->vars = nullptr;
@@ -57,7 +65,6 @@ inline void copy_ints(int *dst, const int *src, int n) {
     ctx->refs = nullptr;
     ctx->prev = nullptr;
     ctx->arg_base = nullptr;
-    ++giCurrentContext;
     ctx->call = call;
     return ctx;
 }
@@ -257,9 +264,10 @@ namespace {
 
 /* The call of a function of scalar parameters only, outside a callback
  * run: what the general path below does for it, with nothing to look up
- * in the caller's tables and no byte copies. */
+ * in the caller's tables and no byte copies (the entry sets every field
+ * of the context). */
 int call_with_scalars(float *top, prog_instruction *call, function_t *f) {
-    return enter_scalar_call(take_context(call), top, call, f);
+    return enter_scalar_call(next_context_record(call), top, call, f);
 }
 
 } // namespace
